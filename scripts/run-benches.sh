@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs every benchmark program of a Release build; each prints its figures and how they stand to their targets.
+set -u
+build=$1
+status=0
+for bench in "$build"/bench/*/bench_*; do
+    [ -x "$bench" ] || continue
+    echo "== $(basename "$bench")"
+    QT_QPA_PLATFORM=offscreen "$bench" || status=1
+done
+exit $status

@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DispatchQueue.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <QTimer>
+#include <queue>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Platform
+{
+
+void DispatchWorkItem::perform()
+{
+    if (!isCancelled() && m_block)
+        m_block();
+}
+
+namespace
+{
+
+struct Delayed
+{
+    DispatchQueue::Clock::time_point deadline;
+    quint64 order;
+    std::function<void()> task;
+    bool operator>(const Delayed& other) const
+    {
+        return deadline != other.deadline ? deadline > other.deadline : order > other.order;
+    }
+};
+
+thread_local const void* currentQueue = nullptr;
+
+} // namespace
+
+struct DispatchQueue::Impl
+{
+    QString label;
+    bool isMain = false;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> ready;
+    std::priority_queue<Delayed, std::vector<Delayed>, std::greater<>> delayed;
+    quint64 nextOrder = 0;
+    bool stopping = false;
+    std::thread thread;
+
+    void run()
+    {
+        currentQueue = this;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            const auto now = Clock::now();
+            while (!delayed.empty() && delayed.top().deadline <= now) {
+                ready.push_back(std::move(const_cast<Delayed&>(delayed.top()).task));
+                delayed.pop();
+            }
+            if (!ready.empty()) {
+                auto task = std::move(ready.front());
+                ready.pop_front();
+                lock.unlock();
+                task();
+                lock.lock();
+                continue;
+            }
+            if (stopping)
+                return;
+            if (delayed.empty())
+                wake.wait(lock);
+            else
+                wake.wait_until(lock, delayed.top().deadline);
+        }
+    }
+
+    void postToMain(std::function<void()> task, std::chrono::milliseconds delay)
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return; // no event loop will ever run it
+        if (delay.count() <= 0) {
+            QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
+            return;
+        }
+        // The timer must start on the main thread; the hop there is subtracted from the delay.
+        const auto deadline = Clock::now() + delay;
+        QMetaObject::invokeMethod(
+            app,
+            [app, deadline, task = std::move(task)]() mutable {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                QTimer::singleShot(std::max<qint64>(0, left), Qt::PreciseTimer, app, std::move(task));
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+DispatchQueue::DispatchQueue(QString label) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->label = std::move(label);
+    m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
+}
+
+DispatchQueue::DispatchQueue(MainTag) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->label = QStringLiteral("main");
+    m_impl->isMain = true;
+}
+
+DispatchQueue::~DispatchQueue()
+{
+    if (m_impl->isMain)
+        return;
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->stopping = true;
+        m_impl->delayed = {};
+    }
+    m_impl->wake.notify_all();
+    if (m_impl->thread.get_id() == std::this_thread::get_id())
+        m_impl->thread.detach(); // the last task destroyed its own queue
+    else
+        m_impl->thread.join();
+}
+
+DispatchQueue& DispatchQueue::main()
+{
+    static DispatchQueue* queue = new DispatchQueue(MainTag{}); // lives until the process ends
+    return *queue;
+}
+
+QString DispatchQueue::label() const
+{
+    return m_impl->label;
+}
+
+bool DispatchQueue::isCurrent() const
+{
+    if (m_impl->isMain) {
+        QCoreApplication* app = QCoreApplication::instance();
+        return app && QThread::currentThread() == app->thread();
+    }
+    return currentQueue == m_impl.get();
+}
+
+void DispatchQueue::async(std::function<void()> task)
+{
+    if (m_impl->isMain) {
+        m_impl->postToMain(std::move(task), std::chrono::milliseconds(0));
+        return;
+    }
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->ready.push_back(std::move(task));
+    }
+    m_impl->wake.notify_one();
+}
+
+void DispatchQueue::async(std::shared_ptr<DispatchWorkItem> item)
+{
+    async([item = std::move(item)] { item->perform(); });
+}
+
+void DispatchQueue::sync(const std::function<void()>& task)
+{
+    if (isCurrent()) {
+        task();
+        return;
+    }
+    std::mutex doneMutex;
+    std::condition_variable doneWake;
+    bool done = false;
+    async([&] {
+        task();
+        std::lock_guard lock(doneMutex);
+        done = true;
+        doneWake.notify_one();
+    });
+    std::unique_lock lock(doneMutex);
+    doneWake.wait(lock, [&] { return done; });
+}
+
+void DispatchQueue::asyncAfter(std::chrono::milliseconds delay, std::function<void()> task)
+{
+    if (m_impl->isMain) {
+        m_impl->postToMain(std::move(task), delay);
+        return;
+    }
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->delayed.push(Delayed{Clock::now() + delay, m_impl->nextOrder++, std::move(task)});
+    }
+    m_impl->wake.notify_one();
+}
+
+void DispatchQueue::asyncAfter(std::chrono::milliseconds delay, std::shared_ptr<DispatchWorkItem> item)
+{
+    asyncAfter(delay, [item = std::move(item)] { item->perform(); });
+}
+
+} // namespace Platform

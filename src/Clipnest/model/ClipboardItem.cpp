@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClipboardItem.h"
+
+#include "Clipnest/model/CDClipboardItem.h"
+
+#include <QSet>
+
+namespace Clipnest
+{
+
+tl::expected<ClipboardItem, RecordError> ClipboardItem::fromStored(const CDClipboardItem& stored)
+{
+    ClipboardItem item;
+    item.objectId = stored.objectId;
+    if (!stored.id)
+        return tl::unexpected(RecordError::parsing());
+    item.id = *stored.id;
+    const std::optional<ItemType> type = itemTypeFromRawValue(stored.itemType.value_or(QString()));
+    item.string = stored.string.value_or(QString());
+    if (!stored.createdAt)
+        return tl::unexpected(RecordError::parsing());
+    item.createdAt = *stored.createdAt;
+    item.name = stored.name.value_or(QString()).trimmed();
+    item.locked = stored.locked;
+    if (!stored.appUrl || !stored.appName || !stored.appBundleId)
+        return tl::unexpected(RecordError::parsing());
+    item.appUrl = *stored.appUrl;
+    item.appName = *stored.appName;
+    item.appBundleId = *stored.appBundleId;
+    item.collectionId = stored.collectionId;
+    std::optional<ItemContent> content = ItemContent::fromStored(stored);
+    if (!type || !content)
+        return tl::unexpected(RecordError::generic());
+    item.itemType = *type;
+    item.pbTypes = parsePbTypes(*type, stored.pbType.value_or(QString()));
+    item.itemContent = std::move(*content);
+    item.device = deviceFromRawValue(stored.device.value_or(QString())).value_or(Device::mac);
+    item.markedDelete = stored.markedDelete;
+    return item;
+}
+
+QStringList ClipboardItem::parsePbTypes(ItemType type, const QString& stored)
+{
+    QStringList types;
+    QSet<QString> seen;
+    for (const QString& piece : stored.split(u',')) {
+        if (piece.isEmpty() || seen.contains(piece))
+            continue;
+        seen.insert(piece);
+        types.append(piece);
+    }
+    return types.isEmpty() ? pasteboardTypes(type) : types;
+}
+
+bool operator==(const ClipboardItem& a, const ClipboardItem& b)
+{
+    return a.index == b.index && a.objectId == b.objectId && a.id == b.id && a.appUrl == b.appUrl &&
+           a.appName == b.appName && a.appBundleId == b.appBundleId && a.itemType == b.itemType &&
+           a.createdAt == b.createdAt && a.collectionId == b.collectionId && a.itemContent == b.itemContent &&
+           a.device == b.device && a.name == b.name && a.locked == b.locked && a.markedDelete == b.markedDelete &&
+           a.pbTypes == b.pbTypes;
+}
+
+size_t qHash(const ClipboardItem& item, size_t seed)
+{
+    return qHash(item.id, seed);
+}
+
+} // namespace Clipnest

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/model/AppError.h"
+#include "Clipnest/model/Device.h"
+#include "Clipnest/model/ItemContent.h"
+#include "Clipnest/model/ItemType.h"
+#include "Platform/store/ObjectId.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
+#include <tl/expected.hpp>
+
+namespace Clipnest
+{
+
+struct CDClipboardItem;
+
+/// The value record of one stored clip: a snapshot taken on the store's queue, handed to other queues by
+/// value. Equality leaves out `string` (only its preview in `itemContent` counts); the hash is the id's.
+struct ClipboardItem
+{
+    int index = 0;
+    std::optional<Platform::ObjectId> objectId;
+    QUuid id;
+    QString string;
+    QUrl appUrl;
+    QString appName;
+    QString appBundleId;
+    ItemType itemType = ItemType::text;
+    QDateTime createdAt;
+    std::optional<QUuid> collectionId;
+    ItemContent itemContent;
+    Device device = Device::mac;
+    QString name;
+    bool locked = false;
+    bool markedDelete = false;
+    QStringList pbTypes;
+
+    /// Fails with AppError::parsing when id, createdAt or the source application is missing, and with the
+    /// generic error when the content cannot be built.
+    static tl::expected<ClipboardItem, RecordError> fromStored(const CDClipboardItem& item);
+    /// The types of a stored comma-joined list, first occurrences in order, or the kind's defaults.
+    static QStringList parsePbTypes(ItemType type, const QString& stored);
+
+    friend bool operator==(const ClipboardItem& a, const ClipboardItem& b);
+};
+
+size_t qHash(const ClipboardItem& item, size_t seed = 0);
+
+} // namespace Clipnest

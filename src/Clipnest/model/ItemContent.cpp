@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ItemContent.h"
+
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/ItemType.h"
+
+#include <QFileInfo>
+#include <QTextBoundaryFinder>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+QString ItemContent::preview(const QString& text)
+{
+    if (text.size() <= previewLength)
+        return text; // fewer code units than the limit means fewer characters too
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype characters = 0;
+    while (finder.toNextBoundary() != -1) {
+        if (++characters == previewLength)
+            return text.left(finder.position());
+    }
+    return text;
+}
+
+ItemContent::FileType ItemContent::fileType(const QUrl& url)
+{
+    const QString fileName = url.fileName();
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString extension = dot < 0 ? QString() : fileName.mid(dot + 1).toLower();
+    if (extension == u"pdf")
+        return FileType::pdf;
+    if (extension == u"gif")
+        return FileType::gif;
+    if (extension == u"png" || extension == u"jpg" || extension == u"jpeg" || extension == u"heic" ||
+        extension == u"tiff")
+        return FileType::image;
+    return FileType::other;
+}
+
+std::optional<ItemContent> ItemContent::fromStored(const CDClipboardItem& item)
+{
+    const std::optional<ItemType> type = itemTypeFromRawValue(item.itemType.value_or(QString()));
+    if (!type)
+        return std::nullopt;
+    switch (*type) {
+    case ItemType::text:
+        return ItemContent(Text{preview(item.string.value_or(QString()))});
+    case ItemType::richText:
+        return ItemContent(RichText{preview(item.string.value_or(QString()))});
+    case ItemType::color:
+        return ItemContent(Color{item.contentColor.value_or(QString())});
+    case ItemType::link:
+        if (!item.contentLinkUrl)
+            return std::nullopt;
+        return ItemContent(
+            Link{*item.contentLinkUrl, item.contentLinkTitle.value_or(QString()), item.contentLinkImageUrl});
+    case ItemType::emoji:
+        return ItemContent(Emoji{item.contentEmoji.value_or(QString())});
+    case ItemType::image:
+        if (!item.id)
+            return std::nullopt;
+        return ItemContent(
+            Image{*item.id, QSizeF(item.contentImageWidth, item.contentImageHeight), item.contentImageFileUrl});
+    case ItemType::file:
+        if (!item.contentFileUrl)
+            return std::nullopt;
+        return ItemContent(File{*item.contentFileUrl, fileType(*item.contentFileUrl), item.contentFileSize});
+    case ItemType::multipleFiles: {
+        if (!item.contentMFilesArrayUrl)
+            return std::nullopt;
+        MultipleFiles files;
+        for (const QString& path : item.contentMFilesArrayUrl->split(u'\n', Qt::SkipEmptyParts))
+            files.urls.append(QUrl::fromLocalFile(path));
+        return ItemContent(std::move(files));
+    }
+    case ItemType::other:
+        return ItemContent(Other{item.contentFileSize});
+    }
+    return std::nullopt;
+}
+
+size_t qHash(const ItemContent::Image& image, size_t seed)
+{
+    seed = qHashMulti(seed, image.id, image.size.width(), image.size.height());
+    return image.imageFileUrl ? qHashMulti(seed, 1, *image.imageFileUrl) : qHashMulti(seed, 0);
+}
+
+} // namespace Clipnest

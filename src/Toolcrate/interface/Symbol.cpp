@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Symbol.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Toolcrate::Symbol
+{
+
+namespace
+{
+
+const QHash<QString, QStringList>& table()
+{
+    static const QHash<QString, QStringList> names{
+        {u"trash"_s, {u"user-trash-symbolic"_s, u"edit-delete"_s, u"user-trash"_s}},
+        {u"arrow.up.arrow.down"_s, {u"view-sort-symbolic"_s, u"view-sort"_s, u"object-flip-vertical"_s}},
+        {u"doc.on.doc"_s, {u"edit-copy-symbolic"_s, u"edit-copy"_s}},
+        {u"doc.plaintext"_s, {u"text-x-generic-symbolic"_s, u"text-x-generic"_s}},
+        {u"photo"_s, {u"image-x-generic-symbolic"_s, u"image-x-generic"_s}},
+        {u"xmark"_s, {u"window-close-symbolic"_s, u"window-close"_s}},
+    };
+    return names;
+}
+
+/// The number of a "N.circle" symbol, or -1.
+int circledNumber(QStringView symbol)
+{
+    if (!symbol.endsWith(u".circle"))
+        return -1;
+    bool ok = false;
+    const int number = symbol.chopped(7).toInt(&ok);
+    return ok && number >= 0 ? number : -1;
+}
+
+void drawCircledNumber(QPainter& painter, int number, QRectF bounds, const QColor& color)
+{
+    const qreal line = std::max<qreal>(1.0, bounds.width() / 14);
+    painter.setPen(QPen(color, line));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(bounds.adjusted(line / 2, line / 2, -line / 2, -line / 2));
+    QFont font = painter.font();
+    font.setPixelSize(static_cast<int>(bounds.height() * (number >= 10 ? 0.42 : 0.55)));
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(bounds, Qt::AlignCenter, QString::number(number));
+}
+
+QStyle::StandardPixmap standardFallback(QStringView symbol)
+{
+    if (symbol == u"trash")
+        return QStyle::SP_TrashIcon;
+    if (symbol == u"arrow.up.arrow.down")
+        return QStyle::SP_BrowserReload;
+    if (symbol == u"xmark")
+        return QStyle::SP_DialogCloseButton;
+    return QStyle::SP_FileIcon;
+}
+
+} // namespace
+
+QStringList themeNames(QStringView symbol)
+{
+    return table().value(symbol.toString());
+}
+
+QIcon icon(QStringView symbol)
+{
+    if (circledNumber(symbol) >= 0) {
+        QIcon drawn;
+        for (const int size : {16, 24, 32, 48})
+            drawn.addPixmap(image(symbol, size, QApplication::palette().color(QPalette::WindowText)));
+        return drawn;
+    }
+    for (const QString& name : themeNames(symbol)) {
+        if (QIcon::hasThemeIcon(name))
+            return QIcon::fromTheme(name);
+    }
+    return QApplication::style()->standardIcon(standardFallback(symbol));
+}
+
+QPixmap image(QStringView symbol, int size, const QColor& color, qreal devicePixelRatio)
+{
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(0, 0, size, size);
+    if (const int number = circledNumber(symbol); number >= 0) {
+        drawCircledNumber(painter, number, bounds, color);
+        return pixmap;
+    }
+    // Theme icons come in their own colours; paint the colour over the opaque parts only.
+    painter.drawPixmap(bounds.toRect(), icon(symbol).pixmap(QSize(size, size), devicePixelRatio));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillRect(bounds, color);
+    return pixmap;
+}
+
+} // namespace Toolcrate::Symbol

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+#include <QStringView>
+
+/// Images for the symbol names the views use ("trash", "doc.on.doc", "3.circle" ...): one table maps each to
+/// a freedesktop icon name from the desktop's theme; numbered circles, and names the theme lacks, are drawn
+/// here, so a view never shows an empty button. Main thread only.
+namespace Toolcrate::Symbol
+{
+
+/// The freedesktop icon names tried for a symbol, best first; empty for symbols drawn here.
+QStringList themeNames(QStringView symbol);
+/// The symbol as an icon that follows the theme.
+QIcon icon(QStringView symbol);
+/// The symbol drawn `size` pixels square in one colour (for tinted symbols such as the selected stack chip).
+QPixmap image(QStringView symbol, int size, const QColor& color, qreal devicePixelRatio = 1.0);
+
+} // namespace Toolcrate::Symbol

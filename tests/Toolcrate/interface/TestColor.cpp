@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Toolcrate/interface/Color.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+namespace Color = Toolcrate::Color;
+
+class TestColor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parsesHex_data();
+    void parsesHex();
+    void writesHex();
+    void convertsToHSL();
+    void lightensAndDarkensInHSL();
+    void measuresContrast();
+    void choosesByStyle();
+};
+
+void TestColor::parsesHex_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("rgba");
+    QTest::newRow("three digits with hash") << u"#FFF"_s << QList<int>{255, 255, 255, 255};
+    QTest::newRow("three lower-case digits") << u"fff"_s << QList<int>{255, 255, 255, 255};
+    QTest::newRow("spaces around are trimmed") << u" FFF "_s << QList<int>{255, 255, 255, 255};
+    QTest::newRow("three digits double up") << u"ABC"_s << QList<int>{0xAA, 0xBB, 0xCC, 255};
+    QTest::newRow("six digits") << u"#FF0000"_s << QList<int>{255, 0, 0, 255};
+    QTest::newRow("eight digits read alpha first") << u"80FF0000"_s << QList<int>{255, 0, 0, 128};
+    QTest::newRow("eight digits ending in 80") << u"FF000080"_s << QList<int>{0, 0, 128, 255};
+    QTest::newRow("empty text") << QString() << QList<int>{1, 1, 0, 1};
+    QTest::newRow("lone hash") << u"#"_s << QList<int>{1, 1, 0, 1};
+    QTest::newRow("five characters") << u"12345"_s << QList<int>{1, 1, 0, 1};
+    QTest::newRow("seven characters") << u"1234567"_s << QList<int>{1, 1, 0, 1};
+    QTest::newRow("nothing scannable") << u"GGGGGG"_s << QList<int>{0, 0, 0, 255};
+    QTest::newRow("scan stops at a non-digit") << u"12G456"_s << QList<int>{0, 0, 0x12, 255};
+    QTest::newRow("inner dashes count as characters") << u"#12-34-56"_s << QList<int>{0, 0, 0x12, 0};
+}
+
+void TestColor::parsesHex()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, rgba);
+    const QColor color = Color::fromHex(text);
+    QCOMPARE((QList<int>{color.red(), color.green(), color.blue(), color.alpha()}), rgba);
+}
+
+void TestColor::writesHex()
+{
+    QCOMPARE(Color::toHex(QColor(255, 0, 0), false), u"FF0000"_s);
+    QCOMPARE(Color::toHex(QColor(255, 0, 0), true), u"FF0000FF"_s);
+    QCOMPARE(Color::toHex(QColor(), true), u"00000000"_s);
+    QCOMPARE(Color::id(QColor(0x12, 0x34, 0x56, 10)), u"123456"_s);
+    // Records are written as they are, without clamping.
+    QCOMPARE(Color::toHex(Color::RGB{2.0, -1.0 / 255, 0, 1}), u"1FEFFFFFFFFFFFFFFFF00"_s);
+    // A parsed six-digit text comes back the same, upper case.
+    QCOMPARE(Color::toHex(Color::fromHex(u"#e84393")), u"E84393"_s);
+}
+
+void TestColor::convertsToHSL()
+{
+    const Color::HSL red = Color::toHSL(QColor(255, 0, 0));
+    QCOMPARE(red.hue, 1.0); // a whole turn: red sits at both ends of the hue circle
+    QCOMPARE(red.saturation, 1.0);
+    QCOMPARE(red.lightness, 0.5);
+    const Color::HSL grey = Color::toHSL(QColor(128, 128, 128));
+    QCOMPARE(grey.saturation, 0.0);
+    QCOMPARE(grey.hue, 0.0);
+    for (const QColor& color : {QColor(0x34, 0x98, 0xDB), QColor(0xE8, 0x43, 0x93), QColor(0x2C, 0x3E, 0x50)}) {
+        const Color::RGB back = Color::rgbFromHSL(Color::toHSL(color));
+        QCOMPARE(qRound(back.red * 255), color.red());
+        QCOMPARE(qRound(back.green * 255), color.green());
+        QCOMPARE(qRound(back.blue * 255), color.blue());
+    }
+}
+
+void TestColor::lightensAndDarkensInHSL()
+{
+    const QColor darker = Color::darken(QColor::fromHslF(0.5f, 0.5f, 0.5f), 0.2);
+    QVERIFY(std::abs(Color::toHSL(darker).lightness - 0.3) < 0.01);
+    const QColor lighter = Color::lighten(QColor::fromHslF(0.5f, 0.5f, 0.5f), 0.2);
+    QVERIFY(std::abs(Color::toHSL(lighter).lightness - 0.7) < 0.01);
+}
+
+void TestColor::measuresContrast()
+{
+    QCOMPARE(Color::luminance(Qt::white), 1.0);
+    QCOMPARE(Color::luminance(Qt::black), 0.0);
+    QCOMPARE(Color::contrastRatio(Qt::black, Qt::white), 21.0);
+    QCOMPARE(Color::contrastRatio(Qt::white, Qt::black), 21.0);
+    QCOMPARE(Color::contrastRatio(QColor(0x34, 0x98, 0xDB), QColor(0x34, 0x98, 0xDB)), 1.0);
+}
+
+void TestColor::choosesByStyle()
+{
+    const QColor light = Color::fromHex(u"F2F2F7");
+    const QColor dark = Color::fromHex(u"1C1C1E");
+    QCOMPARE(Color::dynamic(u"1C1C1E", u"F2F2F7", u""), light);
+    QCOMPARE(Color::dynamic(u"1C1C1E", u"F2F2F7", u"dark"), light);
+    QCOMPARE(Color::dynamic(u"1C1C1E", u"F2F2F7", u"Dark"), dark);
+}
+
+QTEST_GUILESS_MAIN(TestColor)
+#include "TestColor.moc"

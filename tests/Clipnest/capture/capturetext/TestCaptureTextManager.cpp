@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/capture/CaptureTextManager.h"
+#include "Platform/screencapture/ScreenCaptureService.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+
+using namespace Qt::Literals::StringLiterals;
+using Clipnest::CaptureTextManager;
+using Platform::ScreenCaptureService;
+
+namespace
+{
+
+void xdotool(const QStringList& arguments)
+{
+    QCOMPARE(QProcess::execute(u"xdotool"_s, arguments), 0);
+}
+
+// xdotool's --sync waits forever for a move to where the pointer already is, so wait for the pointer here.
+void movePointer(QPoint point)
+{
+    xdotool({u"mousemove"_s, QString::number(point.x()), QString::number(point.y())});
+    QTRY_COMPARE(QCursor::pos(), point);
+}
+
+/// What another program reads from the clipboard; the event loop runs meanwhile, since we may be its owner.
+QString clipboardAsSeenOutside(const QString& target = u"UTF8_STRING"_s)
+{
+    QProcess xclip;
+    QSignalSpy finished(&xclip, &QProcess::finished);
+    xclip.start(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, target});
+    if (!finished.wait(5000))
+        return u"(xclip did not finish)"_s;
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+/// The collaborators a capture reaches, real where they run here; each records that it was called.
+struct Recorder
+{
+    std::atomic_int screenAccessRequests = 0;
+    std::atomic_int sideWindowHides = 0;
+    std::atomic_int recognitions = 0;
+    std::atomic_bool requestedOnMainThread = false;
+    QStringList added;
+    std::atomic_int finished = 0;
+    bool canRecordScreen = true;
+    std::function<std::optional<QString>(const QImage&)> recognize;
+
+    CaptureTextManager::Collaborators collaborators(ScreenCaptureService& screen)
+    {
+        return {
+            .canRecordScreen = [this] { return canRecordScreen; },
+            .requestScreenCapture =
+                [this] {
+                    requestedOnMainThread = QThread::currentThread() == qApp->thread();
+                    ++screenAccessRequests;
+                },
+            .hideSideWindow = [this] { ++sideWindowHides; },
+            .captureRegion = [&screen](CaptureTextManager::PictureDone done) { screen.capture(std::move(done)); },
+            .recognizeText =
+                [this](const QImage& image) {
+                    ++recognitions;
+                    return recognize(image);
+                },
+            .writeText = &CaptureTextManager::writeToClipboard,
+            .addItem = [this](const QString& text) { added.append(text); },
+        };
+    }
+};
+
+} // namespace
+
+class TestCaptureTextManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void withoutScreenAccessOpensTheHowToWindow_fakeScreenAccess();
+    void cancelledCaptureChangesNothing();
+
+private:
+    std::unique_ptr<QLabel> m_page;
+};
+
+void TestCaptureTextManager::initTestCase()
+{
+    m_page = std::make_unique<QLabel>(u"Clipnest reads this\nand a second line"_s);
+    QFont font = m_page->font();
+    font.setPixelSize(32);
+    m_page->setFont(font);
+    m_page->setStyleSheet(u"background: white; color: black; padding: 24px;"_s);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QTest::qWait(200); // let the window manager finish placing it
+}
+
+void TestCaptureTextManager::withoutScreenAccessOpensTheHowToWindow_fakeScreenAccess()
+{
+    ScreenCaptureService screen;
+    Recorder recorder;
+    recorder.canRecordScreen = false;
+    CaptureTextManager manager(recorder.collaborators(screen));
+    manager.captureText([&] { ++recorder.finished; });
+    QTRY_COMPARE(recorder.screenAccessRequests.load(), 1);
+    QVERIFY(recorder.requestedOnMainThread);
+    QTRY_COMPARE(recorder.finished.load(), 1);
+    QTest::qWait(CaptureTextManager::sideWindowLeavePause.count() + 100);
+    QCOMPARE(recorder.sideWindowHides.load(), 0);
+    QCOMPARE(recorder.recognitions.load(), 0);
+    QVERIFY(QGuiApplication::topLevelWindows().size() == 1); // no picker opened
+}
+
+void TestCaptureTextManager::cancelledCaptureChangesNothing()
+{
+    QGuiApplication::clipboard()->setText(u"what was there"_s);
+    ScreenCaptureService screen;
+    Recorder recorder;
+    recorder.recognize = [](const QImage&) { return std::optional<QString>(u"should not be used"_s); };
+    CaptureTextManager manager(recorder.collaborators(screen));
+    movePointer(m_page->mapToGlobal(QPoint(4, 4)));
+    manager.captureText([&] { ++recorder.finished; });
+    QTRY_VERIFY(QGuiApplication::topLevelWindows().size() == 2); // the picker is open
+    xdotool({u"mousedown"_s, u"1"_s, u"mousemove_relative"_s, u"200"_s, u"60"_s, u"key"_s, u"Escape"_s, u"mouseup"_s,
+             u"1"_s});
+    QTRY_COMPARE(recorder.finished.load(), 1);
+    QCOMPARE(recorder.sideWindowHides.load(), 1);
+    QCOMPARE(recorder.recognitions.load(), 0);
+    QVERIFY(recorder.added.isEmpty());
+    QCOMPARE(clipboardAsSeenOutside(), u"what was there"_s);
+}
+
+QTEST_MAIN(TestCaptureTextManager)
+#include "TestCaptureTextManager.moc"

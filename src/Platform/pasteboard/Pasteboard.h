@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Platform/pasteboard/PasteboardItem.h"
+
+#include <QImage>
+#include <QList>
+
+namespace Platform
+{
+
+/// The general pasteboard as its callers see it: a change count that rises with every new owner, and the items
+/// of the current contents. Reads run on the caller's thread and never block longer than the backend's time
+/// limit, so they may run on a poll queue. Backends: `X11Pasteboard` (the CLIPBOARD selection) and
+/// `MemoryPasteboard` (tests). Writing comes as a further entry point beside these reads.
+class Pasteboard
+{
+public:
+    virtual ~Pasteboard();
+
+    virtual qint64 changeCount() const = 0;
+    /// The items of the current contents; empty when there is no owner or it does not answer.
+    virtual QList<PasteboardItem> items() = 0;
+
+    /// Every image an item of the current contents holds, decoded within the image reader's allocation limit,
+    /// in item order; an item whose image data does not decode gives none.
+    QList<QImage> readImages();
+
+protected:
+    Pasteboard() = default;
+};
+
+} // namespace Platform

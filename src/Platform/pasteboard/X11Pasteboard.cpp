@@ -1,0 +1,442 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "X11Pasteboard.h"
+
+#include "Platform/pasteboard/X11TargetTable.h"
+
+#include <QHash>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+namespace Platform
+{
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+template <typename T> struct FreeDeleter
+{
+    void operator()(T* pointer) const { std::free(pointer); }
+};
+template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter<T>>;
+
+/// The property on our own window that owners write their answers into.
+constexpr const char* transferProperty = "CLIPNEST_SELECTION";
+
+enum class Outcome
+{
+    answered,
+    refused,
+    stalled,
+};
+
+struct Transfer
+{
+    Outcome outcome = Outcome::refused;
+    QByteArray bytes;
+    xcb_atom_t type = XCB_ATOM_NONE;
+};
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const QByteArray& name)
+{
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.constData()), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+int remainingMilliseconds(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+} // namespace
+
+/// What one owner offered: its items and where each type is read from. Guarded by the reader's mutex.
+struct Snapshot
+{
+    qint64 changeCount = 0;
+    bool stalled = false;
+    QList<PasteboardItem> items;
+};
+
+struct X11Pasteboard::Impl : std::enable_shared_from_this<X11Pasteboard::Impl>
+{
+    std::chrono::milliseconds timeLimit{};
+
+    // The watcher: its own connection, read only by its thread.
+    xcb_connection_t* watchConnection = nullptr;
+    int wakeFd = -1;
+    std::thread watcher;
+    std::atomic<qint64> changeCount{0};
+    std::atomic<uint32_t> ownerTime{XCB_CURRENT_TIME};
+
+    // The reader: everything below is guarded by readMutex.
+    std::mutex readMutex;
+    xcb_connection_t* readConnection = nullptr;
+    xcb_window_t readWindow = XCB_WINDOW_NONE;
+    QHash<QByteArray, xcb_atom_t> atoms;
+    std::shared_ptr<Snapshot> lastSnapshot;
+
+    ~Impl();
+    bool startWatcher();
+    void watch();
+
+    bool ensureReader();
+    void dropReader();
+    xcb_atom_t atom(const QByteArray& name);
+    QList<QByteArray> atomNames(const QList<xcb_atom_t>& list);
+    xcb_generic_event_t* waitFor(Clock::time_point deadline, const std::function<bool(xcb_generic_event_t*)>& wanted);
+    Transfer transfer(const QByteArray& target);
+
+    QList<PasteboardItem> items();
+    std::optional<QByteArray> read(Snapshot& snapshot, const X11TargetTable::Source& source);
+};
+
+X11Pasteboard::Impl::~Impl()
+{
+    if (watcher.joinable()) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
+        watcher.join();
+    }
+    if (wakeFd >= 0)
+        ::close(wakeFd);
+    if (watchConnection)
+        xcb_disconnect(watchConnection);
+    dropReader();
+}
+
+bool X11Pasteboard::Impl::startWatcher()
+{
+    int screenNumber = 0;
+    watchConnection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(watchConnection))
+        return false;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(watchConnection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem)
+        return false;
+    const xcb_window_t root = screens.data->root;
+
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(watchConnection, &xcb_xfixes_id);
+    if (!extension || !extension->present)
+        return true; // reads still work; the count just never moves
+    XcbReply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+        watchConnection, xcb_xfixes_query_version(watchConnection, XCB_XFIXES_MAJOR_VERSION, 0), nullptr));
+    if (!version)
+        return true;
+    xcb_xfixes_select_selection_input(watchConnection, root, internAtom(watchConnection, "CLIPBOARD"),
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    xcb_flush(watchConnection);
+
+    wakeFd = ::eventfd(0, EFD_CLOEXEC);
+    if (wakeFd < 0)
+        return true;
+    watcher = std::thread([this] { watch(); });
+    return true;
+}
+
+void X11Pasteboard::Impl::watch()
+{
+    const uint8_t selectionNotify =
+        xcb_get_extension_data(watchConnection, &xcb_xfixes_id)->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+    pollfd fds[2] = {{xcb_get_file_descriptor(watchConnection), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    while (!xcb_connection_has_error(watchConnection)) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(watchConnection)) {
+            if ((event->response_type & 0x7f) == selectionNotify) {
+                const auto* notify = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(event);
+                // A vanished owner leaves no time to bind later reads to.
+                ownerTime = notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER
+                                ? notify->selection_timestamp
+                                : uint32_t(XCB_CURRENT_TIME);
+                ++changeCount;
+            }
+            std::free(event);
+        }
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (fds[1].revents & POLLIN)
+            return;
+    }
+}
+
+bool X11Pasteboard::Impl::ensureReader()
+{
+    if (readConnection)
+        return true;
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    readConnection = connection;
+    readWindow = xcb_generate_id(connection);
+    const uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, readWindow, screens.data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
+    return true;
+}
+
+void X11Pasteboard::Impl::dropReader()
+{
+    // A fresh connection next time: late answers of a stalled owner then go to a window that no longer exists.
+    if (readConnection)
+        xcb_disconnect(readConnection);
+    readConnection = nullptr;
+    readWindow = XCB_WINDOW_NONE;
+    atoms.clear();
+}
+
+xcb_atom_t X11Pasteboard::Impl::atom(const QByteArray& name)
+{
+    if (auto found = atoms.constFind(name); found != atoms.cend())
+        return *found;
+    const xcb_atom_t value = internAtom(readConnection, name);
+    if (value != XCB_ATOM_NONE)
+        atoms.insert(name, value);
+    return value;
+}
+
+QList<QByteArray> X11Pasteboard::Impl::atomNames(const QList<xcb_atom_t>& list)
+{
+    QList<xcb_get_atom_name_cookie_t> cookies;
+    cookies.reserve(list.size());
+    for (xcb_atom_t value : list)
+        cookies.append(xcb_get_atom_name(readConnection, value));
+    QList<QByteArray> names;
+    for (qsizetype i = 0; i < cookies.size(); ++i) {
+        XcbReply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(readConnection, cookies[i], nullptr));
+        if (!reply)
+            continue;
+        QByteArray name(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+        atoms.insert(name, list[i]);
+        names.append(std::move(name));
+    }
+    return names;
+}
+
+xcb_generic_event_t* X11Pasteboard::Impl::waitFor(Clock::time_point deadline,
+                                                  const std::function<bool(xcb_generic_event_t*)>& wanted)
+{
+    pollfd fd{xcb_get_file_descriptor(readConnection), POLLIN, 0};
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(readConnection)) {
+            if (wanted(event))
+                return event;
+            std::free(event);
+        }
+        if (xcb_connection_has_error(readConnection))
+            return nullptr;
+        const int left = remainingMilliseconds(deadline);
+        if (left == 0)
+            return nullptr;
+        if (::poll(&fd, 1, left) < 0 && errno != EINTR)
+            return nullptr;
+    }
+}
+
+Transfer X11Pasteboard::Impl::transfer(const QByteArray& target)
+{
+    const xcb_atom_t selection = atom("CLIPBOARD");
+    const xcb_atom_t targetAtom = atom(target);
+    const xcb_atom_t property = atom(transferProperty);
+    const xcb_atom_t incremental = atom("INCR");
+    if (targetAtom == XCB_ATOM_NONE || property == XCB_ATOM_NONE)
+        return {Outcome::stalled, {}, XCB_ATOM_NONE};
+
+    xcb_delete_property(readConnection, readWindow, property);
+    xcb_convert_selection(readConnection, readWindow, selection, targetAtom, property, ownerTime.load());
+    xcb_flush(readConnection);
+
+    XcbReply<xcb_generic_event_t> answer(waitFor(Clock::now() + timeLimit, [&](xcb_generic_event_t* event) {
+        if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+            return false;
+        const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+        return notify->requestor == readWindow && notify->selection == selection && notify->target == targetAtom;
+    }));
+    if (!answer)
+        return {Outcome::stalled, {}, XCB_ATOM_NONE};
+    if (reinterpret_cast<xcb_selection_notify_event_t*>(answer.get())->property == XCB_ATOM_NONE)
+        return {Outcome::refused, {}, XCB_ATOM_NONE};
+
+    const auto takeProperty = [&]() {
+        return XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(
+            readConnection,
+            xcb_get_property(readConnection, 1, readWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+            nullptr));
+    };
+    XcbReply<xcb_get_property_reply_t> reply = takeProperty();
+    if (!reply)
+        return {Outcome::stalled, {}, XCB_ATOM_NONE};
+    Transfer result{Outcome::answered, {}, reply->type};
+    if (reply->type != incremental) {
+        result.bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                  xcb_get_property_value_length(reply.get()));
+        return result;
+    }
+
+    // Incremental transfer: deleting the property asked for the first chunk; an empty chunk ends it.
+    xcb_flush(readConnection);
+    for (;;) {
+        XcbReply<xcb_generic_event_t> chunk(waitFor(Clock::now() + timeLimit, [&](xcb_generic_event_t* event) {
+            if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                return false;
+            const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            return notify->window == readWindow && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
+        }));
+        if (!chunk)
+            return {Outcome::stalled, {}, XCB_ATOM_NONE};
+        XcbReply<xcb_get_property_reply_t> part = takeProperty();
+        if (!part)
+            return {Outcome::stalled, {}, XCB_ATOM_NONE};
+        const int length = xcb_get_property_value_length(part.get());
+        if (length == 0)
+            break;
+        result.type = part->type;
+        result.bytes.append(static_cast<const char*>(xcb_get_property_value(part.get())), length);
+        xcb_flush(readConnection);
+    }
+    return result;
+}
+
+std::optional<QByteArray> X11Pasteboard::Impl::read(Snapshot& snapshot, const X11TargetTable::Source& source)
+{
+    // A snapshot of an owner that has been replaced, or that stopped answering, reads nothing more.
+    if (snapshot.stalled || snapshot.changeCount != changeCount.load() || !ensureReader())
+        return std::nullopt;
+    Transfer answer = transfer(source.target);
+    if (answer.outcome == Outcome::stalled) {
+        snapshot.stalled = true;
+        dropReader();
+        return std::nullopt;
+    }
+    if (answer.outcome == Outcome::refused)
+        return std::nullopt;
+    if (source.encoding == X11TargetTable::Encoding::latin1)
+        return QString::fromLatin1(answer.bytes).toUtf8();
+    return std::move(answer.bytes);
+}
+
+QList<PasteboardItem> X11Pasteboard::Impl::items()
+{
+    std::lock_guard lock(readMutex);
+    const qint64 count = changeCount.load();
+    if (lastSnapshot && lastSnapshot->changeCount == count)
+        return lastSnapshot->items;
+    auto snapshot = std::make_shared<Snapshot>();
+    snapshot->changeCount = count;
+    lastSnapshot = snapshot;
+    if (!ensureReader())
+        return {};
+
+    const std::optional<QByteArray> offered = read(*snapshot, {PasteboardType(), "TARGETS"});
+    if (!offered) {
+        // No owner, or one that refused, answers at once: ask again next time. A stalled one stays cached.
+        if (!snapshot->stalled)
+            lastSnapshot.reset();
+        return {};
+    }
+    QList<xcb_atom_t> offeredAtoms;
+    for (qsizetype at = 0; at + 4 <= offered->size(); at += 4) {
+        uint32_t value = 0;
+        std::memcpy(&value, offered->constData() + at, 4);
+        offeredAtoms.append(value);
+    }
+    QList<X11TargetTable::Source> sources = X11TargetTable::sources(atomNames(offeredAtoms));
+
+    // The hint and the URI list mean different types depending on what they hold.
+    QList<QByteArray> fileUris;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        X11TargetTable::Source& source = sources[i];
+        if (source.target == X11TargetTable::passwordManagerHint()) {
+            if (read(*snapshot, source).value_or(QByteArray()).trimmed() == "secret")
+                source.type = PasteboardType::concealed();
+        } else if (source.target == X11TargetTable::uriList()) {
+            fileUris = X11TargetTable::fileUris(read(*snapshot, source).value_or(QByteArray()));
+            if (!fileUris.isEmpty())
+                source.type = PasteboardType::fileUrl();
+        }
+    }
+    if (snapshot->stalled)
+        return {};
+
+    QList<PasteboardType> types;
+    QHash<PasteboardType, X11TargetTable::Source> sourceOf;
+    for (const X11TargetTable::Source& source : std::as_const(sources)) {
+        if (types.contains(source.type))
+            continue;
+        types.append(source.type);
+        sourceOf.insert(source.type, source);
+    }
+
+    std::weak_ptr<Impl> weakSelf = weak_from_this();
+    std::weak_ptr<Snapshot> weakSnapshot = snapshot;
+    const QByteArray firstUri = fileUris.value(0);
+    auto provider = [weakSelf, weakSnapshot, sourceOf, firstUri](const PasteboardType& type) {
+        if (type == PasteboardType::fileUrl() && !firstUri.isEmpty())
+            return std::optional<QByteArray>(firstUri);
+        std::shared_ptr<Impl> self = weakSelf.lock();
+        std::shared_ptr<Snapshot> owner = weakSnapshot.lock();
+        const auto found = sourceOf.constFind(type);
+        if (!self || !owner || found == sourceOf.cend())
+            return std::optional<QByteArray>();
+        std::lock_guard lock(self->readMutex);
+        return self->read(*owner, *found);
+    };
+
+    QList<PasteboardItem> items;
+    if (!types.isEmpty())
+        items.append(PasteboardItem(types, provider));
+    for (qsizetype i = 1; i < fileUris.size(); ++i)
+        items.append(PasteboardItem::withData({{PasteboardType::fileUrl(), fileUris[i]}}));
+    snapshot->items = items;
+    return items;
+}
+
+X11Pasteboard::X11Pasteboard(std::shared_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+X11Pasteboard::~X11Pasteboard() = default;
+
+std::unique_ptr<X11Pasteboard> X11Pasteboard::open(std::chrono::milliseconds timeLimit)
+{
+    auto impl = std::make_shared<Impl>();
+    impl->timeLimit = timeLimit;
+    if (!impl->startWatcher())
+        return nullptr;
+    return std::unique_ptr<X11Pasteboard>(new X11Pasteboard(std::move(impl)));
+}
+
+qint64 X11Pasteboard::changeCount() const
+{
+    return m_impl->changeCount.load();
+}
+
+QList<PasteboardItem> X11Pasteboard::items()
+{
+    return m_impl->items();
+}
+
+} // namespace Platform

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Platform/pasteboard/Pasteboard.h"
+
+#include <chrono>
+#include <memory>
+
+namespace Platform
+{
+
+/// The X11 CLIPBOARD selection as a pasteboard. It keeps two xcb connections of its own: a watcher thread raises
+/// the change count on every selection-owner event (XFixes), and reads run on the caller's thread, each target
+/// bounded by the time limit (every chunk of an incremental transfer too). A read that runs out of time marks the
+/// whole snapshot stalled, so a stopped owner costs one time limit, not one per target. Items are snapshots: once
+/// the change count has moved on, their unread data answers none.
+class X11Pasteboard final : public Pasteboard
+{
+public:
+    static constexpr std::chrono::milliseconds defaultTimeLimit{1000};
+
+    /// Opens the display named by DISPLAY; null when there is none.
+    static std::unique_ptr<X11Pasteboard> open(std::chrono::milliseconds timeLimit = defaultTimeLimit);
+    ~X11Pasteboard() override;
+
+    qint64 changeCount() const override;
+    QList<PasteboardItem> items() override;
+
+    struct Impl;
+
+private:
+    explicit X11Pasteboard(std::shared_ptr<Impl> impl);
+
+    // Shared with the items handed out, which may outlive the pasteboard and then read nothing.
+    std::shared_ptr<Impl> m_impl;
+};
+
+} // namespace Platform

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Platform/pasteboard/PasteboardType.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace Platform
+{
+
+/// The one table between pasteboard types and X11 selection targets. A target outside the table stands for the
+/// type of its own name, and a type outside it is carried by the target of its own name; the targets X11 keeps
+/// for itself (TARGETS, TIMESTAMP ...) and the legacy spellings of text stand for no type of their own.
+namespace X11TargetTable
+{
+
+enum class Encoding
+{
+    asIs,
+    /// STRING is ISO 8859-1 text; it is read as UTF-8 for the text type.
+    latin1,
+};
+
+/// Where one type of the current contents is read from.
+struct Source
+{
+    PasteboardType type;
+    QByteArray target;
+    Encoding encoding = Encoding::asIs;
+};
+
+/// The hint under which password managers mark a secret; its data "secret" means the concealed type.
+QByteArray passwordManagerHint();
+/// The list of URIs, one file-URL item per file URI.
+QByteArray uriList();
+
+/// The targets that carry `type`, the one a reader prefers first.
+QList<QByteArray> targets(const PasteboardType& type);
+
+/// The types that `offered` (in the owner's order) stand for, each once, at the place of its first target and
+/// read from its preferred target. The hint and the URI list come back under their own target names, since what
+/// they stand for depends on their data.
+QList<Source> sources(const QList<QByteArray>& offered);
+
+/// The file URIs of a URI list, in order: comment lines and URIs of other schemes left out.
+QList<QByteArray> fileUris(const QByteArray& list);
+
+} // namespace X11TargetTable
+
+} // namespace Platform

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClipboardPeer.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <csignal>
+
+using namespace Qt::Literals::StringLiterals;
+
+ClipboardPeer::ClipboardPeer() = default;
+
+ClipboardPeer::~ClipboardPeer()
+{
+    end();
+}
+
+bool ClipboardPeer::offer(const QByteArray& target, const QByteArray& data)
+{
+    end();
+    const QString path = m_dir.filePath(u"offer"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
+        return false;
+    file.close();
+    QStringList arguments = {u"-quiet"_s, u"-selection"_s, u"clipboard"_s};
+    if (!target.isEmpty())
+        arguments << u"-t"_s << QString::fromUtf8(target);
+    arguments << u"-i"_s << path;
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.start(u"/usr/bin/xclip"_s, arguments);
+    return m_process.waitForStarted(5000);
+}
+
+qint64 ClipboardPeer::pid() const
+{
+    return m_process.processId();
+}
+
+void ClipboardPeer::stop()
+{
+    if (pid() > 0 && ::kill(static_cast<pid_t>(pid()), SIGSTOP) == 0)
+        m_stopped = true;
+}
+
+void ClipboardPeer::resume()
+{
+    if (m_stopped && pid() > 0)
+        ::kill(static_cast<pid_t>(pid()), SIGCONT);
+    m_stopped = false;
+}
+
+void ClipboardPeer::end()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    resume();
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QTemporaryDir>
+
+/// Another application on the X11 display that owns CLIPBOARD: one `xclip` in the foreground offering one target.
+/// It is ended by its own process id when the object goes; a stopped one is resumed first.
+class ClipboardPeer
+{
+public:
+    ClipboardPeer();
+    ~ClipboardPeer();
+    ClipboardPeer(const ClipboardPeer&) = delete;
+    ClipboardPeer& operator=(const ClipboardPeer&) = delete;
+
+    /// Offers `data` under `target` (xclip's own default targets when `target` is empty); false when xclip did
+    /// not start.
+    bool offer(const QByteArray& target, const QByteArray& data);
+    qint64 pid() const;
+    /// SIGSTOP and SIGCONT to this peer's process only.
+    void stop();
+    void resume();
+    void end();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    bool m_stopped = false;
+};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/capture/CaptureTextManager.h"
 #include "Platform/screencapture/ScreenCaptureService.h"
+#include "Platform/vision/BarcodeReader.h"
+#include "Platform/vision/TextRecognizer.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -87,6 +89,8 @@ private slots:
     void initTestCase();
     void withoutScreenAccessOpensTheHowToWindow_fakeScreenAccess();
     void cancelledCaptureChangesNothing();
+    void capturesTheTextOfARegion();
+    void regionWithoutTextChangesNothing();
 
 private:
     std::unique_ptr<QLabel> m_page;
@@ -135,6 +139,69 @@ void TestCaptureTextManager::cancelledCaptureChangesNothing()
     QTRY_COMPARE(recorder.finished.load(), 1);
     QCOMPARE(recorder.sideWindowHides.load(), 1);
     QCOMPARE(recorder.recognitions.load(), 0);
+    QVERIFY(recorder.added.isEmpty());
+    QCOMPARE(clipboardAsSeenOutside(), u"what was there"_s);
+}
+
+namespace
+{
+
+/// Recognition as the program does it: each line followed by a line feed, else a barcode's payload.
+std::optional<QString> recognizeWithVision(const QImage& image)
+{
+    static const Platform::TextRecognizer recognizer;
+    if (const auto lines = recognizer.recognize(image)) {
+        QString text;
+        for (const QString& line : *lines)
+            text += line + u'\n';
+        return text;
+    }
+    return Platform::BarcodeReader::read(image);
+}
+
+/// Drags from `from` to `to`, in the coordinates of `widget`.
+void drag(QWidget* widget, QPoint from, QPoint to)
+{
+    movePointer(widget->mapToGlobal(from));
+    xdotool({u"mousedown"_s, u"1"_s});
+    movePointer(widget->mapToGlobal((from + to) / 2));
+    movePointer(widget->mapToGlobal(to));
+    xdotool({u"mouseup"_s, u"1"_s});
+}
+
+} // namespace
+
+void TestCaptureTextManager::capturesTheTextOfARegion()
+{
+    ScreenCaptureService screen;
+    Recorder recorder;
+    recorder.recognize = recognizeWithVision;
+    CaptureTextManager manager(recorder.collaborators(screen));
+    movePointer(m_page->mapToGlobal(QPoint(1, 1)));
+    manager.captureText([&] { ++recorder.finished; });
+    QTRY_VERIFY(QGuiApplication::topLevelWindows().size() == 2); // the picker is open
+    drag(m_page.get(), QPoint(2, 2), QPoint(m_page->width() - 2, m_page->height() - 2));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished.load(), 1, 15000);
+
+    const QString expected = u"Clipnest reads this\nand a second line\n"_s;
+    QCOMPARE(recorder.added, QStringList{expected});
+    QCOMPARE(clipboardAsSeenOutside(), expected);
+    QCOMPARE(clipboardAsSeenOutside(u"com.quietmill42.fromClipnest"_s), u"1"_s);
+}
+
+void TestCaptureTextManager::regionWithoutTextChangesNothing()
+{
+    QGuiApplication::clipboard()->setText(u"what was there"_s);
+    ScreenCaptureService screen;
+    Recorder recorder;
+    recorder.recognize = recognizeWithVision;
+    CaptureTextManager manager(recorder.collaborators(screen));
+    movePointer(m_page->mapToGlobal(QPoint(1, 1)));
+    manager.captureText([&] { ++recorder.finished; });
+    QTRY_VERIFY(QGuiApplication::topLevelWindows().size() == 2);
+    drag(m_page.get(), QPoint(2, 2), QPoint(20, 20)); // inside the margin, above the text
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished.load(), 1, 15000);
+    QCOMPARE(recorder.recognitions.load(), 1);
     QVERIFY(recorder.added.isEmpty());
     QCOMPARE(clipboardAsSeenOutside(), u"what was there"_s);
 }

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/model/Transform.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Platform
+{
+class DispatchQueue;
+class Script;
+} // namespace Platform
+
+namespace Clipnest
+{
+
+/// The runner of every transform in the process: built-ins as pure functions of the text, scripts in the
+/// sandboxed script engine, one script at a time. `transform` may be called from any thread and blocks for at
+/// most a little more than the script time limit; the overload with a callback runs on the queue
+/// "TransformService.Queue" and answers on the main queue. Owns the script engine.
+class TransformService
+{
+public:
+    /// Without a script engine the built-ins still run and every script gives no result.
+    explicit TransformService(std::unique_ptr<Platform::Script> script);
+    ~TransformService();
+    TransformService(const TransformService&) = delete;
+    TransformService& operator=(const TransformService&) = delete;
+
+    /// The instance the composition root installed; one with a script engine of its own when none was.
+    static TransformService& shared();
+    /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
+    static void setShared(TransformService* service);
+
+    /// No result when the script does not parse, throws, runs out of time, defines no `transform`, or returns
+    /// undefined or null; the caller then keeps its text.
+    [[nodiscard]] std::optional<QString> transform(const Transform& transform, const QString& text) const;
+    /// Runs `transform` off the caller's thread, then `done` on the main queue unless `context` is gone.
+    void transform(const Transform& transform, const QString& text, QObject* context,
+                   std::function<void(std::optional<QString>)> done) const;
+
+    /// The nine text operations; they never fail.
+    static QString applyBuiltIn(BuiltInTransform builtIn, const QString& text);
+
+    /// The queue of the callback forms, shared with the list's chains.
+    Platform::DispatchQueue& queue() const;
+
+private:
+    std::unique_ptr<Platform::Script> m_script;
+    std::unique_ptr<Platform::DispatchQueue> m_queue;
+};
+
+} // namespace Clipnest

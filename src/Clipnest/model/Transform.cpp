@@ -79,6 +79,7 @@ const std::vector<BuiltInTransform>& allBuiltInTransforms()
 {
     static const std::vector<BuiltInTransform> all = [] {
         std::vector<BuiltInTransform> cases;
+        cases.reserve(builtInNames.size());
         for (const auto& [builtIn, name] : builtInNames)
             cases.push_back(builtIn);
         return cases;

@@ -4,6 +4,7 @@
 #include "Clipnest/model/TransformService.h"
 #include "Platform/base/DispatchQueue.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <atomic>
@@ -69,8 +70,14 @@ TransformManager& TransformManager::shared()
 {
     if (TransformManager* manager = installedManager.load())
         return *manager;
-    static TransformManager fallback(TransformService::shared());
-    return fallback;
+    static TransformManager* const fallback = [] {
+        static TransformManager manager(TransformService::shared());
+        // The list belongs to the main thread, whichever thread asked first.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            manager.moveToThread(application->thread());
+        return &manager;
+    }();
+    return *fallback;
 }
 
 void TransformManager::setShared(TransformManager* manager)

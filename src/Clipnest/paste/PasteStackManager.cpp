@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PasteStackManager.h"
+
+#include "Clipnest/paste/StackPasting.h"
+
+namespace Clipnest
+{
+
+PasteStackManager::PasteStackManager(StackPasting& pasting, SettingsReader settings, WindowFactory windowFactory,
+                                     QObject* parent)
+    : QObject(parent), m_pasting(pasting), m_settings(std::move(settings)), m_windowFactory(std::move(windowFactory))
+{
+    for (int id = 1; id <= stackCount; ++id)
+        m_stacks.append(new PasteStack(id, this));
+}
+
+PasteStackManager::~PasteStackManager()
+{
+    if (m_window)
+        m_window->close();
+}
+
+void PasteStackManager::setSelectedStack(PasteStack* stack)
+{
+    if (m_selectedStack == stack)
+        return;
+    m_selectedStack = stack;
+    emit selectedStackChanged();
+}
+
+void PasteStackManager::showWindow()
+{
+    if (!m_window && m_windowFactory) {
+        m_window = m_windowFactory(*this);
+        emit windowChanged();
+    }
+    if (m_window)
+        m_window->present();
+}
+
+void PasteStackManager::windowWillClose()
+{
+    setActive(false);
+    if (!m_window)
+        return;
+    m_window = nullptr;
+    emit windowChanged();
+}
+
+void PasteStackManager::addItems(const QList<PasteStack::Item>& items)
+{
+    // A copy that yields no entry (a file, other data) leaves the stack and the place in it alone.
+    if (!m_selectedStack || items.isEmpty())
+        return;
+    PasteStack& stack = *m_selectedStack;
+    QList<PasteStack::Item> all = stack.items();
+    if (m_settings().insertMode == QueueSettings::InsertMode::last) {
+        all.append(items);
+        stack.setItems(std::move(all));
+        stack.select(items.last());
+    } else {
+        for (const PasteStack::Item& item : items)
+            all.prepend(item);
+        stack.setItems(std::move(all));
+        stack.select(items.first());
+    }
+}
+
+void PasteStackManager::pasteNext()
+{
+    if (!m_window || !m_window->isVisible() || !m_selectedStack)
+        return;
+    PasteStack* stack = m_selectedStack;
+    if (m_settings().pasteMode == QueueSettings::PasteMode::all) {
+        m_pasting.copyStack(stack->items(), [self = QPointer(this)] {
+            if (self)
+                self->m_pasting.paste();
+        });
+        return;
+    }
+    const std::optional<PasteStack::Item> entry = stack->selectedItem();
+    if (!entry) {
+        // Pasting whatever the clipboard holds would paste something that is not in the stack.
+        stack->selectFirstIfNeeded();
+        return;
+    }
+    QPointer<PasteStack> guard(stack);
+    m_pasting.writeItem(*entry, [self = QPointer(this), guard, id = entry->id] {
+        if (!self)
+            return;
+        // The stack may have changed while the pasteboard was written, so the entry is found again by id.
+        if (guard) {
+            if (const std::optional<qsizetype> index = guard->indexOf(id))
+                guard->select(guard->items().at((*index + 1) % guard->items().size()));
+        }
+        self->m_pasting.paste();
+    });
+}
+
+void PasteStackManager::pasteItem(const PasteStack::Item& item)
+{
+    m_pasting.writeItem(item, [self = QPointer(this)] {
+        if (self)
+            self->m_pasting.paste();
+    });
+}
+
+void PasteStackManager::copyText(const QString& text)
+{
+    m_pasting.copyText(text);
+}
+
+} // namespace Clipnest

@@ -1,19 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Toaster.h"
 
+#include "Platform/base/DispatchQueue.h"
+
 #include <QPointer>
 
 namespace Toolcrate
 {
 
-Toaster::Toaster(QObject* parent) : QObject(parent)
-{
-    // Restarting a single-shot timer is the debounce: only the last show's delay counts.
-    m_hideTimer.setSingleShot(true);
-    m_hideTimer.setTimerType(Qt::PreciseTimer);
-    m_hideTimer.setInterval(hideDelay);
-    connect(&m_hideTimer, &QTimer::timeout, this, [this] { setToast(std::nullopt); });
-}
+Toaster::Toaster(QObject* parent) : QObject(parent), m_debouncer(hideDelay, Platform::DispatchQueue::main()) {}
 
 Toaster& Toaster::shared()
 {
@@ -26,7 +21,11 @@ void Toaster::show(const Toast& toast)
 {
     QMetaObject::invokeMethod(
         this, [this, toast] { setToast(toast); }, Qt::QueuedConnection);
-    m_hideTimer.start();
+    // Only the last show's deadline counts; a toaster gone by then has nothing to hide.
+    m_debouncer.run([self = QPointer(this)] {
+        if (self)
+            self->setToast(std::nullopt);
+    });
 }
 
 void Toaster::setToast(std::optional<Toast> toast)

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Toolcrate/foundation/Debouncer.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <chrono>
 #include <optional>
@@ -69,7 +70,7 @@ private:
     void setToast(std::optional<Toast> toast);
 
     std::optional<Toast> m_toast;
-    QTimer m_hideTimer;
+    Debouncer m_debouncer;
 };
 
 } // namespace Toolcrate

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "RecordingPasting.h"
-
 #include "Clipnest/paste/PasteStackManager.h"
+#include "support/RecordingPasting.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PasteStackWindow.h"
+
+#include "Clipnest/paste/PasteStack.h"
+#include "Clipnest/windows/PasteStacksView.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace Clipnest
+{
+
+PasteStackWindow::PasteStackWindow(PasteStackManager& manager)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint),
+      m_manager(&manager), m_content(new PasteStacksView(manager, this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Showing the window must not move the focus away from the application being pasted into.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle(qtTrId("queue"));
+    setMinimumSize(defaultSize);
+    resize(defaultSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_content);
+}
+
+PasteStackWindow::~PasteStackWindow()
+{
+    detach();
+}
+
+PasteStackManager::WindowFactory PasteStackWindow::factory()
+{
+    return [](PasteStackManager& manager) -> PasteStackWindowHandle* { return new PasteStackWindow(manager); };
+}
+
+void PasteStackWindow::present()
+{
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    show();
+    raise();
+}
+
+void PasteStackWindow::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+        if (m_manager && m_manager->selectedStack())
+            m_manager->selectedStack()->removeSelected();
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (m_manager)
+            m_manager->pasteNext();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PasteStackWindow::closeEvent(QCloseEvent* event)
+{
+    detach();
+    QWidget::closeEvent(event);
+}
+
+void PasteStackWindow::detach()
+{
+    if (m_manager && m_manager->window() == this)
+        m_manager->windowWillClose();
+    m_manager = nullptr;
+}
+
+} // namespace Clipnest

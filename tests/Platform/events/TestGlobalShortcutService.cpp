@@ -2,28 +2,20 @@
 #include "Platform/base/Paths.h"
 #include "Platform/events/GlobalShortcutService.h"
 #include "support/TestDataFolder.h"
+#include "support/XUser.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QSettings>
 #include <QTest>
 
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-
 using namespace Qt::Literals::StringLiterals;
+using namespace XUser;
 using Platform::GlobalShortcutService;
 using Platform::ShortcutError;
 using Platform::ShortcutName;
 
 namespace
 {
-
-/// Types on the X server the way a user would, through xdotool.
-void xdotool(const QStringList& arguments)
-{
-    QCOMPARE(QProcess::execute(u"xdotool"_s, arguments), 0);
-}
 
 constexpr QKeyCombination ctrlAlt(Qt::Key key)
 {
@@ -136,18 +128,8 @@ void TestGlobalShortcutService::refusesTakenCombinations()
     const ShortcutName first(u"pasteStack"_s);
     const ShortcutName second(u"showMainWindow"_s);
 
-    // Another X client holds Ctrl+Alt+T on the root window.
-    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
-    QVERIFY(!xcb_connection_has_error(other));
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other);
-    xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols, 't');
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
-    xcb_generic_error_t* error =
-        xcb_request_check(other, xcb_grab_key_checked(other, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
-                                                      keycodes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    free(keycodes);
-    xcb_key_symbols_free(symbols);
-    QVERIFY(!error);
+    ForeignKeyGrab other('t');
+    QVERIFY(other.isHeld());
 
     QCOMPARE(service.setCombination(first, ctrlAlt(Qt::Key_T)), tl::unexpected(ShortcutError::takenByAnotherProgram));
     QVERIFY(!service.hasCombination(first));
@@ -159,7 +141,7 @@ void TestGlobalShortcutService::refusesTakenCombinations()
              tl::unexpected(ShortcutError::unsupportedKey));
 
     // Once the other program lets go, the combination can be recorded.
-    xcb_disconnect(other);
+    other.release();
     QTRY_VERIFY(service.setCombination(second, ctrlAlt(Qt::Key_T)).has_value());
 }
 

@@ -1,29 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/screencapture/ScreenCaptureService.h"
+#include "support/XUser.h"
 
-#include <QCursor>
 #include <QPainter>
-#include <QProcess>
 #include <QTest>
 #include <QWidget>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace XUser;
 using Platform::ScreenCaptureService;
 
 namespace
 {
-
-void xdotool(const QStringList& arguments)
-{
-    QCOMPARE(QProcess::execute(u"xdotool"_s, arguments), 0);
-}
-
-// xdotool's --sync waits forever for a move to where the pointer already is, so wait for the pointer here.
-void movePointer(QPoint point)
-{
-    xdotool({u"mousemove"_s, QString::number(point.x()), QString::number(point.y())});
-    QTRY_COMPARE(QCursor::pos(), point);
-}
 
 /// A window whose left half is red and right half blue, so a picked region tells where it was taken.
 class Halves : public QWidget

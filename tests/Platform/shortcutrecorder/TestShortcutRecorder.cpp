@@ -2,35 +2,19 @@
 #include "Platform/events/GlobalShortcutService.h"
 #include "Platform/shortcutrecorder/ShortcutRecorder.h"
 #include "support/TestDataFolder.h"
+#include "support/XUser.h"
 
-#include <QCursor>
-#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-
 using namespace Qt::Literals::StringLiterals;
+using namespace XUser;
 using Platform::GlobalShortcutService;
 using Platform::ShortcutName;
 using Platform::ShortcutRecorder;
 
 namespace
 {
-
-void xdotool(const QStringList& arguments)
-{
-    QCOMPARE(QProcess::execute(u"xdotool"_s, arguments), 0);
-}
-
-// xdotool's --sync waits forever for a move to where the pointer already is, so wait for the pointer here.
-void clickAt(QPoint point)
-{
-    xdotool({u"mousemove"_s, QString::number(point.x()), QString::number(point.y())});
-    QTRY_COMPARE(QCursor::pos(), point);
-    xdotool({u"click"_s, u"1"_s});
-}
 
 constexpr QKeyCombination ctrlAlt(Qt::Key key)
 {
@@ -102,17 +86,8 @@ void TestShortcutRecorder::refusedCombinationChangesNothing()
     const ShortcutName name(u"readClipboard"_s);
     QVERIFY(shortcuts.setCombination(name, ctrlAlt(Qt::Key_Q)));
 
-    // Another X client holds Ctrl+Alt+W.
-    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other);
-    xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols, 'w');
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
-    xcb_generic_error_t* error =
-        xcb_request_check(other, xcb_grab_key_checked(other, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
-                                                      keycodes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    free(keycodes);
-    xcb_key_symbols_free(symbols);
-    QVERIFY(!error);
+    ForeignKeyGrab other('w');
+    QVERIFY(other.isHeld());
 
     ShortcutRecorder recorder(shortcuts, name);
     recorder.show();
@@ -125,7 +100,6 @@ void TestShortcutRecorder::refusedCombinationChangesNothing()
     QTRY_VERIFY(!recorder.isRecording());
     QVERIFY(!recorder.refusal().isEmpty());
     QCOMPARE(shortcuts.combination(name), ctrlAlt(Qt::Key_Q));
-    xcb_disconnect(other);
 }
 
 QTEST_MAIN(TestShortcutRecorder)

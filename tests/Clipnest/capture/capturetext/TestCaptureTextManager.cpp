@@ -3,9 +3,10 @@
 #include "Platform/screencapture/ScreenCaptureService.h"
 #include "Platform/vision/BarcodeReader.h"
 #include "Platform/vision/TextRecognizer.h"
+#include "support/ClipboardPeer.h"
+#include "support/XUser.h"
 
 #include <QClipboard>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
@@ -16,23 +17,12 @@
 #include <atomic>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace XUser;
 using Clipnest::CaptureTextManager;
 using Platform::ScreenCaptureService;
 
 namespace
 {
-
-void xdotool(const QStringList& arguments)
-{
-    QCOMPARE(QProcess::execute(u"xdotool"_s, arguments), 0);
-}
-
-// xdotool's --sync waits forever for a move to where the pointer already is, so wait for the pointer here.
-void movePointer(QPoint point)
-{
-    xdotool({u"mousemove"_s, QString::number(point.x()), QString::number(point.y())});
-    QTRY_COMPARE(QCursor::pos(), point);
-}
 
 /// What another program reads from the clipboard; the event loop runs meanwhile, since we may be its owner.
 QString clipboardAsSeenOutside(const QString& target = u"UTF8_STRING"_s)
@@ -126,7 +116,8 @@ void TestCaptureTextManager::withoutScreenAccessOpensTheHowToWindow_fakeScreenAc
 
 void TestCaptureTextManager::cancelledCaptureChangesNothing()
 {
-    QGuiApplication::clipboard()->setText(u"what was there"_s);
+    ClipboardPeer otherProgram;
+    QVERIFY(otherProgram.offer({}, "what was there"));
     ScreenCaptureService screen;
     Recorder recorder;
     recorder.recognize = [](const QImage&) { return std::optional<QString>(u"should not be used"_s); };
@@ -191,7 +182,8 @@ void TestCaptureTextManager::capturesTheTextOfARegion()
 
 void TestCaptureTextManager::regionWithoutTextChangesNothing()
 {
-    QGuiApplication::clipboard()->setText(u"what was there"_s);
+    ClipboardPeer otherProgram;
+    QVERIFY(otherProgram.offer({}, "what was there"));
     ScreenCaptureService screen;
     Recorder recorder;
     recorder.recognize = recognizeWithVision;

@@ -5,14 +5,15 @@
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/events/GlobalShortcutService.h"
 #include "support/TestDataFolder.h"
+#include "support/XUser.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTest>
 
 #include <map>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace XUser;
 using namespace std::chrono_literals;
 using Clipnest::GlobalActionService;
 using Clipnest::ShortcutHandlers;
@@ -22,11 +23,6 @@ namespace Names = Clipnest::GlobalShortcuts;
 
 namespace
 {
-
-void xdotool(const QStringList& arguments)
-{
-    QCOMPARE(QProcess::execute(u"xdotool"_s, arguments), 0);
-}
 
 constexpr QKeyCombination ctrlAlt(Qt::Key key)
 {

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "XUser.h"
+
+#include <QCursor>
+#include <QProcess>
+#include <QTest>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace XUser
+{
+
+void xdotool(const QStringList& arguments)
+{
+    QCOMPARE(QProcess::execute(u"xdotool"_s, arguments), 0);
+}
+
+void movePointer(QPoint point)
+{
+    xdotool({u"mousemove"_s, QString::number(point.x()), QString::number(point.y())});
+    QTRY_COMPARE(QCursor::pos(), point);
+}
+
+void clickAt(QPoint point)
+{
+    movePointer(point);
+    xdotool({u"click"_s, u"1"_s});
+}
+
+} // namespace XUser
+
+struct ForeignKeyGrab::Connection
+{
+    xcb_connection_t* connection = nullptr;
+};
+
+ForeignKeyGrab::ForeignKeyGrab(char letter) : m_connection(std::make_unique<Connection>())
+{
+    m_connection->connection = xcb_connect(nullptr, nullptr);
+    xcb_connection_t* connection = m_connection->connection;
+    if (xcb_connection_has_error(connection))
+        return;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
+    xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols, xcb_keysym_t(letter));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    if (keycodes) {
+        xcb_generic_error_t* error = xcb_request_check(
+            connection, xcb_grab_key_checked(connection, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, keycodes[0],
+                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        m_held = !error;
+        free(error);
+    }
+    free(keycodes);
+    xcb_key_symbols_free(symbols);
+}
+
+ForeignKeyGrab::~ForeignKeyGrab()
+{
+    release();
+}
+
+void ForeignKeyGrab::release()
+{
+    if (m_connection->connection)
+        xcb_disconnect(m_connection->connection);
+    m_connection->connection = nullptr;
+    m_held = false;
+}

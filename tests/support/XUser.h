@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPoint>
+#include <QStringList>
+
+#include <memory>
+
+/// The user at the X server's keyboard and mouse, played by xdotool. Each call fails the running test
+/// when xdotool does.
+namespace XUser
+{
+
+void xdotool(const QStringList& arguments);
+/// Moves the pointer and waits until it is there (xdotool's own --sync never returns for a move to where
+/// the pointer already is).
+void movePointer(QPoint point);
+void clickAt(QPoint point);
+
+} // namespace XUser
+
+/// Another X client that holds Ctrl+Alt+`letter` on the root window for as long as it lives, the way
+/// another program's global shortcut would.
+class ForeignKeyGrab
+{
+public:
+    explicit ForeignKeyGrab(char letter);
+    ~ForeignKeyGrab();
+    ForeignKeyGrab(const ForeignKeyGrab&) = delete;
+    ForeignKeyGrab& operator=(const ForeignKeyGrab&) = delete;
+
+    bool isHeld() const { return m_held; }
+    /// Lets go of the combination at once.
+    void release();
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> m_connection;
+    bool m_held = false;
+};

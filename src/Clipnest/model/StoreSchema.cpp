@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "StoreSchema.h"
+
+#include "Clipnest/model/CDBlob.h"
+#include "Clipnest/model/CDClipboardApp.h"
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/CDCollection.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest::StoreSchema
+{
+
+namespace
+{
+
+// Tables and columns carry the entity and attribute names, so the file reads well in the sqlite3 tool.
+// Scalars are NOT NULL with a default, as every other attribute may be missing. The search table keeps the
+// case-folded text of the searched attributes as trigrams; it needs the store's casefold() function, so rows
+// are best written through the program.
+const char16_t* const version1 = uR"sql(
+CREATE TABLE "CDClipboardItem" (
+    "id" TEXT,
+    "createdAt" INTEGER,
+    "itemType" TEXT,
+    "string" TEXT,
+    "name" TEXT,
+    "pbType" TEXT,
+    "appBundleId" TEXT,
+    "appName" TEXT,
+    "appUrl" TEXT,
+    "collectionId" TEXT,
+    "device" TEXT,
+    "deviceId" TEXT,
+    "locked" INTEGER NOT NULL DEFAULT 0,
+    "markedDelete" INTEGER NOT NULL DEFAULT 0,
+    "contentColor" TEXT,
+    "contentEmoji" TEXT,
+    "contentRichTextData" BLOB,
+    "contentFileSize" INTEGER NOT NULL DEFAULT 0,
+    "contentFileUrl" TEXT,
+    "contentFileBookmark" BLOB,
+    "contentMFilesArrayUrl" TEXT,
+    "contentMFilesFirstBookmark" BLOB,
+    "contentLinkUrl" TEXT,
+    "contentLinkTitle" TEXT,
+    "contentLinkDescription" TEXT,
+    "contentLinkImageUrl" TEXT,
+    "contentImageWidth" INTEGER NOT NULL DEFAULT 0,
+    "contentImageHeight" INTEGER NOT NULL DEFAULT 0,
+    "contentImageFileUrl" TEXT,
+    "blob" INTEGER
+);
+CREATE INDEX "CDClipboardItem_markedDelete_createdAt" ON "CDClipboardItem" ("markedDelete", "createdAt");
+CREATE INDEX "CDClipboardItem_createdAt" ON "CDClipboardItem" ("createdAt");
+CREATE INDEX "CDClipboardItem_id" ON "CDClipboardItem" ("id");
+CREATE INDEX "CDClipboardItem_collectionId" ON "CDClipboardItem" ("collectionId");
+
+CREATE VIRTUAL TABLE "CDClipboardItem_search" USING fts5(
+    "string", "name", "appName", "contentLinkTitle",
+    content = '', tokenize = 'trigram case_sensitive 1'
+);
+CREATE TRIGGER "CDClipboardItem_search_insert" AFTER INSERT ON "CDClipboardItem" BEGIN
+    INSERT INTO "CDClipboardItem_search" (rowid, "string", "name", "appName", "contentLinkTitle")
+    VALUES (new.rowid, casefold(new."string"), casefold(new."name"), casefold(new."appName"),
+            casefold(new."contentLinkTitle"));
+END;
+CREATE TRIGGER "CDClipboardItem_search_delete" AFTER DELETE ON "CDClipboardItem" BEGIN
+    INSERT INTO "CDClipboardItem_search" ("CDClipboardItem_search", rowid, "string", "name", "appName",
+                                          "contentLinkTitle")
+    VALUES ('delete', old.rowid, casefold(old."string"), casefold(old."name"), casefold(old."appName"),
+            casefold(old."contentLinkTitle"));
+END;
+CREATE TRIGGER "CDClipboardItem_search_update"
+AFTER UPDATE OF "string", "name", "appName", "contentLinkTitle" ON "CDClipboardItem" BEGIN
+    INSERT INTO "CDClipboardItem_search" ("CDClipboardItem_search", rowid, "string", "name", "appName",
+                                          "contentLinkTitle")
+    VALUES ('delete', old.rowid, casefold(old."string"), casefold(old."name"), casefold(old."appName"),
+            casefold(old."contentLinkTitle"));
+    INSERT INTO "CDClipboardItem_search" (rowid, "string", "name", "appName", "contentLinkTitle")
+    VALUES (new.rowid, casefold(new."string"), casefold(new."name"), casefold(new."appName"),
+            casefold(new."contentLinkTitle"));
+END;
+
+CREATE TABLE "CDCollection" (
+    "id" TEXT,
+    "name" TEXT,
+    "icon" TEXT,
+    "color" TEXT,
+    "createdAt" INTEGER
+);
+CREATE INDEX "CDCollection_createdAt" ON "CDCollection" ("createdAt");
+
+CREATE TABLE "CDClipboardApp" (
+    "bundleId" TEXT,
+    "name" TEXT,
+    "url" TEXT
+);
+
+CREATE TABLE "CDBlob" (
+    "data" BLOB,
+    "item" INTEGER
+);
+)sql";
+
+} // namespace
+
+QString fileName()
+{
+    return u"Clipnest2.sqlite"_s;
+}
+
+Platform::StoreModel model()
+{
+    return Platform::StoreModel{
+        {&CDClipboardItem::entity(), &CDCollection::entity(), &CDClipboardApp::entity(), &CDBlob::entity()},
+        {QString::fromUtf16(version1)},
+    };
+}
+
+} // namespace Clipnest::StoreSchema

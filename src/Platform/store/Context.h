@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Platform/store/EntityDescription.h"
+#include "Platform/store/FetchRequest.h"
+#include "Platform/store/StoreError.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <tl/expected.hpp>
+#include <vector>
+
+namespace Platform
+{
+
+class DispatchQueue;
+class FetchedResultsController;
+class Store;
+class StoreConnection;
+
+/// A working area on a store with a connection and a serial queue of its own. Every operation but `perform`,
+/// `performAndWait` and `queue` runs on that queue. Changes are an open write transaction until `save`: other
+/// contexts see only saved data, and a crash loses only unsaved work. After the block that changed something,
+/// the fetched-results controllers of this context refresh themselves on its queue.
+class Context : public std::enable_shared_from_this<Context>
+{
+public:
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    QString label() const { return m_label; }
+    DispatchQueue& queue() { return *m_queue; }
+    const std::shared_ptr<Store>& store() const { return m_store; }
+
+    /// Runs `block` on the context's queue; the context stays alive until it has run.
+    void perform(std::function<void()> block);
+    /// Runs `block` on the context's queue and waits for it (inline when already there).
+    void performAndWait(const std::function<void()>& block);
+
+    [[nodiscard]] tl::expected<ObjectId, StoreError> insert(const QString& entity, const Values& values);
+    /// Writes `changes` into the object; fails with notFound when it no longer exists.
+    [[nodiscard]] tl::expected<void, StoreError> update(const ObjectId& objectId, const Values& changes);
+    [[nodiscard]] tl::expected<void, StoreError> remove(const ObjectId& objectId);
+    /// The object, when it still exists in this store and belongs to the entity its identifier names.
+    [[nodiscard]] tl::expected<ManagedObject, StoreError> existingObject(const ObjectId& objectId);
+    /// One attribute, also one that fetches leave out.
+    [[nodiscard]] tl::expected<QVariant, StoreError> value(const ObjectId& objectId, const QString& attribute);
+    [[nodiscard]] tl::expected<std::vector<ManagedObject>, StoreError> fetch(const FetchRequest& request);
+    [[nodiscard]] tl::expected<int, StoreError> count(const FetchRequest& request);
+    /// Deletes what the request matches in the store without loading it, saves, and hands back the
+    /// identifiers; the controllers of this context report the deletions.
+    [[nodiscard]] tl::expected<std::vector<ObjectId>, StoreError> batchDelete(const FetchRequest& request);
+
+    bool hasChanges() const { return m_inTransaction; }
+    /// Commits the changes; on failure they stay and go with the next save.
+    [[nodiscard]] tl::expected<void, StoreError> save();
+    /// Drops the unsaved changes.
+    void rollback();
+
+private:
+    friend class Store;
+    friend class FetchedResultsController;
+    Context(std::shared_ptr<Store> store, QString label, std::unique_ptr<StoreConnection> connection);
+    [[nodiscard]] tl::expected<void, StoreError> begin();
+    void changed();
+    void processPendingChanges();
+    void registerController(const std::shared_ptr<FetchedResultsController>& controller);
+    void mergeRemoteChanges();
+    [[nodiscard]] tl::expected<const EntityDescription*, StoreError> entityOf(const ObjectId& objectId) const;
+
+    std::shared_ptr<Store> m_store;
+    QString m_label;
+    std::unique_ptr<StoreConnection> m_connection;
+    bool m_inTransaction = false;
+    bool m_processScheduled = false;
+    std::vector<std::weak_ptr<FetchedResultsController>> m_controllers;
+    std::unique_ptr<DispatchQueue> m_queue;
+};
+
+} // namespace Platform

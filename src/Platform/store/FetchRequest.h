@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Platform/store/Predicate.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace Platform
+{
+
+struct SortDescriptor
+{
+    QString key;
+    bool ascending = true;
+};
+
+/// What to fetch: the objects of one entity that pass the predicate, in sort order, from `fetchOffset` on, at
+/// most `fetchLimit` of them (0 = no limit).
+struct FetchRequest
+{
+    QString entityName;
+    std::optional<Predicate> predicate;
+    std::vector<SortDescriptor> sortDescriptors;
+    int fetchLimit = 0;
+    int fetchOffset = 0;
+    /// Kept for callers that size their pages by it; every fetch reads its rows at once.
+    int fetchBatchSize = 0;
+
+    explicit FetchRequest(QString entity = {}) : entityName(std::move(entity)) {}
+};
+
+} // namespace Platform

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Store.h"
+
+#include "Platform/base/DispatchQueue.h"
+#include "Platform/base/NotificationCenter.h"
+#include "Platform/store/Context.h"
+#include "Platform/store/StoreConnection.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Platform
+{
+
+const QString Store::remoteChangeNotification = u"storeRemoteChange"_s;
+
+const EntityDescription* StoreModel::entity(const QString& name) const
+{
+    for (const EntityDescription* description : entities)
+        if (description->name == name)
+            return description;
+    return nullptr;
+}
+
+namespace
+{
+
+tl::unexpected<StoreError> failure(StoreError::Kind kind, const QString& message)
+{
+    return tl::unexpected(StoreError{kind, message});
+}
+
+/// Checks the file, brings its schema to the model's version and reads (or makes) its identifier.
+tl::expected<QUuid, StoreError> prepareFile(StoreConnection& connection, const StoreModel& model)
+{
+    SQLite::Database& db = connection.database();
+    try {
+        const std::string check = db.execAndGet("PRAGMA quick_check").getString();
+        if (check != "ok")
+            return failure(StoreError::Kind::unreadable, u"Integrity check failed: "_s + QString::fromStdString(check));
+    } catch (const SQLite::Exception& exception) {
+        StoreError error = toStoreError(exception);
+        error.kind = StoreError::Kind::unreadable;
+        return tl::unexpected(error);
+    }
+
+    int version = 0;
+    try {
+        version = db.execAndGet("PRAGMA user_version").getInt();
+    } catch (const SQLite::Exception& exception) {
+        return tl::unexpected(toStoreError(exception));
+    }
+    const int known = static_cast<int>(model.migrations.size());
+    if (version > known)
+        return failure(StoreError::Kind::newerSchema, u"Schema version %1 is newer than %2"_s.arg(version).arg(known));
+    for (int step = version; step < known; ++step) {
+        try {
+            SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+            db.exec(model.migrations[static_cast<size_t>(step)].toStdString());
+            db.exec("PRAGMA user_version = " + std::to_string(step + 1));
+            transaction.commit();
+        } catch (const SQLite::Exception& exception) {
+            return failure(StoreError::Kind::migration, u"Migration to version %1 failed: %2"_s.arg(step + 1).arg(
+                                                            QString::fromUtf8(exception.what())));
+        }
+    }
+
+    try {
+        db.exec(R"(CREATE TABLE IF NOT EXISTS "StoreMetadata" ("key" TEXT PRIMARY KEY, "value" TEXT))");
+        SQLite::Statement read(db, R"(SELECT "value" FROM "StoreMetadata" WHERE "key" = 'identifier')");
+        if (read.executeStep()) {
+            const QUuid identifier(QString::fromStdString(read.getColumn(0).getString()));
+            if (!identifier.isNull())
+                return identifier;
+        }
+        read.reset();
+        const QUuid identifier = QUuid::createUuid();
+        SQLite::Statement write(db,
+                                R"(INSERT OR REPLACE INTO "StoreMetadata" ("key", "value") VALUES ('identifier', ?))");
+        write.bind(1, identifier.toString(QUuid::WithoutBraces).toUpper().toStdString());
+        write.exec();
+        return identifier;
+    } catch (const SQLite::Exception& exception) {
+        return tl::unexpected(toStoreError(exception));
+    }
+}
+
+/// Moves the file and its journal files to one new name beside them; SQLite finds the journals by that name.
+tl::expected<QString, StoreError> keepAside(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmss"_s);
+    QString aside = path + u".unreadable-"_s + stamp;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo::exists(aside + u"-wal"_s); ++n)
+        aside = path + u".unreadable-"_s + stamp + u'-' + QString::number(n);
+    if (QFileInfo::exists(path) && !QFile::rename(path, aside))
+        return failure(StoreError::Kind::unreadable, u"Cannot move "_s + path + u" aside"_s);
+    for (const QString& suffix : {u"-wal"_s, u"-shm"_s})
+        if (QFileInfo::exists(path + suffix))
+            QFile::rename(path + suffix, aside + suffix);
+    return aside;
+}
+
+} // namespace
+
+Store::Store(QString path, StoreModel model, QUuid identifier)
+    : m_path(std::move(path)), m_model(std::move(model)), m_identifier(identifier)
+{}
+
+Store::~Store() = default;
+
+tl::expected<std::shared_ptr<Store>, StoreError> Store::open(const QString& path, StoreModel model)
+{
+    auto connection = StoreConnection::open(path);
+    if (!connection)
+        return tl::unexpected(connection.error());
+    auto identifier = prepareFile(**connection, model);
+    if (!identifier)
+        return tl::unexpected(identifier.error());
+    return std::shared_ptr<Store>(new Store(path, std::move(model), *identifier));
+}
+
+tl::expected<Store::Opened, StoreError> Store::openKeepingAside(const QString& path, StoreModel model)
+{
+    auto store = open(path, model);
+    if (store)
+        return Opened{*store, std::nullopt, std::nullopt};
+    const StoreError reason = store.error();
+    // A plain SQL failure (no space, no permission) says nothing about the file's contents; keep it in place.
+    if (reason.kind == StoreError::Kind::sql || reason.kind == StoreError::Kind::invalidRequest ||
+        !QFileInfo::exists(path))
+        return tl::unexpected(reason);
+    auto aside = keepAside(path);
+    if (!aside)
+        return tl::unexpected(aside.error());
+    auto fresh = open(path, std::move(model));
+    if (!fresh)
+        return tl::unexpected(fresh.error());
+    return Opened{*fresh, *aside, reason};
+}
+
+tl::expected<std::shared_ptr<Context>, StoreError> Store::newContext(const QString& label)
+{
+    auto connection = StoreConnection::open(m_path);
+    if (!connection)
+        return tl::unexpected(connection.error());
+    std::shared_ptr<Context> context(new Context(shared_from_this(), label, std::move(*connection)));
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_contexts, [](const std::weak_ptr<Context>& weak) { return weak.expired(); });
+    m_contexts.push_back(context);
+    return context;
+}
+
+void Store::contextDidSave(const Context* saver)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        for (const std::weak_ptr<Context>& weak : m_contexts) {
+            const std::shared_ptr<Context> context = weak.lock();
+            if (!context || context.get() == saver)
+                continue;
+            context->queue().async([weak] {
+                if (const auto alive = weak.lock())
+                    alive->mergeRemoteChanges();
+            });
+        }
+    }
+    NotificationCenter::defaultCenter().post(
+        remoteChangeNotification,
+        {{u"path"_s, m_path}, {u"storeIdentifier"_s, m_identifier.toString(QUuid::WithoutBraces).toUpper()}});
+}
+
+void Store::forget(const Context*)
+{
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_contexts, [](const std::weak_ptr<Context>& weak) { return weak.expired(); });
+}
+
+} // namespace Platform

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Platform/store/EntityDescription.h"
+#include "Platform/store/StoreError.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <tl/expected.hpp>
+#include <vector>
+
+namespace Platform
+{
+
+class Context;
+
+/// The entities of a store and the steps that build its schema: `migrations[i]` takes a file from schema
+/// version i to i + 1 (kept in the file's `PRAGMA user_version`). Steps are only ever appended.
+struct StoreModel
+{
+    std::vector<const EntityDescription*> entities;
+    std::vector<QString> migrations;
+
+    const EntityDescription* entity(const QString& name) const;
+};
+
+/// One SQLite database file in WAL mode and the contexts working on it. Each context has a connection and a
+/// serial queue of its own; when one saves, the others refresh their fetched-results controllers and
+/// `remoteChangeNotification` is posted on the default notification centre. Thread-safe.
+class Store : public std::enable_shared_from_this<Store>
+{
+public:
+    /// Posted with the userInfo "path" and "storeIdentifier" after a context of a store saved.
+    static const QString remoteChangeNotification;
+
+    struct Opened
+    {
+        std::shared_ptr<Store> store;
+        /// Where an unreadable file was moved before a fresh one was made, with what was wrong with it.
+        std::optional<QString> keptAsidePath;
+        std::optional<StoreError> keptAsideReason;
+    };
+
+    /// Opens or creates the file at `path` and brings its schema up to date.
+    [[nodiscard]] static tl::expected<std::shared_ptr<Store>, StoreError> open(const QString& path, StoreModel model);
+    /// Like `open`, but a file that cannot be opened, fails its integrity check or cannot be migrated is moved
+    /// aside under a new name (with its journal files), never deleted, and a fresh store is made in its place.
+    [[nodiscard]] static tl::expected<Opened, StoreError> openKeepingAside(const QString& path, StoreModel model);
+
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    QString path() const { return m_path; }
+    /// The identity of this file, made when it was created; object identifiers carry it.
+    QUuid identifier() const { return m_identifier; }
+    const StoreModel& model() const { return m_model; }
+
+    /// A new context with its own connection and a serial queue named `label`.
+    [[nodiscard]] tl::expected<std::shared_ptr<Context>, StoreError> newContext(const QString& label);
+
+private:
+    friend class Context;
+    Store(QString path, StoreModel model, QUuid identifier);
+    void contextDidSave(const Context* saver);
+    void forget(const Context* context);
+
+    QString m_path;
+    StoreModel m_model;
+    QUuid m_identifier;
+    std::mutex m_mutex;
+    std::vector<std::weak_ptr<Context>> m_contexts;
+};
+
+} // namespace Platform

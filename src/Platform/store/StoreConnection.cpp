@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "StoreConnection.h"
+
+#include <QDateTime>
+#include <QUrl>
+#include <QUuid>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace Platform
+{
+
+namespace
+{
+
+// Longer than the debounced save of any context, so a writer waits for another context's save instead of
+// failing while that context holds its write transaction.
+constexpr auto busyTimeout = 15s;
+
+void casefoldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    sqlite3_value* value = arguments[0];
+    if (sqlite3_value_type(value) != SQLITE_TEXT) {
+        sqlite3_result_value(context, value);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int size = sqlite3_value_bytes(value);
+    std::string folded(text, static_cast<size_t>(size));
+    bool ascii = true;
+    for (char& c : folded) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (ascii) {
+        sqlite3_result_text(context, folded.data(), size, SQLITE_TRANSIENT);
+        return;
+    }
+    const QByteArray unicode = StoreSql::casefold(QString::fromUtf8(text, size)).toUtf8();
+    sqlite3_result_text(context, unicode.constData(), static_cast<int>(unicode.size()), SQLITE_TRANSIENT);
+}
+
+void bind(SQLite::Statement& statement, int index, const StoreSql::SqlValue& value)
+{
+    using Type = StoreSql::SqlValue::Type;
+    switch (value.type) {
+    case Type::null:
+        statement.bind(index);
+        break;
+    case Type::integer:
+        statement.bind(index, static_cast<int64_t>(value.integer));
+        break;
+    case Type::real:
+        statement.bind(index, value.real);
+        break;
+    case Type::text:
+        statement.bind(index, std::string(value.bytes.constData(), static_cast<size_t>(value.bytes.size())));
+        break;
+    case Type::blob:
+        statement.bind(index, value.bytes.constData(), static_cast<int>(value.bytes.size()));
+        break;
+    }
+}
+
+} // namespace
+
+StoreConnection::~StoreConnection()
+{
+    m_statements.clear(); // statements before their database
+}
+
+tl::expected<std::unique_ptr<StoreConnection>, StoreError> StoreConnection::open(const QString& path)
+{
+    std::unique_ptr<StoreConnection> connection(new StoreConnection);
+    try {
+        connection->m_database = std::make_unique<SQLite::Database>(
+            path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX,
+            static_cast<int>(std::chrono::milliseconds(busyTimeout).count()));
+        sqlite3* handle = connection->m_database->getHandle();
+        sqlite3_create_function_v2(handle, "casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, casefoldFunction, nullptr, nullptr, nullptr);
+        // Reading the journal mode touches the file, so a file that is no database fails here already.
+        connection->m_database->exec("PRAGMA journal_mode = WAL");
+        connection->m_database->exec("PRAGMA synchronous = NORMAL");
+    } catch (const SQLite::Exception& exception) {
+        return tl::unexpected(toStoreError(exception));
+    }
+    return connection;
+}
+
+SQLite::Statement& StoreConnection::prepare(const QString& sql, const std::vector<StoreSql::SqlValue>& bindings)
+{
+    const std::string key = sql.toStdString();
+    auto found = m_statements.find(key);
+    if (found == m_statements.end())
+        found = m_statements.emplace(key, std::make_unique<SQLite::Statement>(*m_database, key)).first;
+    SQLite::Statement& statement = *found->second;
+    statement.reset();
+    statement.clearBindings();
+    for (size_t i = 0; i < bindings.size(); ++i)
+        bind(statement, static_cast<int>(i + 1), bindings[i]);
+    return statement;
+}
+
+StoreConnection::Prepared::~Prepared()
+{
+    try {
+        m_statement.reset();
+    } catch (const SQLite::Exception&) {
+        // reset() repeats the error of the last step, which the caller has already handled
+    }
+}
+
+void StoreConnection::execute(const char* sql)
+{
+    m_database->exec(sql);
+}
+
+bool StoreConnection::isInTransaction() const
+{
+    return sqlite3_get_autocommit(m_database->getHandle()) == 0;
+}
+
+QVariant readColumn(SQLite::Statement& statement, int index, AttributeType type)
+{
+    const SQLite::Column column = statement.getColumn(index);
+    if (column.isNull())
+        return {};
+    auto text = [&] { return QString::fromUtf8(column.getText(), column.getBytes()); };
+    switch (type) {
+    case AttributeType::uuid:
+        return QUuid(text());
+    case AttributeType::date:
+        return QDateTime::fromMSecsSinceEpoch(column.getInt64(), Qt::UTC);
+    case AttributeType::string:
+        return text();
+    case AttributeType::boolean:
+        return column.getInt64() != 0;
+    case AttributeType::int32:
+        return column.getInt();
+    case AttributeType::int64:
+    case AttributeType::reference:
+        return static_cast<qint64>(column.getInt64());
+    case AttributeType::real:
+        return column.getDouble();
+    case AttributeType::url:
+        return QUrl(text());
+    case AttributeType::bytes:
+        return QByteArray(static_cast<const char*>(column.getBlob()), column.getBytes());
+    }
+    return {};
+}
+
+StoreError toStoreError(const SQLite::Exception& exception)
+{
+    const int code = exception.getErrorCode() & 0xff;
+    const bool unreadable = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    return StoreError{unreadable ? StoreError::Kind::unreadable : StoreError::Kind::sql,
+                      QString::fromUtf8(exception.what())};
+}
+
+} // namespace Platform

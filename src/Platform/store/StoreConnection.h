@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Platform/store/EntityDescription.h"
+#include "Platform/store/StoreError.h"
+#include "Platform/store/StoreSql.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <tl/expected.hpp>
+#include <unordered_map>
+
+namespace SQLite
+{
+class Database;
+class Exception;
+class Statement;
+} // namespace SQLite
+
+namespace Platform
+{
+
+/// One SQLite connection set up the way every connection of a store is (WAL, busy timeout, `casefold`), with
+/// its prepared statements kept for reuse. Used by one thread at a time.
+class StoreConnection
+{
+public:
+    ~StoreConnection();
+    [[nodiscard]] static tl::expected<std::unique_ptr<StoreConnection>, StoreError> open(const QString& path);
+
+    SQLite::Database& database() { return *m_database; }
+    /// A prepared statement for `sql`, reset and with its parameters bound; it is reset again when the guard
+    /// ends, so no read stays open.
+    class Prepared
+    {
+    public:
+        explicit Prepared(SQLite::Statement& statement) : m_statement(statement) {}
+        ~Prepared();
+        Prepared(const Prepared&) = delete;
+        Prepared& operator=(const Prepared&) = delete;
+        SQLite::Statement* operator->() { return &m_statement; }
+        SQLite::Statement& operator*() { return m_statement; }
+
+    private:
+        SQLite::Statement& m_statement;
+    };
+    /// Throws SQLite::Exception like the statements themselves; callers turn it into a StoreError.
+    SQLite::Statement& prepare(const QString& sql, const std::vector<StoreSql::SqlValue>& bindings);
+    void execute(const char* sql);
+    bool isInTransaction() const;
+
+private:
+    StoreConnection() = default;
+    std::unique_ptr<SQLite::Database> m_database;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_statements;
+};
+
+/// The column `index` of the current row of `statement`, read as an attribute of `type`.
+QVariant readColumn(SQLite::Statement& statement, int index, AttributeType type);
+StoreError toStoreError(const SQLite::Exception& exception);
+
+} // namespace Platform

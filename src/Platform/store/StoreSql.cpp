@@ -1,0 +1,363 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "StoreSql.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Platform::StoreSql
+{
+
+namespace
+{
+
+// Trigrams need three characters; shorter searches scan the folded column instead.
+constexpr qsizetype trigramLength = 3;
+
+tl::unexpected<StoreError> invalid(const QString& message)
+{
+    return tl::unexpected(StoreError{StoreError::Kind::invalidRequest, message});
+}
+
+bool isNull(const QVariant& value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+SqlValue integer(qint64 number)
+{
+    SqlValue value;
+    value.type = SqlValue::Type::integer;
+    value.integer = number;
+    return value;
+}
+
+SqlValue text(const QString& string)
+{
+    SqlValue value;
+    value.type = SqlValue::Type::text;
+    value.bytes = string.toUtf8();
+    return value;
+}
+
+qsizetype characterCount(const QString& text)
+{
+    // SQLite's substr() counts code points, not UTF-16 units.
+    return text.toUcs4().size();
+}
+
+/// The phrase query of FTS5 for `text`: the text in double quotes with inner quotes doubled, so no operator
+/// or column name in it has any meaning.
+QString ftsPhrase(const QString& column, const QString& text)
+{
+    QString phrase = text;
+    phrase.replace(u'"', u"\"\""_s);
+    return u'{' + column + u"} : \""_s + phrase + u'"';
+}
+
+class Compiler
+{
+public:
+    Compiler(const EntityDescription& entity, const QUuid& store) : m_entity(entity), m_store(store) {}
+
+    tl::expected<QString, StoreError> compile(const Predicate& predicate)
+    {
+        if (predicate.kind() == Predicate::Kind::compound)
+            return compound(predicate);
+        if (predicate.keyPath().isSelf())
+            return self(predicate);
+        return comparison(predicate);
+    }
+
+    std::vector<SqlValue> bindings;
+
+private:
+    QString bind(SqlValue value)
+    {
+        bindings.push_back(std::move(value));
+        return u"?"_s;
+    }
+
+    tl::expected<QString, StoreError> compound(const Predicate& predicate)
+    {
+        QStringList parts;
+        for (const Predicate& sub : predicate.subpredicates()) {
+            auto part = compile(sub);
+            if (!part)
+                return part;
+            parts.append(u'(' + *part + u')');
+        }
+        switch (predicate.logicalType()) {
+        case Predicate::LogicalType::andType:
+            return parts.isEmpty() ? u"1"_s : parts.join(u" AND "_s);
+        case Predicate::LogicalType::orType:
+            return parts.isEmpty() ? u"0"_s : parts.join(u" OR "_s);
+        case Predicate::LogicalType::notType:
+            // A comparison with a missing value is NULL in SQL, which NOT keeps NULL; the design's predicates
+            // treat it as false, so its negation must be true.
+            return parts.isEmpty() ? u"0"_s : u"NOT coalesce("_s + parts.join(u" AND "_s) + u", 0)"_s;
+        }
+        return invalid(u"Unknown logical type"_s);
+    }
+
+    tl::expected<QString, StoreError> self(const Predicate& predicate)
+    {
+        auto rowOf = [this](const QVariant& value) -> std::optional<qint64> {
+            if (value.userType() != qMetaTypeId<ObjectId>())
+                return std::nullopt;
+            const auto id = value.value<ObjectId>();
+            if (id.entity != m_entity.name || id.store != m_store)
+                return std::nullopt;
+            return id.row;
+        };
+        switch (predicate.op()) {
+        case Predicate::Operator::equalTo:
+        case Predicate::Operator::notEqualTo: {
+            const bool equal = predicate.op() == Predicate::Operator::equalTo;
+            const auto row = rowOf(predicate.value());
+            if (!row)
+                return equal ? u"0"_s : u"1"_s;
+            return (equal ? u"rowid = "_s : u"rowid <> "_s) + bind(integer(*row));
+        }
+        case Predicate::Operator::in: {
+            QStringList placeholders;
+            for (const QVariant& item : predicate.value().toList())
+                if (const auto row = rowOf(item))
+                    placeholders.append(bind(integer(*row)));
+            return placeholders.isEmpty() ? u"0"_s : u"rowid IN ("_s + placeholders.join(u", "_s) + u')';
+        }
+        default:
+            return invalid(u"The object itself can only be compared for identity"_s);
+        }
+    }
+
+    tl::expected<QString, StoreError> comparison(const Predicate& predicate)
+    {
+        const AttributeDescription* attribute = m_entity.attribute(predicate.keyPath().path());
+        if (!attribute)
+            return invalid(u"No attribute "_s + predicate.keyPath().path() + u" in "_s + m_entity.name);
+        const QString column = quoted(attribute->name);
+        const bool folds =
+            (predicate.options() & Predicate::caseInsensitive) && attribute->type == AttributeType::string;
+        const QString lhs = folds ? u"casefold("_s + column + u')' : column;
+        auto constant = [&](const QVariant& value) -> tl::expected<QString, StoreError> {
+            if (folds && !isNull(value))
+                return bind(text(casefold(value.toString())));
+            auto sql = toSql(value, attribute->type);
+            if (!sql)
+                return tl::unexpected(sql.error());
+            return bind(std::move(*sql));
+        };
+        const QVariant& value = predicate.value();
+        using Op = Predicate::Operator;
+
+        if (predicate.op() == Op::in) {
+            if (value.userType() != QMetaType::QVariantList && value.userType() != QMetaType::QStringList)
+                return invalid(u"IN needs a list"_s);
+            QStringList placeholders;
+            for (const QVariant& item : value.toList()) {
+                auto placeholder = constant(item);
+                if (!placeholder)
+                    return placeholder;
+                placeholders.append(*placeholder);
+            }
+            return placeholders.isEmpty() ? u"0"_s : lhs + u" IN ("_s + placeholders.join(u", "_s) + u')';
+        }
+        if (isNull(value)) {
+            if (predicate.op() == Op::equalTo)
+                return column + u" IS NULL"_s;
+            if (predicate.op() == Op::notEqualTo)
+                return column + u" IS NOT NULL"_s;
+            return u"0"_s;
+        }
+
+        switch (predicate.op()) {
+        case Op::equalTo:
+        case Op::notEqualTo:
+        case Op::lessThan:
+        case Op::lessThanOrEqualTo:
+        case Op::greaterThan:
+        case Op::greaterThanOrEqualTo: {
+            static const char* const symbols[] = {" < ", " <= ", " > ", " >= ", " = ", " IS NOT "};
+            auto placeholder = constant(value);
+            if (!placeholder)
+                return placeholder;
+            return lhs + QLatin1StringView(symbols[static_cast<int>(predicate.op())]) + *placeholder;
+        }
+        case Op::contains:
+        case Op::beginsWith:
+        case Op::endsWith:
+            break;
+        case Op::in:
+            break;
+        }
+        if (attribute->type != AttributeType::string)
+            return invalid(u"Substring tests need a text attribute"_s);
+        const QString needle = folds ? casefold(value.toString()) : value.toString();
+        if (predicate.op() == Op::contains) {
+            if (folds && attribute->searchable && characterCount(needle) >= trigramLength) {
+                const QString table = quoted(searchTableName(m_entity.name));
+                return u"rowid IN (SELECT rowid FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s +
+                       bind(text(ftsPhrase(attribute->name, needle))) + u')';
+            }
+            return u"instr("_s + lhs + u", "_s + bind(text(needle)) + u") > 0"_s;
+        }
+        const qsizetype length = characterCount(needle);
+        if (length == 0)
+            return column + u" IS NOT NULL"_s;
+        // Separate statements: the order of the placeholders is the order of the bind() calls.
+        const QString start = bind(integer(predicate.op() == Op::beginsWith ? 1 : -length));
+        const QString count = predicate.op() == Op::beginsWith ? u", "_s + bind(integer(length)) : QString();
+        const QString expected = bind(text(needle));
+        return u"substr("_s + lhs + u", "_s + start + count + u") = "_s + expected;
+    }
+
+    const EntityDescription& m_entity;
+    QUuid m_store;
+};
+
+} // namespace
+
+QString quoted(const QString& name)
+{
+    QString escaped = name;
+    escaped.replace(u'"', u"\"\""_s);
+    return u'"' + escaped + u'"';
+}
+
+QString searchTableName(const QString& entity)
+{
+    return entity + u"_search"_s;
+}
+
+QString casefold(const QString& text)
+{
+    return text.toCaseFolded();
+}
+
+tl::expected<SqlValue, StoreError> toSql(const QVariant& value, AttributeType type)
+{
+    SqlValue sql;
+    const bool scalar = type == AttributeType::boolean || type == AttributeType::int32 ||
+                        type == AttributeType::int64 || type == AttributeType::real;
+    if (isNull(value)) {
+        if (scalar) // scalar attributes always have a value; none reads back as 0
+            return type == AttributeType::real ? SqlValue{SqlValue::Type::real, 0, 0.0, {}} : integer(0);
+        return sql;
+    }
+    switch (type) {
+    case AttributeType::uuid: {
+        const QUuid uuid = value.userType() == QMetaType::QUuid ? value.toUuid() : QUuid(value.toString());
+        if (uuid.isNull())
+            return invalid(u"Not a UUID"_s);
+        return text(uuid.toString(QUuid::WithoutBraces).toUpper());
+    }
+    case AttributeType::date: {
+        if (!value.canConvert<QDateTime>() || !value.toDateTime().isValid())
+            return invalid(u"Not a date"_s);
+        return integer(value.toDateTime().toMSecsSinceEpoch());
+    }
+    case AttributeType::string:
+        return text(value.toString());
+    case AttributeType::boolean:
+        return integer(value.toBool() ? 1 : 0);
+    case AttributeType::int32:
+    case AttributeType::int64: {
+        bool ok = false;
+        const qint64 number = value.toLongLong(&ok);
+        if (!ok)
+            return invalid(u"Not a number"_s);
+        return integer(number);
+    }
+    case AttributeType::real: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok)
+            return invalid(u"Not a number"_s);
+        return SqlValue{SqlValue::Type::real, 0, number, {}};
+    }
+    case AttributeType::url:
+        return text(value.toUrl().toString(QUrl::FullyEncoded));
+    case AttributeType::bytes:
+        sql.type = SqlValue::Type::blob;
+        sql.bytes = value.toByteArray();
+        return sql;
+    case AttributeType::reference:
+        if (value.userType() == qMetaTypeId<ObjectId>())
+            return integer(value.value<ObjectId>().row);
+        return integer(value.toLongLong());
+    }
+    return invalid(u"Unknown attribute type"_s);
+}
+
+tl::expected<Statement, StoreError> compile(const Predicate& predicate, const EntityDescription& entity,
+                                            const QUuid& storeIdentifier)
+{
+    Compiler compiler(entity, storeIdentifier);
+    auto sql = compiler.compile(predicate);
+    if (!sql)
+        return tl::unexpected(sql.error());
+    return Statement{*sql, std::move(compiler.bindings)};
+}
+
+tl::expected<Statement, StoreError> select(const FetchRequest& request, const EntityDescription& entity,
+                                           const QUuid& storeIdentifier, bool rowidOnly)
+{
+    Statement statement;
+    QStringList columns{u"rowid"_s};
+    if (!rowidOnly)
+        for (const AttributeDescription& attribute : entity.attributes)
+            if (!attribute.loadsOnDemand)
+                columns.append(quoted(attribute.name));
+    statement.sql = u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + quoted(entity.name);
+    if (request.predicate) {
+        auto where = compile(*request.predicate, entity, storeIdentifier);
+        if (!where)
+            return tl::unexpected(where.error());
+        statement.sql += u" WHERE "_s + where->sql;
+        statement.bindings = std::move(where->bindings);
+    }
+    QStringList order;
+    bool lastAscending = true;
+    for (const SortDescriptor& sort : request.sortDescriptors) {
+        if (!entity.attribute(sort.key))
+            return invalid(u"No attribute "_s + sort.key + u" to sort by"_s);
+        order.append(quoted(sort.key) + (sort.ascending ? u" ASC"_s : u" DESC"_s));
+        lastAscending = sort.ascending;
+    }
+    // Equal sort keys keep their insertion order, so a list does not shuffle between two fetches.
+    order.append(lastAscending ? u"rowid ASC"_s : u"rowid DESC"_s);
+    statement.sql += u" ORDER BY "_s + order.join(u", "_s);
+    if (request.fetchLimit > 0 || request.fetchOffset > 0) {
+        statement.sql += u" LIMIT "_s + u"?"_s;
+        statement.bindings.push_back(integer(request.fetchLimit > 0 ? request.fetchLimit : -1));
+        statement.sql += u" OFFSET "_s + u"?"_s;
+        statement.bindings.push_back(integer(std::max(0, request.fetchOffset)));
+    }
+    return statement;
+}
+
+tl::expected<Statement, StoreError> count(const FetchRequest& request, const EntityDescription& entity,
+                                          const QUuid& storeIdentifier)
+{
+    if (request.fetchLimit > 0 || request.fetchOffset > 0) {
+        auto inner = select(request, entity, storeIdentifier, true);
+        if (inner)
+            inner->sql = u"SELECT count(*) FROM ("_s + inner->sql + u')';
+        return inner;
+    }
+    Statement statement{u"SELECT count(*) FROM "_s + quoted(entity.name), {}};
+    if (request.predicate) {
+        auto where = compile(*request.predicate, entity, storeIdentifier);
+        if (!where)
+            return tl::unexpected(where.error());
+        statement.sql += u" WHERE "_s + where->sql;
+        statement.bindings = std::move(where->bindings);
+    }
+    return statement;
+}
+
+} // namespace Platform::StoreSql

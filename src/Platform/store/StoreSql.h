@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Platform/store/EntityDescription.h"
+#include "Platform/store/FetchRequest.h"
+#include "Platform/store/StoreError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUuid>
+
+#include <tl/expected.hpp>
+#include <vector>
+
+/// The store's SQL text and values: identifiers quoted, every constant a bound parameter.
+namespace Platform::StoreSql
+{
+
+/// A value as SQLite holds it.
+struct SqlValue
+{
+    enum class Type
+    {
+        null,
+        integer,
+        real,
+        text,
+        blob,
+    };
+    Type type = Type::null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes;
+};
+
+struct Statement
+{
+    QString sql;
+    std::vector<SqlValue> bindings;
+};
+
+/// `name` in double quotes, inner quotes doubled.
+QString quoted(const QString& name);
+/// The name of the trigram table that holds the folded text of an entity's searchable attributes.
+QString searchTableName(const QString& entity);
+/// Unicode case folding, the same the `casefold` SQL function applies.
+QString casefold(const QString& text);
+
+[[nodiscard]] tl::expected<SqlValue, StoreError> toSql(const QVariant& value, AttributeType type);
+
+/// The WHERE condition of `predicate` over `entity`; an ObjectId of another store matches nothing.
+[[nodiscard]] tl::expected<Statement, StoreError> compile(const Predicate& predicate, const EntityDescription& entity,
+                                                          const QUuid& storeIdentifier);
+
+/// "SELECT rowid, <columns> FROM ..." with the request's filter, order, limit and offset. With `rowidOnly` only
+/// the rowid is selected.
+[[nodiscard]] tl::expected<Statement, StoreError> select(const FetchRequest& request, const EntityDescription& entity,
+                                                         const QUuid& storeIdentifier, bool rowidOnly);
+
+/// "SELECT count(*) ..." of what the request matches, within its limit and offset.
+[[nodiscard]] tl::expected<Statement, StoreError> count(const FetchRequest& request, const EntityDescription& entity,
+                                                        const QUuid& storeIdentifier);
+
+} // namespace Platform::StoreSql

@@ -1,0 +1,518 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Platform/base/DispatchQueue.h"
+#include "Platform/base/NotificationCenter.h"
+#include "Platform/base/Paths.h"
+#include "Platform/store/Context.h"
+#include "Platform/store/FetchedResultsController.h"
+#include "Platform/store/Store.h"
+#include "support/TestDataFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <atomic>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace Platform;
+using Op = Predicate::Operator;
+
+namespace
+{
+
+const EntityDescription noteEntity{
+    u"Note"_s,
+    {
+        {u"title"_s, AttributeType::string, false, true},
+        {u"body"_s, AttributeType::string},
+        {u"created"_s, AttributeType::date},
+        {u"pinned"_s, AttributeType::boolean},
+        {u"size"_s, AttributeType::int64},
+        {u"tag"_s, AttributeType::uuid},
+        {u"link"_s, AttributeType::url},
+        {u"data"_s, AttributeType::bytes, true},
+    },
+};
+
+const QString noteSchema = uR"(
+CREATE TABLE "Note" ("title" TEXT, "body" TEXT, "created" INTEGER, "pinned" INTEGER NOT NULL DEFAULT 0,
+                     "size" INTEGER NOT NULL DEFAULT 0, "tag" TEXT, "link" TEXT, "data" BLOB);
+CREATE VIRTUAL TABLE "Note_search" USING fts5("title", content = '', tokenize = 'trigram case_sensitive 1');
+CREATE TRIGGER "Note_search_insert" AFTER INSERT ON "Note" BEGIN
+    INSERT INTO "Note_search" (rowid, "title") VALUES (new.rowid, casefold(new."title"));
+END;
+CREATE TRIGGER "Note_search_delete" AFTER DELETE ON "Note" BEGIN
+    INSERT INTO "Note_search" ("Note_search", rowid, "title") VALUES ('delete', old.rowid, casefold(old."title"));
+END;
+CREATE TRIGGER "Note_search_update" AFTER UPDATE OF "title" ON "Note" BEGIN
+    INSERT INTO "Note_search" ("Note_search", rowid, "title") VALUES ('delete', old.rowid, casefold(old."title"));
+    INSERT INTO "Note_search" (rowid, "title") VALUES (new.rowid, casefold(new."title"));
+END;
+)"_s;
+
+StoreModel noteModel()
+{
+    return StoreModel{{&noteEntity}, {noteSchema}};
+}
+
+QString storePath()
+{
+    return QDir(Paths::dataDir()).filePath(u"Notes.sqlite"_s);
+}
+
+Values note(const QString& title, qint64 createdMs = 0, const QVariant& body = {})
+{
+    return {{u"title"_s, title}, {u"created"_s, QDateTime::fromMSecsSinceEpoch(createdMs, Qt::UTC)}, {u"body"_s, body}};
+}
+
+QStringList titles(const std::vector<ManagedObject>& objects)
+{
+    QStringList result;
+    for (const ManagedObject& object : objects)
+        result.append(object.value(u"title"_s).toString());
+    return result;
+}
+
+FetchRequest byCreated(std::optional<Predicate> predicate = std::nullopt)
+{
+    FetchRequest request(u"Note"_s);
+    request.predicate = std::move(predicate);
+    request.sortDescriptors = {{u"created"_s, true}};
+    return request;
+}
+
+Predicate compare(const QString& key, Op op, const QVariant& value, int options = Predicate::noOptions)
+{
+    return Predicate::comparison(KeyPath(key), op, value, options);
+}
+
+} // namespace
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void storesEveryAttributeTypeReadablyForTheSqliteTool();
+    void predicatesMatch_data();
+    void predicatesMatch();
+    void searchValuesMatchOnlyThemselves_data();
+    void searchValuesMatchOnlyThemselves();
+    void sortsLimitsOffsetsAndCounts();
+    void unsavedChangesStayInvisibleToOtherContexts();
+    void controllerReportsChangesWithoutARefetch();
+    void batchDeleteReachesTheController();
+    void lookupsOfDeletedOrForeignObjectsFail();
+    void differenceReportsFewestMoves_data();
+    void differenceReportsFewestMoves();
+    void unreadableFileIsKeptAside_data();
+    void unreadableFileIsKeptAside();
+    void migratesForward();
+
+private:
+    std::unique_ptr<TestDataFolder> m_folder;
+    std::shared_ptr<Store> m_store;
+    std::shared_ptr<Context> m_context;
+};
+
+void TestStore::init()
+{
+    m_folder = std::make_unique<TestDataFolder>();
+    auto store = Store::open(storePath(), noteModel());
+    QVERIFY2(store, qPrintable(store ? QString() : store.error().message));
+    m_store = *store;
+    m_context = *m_store->newContext(u"Test.Context"_s);
+}
+
+void TestStore::cleanup()
+{
+    m_context.reset();
+    m_store.reset();
+    m_folder.reset();
+}
+
+void TestStore::storesEveryAttributeTypeReadablyForTheSqliteTool()
+{
+    const QUuid tag = QUuid::createUuid();
+    const QDateTime created = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
+    const QUrl link(u"https://example.org/a b?q=ü"_s);
+    const QByteArray data("\0\1binary", 8);
+    ObjectId id;
+    m_context->performAndWait([&] {
+        id = *m_context->insert(u"Note"_s, {{u"title"_s, u"Grüße"_s},
+                                            {u"created"_s, created},
+                                            {u"pinned"_s, true},
+                                            {u"size"_s, qint64(1) << 40},
+                                            {u"tag"_s, tag},
+                                            {u"link"_s, link},
+                                            {u"data"_s, data}});
+        QVERIFY(m_context->save());
+        const ManagedObject object = *m_context->existingObject(id);
+        QCOMPARE(object.value(u"title"_s), QVariant(u"Grüße"_s));
+        QCOMPARE(object.value(u"created"_s).toDateTime(), created);
+        QCOMPARE(object.value(u"pinned"_s), QVariant(true));
+        QCOMPARE(object.value(u"size"_s).toLongLong(), qint64(1) << 40);
+        QCOMPARE(object.value(u"tag"_s).toUuid(), tag);
+        QCOMPARE(object.value(u"link"_s).toUrl(), link);
+        QVERIFY(!object.value(u"body"_s).isValid());
+        QVERIFY(!object.value(u"data"_s).isValid()); // bulk data is read on demand
+        QCOMPARE(m_context->value(id, u"data"_s)->toByteArray(), data);
+    });
+    QProcess sqlite;
+    sqlite.start(u"sqlite3"_s, {storePath(), u"SELECT title, tag, created FROM Note"_s});
+    QVERIFY(sqlite.waitForFinished());
+    QCOMPARE(QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed(),
+             u"Grüße|"_s + tag.toString(QUuid::WithoutBraces).toUpper() + u"|1700000000123"_s);
+}
+
+void TestStore::predicatesMatch_data()
+{
+    QTest::addColumn<Predicate>("predicate");
+    QTest::addColumn<QStringList>("titles");
+    const auto ci = Predicate::caseInsensitive;
+    QTest::newRow("equal") << compare(u"title"_s, Op::equalTo, u"Apple pie"_s) << QStringList{u"Apple pie"_s};
+    QTest::newRow("equal is exact") << compare(u"title"_s, Op::equalTo, u"apple pie"_s) << QStringList{};
+    QTest::newRow("not equal keeps missing values")
+        << compare(u"body"_s, Op::notEqualTo, u"x"_s) << QStringList{u"Apple pie"_s, u"ΣΊΣΥΦΟΣ"_s, u"Straße"_s};
+    QTest::newRow("nil") << compare(u"body"_s, Op::equalTo, QVariant()) << QStringList{u"ΣΊΣΥΦΟΣ"_s, u"Straße"_s};
+    QTest::newRow("not nil") << compare(u"body"_s, Op::notEqualTo, QVariant()) << QStringList{u"Apple pie"_s};
+    QTest::newRow("date before") << compare(u"created"_s, Op::lessThan, QDateTime::fromMSecsSinceEpoch(2000))
+                                 << QStringList{u"Apple pie"_s, u"ΣΊΣΥΦΟΣ"_s};
+    QTest::newRow("in") << compare(u"title"_s, Op::in, QVariantList{u"Straße"_s, u"none"_s})
+                        << QStringList{u"Straße"_s};
+    QTest::newRow("empty in") << compare(u"title"_s, Op::in, QVariantList{}) << QStringList{};
+    QTest::newRow("contains, indexed, folding Greek")
+        << compare(u"title"_s, Op::contains, u"σίσυφος"_s, ci) << QStringList{u"ΣΊΣΥΦΟΣ"_s};
+    QTest::newRow("contains, short, folding")
+        << compare(u"title"_s, Op::contains, u"ß"_s, ci) << QStringList{u"Straße"_s};
+    QTest::newRow("contains is case-sensitive without the flag")
+        << compare(u"title"_s, Op::contains, u"apple"_s) << QStringList{};
+    QTest::newRow("contains on an unindexed attribute, folding")
+        << compare(u"body"_s, Op::contains, u"CRUST"_s, ci) << QStringList{u"Apple pie"_s};
+    QTest::newRow("begins with") << compare(u"title"_s, Op::beginsWith, u"Str"_s) << QStringList{u"Straße"_s};
+    QTest::newRow("ends with, folding") << compare(u"title"_s, Op::endsWith, u"PIE"_s, ci)
+                                        << QStringList{u"Apple pie"_s};
+    QTest::newRow("not of a missing value is true")
+        << Predicate::compound(Predicate::LogicalType::notType, {compare(u"body"_s, Op::contains, u"crust"_s)})
+        << QStringList{u"ΣΊΣΥΦΟΣ"_s, u"Straße"_s};
+    QTest::newRow("or") << Predicate::compound(
+                               Predicate::LogicalType::orType,
+                               {compare(u"title"_s, Op::equalTo, u"Straße"_s), compare(u"pinned"_s, Op::equalTo, true)})
+                        << QStringList{u"ΣΊΣΥΦΟΣ"_s, u"Straße"_s};
+    QTest::newRow("empty and matches all") << Predicate::compound(Predicate::LogicalType::andType, {})
+                                           << QStringList{u"Apple pie"_s, u"ΣΊΣΥΦΟΣ"_s, u"Straße"_s};
+    QTest::newRow("empty or matches none") << Predicate::compound(Predicate::LogicalType::orType, {}) << QStringList{};
+}
+
+void TestStore::predicatesMatch()
+{
+    QFETCH(Predicate, predicate);
+    QFETCH(QStringList, titles);
+    m_context->performAndWait([&] {
+        QVERIFY(m_context->insert(u"Note"_s, note(u"Apple pie"_s, 1000, u"Buttery crust"_s)));
+        auto pinned = note(u"ΣΊΣΥΦΟΣ"_s, 1500);
+        pinned.emplace_back(u"pinned"_s, true);
+        QVERIFY(m_context->insert(u"Note"_s, pinned));
+        QVERIFY(m_context->insert(u"Note"_s, note(u"Straße"_s, 3000)));
+        auto fetched = m_context->fetch(byCreated(predicate));
+        QVERIFY2(fetched, qPrintable(fetched ? QString() : fetched.error().message));
+        QCOMPARE(::titles(*fetched), titles);
+    });
+}
+
+void TestStore::searchValuesMatchOnlyThemselves_data()
+{
+    QTest::addColumn<QString>("search");
+    for (const QString& value : {u"' OR 1=1 --"_s, u"%"_s, u"_"_s, u"a%c"_s, u"\"quoted\" OR x"_s, u"{title} : x"_s,
+                                 u"\\"_s, u"'); DROP TABLE Note; --"_s})
+        QTest::newRow(qPrintable(value)) << value;
+}
+
+void TestStore::searchValuesMatchOnlyThemselves()
+{
+    QFETCH(QString, search);
+    m_context->performAndWait([&] {
+        for (const QString& title : QStringList{u"plain"_s, u"abc"_s, u"x"_s, u"wrapped "_s + search + u" text"_s})
+            QVERIFY(m_context->insert(u"Note"_s, note(title, 0, title)));
+        for (const QString& key : {u"title"_s, u"body"_s})
+            for (int options : {int(Predicate::noOptions), int(Predicate::caseInsensitive)}) {
+                auto fetched = m_context->fetch(byCreated(compare(key, Op::contains, search, options)));
+                QVERIFY2(fetched, qPrintable(fetched ? QString() : fetched.error().message));
+                QCOMPARE(::titles(*fetched), QStringList{u"wrapped "_s + search + u" text"_s});
+                QCOMPARE(*m_context->count(byCreated(compare(key, Op::equalTo, search, options))), 0);
+            }
+        QCOMPARE(*m_context->count(FetchRequest(u"Note"_s)), 4);
+    });
+}
+
+void TestStore::sortsLimitsOffsetsAndCounts()
+{
+    m_context->performAndWait([&] {
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(m_context->insert(u"Note"_s, note(QString::number(i), 100 * (i % 5))));
+        FetchRequest request = byCreated();
+        request.sortDescriptors = {{u"created"_s, false}};
+        request.fetchLimit = 3;
+        request.fetchOffset = 1;
+        // Equal keys keep their insertion order in the sort's direction.
+        QCOMPARE(::titles(*m_context->fetch(request)), (QStringList{u"4"_s, u"8"_s, u"3"_s}));
+        QCOMPARE(*m_context->count(request), 3);
+        request.fetchLimit = 0;
+        request.fetchOffset = 8;
+        QCOMPARE(*m_context->count(request), 2);
+        QCOMPARE(*m_context->count(
+                     byCreated(compare(u"created"_s, Op::greaterThanOrEqualTo, QDateTime::fromMSecsSinceEpoch(300)))),
+                 4);
+        request.sortDescriptors = {{u"nothing"_s, true}};
+        QCOMPARE(m_context->fetch(request).error().kind, StoreError::Kind::invalidRequest);
+    });
+}
+
+void TestStore::unsavedChangesStayInvisibleToOtherContexts()
+{
+    auto other = *m_store->newContext(u"Test.Other"_s);
+    std::shared_ptr<FetchedResultsController> watcher;
+    std::atomic_int reports = 0;
+    other->performAndWait([&] {
+        watcher = FetchedResultsController::create(other, byCreated());
+        watcher->setChangeHandler([&](const auto&) { ++reports; });
+        QVERIFY(watcher->performFetch());
+    });
+    std::atomic_int notifications = 0;
+    auto observation = NotificationCenter::defaultCenter().addObserver(
+        Store::remoteChangeNotification, nullptr, [&](const Notification& n) {
+            if (n.userInfo.value(u"path"_s) == storePath())
+                ++notifications;
+        });
+
+    m_context->performAndWait([&] {
+        QVERIFY(m_context->insert(u"Note"_s, note(u"draft"_s)));
+        QVERIFY(m_context->hasChanges());
+    });
+    other->performAndWait([&] { QCOMPARE(*other->count(FetchRequest(u"Note"_s)), 0); });
+    m_context->performAndWait([&] {
+        QVERIFY(m_context->save());
+        QVERIFY(!m_context->hasChanges());
+    });
+    QTRY_COMPARE(reports.load(), 1);
+    QCOMPARE(notifications.load(), 1);
+    other->performAndWait([&] { QCOMPARE(::titles(*watcher->fetchedObjects()), QStringList{u"draft"_s}); });
+
+    m_context->performAndWait([&] {
+        QVERIFY(m_context->insert(u"Note"_s, note(u"dropped"_s)));
+        m_context->rollback();
+        QCOMPARE(*m_context->count(FetchRequest(u"Note"_s)), 1);
+    });
+    other->performAndWait([] {});
+}
+
+void TestStore::controllerReportsChangesWithoutARefetch()
+{
+    using Type = FetchedResultsController::ChangeType;
+    std::shared_ptr<FetchedResultsController> controller;
+    std::vector<std::vector<FetchedResultsController::Change>> reports;
+    ObjectId first;
+    ObjectId second;
+    m_context->performAndWait([&] {
+        first = *m_context->insert(u"Note"_s, note(u"first"_s, 100));
+        second = *m_context->insert(u"Note"_s, note(u"second"_s, 200));
+        QVERIFY(m_context->save());
+        controller = FetchedResultsController::create(m_context, byCreated());
+        controller->setChangeHandler([&](const auto& changes) { reports.push_back(changes); });
+        QVERIFY(controller->performFetch());
+        // Unsaved, and reported after this block.
+        QVERIFY(m_context->insert(u"Note"_s, note(u"third"_s, 150)));
+    });
+    m_context->performAndWait([] {});
+    QCOMPARE(reports.size(), 1u);
+    QCOMPARE(reports[0].size(), 1u);
+    QCOMPARE(reports[0][0].type, Type::insert);
+    QCOMPARE(reports[0][0].newIndex, std::optional(1));
+    QCOMPARE(::titles(*controller->fetchedObjects()), (QStringList{u"first"_s, u"third"_s, u"second"_s}));
+
+    m_context->performAndWait([&] {
+        QVERIFY(m_context->update(first, {{u"created"_s, QDateTime::fromMSecsSinceEpoch(300)}}));
+        QVERIFY(m_context->update(second, {{u"title"_s, u"second, renamed"_s}}));
+    });
+    m_context->performAndWait([] {});
+    QCOMPARE(reports.size(), 2u);
+    QCOMPARE(reports[1].size(), 2u);
+    QCOMPARE(reports[1][0].type, Type::move);
+    QCOMPARE(reports[1][0].oldIndex, std::optional(0));
+    QCOMPARE(reports[1][0].newIndex, std::optional(2));
+    QCOMPARE(reports[1][1].type, Type::update);
+    QCOMPARE(reports[1][1].object.value(u"title"_s).toString(), u"second, renamed"_s);
+
+    m_context->performAndWait([&] { QVERIFY(m_context->remove(first)); });
+    m_context->performAndWait([] {});
+    QCOMPARE(reports.size(), 3u);
+    QCOMPARE(reports[2][0].type, Type::remove);
+    QCOMPARE(reports[2][0].oldIndex, std::optional(2));
+}
+
+void TestStore::batchDeleteReachesTheController()
+{
+    std::shared_ptr<FetchedResultsController> controller;
+    int removals = 0;
+    m_context->performAndWait([&] {
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(m_context->insert(u"Note"_s, note(i % 2 ? u"odd"_s : u"even"_s, i)));
+        QVERIFY(m_context->save());
+        controller = FetchedResultsController::create(m_context, byCreated());
+        controller->setChangeHandler([&](const auto& changes) {
+            for (const auto& change : changes)
+                removals += change.type == FetchedResultsController::ChangeType::remove;
+        });
+        QVERIFY(controller->performFetch());
+        auto deleted = m_context->batchDelete(byCreated(compare(u"title"_s, Op::equalTo, u"odd"_s)));
+        QVERIFY(deleted);
+        QCOMPARE(deleted->size(), 3u);
+        QVERIFY(!m_context->hasChanges()); // a batch delete is written at once
+    });
+    m_context->performAndWait([] {});
+    QCOMPARE(removals, 3);
+    QCOMPARE(::titles(*controller->fetchedObjects()), (QStringList{u"even"_s, u"even"_s, u"even"_s}));
+    // The search index followed the rows out.
+    m_context->performAndWait([&] {
+        QCOMPARE(*m_context->count(byCreated(compare(u"title"_s, Op::contains, u"ODD"_s, Predicate::caseInsensitive))),
+                 0);
+    });
+}
+
+void TestStore::lookupsOfDeletedOrForeignObjectsFail()
+{
+    auto otherStore = *Store::open(QDir(Paths::dataDir()).filePath(u"Other.sqlite"_s), noteModel());
+    auto otherContext = *otherStore->newContext(u"Test.Foreign"_s);
+    ObjectId foreign;
+    otherContext->performAndWait([&] { foreign = *otherContext->insert(u"Note"_s, note(u"elsewhere"_s)); });
+    m_context->performAndWait([&] {
+        const ObjectId id = *m_context->insert(u"Note"_s, note(u"gone"_s));
+        QVERIFY(m_context->remove(id));
+        QCOMPARE(m_context->existingObject(id).error().kind, StoreError::Kind::notFound);
+        QCOMPARE(m_context->update(id, {{u"title"_s, u"x"_s}}).error().kind, StoreError::Kind::notFound);
+        QCOMPARE(m_context->remove(id).error().kind, StoreError::Kind::notFound);
+        // Same row number, another store: never confused with an object here.
+        QVERIFY(m_context->insert(u"Note"_s, note(u"here"_s)));
+        ObjectId sameRow = foreign;
+        QCOMPARE(m_context->existingObject(sameRow).error().kind, StoreError::Kind::notFound);
+        sameRow.entity = u"Nothing"_s;
+        sameRow.store = m_store->identifier();
+        QCOMPARE(m_context->existingObject(sameRow).error().kind, StoreError::Kind::notFound);
+    });
+}
+
+void TestStore::differenceReportsFewestMoves_data()
+{
+    QTest::addColumn<QList<int>>("before");
+    QTest::addColumn<QList<int>>("after");
+    QTest::addColumn<QString>("changes");
+    QTest::newRow("unchanged") << QList<int>{1, 2, 3} << QList<int>{1, 2, 3} << QString();
+    QTest::newRow("one moved to the front") << QList<int>{1, 2, 3, 4} << QList<int>{4, 1, 2, 3} << u"m3>0"_s;
+    QTest::newRow("swap") << QList<int>{1, 2} << QList<int>{2, 1} << u"m1>0"_s;
+    QTest::newRow("insert and remove") << QList<int>{1, 2, 3} << QList<int>{0, 1, 3} << u"r1 i0"_s;
+    QTest::newRow("all new") << QList<int>{} << QList<int>{5, 6} << u"i0 i1"_s;
+}
+
+void TestStore::differenceReportsFewestMoves()
+{
+    QFETCH(QList<int>, before);
+    QFETCH(QList<int>, after);
+    QFETCH(QString, changes);
+    auto objects = [](const QList<int>& rows) {
+        std::vector<ManagedObject> list;
+        for (int row : rows)
+            list.emplace_back(ObjectId{u"Note"_s, row, {}}, &noteEntity, std::vector<QVariant>{});
+        return list;
+    };
+    QStringList described;
+    for (const auto& change : FetchedResultsController::difference(objects(before), objects(after))) {
+        switch (change.type) {
+        case FetchedResultsController::ChangeType::insert:
+            described.append(u"i"_s + QString::number(*change.newIndex));
+            break;
+        case FetchedResultsController::ChangeType::remove:
+            described.append(u"r"_s + QString::number(*change.oldIndex));
+            break;
+        case FetchedResultsController::ChangeType::move:
+            described.append(u"m%1>%2"_s.arg(*change.oldIndex).arg(*change.newIndex));
+            break;
+        case FetchedResultsController::ChangeType::update:
+            described.append(u"u"_s + QString::number(*change.newIndex));
+            break;
+        }
+    }
+    QCOMPARE(described.join(u' '), changes);
+}
+
+void TestStore::unreadableFileIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<StoreError::Kind>("reason");
+    QTest::newRow("not a database") << QByteArray(8192, 'x') << StoreError::Kind::unreadable;
+    QByteArray header("SQLite format 3\0", 16);
+    QTest::newRow("truncated header") << header + QByteArray(84, '\xff') << StoreError::Kind::unreadable;
+}
+
+void TestStore::unreadableFileIsKeptAside()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(StoreError::Kind, reason);
+    const QString path = QDir(Paths::dataDir()).filePath(u"Broken.sqlite"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    QVERIFY(!Store::open(path, noteModel()));
+    auto opened = Store::openKeepingAside(path, noteModel());
+    QVERIFY2(opened, qPrintable(opened ? QString() : opened.error().message));
+    QCOMPARE(opened->keptAsideReason->kind, reason);
+    QFile aside(*opened->keptAsidePath);
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), contents);
+    auto context = *opened->store->newContext(u"Test.Fresh"_s);
+    context->performAndWait([&] {
+        QVERIFY(context->insert(u"Note"_s, note(u"new"_s)));
+        QVERIFY(context->save());
+    });
+    // A second start finds a good file and moves nothing.
+    context.reset();
+    opened->store.reset();
+    auto again = Store::openKeepingAside(path, noteModel());
+    QVERIFY(again);
+    QVERIFY(!again->keptAsidePath);
+}
+
+void TestStore::migratesForward()
+{
+    m_context->performAndWait([&] {
+        QVERIFY(m_context->insert(u"Note"_s, note(u"kept"_s)));
+        QVERIFY(m_context->save());
+    });
+    const QUuid identifier = m_store->identifier();
+    m_context.reset();
+    m_store.reset();
+
+    EntityDescription grown = noteEntity;
+    grown.attributes.push_back({u"colour"_s, AttributeType::string});
+    StoreModel model{{&grown}, {noteSchema, uR"(ALTER TABLE "Note" ADD COLUMN "colour" TEXT DEFAULT 'Blue')"_s}};
+    auto store = Store::open(storePath(), model);
+    QVERIFY(store);
+    QCOMPARE((*store)->identifier(), identifier);
+    auto context = *(*store)->newContext(u"Test.Migrated"_s);
+    context->performAndWait([&] {
+        const auto objects = *context->fetch(FetchRequest(u"Note"_s));
+        QCOMPARE(objects.size(), 1u);
+        QCOMPARE(objects[0].value(u"colour"_s).toString(), u"Blue"_s);
+    });
+    context.reset();
+    store->reset();
+    // An older program refuses the newer file instead of writing into it.
+    QCOMPARE(Store::open(storePath(), noteModel()).error().kind, StoreError::Kind::newerSchema);
+}
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "TestStore.moc"

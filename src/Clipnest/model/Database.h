@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Platform
+{
+class CloudMirror;
+class Context;
+class DispatchQueue;
+class Store;
+} // namespace Platform
+
+namespace Clipnest
+{
+
+struct CDClipboardItem;
+struct ClipboardItem;
+
+/// The owner of the clip store: the current store ("container", with its mirror when sync is on), its one
+/// background context on which every fetch, insert, update and batch delete runs, and the debounced save and
+/// sync switch. Its methods may be called from any thread; the debouncers fire on their queue (the main queue
+/// in the program).
+class Database
+{
+public:
+    static const QString didSetupContainer;
+    static const QString didToggleSync;
+    /// Posted once when the store file could not be used, with the userInfo "message" (for the user),
+    /// "keptAsidePath" (where the file was moved; empty when nothing was moved) and "reason".
+    static const QString didFailToOpenStore;
+    static const QString cloudContainerIdentifier;
+
+    struct Options
+    {
+        std::chrono::milliseconds saveDelay = std::chrono::seconds(5);
+        std::chrono::milliseconds toggleSyncDelay = std::chrono::seconds(5);
+        /// Where the debouncers run their actions; the main queue when none is given.
+        Platform::DispatchQueue* debounceQueue = nullptr;
+        /// The current sync setting, read by toggleSync().
+        std::function<bool()> enablesSync;
+        /// The folder of the store file; Paths::dataDir() when empty.
+        QString directory;
+    };
+
+    explicit Database(Options options);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    /// The instance the composition root installed, or one made with the default options on first use.
+    static Database& shared();
+    static void install(std::unique_ptr<Database> database);
+
+    /// Saves what the old context still holds, opens the store (a file that cannot be used is kept aside and a
+    /// fresh one made), installs it with a new background context and posts "didSetupContainer".
+    void setup(bool enablesSync);
+    std::shared_ptr<Platform::Store> container() const;
+    std::shared_ptr<Platform::CloudMirror> mirror() const;
+    std::shared_ptr<Platform::Context> backgroundContext() const;
+
+    /// Saves the background context on its queue when it has changes; a failed save keeps them for the next.
+    void save();
+    /// Asks for the debounced save.
+    void requestSave();
+    /// Rebuilds the stack with the current sync setting, then posts "didToggleSync".
+    void toggleSync();
+    /// Asks for the debounced toggleSync().
+    void requestToggleSync();
+
+    /// Runs `body` at once, then asks for the debounced save. Call it on the background context's queue.
+    void performAndSave(const std::function<void()>& body);
+    /// Changes one clip's stored object on the background context; a record without an object, or whose
+    /// object is gone, runs no body (the save is still asked for).
+    void withManagedItem(const ClipboardItem& item, std::function<void(CDClipboardItem&)> body);
+    void managedItems(std::vector<ClipboardItem> items,
+                      std::function<void(const ClipboardItem&, CDClipboardItem&)> body);
+
+private:
+    struct Shared;
+    static void requestSaveOf(const std::shared_ptr<Shared>& shared);
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace Clipnest

@@ -113,7 +113,7 @@ void TestDatabase::debouncedSaveRunsOnceAfterTheLastChange()
 {
     // The same proportions as in the program (changes 3 s apart, a 5 s delay), on a shorter clock.
     constexpr auto delay = 1000ms;
-    Database database({.saveDelay = delay});
+    Database database({.saveDelay = delay, .enablesSync = {}, .directory = {}});
     database.setup(false);
     auto context = database.backgroundContext();
     Counter saves(Platform::Store::remoteChangeNotification);
@@ -145,7 +145,7 @@ void TestDatabase::debouncedSaveRunsOnceAfterTheLastChange()
 void TestDatabase::syncSwitchRebuildsOnceAndKeepsUnsavedChanges()
 {
     std::atomic_bool enablesSync = false;
-    Database database({.toggleSyncDelay = 300ms, .enablesSync = [&] { return enablesSync.load(); }});
+    Database database({.toggleSyncDelay = 300ms, .enablesSync = [&] { return enablesSync.load(); }, .directory = {}});
     database.setup(false);
     const auto oldContext = database.backgroundContext();
     oldContext->performAndWait(
@@ -176,7 +176,7 @@ void TestDatabase::syncSwitchRebuildsOnceAndKeepsUnsavedChanges()
 
 void TestDatabase::deletedClipRunsNoBody()
 {
-    Database database({.saveDelay = 200ms});
+    Database database({.saveDelay = 200ms, .enablesSync = {}, .directory = {}});
     database.setup(false);
     auto context = database.backgroundContext();
     std::optional<ClipboardItem> record;

@@ -54,7 +54,7 @@ void PasteStackManager::addItems(const QList<PasteStack::Item>& items)
         return;
     PasteStack& stack = *m_selectedStack;
     QList<PasteStack::Item> all = stack.items();
-    if (m_settings().insertMode == QueueSettings::InsertMode::last) {
+    if (m_settings().queueInsertMode() == Preference::QueueInsertMode::last) {
         all.append(items);
         stack.setItems(std::move(all));
         stack.select(items.last());
@@ -71,7 +71,7 @@ void PasteStackManager::pasteNext()
     if (!m_window || !m_window->isVisible() || !m_selectedStack)
         return;
     PasteStack* stack = m_selectedStack;
-    if (m_settings().pasteMode == QueueSettings::PasteMode::all) {
+    if (m_settings().queuePasteMode() == Preference::QueuePasteMode::all) {
         m_pasting.copyStack(stack->items(), [self = QPointer(this)] {
             if (self)
                 self->m_pasting.paste();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/model/Preference.h"
 #include "Clipnest/paste/PasteStack.h"
 
 #include <QList>
@@ -14,23 +15,6 @@ namespace Clipnest
 {
 
 class StackPasting;
-
-/// How the paste stacks insert and paste, as the settings say at the moment of use.
-struct QueueSettings
-{
-    enum class PasteMode
-    {
-        sequential,
-        all,
-    };
-    enum class InsertMode
-    {
-        first,
-        last,
-    };
-    PasteMode pasteMode = PasteMode::sequential;
-    InsertMode insertMode = InsertMode::first;
-};
 
 /// The floating window as the manager sees it; the window module provides it. A window deletes itself once
 /// closed and tells the manager through `PasteStackManager::windowWillClose` first.
@@ -54,7 +38,8 @@ class PasteStackManager : public QObject
 public:
     static constexpr int stackCount = 10;
 
-    using SettingsReader = std::function<QueueSettings()>;
+    /// The current settings record, read at the moment of each insert and paste.
+    using SettingsReader = std::function<Preference()>;
     using WindowFactory = std::function<PasteStackWindowHandle*(PasteStackManager&)>;
 
     /// `pasting` must outlive the manager.

@@ -11,7 +11,7 @@
 using namespace Qt::Literals::StringLiterals;
 using Clipnest::PasteStack;
 using Clipnest::PasteStackManager;
-using Clipnest::QueueSettings;
+using Clipnest::Preference;
 using Item = PasteStack::Item;
 
 namespace
@@ -21,7 +21,7 @@ namespace
 struct Fixture
 {
     RecordingPasting pasting;
-    QueueSettings settings;
+    Preference settings;
     std::vector<std::unique_ptr<FakeStackWindow>> windows;
     PasteStackManager manager{pasting, [this] { return settings; },
                               [this](PasteStackManager& m) {
@@ -93,7 +93,7 @@ private slots:
 void TestPasteStackManager::startsWithTenStacksAndNothingSelected()
 {
     RecordingPasting pasting;
-    PasteStackManager manager(pasting, [] { return QueueSettings{}; }, {});
+    PasteStackManager manager(pasting, [] { return Preference::defaults(); }, {});
     QCOMPARE(manager.stacks().size(), 10);
     for (int i = 0; i < 10; ++i)
         QCOMPARE(manager.stacks().at(i)->id(), i + 1);
@@ -105,11 +105,11 @@ void TestPasteStackManager::startsWithTenStacksAndNothingSelected()
 
 void TestPasteStackManager::insertsByTheInsertMode_data()
 {
-    QTest::addColumn<QueueSettings::InsertMode>("mode");
+    QTest::addColumn<Preference::QueueInsertMode>("mode");
     QTest::addColumn<QList<QStringList>>("copies");
     QTest::addColumn<QStringList>("stack");
     QTest::addColumn<QString>("selected");
-    using Mode = QueueSettings::InsertMode;
+    using Mode = Preference::QueueInsertMode;
     QTest::newRow("first: newest on top")
         << Mode::first << QList<QStringList>{{u"a"_s}, {u"b"_s}} << QStringList{u"b"_s, u"a"_s} << u"b"_s;
     QTest::newRow("last: newest at the bottom")
@@ -122,12 +122,12 @@ void TestPasteStackManager::insertsByTheInsertMode_data()
 
 void TestPasteStackManager::insertsByTheInsertMode()
 {
-    QFETCH(QueueSettings::InsertMode, mode);
+    QFETCH(Preference::QueueInsertMode, mode);
     QFETCH(QList<QStringList>, copies);
     QFETCH(QStringList, stack);
     QFETCH(QString, selected);
     Fixture f;
-    f.settings.insertMode = mode;
+    f.settings.setQueueInsertMode(mode);
     for (const QStringList& copy : copies)
         f.copy(copy);
     QCOMPARE(f.texts(), stack);
@@ -151,21 +151,21 @@ void TestPasteStackManager::addsNothingWithoutASelectedStackOrEntries()
 
 void TestPasteStackManager::pastesInOrderAndWraps_data()
 {
-    QTest::addColumn<QueueSettings::InsertMode>("mode");
+    QTest::addColumn<Preference::QueueInsertMode>("mode");
     QTest::addColumn<QStringList>("pasted");
     // Copies a, b, c; the selection starts on the newest, the edge it went in at.
     QTest::newRow("first: top to bottom, then wraps")
-        << QueueSettings::InsertMode::first << QStringList{u"c"_s, u"b"_s, u"a"_s, u"c"_s};
+        << Preference::QueueInsertMode::first << QStringList{u"c"_s, u"b"_s, u"a"_s, u"c"_s};
     QTest::newRow("last: from the newest, wrapping to the top")
-        << QueueSettings::InsertMode::last << QStringList{u"c"_s, u"a"_s, u"b"_s, u"c"_s};
+        << Preference::QueueInsertMode::last << QStringList{u"c"_s, u"a"_s, u"b"_s, u"c"_s};
 }
 
 void TestPasteStackManager::pastesInOrderAndWraps()
 {
-    QFETCH(QueueSettings::InsertMode, mode);
+    QFETCH(Preference::QueueInsertMode, mode);
     QFETCH(QStringList, pasted);
     Fixture f;
-    f.settings.insertMode = mode;
+    f.settings.setQueueInsertMode(mode);
     for (const QString& text : {u"a"_s, u"b"_s, u"c"_s})
         f.copy({text});
     for (int i = 0; i < 4; ++i)
@@ -185,7 +185,7 @@ void TestPasteStackManager::pastesInOrderAndWraps()
 void TestPasteStackManager::pastesTheWholeStackAtOnce()
 {
     Fixture f;
-    f.settings.pasteMode = QueueSettings::PasteMode::all;
+    f.settings.setQueuePasteMode(Preference::QueuePasteMode::all);
     f.copy({u"a"_s});
     f.copy({QString()});
     f.copy({u"b"_s});
@@ -194,7 +194,7 @@ void TestPasteStackManager::pastesTheWholeStackAtOnce()
     QCOMPARE(f.selectedText(), u"b"_s);
 
     Fixture empty;
-    empty.settings.pasteMode = QueueSettings::PasteMode::all;
+    empty.settings.setQueuePasteMode(Preference::QueuePasteMode::all);
     empty.pasteNext();
     QCOMPARE(empty.pasting.pasted, QStringList{QString()});
 }

@@ -29,7 +29,7 @@ namespace
 struct Fixture
 {
     RecordingPasting pasting;
-    QueueSettings settings;
+    Preference settings;
     PasteStackManager manager{pasting, [this] { return settings; }, PasteStackWindow::factory()};
 
     Fixture() { open(); }

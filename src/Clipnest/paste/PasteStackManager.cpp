@@ -2,6 +2,11 @@
 #include "PasteStackManager.h"
 
 #include "Clipnest/paste/StackPasting.h"
+#include "Platform/base/DispatchQueue.h"
+#include "Platform/pasteboard/UniformType.h"
+
+#include <QBuffer>
+#include <QImageReader>
 
 namespace Clipnest
 {
@@ -45,6 +50,55 @@ void PasteStackManager::windowWillClose()
         return;
     m_window = nullptr;
     emit windowChanged();
+}
+
+namespace
+{
+
+/// The first image of the item that decodes; the reader's allocation limit keeps a hostile owner's data small.
+std::optional<QImage> readImage(const Platform::PasteboardItem& item)
+{
+    for (const Platform::PasteboardType& type : item.types()) {
+        if (!Platform::UniformType::conformsTo(type.identifier(), Platform::UniformType::image()))
+            continue;
+        std::optional<QByteArray> bytes = item.data(type);
+        if (!bytes || bytes->isEmpty())
+            continue;
+        QBuffer buffer(&*bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        QImage image = reader.read();
+        if (!image.isNull())
+            return image;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QList<PasteStack::Item> PasteStackManager::makeItems(const QList<Platform::PasteboardItem>& items)
+{
+    QList<PasteStack::Item> entries;
+    for (const Platform::PasteboardItem& item : items) {
+        // Files stay out of the stacks: there is no text to paste for them.
+        if (item.hasType(Platform::PasteboardType::fileUrl()))
+            continue;
+        const QString text = item.string().value_or(QString());
+        if (std::optional<QImage> image = readImage(item))
+            entries.append(PasteStack::Item::make(text, std::move(image)));
+        else if (item.hasType(Platform::PasteboardType::string()) && !text.isEmpty())
+            entries.append(PasteStack::Item::make(text));
+    }
+    return entries;
+}
+
+void PasteStackManager::addCopiedItems(const QList<Platform::PasteboardItem>& items)
+{
+    QList<PasteStack::Item> entries = makeItems(items);
+    Platform::DispatchQueue::main().async([self = QPointer(this), entries = std::move(entries)] {
+        if (self)
+            self->addItems(entries);
+    });
 }
 
 void PasteStackManager::addItems(const QList<PasteStack::Item>& items)

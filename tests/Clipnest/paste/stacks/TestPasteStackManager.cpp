@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/paste/PasteStackManager.h"
+#include "Platform/base/DispatchQueue.h"
 #include "support/RecordingPasting.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -88,6 +90,9 @@ private slots:
     void pastesOnlyWhileTheWindowIsVisible();
     void pastingAnEntryKeepsTheSelection();
     void closingTheWindowEndsCollecting();
+    void copiesBecomeEntries_data();
+    void copiesBecomeEntries();
+    void copiedItemsArriveOnTheMainThread();
 };
 
 void TestPasteStackManager::startsWithTenStacksAndNothingSelected()
@@ -271,6 +276,71 @@ void TestPasteStackManager::closingTheWindowEndsCollecting()
     QVERIFY(!f.manager.window());
     f.manager.showWindow();
     QCOMPARE(f.windows.size(), 2u);
+}
+
+using Platform::PasteboardItem;
+using Platform::PasteboardType;
+
+void TestPasteStackManager::copiesBecomeEntries_data()
+{
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+
+    QTest::addColumn<QList<PasteboardItem>>("items");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<bool>>("images");
+    QTest::newRow("text") << QList{PasteboardItem::withData({{PasteboardType::string(), "hello"}})}
+                          << QStringList{u"hello"_s} << QList<bool>{false};
+    QTest::newRow("rich text keeps only its string")
+        << QList{PasteboardItem::withData(
+               {{PasteboardType::html(), "<b>bold</b>"}, {PasteboardType::string(), "bold"}})}
+        << QStringList{u"bold"_s} << QList<bool>{false};
+    QTest::newRow("image with its text") << QList{PasteboardItem::withData(
+                                                {{PasteboardType::png(), png}, {PasteboardType::string(), "caption"}})}
+                                         << QStringList{u"caption"_s} << QList<bool>{true};
+    QTest::newRow("image alone") << QList{PasteboardItem::withData({{PasteboardType::png(), png}})}
+                                 << QStringList{QString()} << QList<bool>{true};
+    QTest::newRow("broken image data is no image")
+        << QList{PasteboardItem::withData({{PasteboardType::png(), "junk"}})} << QStringList{} << QList<bool>{};
+    QTest::newRow("a file") << QList{PasteboardItem::withData({{PasteboardType::fileUrl(), "file:///tmp/a.txt"},
+                                                               {PasteboardType::string(), "/tmp/a.txt"}})}
+                            << QStringList{} << QList<bool>{};
+    QTest::newRow("two files") << QList{PasteboardItem::withData({{PasteboardType::fileUrl(), "file:///tmp/a"}}),
+                                        PasteboardItem::withData({{PasteboardType::fileUrl(), "file:///tmp/b"}})}
+                               << QStringList{} << QList<bool>{};
+    QTest::newRow("two texts in one copy") << QList{PasteboardItem::withData({{PasteboardType::string(), "a"}}),
+                                                    PasteboardItem::withData({{PasteboardType::string(), "b"}})}
+                                           << QStringList{u"a"_s, u"b"_s} << QList<bool>{false, false};
+    QTest::newRow("other data") << QList{PasteboardItem::withData({{PasteboardType(u"com.example.custom"_s), "x"}})}
+                                << QStringList{} << QList<bool>{};
+}
+
+void TestPasteStackManager::copiesBecomeEntries()
+{
+    QFETCH(QList<PasteboardItem>, items);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<bool>, images);
+    QStringList madeTexts;
+    QList<bool> madeImages;
+    for (const Item& item : PasteStackManager::makeItems(items)) {
+        madeTexts.append(item.text);
+        madeImages.append(item.image.has_value());
+    }
+    QCOMPARE(madeTexts, texts);
+    QCOMPARE(madeImages, images);
+}
+
+void TestPasteStackManager::copiedItemsArriveOnTheMainThread()
+{
+    Fixture f;
+    Platform::DispatchQueue poll(u"ClipboardManager.Queue"_s);
+    poll.async([&] { f.manager.addCopiedItems({PasteboardItem::withData({{PasteboardType::string(), "copied"}})}); });
+    QTRY_COMPARE(f.texts(), QStringList{u"copied"_s});
+    QCOMPARE(f.selectedText(), u"copied"_s);
 }
 
 QTEST_GUILESS_MAIN(TestPasteStackManager)

@@ -43,9 +43,9 @@ public:
         /// Where the debouncers run their actions; the main queue when none is given.
         Platform::DispatchQueue* debounceQueue = nullptr;
         /// The current sync setting, read by toggleSync().
-        std::function<bool()> enablesSync;
+        std::function<bool()> enablesSync{};
         /// The folder of the store file; Paths::dataDir() when empty.
-        QString directory;
+        QString directory{};
     };
 
     explicit Database(Options options);

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PreferenceManager.h"
+
+#include "Clipnest/model/Store.h"
+#include "Clipnest/model/Transform.h"
+#include "Clipnest/model/TransformManager.h"
+#include "Platform/base/DispatchQueue.h"
+#include "Snugstore/Storage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <atomic>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+namespace
+{
+
+std::atomic<PreferenceManager*> installedManager{nullptr};
+
+const QString preferenceKey = u"preference"_s;
+const QString transformsKey = u"transforms"_s;
+
+std::unique_ptr<Snugstore::Storage> defaultStorage()
+{
+    auto storage = Snugstore::Storage::make();
+    // Without a disk store the program runs on the built-in settings; there is no one to tell.
+    if (!storage)
+        return nullptr;
+    return std::move(*storage);
+}
+
+} // namespace
+
+PreferenceManager::PreferenceManager(Store& store, TransformManager& transforms,
+                                     std::unique_ptr<Snugstore::Storage> storage, Toolcrate::UserDefaults defaults,
+                                     QStringList applicationDirs, QObject* parent)
+    : QObject(parent), m_store(store), m_transforms(transforms), m_storage(std::move(storage)),
+      m_hasSeededIgnoreList(false, u"hasSeededIgnoreList"_s, std::move(defaults)),
+      m_applicationDirs(std::move(applicationDirs)),
+      m_queue(std::make_unique<Platform::DispatchQueue>(u"PreferenceManager.Queue"_s))
+{}
+
+PreferenceManager::~PreferenceManager() = default;
+
+PreferenceManager& PreferenceManager::shared()
+{
+    if (PreferenceManager* manager = installedManager.load())
+        return *manager;
+    static PreferenceManager fallback(Store::shared(), TransformManager::shared(), defaultStorage(),
+                                      Toolcrate::UserDefaults::standard(), defaultApplicationDirs());
+    return fallback;
+}
+
+void PreferenceManager::setShared(PreferenceManager* manager)
+{
+    installedManager.store(manager);
+}
+
+QStringList PreferenceManager::defaultApplicationDirs()
+{
+    QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    const QString home = QDir::homePath();
+    const QStringList extras{QString(home + u"/.local/share/flatpak/exports/share/applications"_s),
+                             u"/var/lib/flatpak/exports/share/applications"_s,
+                             u"/var/lib/snapd/desktop/applications"_s};
+    for (const QString& extra : extras) {
+        if (!dirs.contains(extra))
+            dirs << extra;
+    }
+    return dirs;
+}
+
+QStringList PreferenceManager::passwordManagerIds()
+{
+    return {
+        u"org.keepassxc.KeePassXC.desktop"_s,        // KeePassXC, packaged and on Flathub
+        u"bitwarden.desktop"_s,                      // Bitwarden, .deb and AppImage
+        u"com.bitwarden.desktop.desktop"_s,          // Bitwarden on Flathub
+        u"1password.desktop"_s,                      // 1Password
+        u"org.gnome.seahorse.Application.desktop"_s, // GNOME Passwords and Keys
+    };
+}
+
+bool PreferenceManager::keepAside(const QString& key)
+{
+    // Moving aside is what keeps the unreadable file recoverable; if even that fails, saving must leave it be.
+    return m_storage->keepAside(key).has_value();
+}
+
+void PreferenceManager::load()
+{
+    if (!m_storage)
+        return;
+    Preference preference = Preference::defaults();
+    if (m_storage->exists(preferenceKey)) {
+        if (auto stored = m_storage->loadObject<Preference>(preferenceKey))
+            preference = std::move(*stored);
+        else
+            m_preferenceBlocked = !keepAside(preferenceKey);
+    }
+    m_store.setPreference(std::move(preference));
+    seedIgnoreList();
+    loadTransforms();
+}
+
+void PreferenceManager::save()
+{
+    if (!m_storage)
+        return;
+    if (m_preferenceBlocked) {
+        m_preferenceBlocked = !keepAside(preferenceKey);
+        if (m_preferenceBlocked)
+            return;
+    }
+    // A failed write is dropped: the next save tries again, and the file keeps its last good content.
+    if (!m_storage->saveObject(m_store.preference(), preferenceKey))
+        return;
+    if (!m_transformsLoaded)
+        return;
+    (void)m_storage->saveData(Transform::encodeList(m_transforms.transforms()), transformsKey);
+}
+
+void PreferenceManager::seedIgnoreList()
+{
+    if (!m_storage || m_hasSeededIgnoreList.wrappedValue())
+        return;
+    Preference preference = m_store.preference();
+    // A list the user already filled is left alone, and the seeding is tried again at the next launch.
+    if (!preference.ignoreApps.empty())
+        return;
+    for (const QString& id : passwordManagerIds()) {
+        for (const QString& dir : std::as_const(m_applicationDirs)) {
+            const QString path = dir + u'/' + id;
+            if (QFileInfo::exists(path)) {
+                preference.ignoreApps.push_back(Preference::TrackFile{QUrl::fromLocalFile(path)});
+                break;
+            }
+        }
+    }
+    m_store.setPreference(std::move(preference));
+    m_hasSeededIgnoreList.setWrappedValue(true);
+}
+
+void PreferenceManager::loadTransforms()
+{
+    if (!m_storage)
+        return;
+    QPointer<PreferenceManager> guard(this);
+    m_queue->async([this, guard] {
+        std::vector<Transform> transforms;
+        bool readable = true;
+        if (m_storage->exists(transformsKey)) {
+            std::optional<std::vector<Transform>> decoded;
+            if (const auto bytes = m_storage->loadData(transformsKey))
+                decoded = Transform::decodeList(*bytes);
+            if (decoded)
+                transforms = std::move(*decoded);
+            else
+                readable = keepAside(transformsKey);
+        }
+        Platform::DispatchQueue::main().async([guard, transforms = std::move(transforms), readable]() mutable {
+            if (!guard)
+                return;
+            guard->m_transforms.setTransforms(std::move(transforms));
+            guard->m_transforms.seedDefaults();
+            guard->m_transformsLoaded = readable;
+            emit guard->transformsLoaded();
+        });
+    });
+}
+
+} // namespace Clipnest

@@ -91,9 +91,11 @@ struct GlobalShortcutService::Impl : QAbstractNativeEventFilter
     std::map<QString, Grab> grabs;
     std::map<QString, std::vector<Handler>> keyDownHandlers;
     std::map<QString, std::vector<Handler>> keyUpHandlers;
-    // The name whose key is held down, from its press to its real release.
+    // The name whose key is held down, from its press to its real release. A press that follows no
+    // auto-repeat release is a new press: the release of the last one went to another client's grab.
     std::optional<QString> pressedName;
     xcb_keycode_t pressedKeycode = 0;
+    bool repeating = false;
 
     Impl()
     {
@@ -248,12 +250,13 @@ struct GlobalShortcutService::Impl : QAbstractNativeEventFilter
             auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
             if (!isRoot(press->event))
                 return false;
-            if (pressedName && press->detail == pressedKeycode)
+            if (pressedName && press->detail == pressedKeycode && std::exchange(repeating, false))
                 return true; // auto-repeat of the held combination
             const Grab pressed{press->detail, uint16_t(press->state & combinationModifiers)};
             for (const auto& [name, grab] : grabs) {
                 if (grab == pressed) {
                     pressedName = name;
+                    repeating = false;
                     pressedKeycode = press->detail;
                     run(keyDownHandlers, name);
                     return true;
@@ -265,9 +268,11 @@ struct GlobalShortcutService::Impl : QAbstractNativeEventFilter
             auto* release = reinterpret_cast<xcb_key_release_event_t*>(event);
             if (!pressedName || release->detail != pressedKeycode)
                 return false;
-            // Auto-repeat sends a release with each repeated press while the key stays down.
-            if (isKeyDown(release->detail))
+            // Auto-repeat sends a release before each repeated press while the key stays down.
+            if (isKeyDown(release->detail)) {
+                repeating = true;
                 return true;
+            }
             const QString name = *std::exchange(pressedName, std::nullopt);
             run(keyUpHandlers, name);
             return true;

@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <QSettings>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace XUser;
@@ -45,6 +48,7 @@ private slots:
     void firesWithLocksOn_data();
     void firesWithLocksOn();
     void keyUpWaitsForTheRelease();
+    void firesAgainAfterAMissedRelease();
     void refusesTakenCombinations();
     void combinationsSurviveARestart();
 };
@@ -119,6 +123,30 @@ void TestGlobalShortcutService::keyUpWaitsForTheRelease()
     QTRY_COMPARE(counter.keyUp, 1);
     xdotool({u"keyup"_s, u"ctrl+alt"_s});
     QCOMPARE(counter.keyDown, 1);
+}
+
+void TestGlobalShortcutService::firesAgainAfterAMissedRelease()
+{
+    TestDataFolder folder;
+    GlobalShortcutService service;
+    const ShortcutName name(u"captureText"_s);
+    Counter counter;
+    count(service, name, counter);
+    // Giving the keyboard back while the combination is held, as a closing keyboard-grabbing window of
+    // ours does, sends its release to another client.
+    xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    service.onKeyDown(name, [connection] {
+        xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); // round trip
+    });
+    QVERIFY(service.setCombination(name, ctrlAlt(Qt::Key_Y)));
+
+    xdotool({u"keydown"_s, u"ctrl+alt+y"_s});
+    QTRY_COMPARE(counter.keyDown, 1);
+    xdotool({u"keyup"_s, u"y"_s, u"keyup"_s, u"ctrl+alt"_s});
+    xdotool({u"key"_s, u"ctrl+alt+y"_s});
+    QTRY_COMPARE(counter.keyDown, 2);
+    QTRY_COMPARE(counter.keyUp, 1);
 }
 
 void TestGlobalShortcutService::refusesTakenCombinations()

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SoundPlayer.h"
+
+#include "Platform/base/DispatchQueue.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSoundEffect>
+#include <QUrl>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+namespace
+{
+
+SoundPlayer*& installed()
+{
+    static SoundPlayer* player = nullptr;
+    return player;
+}
+
+} // namespace
+
+SoundPlayer::SoundPlayer(SettingsReader settings, QString folder, QObject* parent)
+    : QObject(parent), m_settings(std::move(settings)), m_folder(std::move(folder))
+{}
+
+SoundPlayer::~SoundPlayer()
+{
+    if (installed() == this)
+        installed() = nullptr;
+}
+
+SoundPlayer& SoundPlayer::shared()
+{
+    if (!installed())
+        installed() = new SoundPlayer([] { return Preference::defaults(); }); // lives until the process ends
+    return *installed();
+}
+
+void SoundPlayer::setShared(SoundPlayer* player)
+{
+    installed() = player;
+}
+
+void SoundPlayer::play()
+{
+    // The effect belongs to the main thread, and the chosen sound is read where it is played, so two callers on
+    // other threads never race over the effect.
+    Platform::DispatchQueue::main().async([self = QPointer(this)] {
+        if (self)
+            self->playOnMain();
+    });
+}
+
+void SoundPlayer::playOnMain()
+{
+    const Preference preference = m_settings();
+    if (!preference.playsSoundWhenCopy)
+        return;
+    const Preference::Sound chosen = preference.sound();
+    // A missing file is remembered as chosen too, so it is not looked for again until the choice changes.
+    if (m_sound != chosen) {
+        m_sound = chosen;
+        m_player = makePlayer(chosen);
+    }
+    if (m_player)
+        m_player->play();
+    emit didPlay();
+}
+
+std::unique_ptr<QSoundEffect> SoundPlayer::makePlayer(Preference::Sound sound) const
+{
+    const QString path = QDir(m_folder).filePath(rawValue(sound) + u".wav"_s);
+    if (!QFileInfo::exists(path))
+        return nullptr;
+    auto player = std::make_unique<QSoundEffect>();
+    player->setSource(path.startsWith(u':') ? QUrl(u"qrc"_s + path) : QUrl::fromLocalFile(path));
+    return player;
+}
+
+} // namespace Clipnest

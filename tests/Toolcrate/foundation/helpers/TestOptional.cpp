@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Toolcrate/foundation/Coding.h"
 #include "Toolcrate/foundation/Collection.h"
+#include "Toolcrate/foundation/NonEquatable.h"
 #include "Toolcrate/foundation/Optional.h"
 
 #include <QTest>
@@ -10,6 +11,23 @@ namespace Optional = Toolcrate::Optional;
 namespace Collection = Toolcrate::Collection;
 namespace Coding = Toolcrate::Coding;
 using Kind = Coding::CodingError::Kind;
+
+namespace
+{
+
+struct Record
+{
+    int id = 0;
+    Toolcrate::NonEquatable<QString> text;
+    bool operator==(const Record&) const = default;
+};
+
+size_t qHash(const Record& record, size_t seed = 0)
+{
+    return qHashMulti(seed, record.id, record.text);
+}
+
+} // namespace
 
 class TestOptional : public QObject
 {
@@ -21,6 +39,7 @@ private slots:
     void checkedElementNeverLeavesTheBounds();
     void decodeValueNamesWhatWentWrong();
     void encodeValueWritesIntoObjects();
+    void nonEquatableFieldsLeaveEqualityAndHash();
 };
 
 void TestOptional::unwrapOrThrowFailsOnlyWhenAbsent()
@@ -79,6 +98,16 @@ void TestOptional::encodeValueWritesIntoObjects()
     nlohmann::json list = nlohmann::json::array();
     QCOMPARE(Coding::encodeValue(list, 5, "count").error().kind, Kind::notAnObject);
     QVERIFY(list.empty());
+}
+
+void TestOptional::nonEquatableFieldsLeaveEqualityAndHash()
+{
+    const Record a{1, {u"one"_s}};
+    const Record b{1, {u"two"_s}};
+    QCOMPARE(a, b);
+    QCOMPARE(qHash(a), qHash(b));
+    QVERIFY(a != (Record{2, {u"one"_s}}));
+    QCOMPARE(b.text.wrappedValue, u"two"_s);
 }
 
 QTEST_GUILESS_MAIN(TestOptional)

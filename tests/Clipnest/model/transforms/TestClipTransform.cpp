@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/ClipTransform.h"
+#include "Clipnest/model/ClipboardItem.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/TransformService.h"
+#include "Platform/script/Script.h"
+#include "Platform/store/Context.h"
+#include "support/TestDataFolder.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace Clipnest;
+
+namespace
+{
+
+Transform transformOf(std::optional<BuiltInTransform> builtIn, const QString& script = {})
+{
+    // Both apply flags and the switch off: the action runs whatever it is handed.
+    return {QUuid::createUuid(), u"Mine"_s, false, false, false, script, builtIn};
+}
+
+} // namespace
+
+/// The clip list's transform action against the real store in a temporary folder.
+class TestClipTransform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void rewritesTheGivenClipsAsText();
+
+private:
+    ClipboardItem insert(const QString& type, const QString& text);
+    CDClipboardItem stored(const ClipboardItem& clip);
+
+    std::unique_ptr<TestDataFolder> m_folder;
+    std::unique_ptr<Database> m_database;
+};
+
+void TestClipTransform::init()
+{
+    m_folder = std::make_unique<TestDataFolder>();
+    m_database = std::make_unique<Database>(Database::Options{});
+    m_database->setup(false);
+}
+
+void TestClipTransform::cleanup()
+{
+    m_database.reset();
+    m_folder.reset();
+}
+
+ClipboardItem TestClipTransform::insert(const QString& type, const QString& text)
+{
+    CDClipboardItem clip;
+    clip.id = QUuid::createUuid();
+    clip.createdAt = QDateTime::currentDateTimeUtc();
+    clip.itemType = type;
+    clip.string = text;
+    clip.appBundleId = u"org.example.Editor"_s;
+    clip.appName = u"Editor"_s;
+    clip.appUrl = QUrl(u"file:///usr/share/applications/org.example.Editor.desktop"_s);
+    clip.device = u"linux"_s;
+    const auto context = m_database->backgroundContext();
+    context->performAndWait([&] { clip.objectId = *context->insert(CDClipboardItem::entityName, clip.values()); });
+    const auto record = ClipboardItem::fromStored(clip);
+    if (!record)
+        qFatal("the test clip makes no record");
+    return *record;
+}
+
+CDClipboardItem TestClipTransform::stored(const ClipboardItem& clip)
+{
+    CDClipboardItem result;
+    const auto context = m_database->backgroundContext();
+    context->performAndWait([&] { result = CDClipboardItem::fromObject(*context->existingObject(*clip.objectId)); });
+    return result;
+}
+
+void TestClipTransform::rewritesTheGivenClipsAsText()
+{
+    TransformService service(std::make_unique<Platform::Script>());
+    QObject context;
+    const ClipboardItem plain = insert(u"Text"_s, u"hello"_s);
+    const ClipboardItem rich = insert(u"Rich Text"_s, u"world"_s);
+    const ClipboardItem other = insert(u"Text"_s, u"other"_s);
+
+    applyTransform({plain, rich}, transformOf(BuiltInTransform::uppercase), service, *m_database, &context);
+    QTRY_COMPARE(stored(rich).string, std::optional(u"WORLD"_s));
+    QCOMPARE(stored(plain).string, std::optional(u"HELLO"_s));
+    QCOMPARE(stored(rich).itemType, std::optional(u"Text"_s));
+    QCOMPARE(stored(other).string, std::optional(u"other"_s));
+
+    // Runs go one after another, so once the later one has landed the failing one is over.
+    const Transform throwing = transformOf(std::nullopt, u"function transform() { throw new Error('no'); }"_s);
+    applyTransform({rich}, throwing, service, *m_database, &context);
+    applyTransform({other}, transformOf(BuiltInTransform::capitalizeWords), service, *m_database, &context);
+    QTRY_COMPARE(stored(other).string, std::optional(u"Other"_s));
+    QCOMPARE(stored(rich).string, std::optional(u"WORLD"_s));
+}
+
+QTEST_GUILESS_MAIN(TestClipTransform)
+#include "TestClipTransform.moc"

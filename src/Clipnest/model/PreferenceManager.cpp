@@ -157,12 +157,12 @@ void PreferenceManager::loadTransforms()
         std::vector<Transform> transforms;
         bool readable = true;
         if (m_storage->exists(transformsKey)) {
-            std::optional<std::vector<Transform>> decoded;
+            // One bad record costs only itself; the file still holds it, so it goes aside before a save.
+            TransformListDecoding decoded{{}, false};
             if (const auto bytes = m_storage->loadData(transformsKey))
-                decoded = Transform::decodeList(*bytes);
-            if (decoded)
-                transforms = std::move(*decoded);
-            else
+                decoded = Transform::decodeListLeniently(*bytes);
+            transforms = std::move(decoded.transforms);
+            if (!decoded.isComplete)
                 readable = keepAside(transformsKey);
         }
         Platform::DispatchQueue::main().async([guard, transforms = std::move(transforms), readable]() mutable {

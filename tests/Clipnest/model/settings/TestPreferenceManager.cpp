@@ -93,6 +93,7 @@ private slots:
     void olderFileKeepsItsValuesAndTakesNewDefaults();
     void undecodableSettingsAreKeptAside();
     void undecodableTransformsAreKeptAsideAndReplacedByBuiltIns();
+    void oneBadTransformCostsOnlyItself();
     void transformsNeverLoadedAreNeverSaved();
     void failedSettingsWriteSkipsTheTransforms();
     void withoutADiskStoreNothingHappens();
@@ -232,6 +233,30 @@ void TestPreferenceManager::undecodableTransformsAreKeptAsideAndReplacedByBuiltI
     QCOMPARE(readFile(storeFolder() + u'/' + aside.front()), scripts);
     launch.manager.save();
     QCOMPARE(Transform::decodeList(readFile(transformsFile())), launch.transforms.transforms());
+}
+
+void TestPreferenceManager::oneBadTransformCostsOnlyItself()
+{
+    TestDataFolder data;
+    QDir().mkpath(storeFolder());
+    Transform mine;
+    mine.id = QUuid::createUuid();
+    mine.name = u"Mine"_s;
+    mine.script = u"function transform(clip) { return clip.text; }"_s;
+    QByteArray stored = Transform::encodeList({mine});
+    stored.chop(1);
+    stored += R"(,{"id":"2F1B0C6E-8A51-4D0B-9C1E-5B7C1D3E9A40","name":"Shout","applyNewClip":false,)"
+              R"("applyWhenCopyPaste":true,"activated":true,"script":"","builtIn":"shout"}])";
+    writeFile(transformsFile(), stored);
+
+    Launch launch({});
+    launch.loadFully();
+    QCOMPARE(launch.transforms.transforms(), std::vector{mine});
+    const QStringList aside = keptAside(u"transforms"_s);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readFile(storeFolder() + u'/' + aside.front()), stored);
+    launch.manager.save();
+    QCOMPARE(Transform::decodeList(readFile(transformsFile())), std::optional(std::vector{mine}));
 }
 
 void TestPreferenceManager::transformsNeverLoadedAreNeverSaved()

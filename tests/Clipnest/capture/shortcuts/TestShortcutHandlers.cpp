@@ -2,8 +2,12 @@
 #include "Clipnest/capture/GlobalActionService.h"
 #include "Clipnest/capture/GlobalShortcuts.h"
 #include "Clipnest/capture/ShortcutHandlers.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/windows/CompactManager.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/events/GlobalShortcutService.h"
+#include "Platform/pasteboard/X11Pasteboard.h"
+#include "support/ClipboardPeer.h"
 #include "support/TestDataFolder.h"
 #include "support/XUser.h"
 
@@ -91,7 +95,7 @@ private slots:
     void cleanup();
     void pressesReachTheirEffects_data();
     void pressesReachTheirEffects();
-    void toggleSideWindowFlipsTheSideWindow();
+    void toggleSideWindowAndForcedPasteboardCheck();
     void globalActionRunsOnRelease();
     void positionMovesOneEdgeASecond();
     void positionCycle();
@@ -156,20 +160,36 @@ void TestShortcutHandlers::pressesReachTheirEffects()
     QCOMPARE(m_program->runs.size(), std::size_t(1));
 }
 
-void TestShortcutHandlers::toggleSideWindowFlipsTheSideWindow()
+void TestShortcutHandlers::toggleSideWindowAndForcedPasteboardCheck()
 {
-    // In place of the side window's own answer to the notification, with quick mode off.
-    auto sideWindow = NotificationCenter::defaultCenter().addObserver(
+    Clipnest::Store settings;
+    Clipnest::CompactManager sideWindow(settings);
+    // In place of the side window's list, which answers the press and, with quick mode off, flips the switch.
+    auto sideList = NotificationCenter::defaultCenter().addObserver(
         u"didPressToggleSideWindow"_s, nullptr,
-        [this](const Platform::Notification&) { m_program->showsSideWindow = !m_program->showsSideWindow; });
+        [&sideWindow](const Platform::Notification&) { sideWindow.setShowsSideWindow(!sideWindow.showsSideWindow()); });
+    // The forced check reads the real clipboard at once, as the poll's tick does.
+    const auto pasteboard = Platform::X11Pasteboard::open();
+    QVERIFY(pasteboard);
+    QStringList checked;
+    m_handlers.reset();
+    ShortcutHandlers::Actions actions = m_program->actions();
+    actions.readClipboard = [&] {
+        for (const auto& item : pasteboard->items())
+            checked.append(item.string().value_or(QString()));
+    };
+    ShortcutHandlers handlers(*m_shortcuts, NotificationCenter::defaultCenter(), std::move(actions));
+    handlers.registerShortcuts();
     QVERIFY(m_shortcuts->setCombination(Names::toggleSideWindow(), ctrlAlt(Qt::Key_S)));
     QVERIFY(m_shortcuts->setCombination(Names::readClipboard(), ctrlAlt(Qt::Key_R)));
 
     xdotool({u"key"_s, u"ctrl+alt+s"_s});
-    QTRY_VERIFY(m_program->showsSideWindow);
+    QTRY_VERIFY(sideWindow.showsSideWindow());
+    ClipboardPeer otherProgram;
+    QVERIFY(otherProgram.offer({}, "copied elsewhere"));
     xdotool({u"key"_s, u"ctrl+alt+r"_s, u"ctrl+alt+s"_s});
-    QTRY_VERIFY(!m_program->showsSideWindow);
-    QCOMPARE(m_program->runs[u"readClipboard"_s], 1);
+    QTRY_VERIFY(!sideWindow.showsSideWindow());
+    QCOMPARE(checked, QStringList{u"copied elsewhere"_s});
 }
 
 void TestShortcutHandlers::globalActionRunsOnRelease()

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CompactManager.h"
+
+#include "Clipnest/model/Store.h"
+#include "Platform/base/DispatchQueue.h"
+
+#include <QPointer>
+
+#include <atomic>
+
+using Platform::DispatchQueue;
+
+namespace Clipnest
+{
+
+namespace
+{
+
+std::atomic<CompactManager*> installedManager{nullptr};
+
+} // namespace
+
+CompactManager::CompactManager(Store& settings, QObject* parent) : QObject(parent), m_settings(settings) {}
+
+CompactManager::~CompactManager() = default;
+
+CompactManager& CompactManager::shared()
+{
+    if (CompactManager* manager = installedManager.load())
+        return *manager;
+    static CompactManager fallback(Store::shared());
+    return fallback;
+}
+
+void CompactManager::setShared(CompactManager* manager)
+{
+    installedManager.store(manager);
+}
+
+void CompactManager::setShowsSideWindow(bool shows)
+{
+    if (m_showsSideWindow == shows)
+        return;
+    m_showsSideWindow = shows;
+    emit showsSideWindowChanged(shows);
+}
+
+void CompactManager::hide(bool force)
+{
+    QPointer<CompactManager> guard(this);
+    const auto request = [guard, force] {
+        if (!guard || !guard->m_showsSideWindow)
+            return;
+        if (!force && guard->m_settings.preference().pinSideWindow)
+            return;
+        // Unconditional when it runs: a show in between is overruled, as with any later writer.
+        DispatchQueue::main().asyncAfter(hideDelay, [guard] {
+            if (guard)
+                guard->setShowsSideWindow(false);
+        });
+    };
+    // The switch is read where it lives.
+    if (DispatchQueue::main().isCurrent())
+        request();
+    else
+        DispatchQueue::main().async(request);
+}
+
+} // namespace Clipnest

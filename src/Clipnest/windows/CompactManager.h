@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+
+#include <chrono>
+
+namespace Clipnest
+{
+
+class Store;
+
+/// The owner of the side window and its one switch, `showsSideWindow`: the rest of the program shows or hides
+/// the side window only by writing the switch or by calling hide(); the side window's observers turn each
+/// change into placement. The switch lives on the main thread; every launch starts hidden.
+class CompactManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool showsSideWindow READ showsSideWindow WRITE setShowsSideWindow NOTIFY showsSideWindowChanged)
+
+public:
+    /// How long after hide() the switch goes off.
+    static constexpr auto hideDelay = std::chrono::milliseconds(100);
+
+    /// Reads the pin setting from `settings`, which outlives it.
+    explicit CompactManager(Store& settings, QObject* parent = nullptr);
+    ~CompactManager() override;
+
+    /// The instance the composition root installed; a process-wide one over `Store::shared()` when none was.
+    /// Main thread.
+    static CompactManager& shared();
+    /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
+    static void setShared(CompactManager* manager);
+
+    bool showsSideWindow() const { return m_showsSideWindow; }
+    /// Main thread; emits `showsSideWindowChanged` when the value changes.
+    void setShowsSideWindow(bool shows);
+    /// Asks the side window to go away `hideDelay` from now; does nothing when it is hidden, or when it is
+    /// pinned and `force` is false. Any thread.
+    void hide(bool force);
+
+signals:
+    void showsSideWindowChanged(bool shows);
+
+private:
+    Store& m_settings;
+    bool m_showsSideWindow = false;
+};
+
+} // namespace Clipnest

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/model/Store.h"
+#include "Clipnest/windows/CompactManager.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <thread>
+
+using Clipnest::CompactManager;
+using Clipnest::Store;
+
+class TestCompactManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hideHonoursThePin_data();
+    void hideHonoursThePin();
+    void hideOfAHiddenSideWindowDoesNothing();
+    void twoHidesGiveOneHide();
+};
+
+void TestCompactManager::hideHonoursThePin_data()
+{
+    QTest::addColumn<bool>("pinned");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<bool>("fromAnotherThread");
+    QTest::addColumn<bool>("hides");
+    QTest::newRow("not pinned") << false << false << false << true;
+    QTest::newRow("not pinned, from another thread") << false << false << true << true;
+    QTest::newRow("pinned") << true << false << false << false;
+    QTest::newRow("pinned, forced") << true << true << false << true;
+}
+
+void TestCompactManager::hideHonoursThePin()
+{
+    QFETCH(bool, pinned);
+    QFETCH(bool, force);
+    QFETCH(bool, fromAnotherThread);
+    QFETCH(bool, hides);
+    Store settings;
+    settings.update([pinned](Clipnest::Preference& preference) { preference.pinSideWindow = pinned; });
+    CompactManager manager(settings);
+    manager.setShowsSideWindow(true);
+    QSignalSpy changes(&manager, &CompactManager::showsSideWindowChanged);
+
+    if (fromAnotherThread)
+        std::thread([&manager, force] { manager.hide(force); }).join();
+    else
+        manager.hide(force);
+    // Never at once: the side window gets its moment.
+    QVERIFY(manager.showsSideWindow());
+    if (hides) {
+        QTRY_VERIFY(!manager.showsSideWindow());
+        QCOMPARE(changes.count(), 1);
+    } else {
+        QTest::qWait(CompactManager::hideDelay.count() * 3);
+        QVERIFY(manager.showsSideWindow());
+        QCOMPARE(changes.count(), 0);
+    }
+}
+
+void TestCompactManager::hideOfAHiddenSideWindowDoesNothing()
+{
+    Store settings;
+    CompactManager manager(settings);
+    QSignalSpy changes(&manager, &CompactManager::showsSideWindowChanged);
+    manager.hide(true);
+    // A show right after a hide that found the window hidden stays.
+    manager.setShowsSideWindow(true);
+    QTest::qWait(CompactManager::hideDelay.count() * 3);
+    QVERIFY(manager.showsSideWindow());
+    QCOMPARE(changes.count(), 1);
+}
+
+void TestCompactManager::twoHidesGiveOneHide()
+{
+    Store settings;
+    CompactManager manager(settings);
+    manager.setShowsSideWindow(true);
+    QSignalSpy changes(&manager, &CompactManager::showsSideWindowChanged);
+    manager.hide(false);
+    manager.hide(false);
+    QTRY_VERIFY(!manager.showsSideWindow());
+    QTest::qWait(CompactManager::hideDelay.count() * 2);
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(!manager.showsSideWindow());
+}
+
+QTEST_MAIN(TestCompactManager)
+#include "TestCompactManager.moc"

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/capture/CaptureTextManager.h"
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/Database.h"
 #include "Platform/screencapture/ScreenCaptureService.h"
+#include "Platform/store/Context.h"
 #include "Platform/vision/BarcodeReader.h"
 #include "Platform/vision/TextRecognizer.h"
 #include "support/ClipboardPeer.h"
+#include "support/TestDataFolder.h"
 #include "support/XUser.h"
 
 #include <QClipboard>
@@ -19,6 +23,7 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace XUser;
 using Clipnest::CaptureTextManager;
+using Clipnest::CDClipboardItem;
 using Platform::ScreenCaptureService;
 
 namespace
@@ -35,14 +40,54 @@ QString clipboardAsSeenOutside(const QString& target = u"UTF8_STRING"_s)
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
+/// The clip store in a temporary data folder.
+struct ClipStore
+{
+    TestDataFolder folder;
+    Clipnest::Database database{Clipnest::Database::Options{}};
+    ClipStore() { database.setup(false); }
+
+    /// Keeps `text` as a new text clip and saves, in place of the clip writer's own adding (source application,
+    /// sound and duplicate check), which lives with the clipboard poll.
+    void add(const QString& text)
+    {
+        const auto context = database.backgroundContext();
+        context->performAndWait([&] {
+            CDClipboardItem item;
+            item.id = QUuid::createUuid();
+            item.createdAt = QDateTime::currentDateTimeUtc();
+            item.itemType = u"Text"_s;
+            item.string = text;
+            QVERIFY(context->insert(CDClipboardItem::entityName, item.values()));
+            QVERIFY(context->save());
+        });
+    }
+
+    /// The texts of the stored clips, read back from the store.
+    QStringList texts()
+    {
+        QStringList texts;
+        const auto context = database.backgroundContext();
+        context->performAndWait([&] {
+            const auto objects = context->fetch(Platform::FetchRequest(CDClipboardItem::entityName));
+            QVERIFY(objects);
+            for (const auto& object : *objects)
+                texts.append(CDClipboardItem::fromObject(object).string.value_or(QString()));
+        });
+        return texts;
+    }
+};
+
 /// The collaborators a capture reaches, real where they run here; each records that it was called.
 struct Recorder
 {
+    explicit Recorder(ClipStore& clips) : clips(clips) {}
+
     std::atomic_int screenAccessRequests = 0;
     std::atomic_int sideWindowHides = 0;
     std::atomic_int recognitions = 0;
     std::atomic_bool requestedOnMainThread = false;
-    QStringList added;
+    ClipStore& clips;
     std::atomic_int finished = 0;
     bool canRecordScreen = true;
     std::function<std::optional<QString>(const QImage&)> recognize;
@@ -64,7 +109,7 @@ struct Recorder
                     return recognize(image);
                 },
             .writeText = &CaptureTextManager::writeToClipboard,
-            .addItem = [this](const QString& text) { added.append(text); },
+            .addItem = [this](const QString& text) { clips.add(text); },
         };
     }
 };
@@ -101,7 +146,8 @@ void TestCaptureTextManager::initTestCase()
 void TestCaptureTextManager::withoutScreenAccessOpensTheHowToWindow_fakeScreenAccess()
 {
     ScreenCaptureService screen;
-    Recorder recorder;
+    ClipStore clips;
+    Recorder recorder(clips);
     recorder.canRecordScreen = false;
     CaptureTextManager manager(recorder.collaborators(screen));
     manager.captureText([&] { ++recorder.finished; });
@@ -119,7 +165,8 @@ void TestCaptureTextManager::cancelledCaptureChangesNothing()
     ClipboardPeer otherProgram;
     QVERIFY(otherProgram.offer({}, "what was there"));
     ScreenCaptureService screen;
-    Recorder recorder;
+    ClipStore clips;
+    Recorder recorder(clips);
     recorder.recognize = [](const QImage&) { return std::optional<QString>(u"should not be used"_s); };
     CaptureTextManager manager(recorder.collaborators(screen));
     movePointer(m_page->mapToGlobal(QPoint(4, 4)));
@@ -130,7 +177,7 @@ void TestCaptureTextManager::cancelledCaptureChangesNothing()
     QTRY_COMPARE(recorder.finished.load(), 1);
     QCOMPARE(recorder.sideWindowHides.load(), 1);
     QCOMPARE(recorder.recognitions.load(), 0);
-    QVERIFY(recorder.added.isEmpty());
+    QVERIFY(clips.texts().isEmpty());
     QCOMPARE(clipboardAsSeenOutside(), u"what was there"_s);
 }
 
@@ -165,7 +212,8 @@ void drag(QWidget* widget, QPoint from, QPoint to)
 void TestCaptureTextManager::capturesTheTextOfARegion()
 {
     ScreenCaptureService screen;
-    Recorder recorder;
+    ClipStore clips;
+    Recorder recorder(clips);
     recorder.recognize = recognizeWithVision;
     CaptureTextManager manager(recorder.collaborators(screen));
     movePointer(m_page->mapToGlobal(QPoint(1, 1)));
@@ -175,7 +223,7 @@ void TestCaptureTextManager::capturesTheTextOfARegion()
     QTRY_COMPARE_WITH_TIMEOUT(recorder.finished.load(), 1, 15000);
 
     const QString expected = u"Clipnest reads this\nand a second line\n"_s;
-    QCOMPARE(recorder.added, QStringList{expected});
+    QCOMPARE(clips.texts(), QStringList{expected});
     QCOMPARE(clipboardAsSeenOutside(), expected);
     QCOMPARE(clipboardAsSeenOutside(u"com.quietmill42.fromClipnest"_s), u"1"_s);
 }
@@ -185,7 +233,8 @@ void TestCaptureTextManager::regionWithoutTextChangesNothing()
     ClipboardPeer otherProgram;
     QVERIFY(otherProgram.offer({}, "what was there"));
     ScreenCaptureService screen;
-    Recorder recorder;
+    ClipStore clips;
+    Recorder recorder(clips);
     recorder.recognize = recognizeWithVision;
     CaptureTextManager manager(recorder.collaborators(screen));
     movePointer(m_page->mapToGlobal(QPoint(1, 1)));
@@ -194,7 +243,7 @@ void TestCaptureTextManager::regionWithoutTextChangesNothing()
     drag(m_page.get(), QPoint(2, 2), QPoint(20, 20)); // inside the margin, above the text
     QTRY_COMPARE_WITH_TIMEOUT(recorder.finished.load(), 1, 15000);
     QCOMPARE(recorder.recognitions.load(), 1);
-    QVERIFY(recorder.added.isEmpty());
+    QVERIFY(clips.texts().isEmpty());
     QCOMPARE(clipboardAsSeenOutside(), u"what was there"_s);
 }
 

@@ -59,6 +59,8 @@ tl::expected<HttpClient::UrlRequest, HttpClient::Error> HttpClient::Request::mak
         result.request.setRawHeader(it.key(), it.value());
     result.method = method.rawValue();
     result.body = body;
+    result.timeout = timeout;
+    result.maxBodyBytes = maxBodyBytes;
     return result;
 }
 
@@ -97,10 +99,9 @@ struct HttpClient::Impl
             *failure = Error{Error::Kind::timedOut, QStringLiteral("The server did not answer in time")};
             reply->abort();
         });
-        timer->start(options.timeout);
+        timer->start(urlRequest.timeout.value_or(options.timeout));
 
-        if (options.maxBodyBytes > 0) {
-            const qint64 cap = options.maxBodyBytes;
+        if (const qint64 cap = urlRequest.maxBodyBytes.value_or(options.maxBodyBytes); cap > 0) {
             QObject::connect(
                 reply, &QNetworkReply::downloadProgress, reply, [reply, failure, cap](qint64 received, qint64 total) {
                     if (received > cap || total > cap) {

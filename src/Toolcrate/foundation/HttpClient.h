@@ -53,6 +53,8 @@ public:
         QNetworkRequest request;
         QByteArray method;
         std::optional<QByteArray> body;
+        std::optional<std::chrono::milliseconds> timeout;
+        std::optional<qint64> maxBodyBytes;
     };
 
     struct Error
@@ -81,6 +83,9 @@ public:
         HttpMethod method = HttpMethod::get();
         QMap<QByteArray, QByteArray> headers;
         std::optional<QByteArray> body;
+        /// Replace the client's limits for this request.
+        std::optional<std::chrono::milliseconds> timeout;
+        std::optional<qint64> maxBodyBytes;
 
         [[nodiscard]] tl::expected<UrlRequest, Error> makeURLRequest() const;
     };

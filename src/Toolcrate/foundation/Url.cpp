@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Url.h"
 
-#include "Toolcrate/foundation/Crypto.h"
+#include "Toolcrate/foundation/String.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -63,7 +63,7 @@ QString absoluteString(const QUrl& url)
 
 QString sha256(const QUrl& url)
 {
-    return Crypto::sha256(absoluteString(url).toUtf8()).toLower();
+    return String::sha256(absoluteString(url));
 }
 
 } // namespace Toolcrate::Url

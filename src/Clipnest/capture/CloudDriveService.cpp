@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CloudDriveService.h"
+
+#include "Snugstore/Storage.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace Clipnest
+{
+
+CloudDriveService::CloudDriveService() : CloudDriveService([] { return std::optional<QString>(); }) {}
+
+CloudDriveService::CloudDriveService(AccountFolder accountFolder) : m_accountFolder(std::move(accountFolder)) {}
+
+CloudDriveService::~CloudDriveService() = default;
+
+void CloudDriveService::setup()
+{
+    const std::optional<QString> folder = m_accountFolder();
+    std::lock_guard lock(m_mutex);
+    if (m_isSetUp || !folder || folder->isEmpty() || !QDir(*folder).exists())
+        return;
+    m_isSetUp = true;
+    Snugstore::Options options;
+    options.directoryUrl = *folder;
+    options.folder = u"Images"_s;
+    if (auto storage = Snugstore::Storage::make(options))
+        m_storage = std::move(*storage);
+}
+
+bool CloudDriveService::hasUbiquityIdentity() const
+{
+    const std::optional<QString> folder = m_accountFolder();
+    return folder && !folder->isEmpty();
+}
+
+Snugstore::Storage* CloudDriveService::storage() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_storage.get();
+}
+
+} // namespace Clipnest

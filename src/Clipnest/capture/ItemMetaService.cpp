@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ItemMetaService.h"
+
+#include "Clipnest/model/ClipboardItem.h"
+#include "Snugstore/Storage.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Clipnest
+{
+
+namespace
+{
+
+std::unique_ptr<Snugstore::Storage> makeStorage()
+{
+    Snugstore::Options options;
+    options.folder = u"ItemMetaService"_s;
+    auto storage = Snugstore::Storage::make(options);
+    return storage ? std::move(*storage) : nullptr;
+}
+
+} // namespace
+
+ItemMetaService::ItemMetaService() : ItemMetaService(makeStorage()) {}
+
+ItemMetaService::ItemMetaService(std::unique_ptr<Snugstore::Storage> storage) : m_storage(std::move(storage)) {}
+
+ItemMetaService::~ItemMetaService() = default;
+
+QString ItemMetaService::key(const QString& idText, const QString& type)
+{
+    return idText + u'-' + type;
+}
+
+void ItemMetaService::save(const QString& idText, const TypeData& data)
+{
+    if (!m_storage)
+        return;
+    for (const auto& [type, bytes] : data) {
+        // A type that cannot be written is simply not offered again later; the clip itself is stored.
+        (void)m_storage->saveData(bytes, key(idText, type));
+    }
+}
+
+QMap<QString, QByteArray> ItemMetaService::load(const ClipboardItem& item)
+{
+    QMap<QString, QByteArray> data;
+    if (!m_storage)
+        return data;
+    const QString idText = item.id.toString(QUuid::WithoutBraces).toUpper();
+    for (const QString& type : item.pbTypes) {
+        if (auto bytes = m_storage->loadData(key(idText, type)))
+            data.insert(type, *bytes);
+        else
+            data.remove(type);
+    }
+    return data;
+}
+
+std::optional<QByteArray> ItemMetaService::data(const QString& idText, const QString& type)
+{
+    if (!m_storage)
+        return std::nullopt;
+    auto bytes = m_storage->loadData(key(idText, type));
+    if (!bytes)
+        return std::nullopt;
+    return *bytes;
+}
+
+} // namespace Clipnest

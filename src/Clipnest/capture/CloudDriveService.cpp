@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CloudDriveService.h"
 
+#include "Platform/cloud/CloudAccount.h"
 #include "Snugstore/Storage.h"
 
 #include <QDir>
@@ -10,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace Clipnest
 {
 
-CloudDriveService::CloudDriveService() : CloudDriveService([] { return std::optional<QString>(); }) {}
+CloudDriveService::CloudDriveService() : CloudDriveService(&Platform::CloudAccount::folder) {}
 
 CloudDriveService::CloudDriveService(AccountFolder accountFolder) : m_accountFolder(std::move(accountFolder)) {}
 

@@ -69,35 +69,41 @@ std::optional<QUrl> FileService::existingFile(const QUrl& url) const
     return file;
 }
 
-void FileService::open(const QUrl& url) const
+std::optional<QUrl> FileService::openable(const QUrl& url) const
 {
     if (!url.isValid() || url.scheme().isEmpty())
-        return;
-    if (!url.isLocalFile()) {
-        m_desktop.openUrl(url);
-        return;
-    }
+        return std::nullopt;
+    if (!url.isLocalFile())
+        return url;
     const std::optional<QUrl> file = existingFile(url);
     if (!file)
-        return;
-    if (isLaunchable(file->toLocalFile()))
+        return std::nullopt;
+    if (isLaunchable(file->toLocalFile())) {
         m_desktop.revealFile(*file);
-    else
-        m_desktop.openUrl(*file);
+        return std::nullopt;
+    }
+    return file;
+}
+
+void FileService::open(const QUrl& url) const
+{
+    if (const std::optional<QUrl> target = openable(url))
+        m_desktop.openUrl(*target);
 }
 
 void FileService::openWith(const QUrl& url, const QString& desktopId) const
 {
-    if (!url.isValid() || url.scheme().isEmpty())
+    const std::optional<QUrl> target = openable(url);
+    if (!target)
         return;
     if (const std::optional<DesktopEntry> entry = DesktopEntry::find(desktopId)) {
-        if (const std::optional<QStringList> command = entry->command({url})) {
+        if (const std::optional<QStringList> command = entry->command({*target})) {
             const QString program = QStandardPaths::findExecutable(command->first());
             if (!program.isEmpty() && m_desktop.startProgram(program, command->mid(1)))
                 return;
         }
     }
-    m_desktop.openUrl(url);
+    m_desktop.openUrl(*target);
 }
 
 void FileService::revealInFinder(const QUrl& url) const

@@ -38,7 +38,7 @@ public:
     /// Opens a link, or a file that exists with its default application; a program is revealed instead.
     void open(const QUrl& url) const;
     /// Opens `url` with the application of a desktop-file id; with its default application when that
-    /// application is not installed or does not start.
+    /// application is not installed or does not start. Files are treated as by `open`.
     void openWith(const QUrl& url, const QString& desktopId) const;
     /// Shows the file selected in the file manager, when it exists.
     void revealInFinder(const QUrl& url) const;
@@ -48,6 +48,9 @@ public:
 
 private:
     std::optional<QUrl> existingFile(const QUrl& url) const;
+    /// What may be handed to an application: a link, or a file that exists and would not run; a program is
+    /// revealed instead and yields none.
+    std::optional<QUrl> openable(const QUrl& url) const;
 
     Desktop m_desktop;
 };

@@ -4,6 +4,7 @@
 #include "Clipnest/capture/CloudDriveService.h"
 #include "Clipnest/capture/LinkService.h"
 #include "Clipnest/capture/ScreenScale.h"
+#include "Clipnest/model/ClipFiles.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Platform/thumbnails/Thumbnailer.h"
 #include "Snugstore/Storage.h"
@@ -26,7 +27,7 @@ ImageService::~ImageService() = default;
 
 QString ImageService::fileName(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper() + u".png"_s;
+    return ClipFiles::imageFileName(id);
 }
 
 bool ImageService::usesCloudDrive() const
@@ -108,7 +109,7 @@ std::optional<QImage> ImageService::thumbnail(const ItemContent::Image& image, Q
 
 std::optional<QImage> ImageService::cachedThumbnail(const ClipboardItem& item, const ItemContent::Image& image)
 {
-    const QString key = item.id.toString(QUuid::WithoutBraces).toUpper();
+    const QString key = ClipFiles::idText(item.id);
     if (std::optional<QImage> hit = m_thumbnailCache.value(key))
         return hit;
     std::optional<QImage> small = thumbnail(image, QSize(thumbnailPoints, thumbnailPoints));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ItemMetaService.h"
 
+#include "Clipnest/model/ClipFiles.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Snugstore/Storage.h"
 
@@ -17,7 +18,11 @@ std::unique_ptr<Snugstore::Storage> makeStorage()
     Snugstore::Options options;
     options.folder = u"ItemMetaService"_s;
     auto storage = Snugstore::Storage::make(options);
-    return storage ? std::move(*storage) : nullptr;
+    if (!storage)
+        return nullptr;
+    // Raw data can be large and is read back rarely; memory holds only the last few entries.
+    (*storage)->cache().setCountLimit(20);
+    return std::move(*storage);
 }
 
 } // namespace
@@ -30,7 +35,7 @@ ItemMetaService::~ItemMetaService() = default;
 
 QString ItemMetaService::key(const QString& idText, const QString& type)
 {
-    return idText + u'-' + type;
+    return ClipFiles::rawDataKey(idText, type);
 }
 
 void ItemMetaService::save(const QString& idText, const TypeData& data)
@@ -48,7 +53,7 @@ QMap<QString, QByteArray> ItemMetaService::load(const ClipboardItem& item)
     QMap<QString, QByteArray> data;
     if (!m_storage)
         return data;
-    const QString idText = item.id.toString(QUuid::WithoutBraces).toUpper();
+    const QString idText = ClipFiles::idText(item.id);
     for (const QString& type : item.pbTypes) {
         if (auto bytes = m_storage->loadData(key(idText, type)))
             data.insert(type, *bytes);

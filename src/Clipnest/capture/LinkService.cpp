@@ -5,6 +5,7 @@
 #include "Clipnest/capture/ScreenScale.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardItem.h"
+#include "Clipnest/model/Database.h"
 #include "Platform/thumbnails/Thumbnailer.h"
 #include "Snugstore/Storage.h"
 #include "Toolcrate/foundation/HttpClient.h"
@@ -104,7 +105,12 @@ void LinkService::LinkStorage::clearCache()
         m_storage->cache().removeAll();
 }
 
-LinkService::LinkService() : LinkService(makeImagesStorage(), Limits{}, {}) {}
+LinkService::LinkService()
+    : LinkService(makeImagesStorage(), Limits{},
+                  [](const ClipboardItem& item, std::function<void(CDClipboardItem&)> body) {
+                      Database::shared().withManagedItem(item, std::move(body));
+                  })
+{}
 
 LinkService::LinkService(std::unique_ptr<Snugstore::Storage> storage, Limits limits, ManagedItemWriter writer)
     : m_limits(limits), m_writer(std::move(writer)), m_linkStorage(std::move(storage)),

@@ -111,10 +111,18 @@ void TestFileService::opensWithAnApplicationThroughItsArgumentVector()
     service.openWith(link, u"test-browser"_s);
     service.openWith(link, u"not-installed-browser"_s);
     service.openWith(link, u"../../escape"_s);
+    // Files go the way of open(): only when they exist, and a launcher is shown rather than handed on.
+    const QUrl page = writeFile(folder.root() + u"/page.html"_s, "<p>hi</p>");
+    const QUrl launcher = writeFile(folder.root() + u"/run.desktop"_s, "[Desktop Entry]\nExec=reboot\n");
+    service.openWith(page, u"test-browser"_s);
+    service.openWith(QUrl::fromLocalFile(folder.root() + u"/missing.html"_s), u"test-browser"_s);
+    service.openWith(launcher, u"not-installed-browser"_s);
     QCOMPARE(recorder.calls, (QStringList{
                                  u"start true --new-tab|"_s + link.toString(QUrl::FullyEncoded),
                                  u"open "_s + link.toString(),
                                  u"open "_s + link.toString(),
+                                 u"start true --new-tab|"_s + page.toString(QUrl::FullyEncoded),
+                                 u"reveal "_s + launcher.toString(),
                              }));
     QFile::remove(applications + u"/test-browser.desktop"_s);
 }

@@ -4,6 +4,7 @@
 #include "Clipnest/capture/LinkService.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Platform/base/Paths.h"
+#include "Platform/cloud/CloudAccount.h"
 #include "Snugstore/Storage.h"
 #include "support/TestDataFolder.h"
 
@@ -118,9 +119,12 @@ void TestImageService::savesInTheSyncedFolderOnlyWithAnAccountAndTheSetting()
     QFETCH(bool, hasAccount);
     QFETCH(bool, useCloudDrive);
     QFETCH(bool, isSynced);
-    const QString synced = m_syncedFolder;
-    CloudDriveService cloud([hasAccount, synced] { return hasAccount ? std::optional(synced) : std::nullopt; });
+    // The account is the real one: the folder chosen in the settings.
+    if (hasAccount)
+        Platform::CloudAccount::setFolder(m_syncedFolder);
+    CloudDriveService cloud;
     cloud.setup();
+    QCOMPARE(cloud.hasUbiquityIdentity(), hasAccount);
     auto service = makeService(cloud, useCloudDrive);
     const std::optional<QUrl> file = service->save(picture(), QUuid::createUuid());
     QVERIFY(file);

@@ -2,7 +2,9 @@
 #include "Clipnest/capture/LinkService.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardItem.h"
+#include "Clipnest/model/Database.h"
 #include "Platform/base/Paths.h"
+#include "Platform/store/Context.h"
 #include "Snugstore/Storage.h"
 #include "Toolcrate/foundation/String.h"
 #include "support/LocalHttpServer.h"
@@ -73,7 +75,7 @@ private slots:
     void reusesAStoredPicture();
     void dropsThePreviewWhenThePictureFails();
     void keepsTheTitleOfAPageWithoutPicture();
-    void writesThePreviewIntoTheClipThroughTheStoreSeam();
+    void writesThePreviewIntoTheStoredClip();
     void givesUpOnASilentServerWithinTheLimit();
     void refusesPagesAndPicturesOverTheirCaps();
     void fetchesOnlyWebLinks();
@@ -175,47 +177,65 @@ void TestLinkService::keepsTheTitleOfAPageWithoutPicture()
     QVERIFY(!undecodable->imageFileUrl);
 }
 
-void TestLinkService::writesThePreviewIntoTheClipThroughTheStoreSeam()
+void TestLinkService::writesThePreviewIntoTheStoredClip()
 {
-    // The store's queue is stood in for by a lock around one stored object.
-    auto stored = std::make_shared<Clipnest::CDClipboardItem>();
-    stored->contentLinkTitle = u"old title"_s;
-    stored->contentLinkImageUrl = QUrl(u"file:///old.png"_s);
-    auto mutex = std::make_shared<std::mutex>();
-    const auto snapshot = [stored, mutex] {
-        std::lock_guard lock(*mutex);
-        return *stored;
+    Clipnest::Database database({.saveDelay = std::chrono::milliseconds(50), .enablesSync = {}, .directory = {}});
+    database.setup(false);
+    const auto context = database.backgroundContext();
+    QVERIFY(context);
+    Clipnest::CDClipboardItem clip;
+    clip.id = QUuid::createUuid();
+    clip.createdAt = QDateTime::currentDateTimeUtc();
+    clip.itemType = u"Link"_s;
+    clip.string = m_server->url(u"/article"_s).toString();
+    clip.contentLinkUrl = m_server->url(u"/article"_s);
+    clip.appUrl = QUrl(u"file:///usr/share/applications/org.example.Browser.desktop"_s);
+    clip.appName = u"Browser"_s;
+    clip.appBundleId = u"org.example.Browser"_s;
+    clip.contentLinkTitle = u"old title"_s;
+    clip.contentLinkImageUrl = QUrl(u"file:///old.png"_s);
+    std::optional<Clipnest::ClipboardItem> item;
+    context->performAndWait([&] {
+        clip.objectId = *context->insert(Clipnest::CDClipboardItem::entityName, clip.values());
+        if (auto record = Clipnest::ClipboardItem::fromStored(clip))
+            item = *record;
+    });
+    QVERIFY(item);
+    const auto stored = [&] {
+        Clipnest::CDClipboardItem now;
+        context->performAndWait(
+            [&] { now = Clipnest::CDClipboardItem::fromObject(*context->existingObject(clip.objectId)); });
+        return now;
     };
     auto service = makeService(
-        {}, [stored, mutex](const Clipnest::ClipboardItem&, std::function<void(Clipnest::CDClipboardItem&)> change) {
-            std::lock_guard lock(*mutex);
-            change(*stored);
+        {}, [&database](const Clipnest::ClipboardItem& item, std::function<void(Clipnest::CDClipboardItem&)> change) {
+            database.withManagedItem(item, std::move(change));
         });
-    Clipnest::ClipboardItem item;
-    item.id = QUuid::createUuid();
     const auto update = [&](const QString& path) {
         auto done = std::make_shared<std::atomic_bool>(false);
-        service->updateItem(item, m_server->url(path), [done] { *done = true; });
+        service->updateItem(*item, m_server->url(path), [done] { *done = true; });
         return QTest::qWaitFor([done] { return done->load(); }, 15000);
     };
 
     QVERIFY(update(u"/article"_s));
-    Clipnest::CDClipboardItem now = snapshot();
+    Clipnest::CDClipboardItem now = stored();
     QCOMPARE(now.contentLinkTitle, u"A fine article"_s);
-    QVERIFY(now.contentLinkImageUrl && now.contentLinkImageUrl->isLocalFile());
+    QCOMPARE(now.contentLinkImageUrl,
+             QUrl::fromLocalFile(imagesFolder() + u'/' +
+                                 Toolcrate::String::sha256(m_server->url(u"/article"_s).toString(QUrl::FullyEncoded))));
     QCOMPARE(now.contentLinkUrl, m_server->url(u"/article"_s));
 
     // A page without title or picture clears what an earlier preview left.
     m_server->setPage("/bare", "text/html", "<head></head>");
     QVERIFY(update(u"/bare"_s));
-    now = snapshot();
+    now = stored();
     QVERIFY(!now.contentLinkTitle);
     QVERIFY(!now.contentLinkImageUrl);
     QCOMPARE(now.contentLinkUrl, m_server->url(u"/bare"_s));
 
     // A failed fetch leaves the clip as it was.
     QVERIFY(update(u"/nowhere"_s));
-    QCOMPARE(snapshot().contentLinkUrl, m_server->url(u"/bare"_s));
+    QCOMPARE(stored().contentLinkUrl, m_server->url(u"/bare"_s));
 }
 
 void TestLinkService::givesUpOnASilentServerWithinTheLimit()

@@ -4,6 +4,7 @@
 #include "Clipnest/capture/CloudDriveService.h"
 #include "Clipnest/capture/LinkService.h"
 #include "Clipnest/capture/ScreenScale.h"
+#include "Clipnest/model/AppGroupStore.h"
 #include "Clipnest/model/ClipFiles.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Platform/thumbnails/Thumbnailer.h"
@@ -15,7 +16,8 @@ namespace Clipnest
 {
 
 ImageService::ImageService()
-    : ImageService(LinkService::makeImagesStorage(), CloudDriveService::shared(), [] { return false; })
+    : ImageService(LinkService::makeImagesStorage(), CloudDriveService::shared(),
+                   [] { return AppGroupStore::shared().useCloudDrive(); })
 {}
 
 ImageService::ImageService(std::unique_ptr<Snugstore::Storage> local, CloudDriveService& cloud,

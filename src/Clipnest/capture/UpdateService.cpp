@@ -2,13 +2,12 @@
 #include "UpdateService.h"
 
 #include "Platform/base/DispatchQueue.h"
-#include "Platform/base/Paths.h"
 #include "Toolcrate/foundation/HttpClient.h"
+#include "Toolcrate/foundation/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -41,8 +40,8 @@ UpdateService::~UpdateService() = default;
 
 QUrl UpdateService::feedURL()
 {
-    const QSettings settings(Platform::Paths::configDir() + u"/Clipnest.conf"_s, QSettings::IniFormat);
-    const QUrl url(settings.value(feedUrlKey, defaultFeedUrl).toString());
+    const QVariant stored = Toolcrate::UserDefaults::standard().object(feedUrlKey);
+    const QUrl url(stored.isValid() ? stored.toString() : defaultFeedUrl);
     return isWebUrl(url) ? url : QUrl(defaultFeedUrl);
 }
 

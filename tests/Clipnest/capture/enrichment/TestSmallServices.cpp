@@ -4,6 +4,7 @@
 #include "Clipnest/capture/HostService.h"
 #include "Clipnest/capture/UpdateService.h"
 #include "Clipnest/capture/UrlFiles.h"
+#include "Toolcrate/foundation/UserDefaults.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestDataFolder.h"
 
@@ -114,9 +115,14 @@ void TestSmallServices::judgesUpdateFeeds()
 
 void TestSmallServices::checksTheFeedAndDownloadsNothing()
 {
+    TestDataFolder folder;
     LocalHttpServer server;
     server.setPage("/feed.json", "application/json", R"({"version":"9.0","url":"https://example.org/get"})");
-    UpdateService service([&server] { return server.url(u"/feed.json"_s); }, QVersionNumber(1, 0));
+    // The address comes from the setting; one that is no web address falls back to the built-in one.
+    Toolcrate::UserDefaults::standard().set(UpdateService::feedUrlKey, u"file:///etc/passwd"_s);
+    QCOMPARE(UpdateService::feedURL(), QUrl(UpdateService::defaultFeedUrl));
+    Toolcrate::UserDefaults::standard().set(UpdateService::feedUrlKey, server.url(u"/feed.json"_s).toString());
+    UpdateService service(&UpdateService::feedURL, QVersionNumber(1, 0));
     std::optional<UpdateService::Check> check;
     service.checkForUpdates([&check](UpdateService::Check result) { check = std::move(result); });
     QTRY_VERIFY_WITH_TIMEOUT(check.has_value(), 10000);

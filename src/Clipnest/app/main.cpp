@@ -1,9 +1,49 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/app/AppDelegate.h"
+#include "Clipnest/app/AskToQuitService.h"
+#include "Clipnest/app/FixQuitService.h"
+#include "Clipnest/app/SessionMonitor.h"
+#include "Clipnest/app/SingleInstance.h"
+#include "Clipnest/app/StatusMenu.h"
+#include "Clipnest/capture/GlobalShortcuts.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/PreferenceManager.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/model/TransformManager.h"
+#include "Clipnest/model/TransformService.h"
+#include "Clipnest/windows/CompactManager.h"
+#include "Platform/base/NotificationCenter.h"
 #include "Platform/base/SignalWatcher.h"
+#include "Platform/events/GlobalShortcutService.h"
+#include "Platform/script/Script.h"
+#include "Snugstore/Storage.h"
+#include "Toolcrate/foundation/UserDefaults.h"
+#include "Toolcrate/interface/MenuHandler.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QWidget>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace Clipnest;
+
+namespace
+{
+
+bool hasVisibleWindows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    // An open menu is no window the user could go back to.
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* window) {
+        return window->isVisible() && !qobject_cast<const QMenu*>(window);
+    });
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -14,9 +54,65 @@ int main(int argc, char* argv[])
     // A tray program lives on with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    SingleInstance single(QDBusConnection::sessionBus());
+    if (single.claim() == SingleInstance::Role::secondary)
+        return 0;
+
+    Platform::NotificationCenter workspace;
+    Store store;
+    Store::setShared(&store);
+    TransformService transformService(std::make_unique<Platform::Script>());
+    TransformService::setShared(&transformService);
+    TransformManager transforms(transformService);
+    TransformManager::setShared(&transforms);
+    PreferenceManager preferences(store, transforms, PreferenceManager::defaultStorage(),
+                                  Toolcrate::UserDefaults::standard(), PreferenceManager::defaultApplicationDirs());
+    PreferenceManager::setShared(&preferences);
+    CompactManager compact(store);
+    CompactManager::setShared(&compact);
+    FixQuitService fixQuit(workspace);
+    SessionMonitor session(workspace, QDBusConnection::systemBus());
+    Platform::GlobalShortcutService shortcuts;
+
+    AppDelegate* delegatePointer = nullptr;
+    Toolcrate::MenuHandler statusMenuHandler;
+    StatusMenu statusMenu(statusMenuHandler, store,
+                          {.togglePasteStack = {},
+                           .captureText = {},
+                           .openSettings = {},
+                           .showMainWindow = {},
+                           .quit = [&delegatePointer] { delegatePointer->terminate(); },
+                           .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); }});
+
+    AppDelegate delegate({
+        .store = store,
+        .preferences = preferences,
+        .compact = compact,
+        .fixQuit = fixQuit,
+        .database = Database::shared(),
+        .notifications = Platform::NotificationCenter::defaultCenter(),
+        .askToQuit = AskToQuitService::ask,
+        .powerOffNotifications = {SessionMonitor::willPowerOff, SessionMonitor::willSleep,
+                                  SessionMonitor::sessionDidResignActive},
+        .hasSideWindowShortcut = [&shortcuts] { return shortcuts.hasCombination(GlobalShortcuts::toggleSideWindow()); },
+        .updateStatusItem = [&statusMenu](const Preference&) { statusMenu.updatePauseItem(); },
+        .statusItemVisible = {},
+        .setCapturing = {},
+        .waitForCapture = {},
+    });
+    delegatePointer = &delegate;
+    statusMenu.fill();
+
+    QObject::connect(&single, &SingleInstance::activated, &delegate,
+                     [&delegate] { delegate.applicationShouldHandleReopen(hasVisibleWindows()); });
+
+    // A termination signal is the system ending the program: it saves and leaves cleanly, past the gate.
     Platform::SignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &Platform::SignalWatcher::terminationRequested, &app,
-                     [] { QApplication::quit(); });
+                     [] { QCoreApplication::exit(0); });
 
-    return QApplication::exec();
+    delegate.applicationDidFinishLaunching();
+    const int status = QApplication::exec();
+    delegate.applicationWillTerminate();
+    return status;
 }

@@ -27,15 +27,6 @@ std::atomic<PreferenceManager*> installedManager{nullptr};
 const QString preferenceKey = u"preference"_s;
 const QString transformsKey = u"transforms"_s;
 
-std::unique_ptr<Snugstore::Storage> defaultStorage()
-{
-    auto storage = Snugstore::Storage::make();
-    // Without a disk store the program runs on the built-in settings; there is no one to tell.
-    if (!storage)
-        return nullptr;
-    return std::move(*storage);
-}
-
 } // namespace
 
 PreferenceManager::PreferenceManager(Store& store, TransformManager& transforms,
@@ -48,6 +39,15 @@ PreferenceManager::PreferenceManager(Store& store, TransformManager& transforms,
 {}
 
 PreferenceManager::~PreferenceManager() = default;
+
+std::unique_ptr<Snugstore::Storage> PreferenceManager::defaultStorage()
+{
+    auto storage = Snugstore::Storage::make();
+    // Without a disk store the program runs on the built-in settings; there is no one to tell.
+    if (!storage)
+        return nullptr;
+    return std::move(*storage);
+}
 
 PreferenceManager& PreferenceManager::shared()
 {

@@ -45,6 +45,8 @@ public:
     /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
     static void setShared(PreferenceManager* manager);
 
+    /// The store of the folder "Default" in the data folder; null when it cannot be made.
+    static std::unique_ptr<Snugstore::Storage> defaultStorage();
     /// The XDG application folders, with those of Flatpak and Snap, in search order.
     static QStringList defaultApplicationDirs();
     /// Desktop-entry ids of the password managers whose windows are never captured by default, in seeding order.

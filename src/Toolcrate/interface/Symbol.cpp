@@ -24,6 +24,14 @@ const QHash<QString, QStringList>& table()
         {u"doc.plaintext"_s, {u"text-x-generic-symbolic"_s, u"text-x-generic"_s}},
         {u"photo"_s, {u"image-x-generic-symbolic"_s, u"image-x-generic"_s}},
         {u"xmark"_s, {u"window-close-symbolic"_s, u"window-close"_s}},
+        {u"pause.fill"_s, {u"media-playback-pause-symbolic"_s, u"media-playback-pause"_s}},
+        {u"play.fill"_s, {u"media-playback-start-symbolic"_s, u"media-playback-start"_s}},
+        {u"rectangle.stack"_s, {u"view-list-symbolic"_s, u"view-list-details"_s, u"view-list"_s}},
+        {u"text.viewfinder"_s, {u"edit-find-symbolic"_s, u"edit-find"_s}},
+        {u"person"_s, {u"avatar-default-symbolic"_s, u"user-identity"_s, u"user-info"_s}},
+        {u"wrench.fill"_s, {u"preferences-system-symbolic"_s, u"configure"_s, u"preferences-system"_s}},
+        {u"macwindow"_s, {u"window-symbolic"_s, u"window"_s, u"window-new"_s}},
+        {u"power"_s, {u"system-shutdown-symbolic"_s, u"application-exit"_s, u"system-shutdown"_s}},
     };
     return names;
 }

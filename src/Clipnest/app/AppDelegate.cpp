@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppDelegate.h"
+
+#include "Clipnest/app/FixQuitService.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/PreferenceManager.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/windows/CompactManager.h"
+#include "Platform/base/DispatchQueue.h"
+#include "Platform/base/NotificationCenter.h"
+#include "Platform/store/Context.h"
+#include "Toolcrate/interface/Config.h"
+#include "Toolcrate/interface/Hub.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPalette>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+namespace
+{
+
+const QString didShowSideWindow = u"didShowSideWindow"_s;
+const QString didHideSideWindow = u"didHideSideWindow"_s;
+/// What the store's mirror takes as its cue to sync now.
+const QString applicationWillBecomeActive = u"applicationWillBecomeActive"_s;
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    const QColor window(0x2b, 0x2b, 0x2b);
+    const QColor base(0x1e, 0x1e, 0x1e);
+    const QColor text(0xe6, 0xe6, 0xe6);
+    const QColor disabled(0x80, 0x80, 0x80);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Highlight, QColor(0x2f, 0x6f, 0xd6));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, QColor(0x5a, 0x9b, 0xf0));
+    palette.setColor(QPalette::PlaceholderText, disabled);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabled);
+    return palette;
+}
+
+void applyAppearance(Preference::Appearance appearance)
+{
+    switch (appearance) {
+    case Preference::Appearance::system:
+        // An empty palette resolves to the platform's own, so the program follows the desktop again.
+        QApplication::setPalette(QPalette());
+        return;
+    case Preference::Appearance::light:
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        return;
+    case Preference::Appearance::dark:
+        QApplication::setPalette(darkPalette());
+        return;
+    }
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(Services services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)),
+      m_sideWindowThrottle(sideWindowThrottle, [this](const bool& shows) { onSideWindowVisibility(shows); }),
+      m_preferenceThrottle(preferenceThrottle, [this](const Preference& preference) {
+          // Equal values are dropped after the throttle, as repeats change nothing.
+          if (m_lastPreference && *m_lastPreference == preference)
+              return;
+          m_lastPreference = preference;
+          applyPreference(preference);
+      })
+{
+    m_sideWindowIdle.setSingleShot(true);
+    m_sideWindowIdle.setInterval(sideWindowIdleDelay);
+    connect(&m_sideWindowIdle, &QTimer::timeout, this,
+            [this] { onSideWindowIdle(m_services.compact.showsSideWindow()); });
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    m_services.preferences.load();
+    QPointer guard(this);
+    Platform::DispatchQueue::main().async([guard] {
+        if (!guard)
+            return;
+        guard->configureSharedLibrary();
+        guard->setupObservers();
+        guard->setup();
+    });
+}
+
+void AppDelegate::configureSharedLibrary()
+{
+    Toolcrate::Config::App& app = Toolcrate::Config::app();
+    app.name = u"Clipnest"_s;
+    app.id = u"6450237781"_s;
+    if (const QUrl documentation(u"https://quietmill42.com/clipnest/docs"_s); documentation.isValid())
+        app.documentationUrl = documentation;
+    Toolcrate::Config::Onboard onboard;
+    onboard.intro.tagline = qtTrId("tagline");
+    const auto page = [](const char* imageName, const char* titleKey, const char* subtitleKey) {
+        return Toolcrate::Config::Onboard::Page{QString::fromLatin1(imageName), qtTrId(titleKey), qtTrId(subtitleKey)};
+    };
+    onboard.pages = {
+        page("onboard.language", "onboard.language", "onboard.language.explanation"),
+        page("onboard.rule", "onboard.rule", "onboard.rule.explanation"),
+        page("onboard.menu", "onboard.menu", "onboard.menu.explanation"),
+        page("onboard.gear", "onboard.quickSettings", "onboard.quickSettings.explanation"),
+        page("onboard.search", "onboard.search", "onboard.search.explanation"),
+    };
+    Toolcrate::Config::onboard() = std::move(onboard);
+    Toolcrate::Hub::onEvent() = [](Toolcrate::Hub::Event event) { Toolcrate::Hub::handle(event); };
+    Toolcrate::Hub::onEvent()(Toolcrate::Hub::Event::appLaunched);
+}
+
+void AppDelegate::setupObservers()
+{
+    CompactManager& compact = m_services.compact;
+    connect(&compact, &CompactManager::showsSideWindowChanged, this, [this](bool shows) {
+        m_sideWindowThrottle.send(shows);
+        m_sideWindowIdle.start();
+    });
+    // The switch's current value goes through both observers once, as a new subscriber receives it.
+    m_sideWindowThrottle.send(compact.showsSideWindow());
+    m_sideWindowIdle.start();
+
+    connect(&m_services.store, &Store::preferenceChanged, this,
+            [this](const Preference& preference) { m_preferenceThrottle.send(preference); });
+    m_preferenceThrottle.send(m_services.store.preference());
+}
+
+void AppDelegate::setup()
+{
+    for (const QString& name : std::as_const(m_services.powerOffNotifications))
+        m_services.fixQuit.observe(name);
+    QGuiApplication* application = qGuiApp;
+    if (application) {
+        const auto screensChanged = [this] { applicationDidChangeScreenParameters(); };
+        connect(application, &QGuiApplication::screenAdded, this, screensChanged);
+        connect(application, &QGuiApplication::screenRemoved, this, screensChanged);
+        connect(application, &QGuiApplication::primaryScreenChanged, this, screensChanged);
+        // A session manager asking to save is the session ending: a quit within the window is accepted.
+        connect(application, &QGuiApplication::commitDataRequest, this, [this] { m_services.fixQuit.markPowerOff(); });
+        application->installEventFilter(this);
+    }
+    m_services.database.setup(m_services.store.preference().enablesSync);
+
+    QPointer guard(this);
+    Platform::DispatchQueue::main().async([guard] {
+        if (!guard)
+            return;
+        guard->ensureReachable();
+        guard->m_finishedLaunching = true;
+        emit guard->didFinishLaunching();
+    });
+}
+
+void AppDelegate::ensureReachable()
+{
+    if (m_services.hasSideWindowShortcut && m_services.hasSideWindowShortcut())
+        return;
+    if (m_services.statusItemVisible && m_services.statusItemVisible())
+        return;
+    m_services.store.update([](Preference& preference) { preference.showsInMenuBar = true; });
+    m_services.compact.setShowsSideWindow(true);
+}
+
+void AppDelegate::applyPreference(const Preference& preference)
+{
+    applyAppearance(preference.appearance());
+    if (m_services.updateStatusItem)
+        m_services.updateStatusItem(preference);
+    if (m_services.setCapturing)
+        m_services.setCapturing(preference.enablesTracking);
+}
+
+void AppDelegate::onSideWindowVisibility(bool shows)
+{
+    if (shows) {
+        m_services.notifications.post(didShowSideWindow);
+        return;
+    }
+    m_services.notifications.post(didHideSideWindow);
+    m_services.database.requestSave();
+}
+
+void AppDelegate::onSideWindowIdle(bool shows)
+{
+    if (!shows && m_services.store.preference().enablesSync)
+        m_services.notifications.post(applicationWillBecomeActive);
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
+{
+    // The platform sends no reopen for the launch itself, so every request here comes from the user.
+    if (!hasVisibleWindows && !m_services.compact.showsSideWindow())
+        m_services.compact.setShowsSideWindow(true);
+    return true;
+}
+
+void AppDelegate::applicationDidChangeScreenParameters()
+{
+    m_services.compact.hide(true);
+}
+
+bool AppDelegate::applicationShouldTerminate()
+{
+    const FixQuitService& fixQuit = m_services.fixQuit;
+    if (!fixQuit.wantsQuit() && !fixQuit.willPowerOff())
+        return false;
+    if (!m_services.store.preference().confirmBeforeQuit())
+        return true;
+    return m_services.askToQuit && m_services.askToQuit();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    m_services.preferences.save();
+    if (m_services.waitForCapture)
+        m_services.waitForCapture();
+    // The process ends right after this, so the store's save is waited for rather than queued.
+    if (const std::shared_ptr<Platform::Context> context = m_services.database.backgroundContext()) {
+        context->performAndWait([&context] {
+            // A failed save has no one left to tell; the open transaction is rolled back with the process.
+            if (context->hasChanges())
+                (void)context->save();
+        });
+    }
+}
+
+void AppDelegate::terminate()
+{
+    m_services.fixQuit.setWantsQuit();
+    QCoreApplication::quit();
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every request to end the event loop passes the gate; a refused one is swallowed.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit && !applicationShouldTerminate())
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace Clipnest

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/app/LatestThrottle.h"
+#include "Clipnest/model/Preference.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace Platform
+{
+class NotificationCenter;
+}
+
+namespace Clipnest
+{
+
+class CompactManager;
+class Database;
+class FixQuitService;
+class PreferenceManager;
+class Store;
+
+/// Where the program starts and ends. The launch loads the settings first, configures the shared library,
+/// subscribes the observers that keep appearance, status item and capture in line with the settings, starts
+/// the services in a fixed order and makes sure the user can reach the program. The quit gate refuses a
+/// termination request unless the program asked for it or the session announced its end less than 30 s ago;
+/// the final saves write the settings, the transform list and the store's pending changes and wait for them.
+/// Lives on the main thread; borrows every collaborator from `main()`, which outlives it.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        Store& store;
+        PreferenceManager& preferences;
+        CompactManager& compact;
+        FixQuitService& fixQuit;
+        Database& database;
+        Platform::NotificationCenter& notifications;
+        /// The quit confirmation; true for "quit".
+        std::function<bool()> askToQuit;
+        /// Names of the workspace's power-off, sleep and session announcements, observed in this order.
+        QStringList powerOffNotifications;
+        /// Whether the toggle-side-window shortcut has a key combination.
+        std::function<bool()> hasSideWindowShortcut;
+        /// Creates, removes or dims the status item for the settings.
+        std::function<void(const Preference&)> updateStatusItem;
+        /// Whether the status item exists and is shown.
+        std::function<bool()> statusItemVisible;
+        /// Starts capturing (restarting a running poll) or stops it.
+        std::function<void(bool)> setCapturing;
+        /// Waits until every capture already under way has reached the store.
+        std::function<void()> waitForCapture;
+    };
+
+    static constexpr auto sideWindowThrottle = std::chrono::milliseconds(100);
+    static constexpr auto sideWindowIdleDelay = std::chrono::seconds(2);
+    static constexpr auto preferenceThrottle = std::chrono::milliseconds(500);
+
+    explicit AppDelegate(Services services, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    /// The launch: loads the settings now and queues the rest on the main queue.
+    void applicationDidFinishLaunching();
+    /// True once the queued part of the launch has run.
+    bool hasFinishedLaunching() const { return m_finishedLaunching; }
+
+    /// A later launch asked for the program: shows the side window when no window is visible. Always true.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    /// Hides any shown side window, pinned or not.
+    void applicationDidChangeScreenParameters();
+    /// The gate: true to terminate now, false to cancel.
+    bool applicationShouldTerminate();
+    /// The final saves, waited for.
+    void applicationWillTerminate();
+    /// The program's own quit: marks it wanted and asks the application to quit through the gate.
+    void terminate();
+
+    void applyPreference(const Preference& preference);
+    void ensureReachable();
+
+signals:
+    /// The launch has run its queued part (observers subscribed, services started).
+    void didFinishLaunching();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void configureSharedLibrary();
+    void setupObservers();
+    void setup();
+    void onSideWindowVisibility(bool shows);
+    void onSideWindowIdle(bool shows);
+
+    Services m_services;
+    LatestThrottle<bool> m_sideWindowThrottle;
+    LatestThrottle<Preference> m_preferenceThrottle;
+    QTimer m_sideWindowIdle;
+    std::optional<Preference> m_lastPreference;
+    bool m_finishedLaunching = false;
+    bool m_terminated = false;
+};
+
+} // namespace Clipnest

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/app/AppDelegate.h"
+#include "Clipnest/app/FixQuitService.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/PreferenceManager.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/model/TransformManager.h"
+#include "Clipnest/model/TransformService.h"
+#include "Clipnest/windows/CompactManager.h"
+#include "Platform/base/NotificationCenter.h"
+#include "Platform/script/Script.h"
+#include "Snugstore/Storage.h"
+#include "Toolcrate/foundation/UserDefaults.h"
+#include "support/TestDataFolder.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <vector>
+
+/// One program over a temporary data folder: the real settings store, disk store, clip database, side-window
+/// switch and quit service, and a delegate whose status item, capture switch and confirmation the test plays.
+struct AppFixture
+{
+    explicit AppFixture(std::chrono::milliseconds powerOffWindow = Clipnest::FixQuitService::defaultWindow)
+        : fixQuit(workspace, powerOffWindow),
+          delegate({
+              .store = store,
+              .preferences = preferences,
+              .compact = compact,
+              .fixQuit = fixQuit,
+              .database = database,
+              .notifications = notifications,
+              .askToQuit =
+                  [this] {
+                      ++asked;
+                      return answer;
+                  },
+              .powerOffNotifications = {QStringLiteral("willPowerOff"), QStringLiteral("willSleep")},
+              .hasSideWindowShortcut = [this] { return hasShortcut; },
+              .updateStatusItem = [this](const Clipnest::Preference& p) { applied.push_back(p); },
+              .statusItemVisible = [this] { return statusItemVisible; },
+              .setCapturing = [this](bool on) { capturing.push_back(on); },
+              .waitForCapture = {},
+          })
+    {}
+
+    /// Runs the whole launch, the queued part included.
+    void launch()
+    {
+        QSignalSpy finished(&delegate, &Clipnest::AppDelegate::didFinishLaunching);
+        delegate.applicationDidFinishLaunching();
+        QVERIFY(finished.wait(5000));
+    }
+
+    TestDataFolder data;
+    Platform::NotificationCenter workspace;
+    Platform::NotificationCenter notifications;
+    Clipnest::Store store;
+    Clipnest::TransformService service{nullptr};
+    Clipnest::TransformManager transforms{service};
+    Clipnest::PreferenceManager preferences{
+        store, transforms, std::move(*Snugstore::Storage::make()), Toolcrate::UserDefaults::standard(), {}};
+    Clipnest::CompactManager compact{store};
+    Clipnest::Database database{Clipnest::Database::Options{}};
+    Clipnest::FixQuitService fixQuit;
+
+    bool hasShortcut = false;
+    bool statusItemVisible = false;
+    bool answer = false;
+    int asked = 0;
+    std::vector<Clipnest::Preference> applied;
+    std::vector<bool> capturing;
+
+    Clipnest::AppDelegate delegate;
+};

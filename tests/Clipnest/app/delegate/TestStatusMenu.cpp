@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/app/StatusMenu.h"
+#include "Clipnest/model/Store.h"
+#include "Toolcrate/interface/MenuHandler.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace Clipnest;
+
+namespace
+{
+
+/// The menu as the user reads it: titles, with "-" for separators.
+QStringList titles(const QMenu& menu)
+{
+    QStringList result;
+    const QList<QAction*> actions = menu.actions();
+    for (const QAction* action : actions)
+        result << (action->isSeparator() ? u"-"_s : action->text());
+    return result;
+}
+
+QAction* entry(const QMenu& menu, const QString& title)
+{
+    const QList<QAction*> actions = menu.actions();
+    for (QAction* action : actions) {
+        if (action->text() == title)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestStatusMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void holdsItsEntriesOnceWithPauseFirst();
+    void pauseEntryFlipsCapturingAndFollowsIt();
+    void entriesRunTheirActions();
+    void featuresTheProgramLacksAreDisabled();
+};
+
+void TestStatusMenu::holdsItsEntriesOnceWithPauseFirst()
+{
+    Store store;
+    Toolcrate::MenuHandler handler;
+    StatusMenu menu(handler, store,
+                    {.togglePasteStack = [] {},
+                     .captureText = [] {},
+                     .openSettings = [] {},
+                     .showMainWindow = [] {},
+                     .quit = [] {},
+                     .openUrl = [](const QUrl&) {}});
+    menu.fill();
+    menu.fill();
+    const QStringList expected{qtTrId("pause"), u"-"_s,          qtTrId("queue"),    qtTrId("captureText"),
+                               u"-"_s,          qtTrId("about"), qtTrId("settings"), qtTrId("mainWindow"),
+                               u"-"_s,          qtTrId("quit")};
+    QCOMPARE(titles(handler.menu()), expected);
+    QCOMPARE(handler.items().size(), std::size_t{7});
+    for (const auto& item : handler.items()) {
+        QVERIFY(item.menuItem->shortcut().isEmpty());
+        QVERIFY(item.menuItem->isEnabled());
+    }
+}
+
+void TestStatusMenu::pauseEntryFlipsCapturingAndFollowsIt()
+{
+    Store store;
+    Toolcrate::MenuHandler handler;
+    StatusMenu menu(handler, store, {});
+    menu.fill();
+    QAction* pause = handler.items().front().menuItem;
+    pause->trigger();
+    QCOMPARE(store.preference().enablesTracking, false);
+    QCOMPARE(pause->text(), qtTrId("resume"));
+    pause->trigger();
+    QCOMPARE(store.preference().enablesTracking, true);
+    QCOMPARE(pause->text(), qtTrId("pause"));
+
+    // A change made elsewhere shows at the next update.
+    store.update([](Preference& p) { p.enablesTracking = false; });
+    menu.updatePauseItem();
+    QCOMPARE(pause->text(), qtTrId("resume"));
+}
+
+void TestStatusMenu::entriesRunTheirActions()
+{
+    Store store;
+    Toolcrate::MenuHandler handler;
+    QStringList ran;
+    QList<QUrl> opened;
+    StatusMenu menu(handler, store,
+                    {.togglePasteStack = [&] { ran << u"queue"_s; },
+                     .captureText = [&] { ran << u"captureText"_s; },
+                     .openSettings = [&] { ran << u"settings"_s; },
+                     .showMainWindow = [&] { ran << u"mainWindow"_s; },
+                     .quit = [&] { ran << u"quit"_s; },
+                     .openUrl = [&](const QUrl& url) { opened << url; }});
+    menu.fill();
+    for (const char* key : {"queue", "captureText", "settings", "mainWindow", "quit"})
+        entry(handler.menu(), qtTrId(key))->trigger();
+    QCOMPARE(ran, (QStringList{u"queue"_s, u"captureText"_s, u"settings"_s, u"mainWindow"_s, u"quit"_s}));
+    entry(handler.menu(), qtTrId("about"))->trigger();
+    QCOMPARE(opened, QList{StatusMenu::productPage()});
+    QVERIFY(store.preference().enablesTracking);
+}
+
+void TestStatusMenu::featuresTheProgramLacksAreDisabled()
+{
+    Store store;
+    Toolcrate::MenuHandler handler;
+    StatusMenu menu(handler, store,
+                    {.togglePasteStack = {},
+                     .captureText = {},
+                     .openSettings = {},
+                     .showMainWindow = {},
+                     .quit = [] {},
+                     .openUrl = {}});
+    menu.fill();
+    QVERIFY(handler.items().front().menuItem->isEnabled());
+    QVERIFY(!entry(handler.menu(), qtTrId("queue"))->isEnabled());
+    QVERIFY(!entry(handler.menu(), qtTrId("about"))->isEnabled());
+    QVERIFY(entry(handler.menu(), qtTrId("quit"))->isEnabled());
+}
+
+QTEST_MAIN(TestStatusMenu)
+#include "TestStatusMenu.moc"

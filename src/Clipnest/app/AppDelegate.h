@@ -44,19 +44,19 @@ public:
         Database& database;
         Platform::NotificationCenter& notifications;
         /// The quit confirmation; true for "quit".
-        std::function<bool()> askToQuit;
+        std::function<bool()> askToQuit = {};
         /// Names of the workspace's power-off, sleep and session announcements, observed in this order.
         QStringList powerOffNotifications;
         /// Whether the toggle-side-window shortcut has a key combination.
-        std::function<bool()> hasSideWindowShortcut;
+        std::function<bool()> hasSideWindowShortcut = {};
         /// Creates, removes or dims the status item for the settings.
-        std::function<void(const Preference&)> updateStatusItem;
+        std::function<void(const Preference&)> updateStatusItem = {};
         /// Whether the status item exists and is shown.
-        std::function<bool()> statusItemVisible;
+        std::function<bool()> statusItemVisible = {};
         /// Starts capturing (restarting a running poll) or stops it.
-        std::function<void(bool)> setCapturing;
+        std::function<void(bool)> setCapturing = {};
         /// Waits until every capture already under way has reached the store.
-        std::function<void()> waitForCapture;
+        std::function<void()> waitForCapture = {};
     };
 
     static constexpr auto sideWindowThrottle = std::chrono::milliseconds(100);

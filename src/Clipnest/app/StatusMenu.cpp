@@ -30,7 +30,8 @@ void StatusMenu::fill()
         return;
     // The pause entry comes first and takes its title from the switch right after.
     m_handler.add(QString(), QIcon(), [this] { togglePause(); });
-    updatePauseItem();
+    if (m_actions.updatePauseItem)
+        m_actions.updatePauseItem();
     QMenu& menu = m_handler.menu();
     menu.addSeparator();
     const auto add = [this](const char* titleKey, QStringView symbol, std::function<void()> action) {
@@ -48,20 +49,11 @@ void StatusMenu::fill()
     add("quit", u"power", m_actions.quit);
 }
 
-void StatusMenu::updatePauseItem()
-{
-    if (m_handler.items().empty())
-        return;
-    QAction* pause = m_handler.items().front().menuItem;
-    const bool capturing = m_store.preference().enablesTracking;
-    pause->setText(capturing ? qtTrId("pause") : qtTrId("resume"));
-    pause->setIcon(Toolcrate::Symbol::icon(capturing ? u"pause.fill" : u"play.fill"));
-}
-
 void StatusMenu::togglePause()
 {
     m_store.update([](Preference& preference) { preference.enablesTracking = !preference.enablesTracking; });
-    updatePauseItem();
+    if (m_actions.updatePauseItem)
+        m_actions.updatePauseItem();
 }
 
 void StatusMenu::openAbout()

@@ -17,9 +17,9 @@ namespace Clipnest
 class Store;
 
 /// The menu of the status item: pause or resume capturing, the paste-stack window, screen text capture, the
-/// product page, settings, the main window and quit. It fills the status item's menu handler once and keeps
-/// its first entry in line with the capture switch. An entry whose feature the program was built without is
-/// shown disabled. Lives on the main thread; borrows the handler and the settings store.
+/// product page, settings, the main window and quit. It fills the status item's menu handler once; the status
+/// item keeps the first entry in line with the capture switch. An entry whose feature the program was built
+/// without is shown disabled. Lives on the main thread; borrows the handler and the settings store.
 class StatusMenu : public QObject
 {
     Q_OBJECT
@@ -28,13 +28,15 @@ public:
     /// The operations the entries run; an empty one leaves its entry disabled. Main thread.
     struct Actions
     {
-        std::function<void()> togglePasteStack;
-        std::function<void()> captureText;
-        std::function<void()> openSettings;
-        std::function<void()> showMainWindow;
-        std::function<void()> quit;
+        std::function<void()> togglePasteStack = {};
+        std::function<void()> captureText = {};
+        std::function<void()> openSettings = {};
+        std::function<void()> showMainWindow = {};
+        std::function<void()> quit = {};
         /// Opens an address in the default browser.
-        std::function<void(const QUrl&)> openUrl;
+        std::function<void(const QUrl&)> openUrl = {};
+        /// The status item's refresh of the first entry from the capture switch.
+        std::function<void()> updatePauseItem = {};
     };
 
     /// The maker's product page, opened by "about".
@@ -45,8 +47,6 @@ public:
 
     /// Adds the entries unless the handler's menu already holds them.
     void fill();
-    /// Gives the first entry the title and image of the current capture switch.
-    void updatePauseItem();
 
     /// Flips capturing in the settings, then updates the first entry.
     void togglePause();

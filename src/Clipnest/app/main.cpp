@@ -6,6 +6,7 @@
 #include "Clipnest/app/SingleInstance.h"
 #include "Clipnest/app/StatusMenu.h"
 #include "Clipnest/capture/GlobalShortcuts.h"
+#include "Clipnest/capture/statusitem/MenuBarManager.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Store.h"
@@ -24,6 +25,7 @@
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QTranslator>
 #include <QWidget>
 
 #include <algorithm>
@@ -54,6 +56,11 @@ int main(int argc, char* argv[])
     // A tray program lives on with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The English catalogue holds the texts of every key; other languages come over it.
+    QTranslator english;
+    if (english.load(u":/i18n/clipnest_en"_s))
+        QApplication::installTranslator(&english);
+
     SingleInstance single(QDBusConnection::sessionBus());
     if (single.claim() == SingleInstance::Role::secondary)
         return 0;
@@ -74,15 +81,19 @@ int main(int argc, char* argv[])
     SessionMonitor session(workspace, QDBusConnection::systemBus());
     Platform::GlobalShortcutService shortcuts;
 
+    MenuBarManager menuBar([&store] { return store.preference(); },
+                           [&compact] { compact.setShowsSideWindow(!compact.showsSideWindow()); });
+    MenuBarManager::setShared(&menuBar);
     AppDelegate* delegatePointer = nullptr;
-    Toolcrate::MenuHandler statusMenuHandler;
+    Toolcrate::MenuHandler statusMenuHandler(*menuBar.menu());
     StatusMenu statusMenu(statusMenuHandler, store,
                           {.togglePasteStack = {},
                            .captureText = {},
                            .openSettings = {},
                            .showMainWindow = {},
                            .quit = [&delegatePointer] { delegatePointer->terminate(); },
-                           .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); }});
+                           .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
+                           .updatePauseItem = [&menuBar] { menuBar.updatePauseItem(); }});
 
     AppDelegate delegate({
         .store = store,
@@ -95,12 +106,18 @@ int main(int argc, char* argv[])
         .powerOffNotifications = {SessionMonitor::willPowerOff, SessionMonitor::willSleep,
                                   SessionMonitor::sessionDidResignActive},
         .hasSideWindowShortcut = [&shortcuts] { return shortcuts.hasCombination(GlobalShortcuts::toggleSideWindow()); },
-        .updateStatusItem = [&statusMenu](const Preference&) { statusMenu.updatePauseItem(); },
-        .statusItemVisible = {},
+        .updateStatusItem = [&menuBar](const Preference& preference) { menuBar.update(preference); },
+        // An icon with no tray to show it reaches no one.
+        .statusItemVisible =
+            [&menuBar] {
+                return menuBar.statusItem() && menuBar.statusItem()->isVisible() &&
+                       QSystemTrayIcon::isSystemTrayAvailable();
+            },
         .setCapturing = {},
         .waitForCapture = {},
     });
     delegatePointer = &delegate;
+    // The entries go in once, before the first icon is made; removing an icon leaves them for the next.
     statusMenu.fill();
 
     QObject::connect(&single, &SingleInstance::activated, &delegate,

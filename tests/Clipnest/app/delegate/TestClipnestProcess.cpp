@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/XUser.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,34 +25,86 @@ const QString serviceName = u"com.quietmill42.Clipnest"_s;
 
 /// The program as the user starts it, on the test's display and session bus, with every XDG folder in a
 /// temporary folder.
-class Program
+std::unique_ptr<QProcess> startProgram(const QString& root)
 {
-public:
-    explicit Program(const QString& root)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"XDG_DATA_HOME"_s, root + u"/data"_s);
-        environment.insert(u"XDG_CONFIG_HOME"_s, root + u"/config"_s);
-        environment.insert(u"XDG_CACHE_HOME"_s, root + u"/cache"_s);
-        environment.remove(u"QT_QPA_PLATFORM"_s);
-        process.setProcessEnvironment(environment);
-        process.setProgram(QStringLiteral(CLIPNEST_BINARY));
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    }
-    ~Program()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-
-    QProcess process;
-};
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, root + u"/data"_s);
+    environment.insert(u"XDG_CONFIG_HOME"_s, root + u"/config"_s);
+    environment.insert(u"XDG_CACHE_HOME"_s, root + u"/cache"_s);
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QStringLiteral(CLIPNEST_BINARY), QStringList());
+    return process;
+}
 
 bool nameIsTaken()
 {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName);
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+/// The program's windows that are on screen, as xdotool finds them by class.
+QStringList visibleWindows()
+{
+    return run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"clipnest"_s})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+QRect geometry(const QString& window)
+{
+    const QString info = run(u"xwininfo"_s, {u"-id"_s, window});
+    const auto number = [&info](const QString& label) {
+        const QRegularExpression pattern(label + uR"(:\s+(-?\d+))"_s);
+        return pattern.match(info).captured(1).toInt();
+    };
+    return {number(u"Absolute upper-left X"_s), number(u"Absolute upper-left Y"_s), number(u"Width"_s),
+            number(u"Height"_s)};
+}
+
+/// Whether one of the window's ancestors is the tray host's panel.
+bool isInTray(const QString& window)
+{
+    QString current = window;
+    for (int depth = 0; depth < 10; ++depth) {
+        const QString tree = run(u"xwininfo"_s, {u"-id"_s, current, u"-children"_s});
+        const QString parent = QRegularExpression(uR"(Parent window id: (0x[0-9a-f]+))"_s).match(tree).captured(1);
+        if (parent.isEmpty() || parent == u"0x0"_s)
+            return false;
+        if (run(u"xprop"_s, {u"-id"_s, parent, u"WM_CLASS"_s}).contains(u"\"trayer\""_s))
+            return true;
+        current = parent;
+    }
+    return false;
+}
+
+QImage screenshot(const QString& path)
+{
+    run(u"import"_s, {u"-window"_s, u"root"_s, path});
+    return QImage(path);
+}
+
+/// How far the icon's pixels stand out from the tray's background, on average.
+double contrast(const QImage& screen, const QRect& icon)
+{
+    const QColor background = screen.pixelColor(icon.topLeft() - QPoint(1, 1));
+    double total = 0;
+    for (int y = icon.top(); y <= icon.bottom(); ++y) {
+        for (int x = icon.left(); x <= icon.right(); ++x) {
+            const QColor pixel = screen.pixelColor(x, y);
+            total += std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green()) +
+                     std::abs(pixel.blue() - background.blue());
+        }
+    }
+    return total / (icon.width() * icon.height());
 }
 
 } // namespace
@@ -54,43 +114,120 @@ class TestClipnestProcess : public QObject
     Q_OBJECT
 
 private slots:
-    void runsOnceAndSavesOnTermination();
+    void initTestCase();
+    void iconDocksInTheTray();
+    void rightClickShowsTheStatusMenu();
+    void pauseDimsTheIcon();
+    void secondLaunchReachesTheRunningProgram();
+    void terminationSavesAndEndsCleanly();
+    void cleanupTestCase();
+
+private:
+    QTemporaryDir m_root;
+    std::unique_ptr<QProcess> m_program;
+    QString m_icon;
+    QRect m_iconPlace;
+    double m_brightContrast = 0;
 };
 
-void TestClipnestProcess::runsOnceAndSavesOnTermination()
+void TestClipnestProcess::initTestCase()
 {
     QVERIFY2(!nameIsTaken(), "another program already owns the name on this bus");
-    QTemporaryDir root;
-    Program first(root.path());
-    first.process.start();
-    QVERIFY(first.process.waitForStarted());
+    m_program = startProgram(m_root.path());
+    QVERIFY(m_program->waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(nameIsTaken(), 20000);
+}
 
-    // The running program answers the standard activation.
+void TestClipnestProcess::iconDocksInTheTray()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindows().isEmpty(), 10000);
+    for (const QString& window : visibleWindows()) {
+        if (isInTray(window))
+            m_icon = window;
+    }
+    QVERIFY2(!m_icon.isEmpty(), "no window of the program sits in the tray");
+    m_iconPlace = geometry(m_icon);
+    QVERIFY(m_iconPlace.width() > 0 && m_iconPlace.height() > 0);
+    const QImage screen = screenshot(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"tray-icon.png"_s));
+    QVERIFY(!screen.isNull());
+    m_brightContrast = contrast(screen, m_iconPlace);
+    QVERIFY(m_brightContrast > 0);
+}
+
+void TestClipnestProcess::rightClickShowsTheStatusMenu()
+{
+    QVERIFY(!m_icon.isEmpty());
+    XUser::movePointer(m_iconPlace.center());
+    XUser::xdotool({u"click"_s, u"3"_s});
+    QString menu;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QString& window : visibleWindows()) {
+                if (window != m_icon && geometry(window).height() > 100)
+                    menu = window;
+            }
+            return !menu.isEmpty();
+        }(),
+        10000);
+    // Seven entries and three separators.
+    const QRect place = geometry(menu);
+    QVERIFY(place.height() > 7 * 16);
+    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"status-menu.png"_s);
+    QVERIFY(!screenshot(shot).isNull());
+    qInfo("status menu screenshot: %s", qPrintable(shot));
+
+    // The first entry pauses capturing; the menu closes.
+    XUser::clickAt(place.topLeft() + QPoint(place.width() / 2, 12));
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindows().contains(menu), 10000);
+}
+
+void TestClipnestProcess::pauseDimsTheIcon()
+{
+    QVERIFY(m_brightContrast > 0);
+    // The settings reach the icon within the settings observer's half second.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        contrast(screenshot(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"tray-icon-paused.png"_s)),
+                 m_iconPlace) < m_brightContrast * 0.8,
+        10000);
+}
+
+void TestClipnestProcess::secondLaunchReachesTheRunningProgram()
+{
     QDBusMessage activate = QDBusMessage::createMethodCall(serviceName, u"/com/quietmill42/Clipnest"_s,
                                                            u"org.freedesktop.Application"_s, u"Activate"_s);
     activate << QVariantMap();
     QCOMPARE(QDBusConnection::sessionBus().call(activate, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage);
 
-    // A second launch reaches it and ends, leaving the first one running.
-    Program second(root.path());
-    second.process.start();
-    QVERIFY(second.process.waitForFinished(20000));
-    QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.process.exitCode(), 0);
-    QCOMPARE(first.process.state(), QProcess::Running);
+    const auto second = startProgram(m_root.path());
+    QVERIFY(second->waitForFinished(20000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(m_program->state(), QProcess::Running);
+}
 
-    // The termination signal (only to the process this test started) saves and ends cleanly.
-    const QString store = root.path() + u"/data/com.quietmill42.Clipnest/Default"_s;
-    QFile::remove(store + u"/preference"_s);
-    first.process.terminate();
-    QVERIFY(first.process.waitForFinished(20000));
-    QCOMPARE(first.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(first.process.exitCode(), 0);
-    QVERIFY(QFile::exists(store + u"/preference"_s));
+void TestClipnestProcess::terminationSavesAndEndsCleanly()
+{
+    const QString store = m_root.path() + u"/data/com.quietmill42.Clipnest/Default"_s;
+    // SIGTERM, to the one process this test started.
+    m_program->terminate();
+    QVERIFY(m_program->waitForFinished(20000));
+    QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program->exitCode(), 0);
+    QFile settings(store + u"/preference"_s);
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const QJsonObject stored = QJsonDocument::fromJson(settings.readAll()).object();
+    QCOMPARE(stored.value(u"enablesTracking"_s).toBool(true), false);
     QVERIFY(QFile::exists(store + u"/transforms"_s));
     QVERIFY(!nameIsTaken());
 }
 
-QTEST_GUILESS_MAIN(TestClipnestProcess)
+void TestClipnestProcess::cleanupTestCase()
+{
+    if (m_program && m_program->state() != QProcess::NotRunning) {
+        m_program->kill();
+        m_program->waitForFinished(5000);
+    }
+}
+
+QTEST_MAIN(TestClipnestProcess)
 #include "TestClipnestProcess.moc"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/app/StatusMenu.h"
+#include "Clipnest/capture/statusitem/MenuBarManager.h"
 #include "Clipnest/model/Store.h"
 #include "Toolcrate/interface/MenuHandler.h"
 
@@ -56,12 +57,14 @@ void TestStatusMenu::holdsItsEntriesOnceWithPauseFirst()
                      .openSettings = [] {},
                      .showMainWindow = [] {},
                      .quit = [] {},
-                     .openUrl = [](const QUrl&) {}});
+                     .openUrl = [](const QUrl&) {},
+                     .updatePauseItem = {}});
     menu.fill();
     menu.fill();
-    const QStringList expected{qtTrId("pause"), u"-"_s,          qtTrId("queue"),    qtTrId("captureText"),
-                               u"-"_s,          qtTrId("about"), qtTrId("settings"), qtTrId("mainWindow"),
-                               u"-"_s,          qtTrId("quit")};
+    // Without a status item to title it, the pause entry stays blank.
+    const QStringList expected{QString(), u"-"_s,          qtTrId("queue"),    qtTrId("captureText"),
+                               u"-"_s,    qtTrId("about"), qtTrId("settings"), qtTrId("mainWindow"),
+                               u"-"_s,    qtTrId("quit")};
     QCOMPARE(titles(handler.menu()), expected);
     QCOMPARE(handler.items().size(), std::size_t{7});
     for (const auto& item : handler.items()) {
@@ -73,10 +76,13 @@ void TestStatusMenu::holdsItsEntriesOnceWithPauseFirst()
 void TestStatusMenu::pauseEntryFlipsCapturingAndFollowsIt()
 {
     Store store;
-    Toolcrate::MenuHandler handler;
-    StatusMenu menu(handler, store, {});
+    MenuBarManager menuBar([&store] { return store.preference(); }, {});
+    Toolcrate::MenuHandler handler(*menuBar.menu());
+    StatusMenu menu(handler, store, {.updatePauseItem = [&menuBar] { menuBar.updatePauseItem(); }});
     menu.fill();
-    QAction* pause = handler.items().front().menuItem;
+    QAction* pause = menuBar.menu()->actions().front();
+    QCOMPARE(pause, handler.items().front().menuItem);
+    QCOMPARE(pause->text(), qtTrId("pause"));
     pause->trigger();
     QCOMPARE(store.preference().enablesTracking, false);
     QCOMPARE(pause->text(), qtTrId("resume"));
@@ -84,10 +90,18 @@ void TestStatusMenu::pauseEntryFlipsCapturingAndFollowsIt()
     QCOMPARE(store.preference().enablesTracking, true);
     QCOMPARE(pause->text(), qtTrId("pause"));
 
-    // A change made elsewhere shows at the next update.
+    // The status item follows a change made elsewhere when the settings reach it.
     store.update([](Preference& p) { p.enablesTracking = false; });
-    menu.updatePauseItem();
+    menuBar.update(store.preference());
     QCOMPARE(pause->text(), qtTrId("resume"));
+    // A new icon after the old one was removed finds the entries in place, once.
+    menuBar.update([&] {
+        Preference hidden = store.preference();
+        hidden.showsInMenuBar = false;
+        return hidden;
+    }());
+    menu.fill();
+    QCOMPARE(handler.items().size(), std::size_t{7});
 }
 
 void TestStatusMenu::entriesRunTheirActions()
@@ -102,7 +116,8 @@ void TestStatusMenu::entriesRunTheirActions()
                      .openSettings = [&] { ran << u"settings"_s; },
                      .showMainWindow = [&] { ran << u"mainWindow"_s; },
                      .quit = [&] { ran << u"quit"_s; },
-                     .openUrl = [&](const QUrl& url) { opened << url; }});
+                     .openUrl = [&](const QUrl& url) { opened << url; },
+                     .updatePauseItem = {}});
     menu.fill();
     for (const char* key : {"queue", "captureText", "settings", "mainWindow", "quit"})
         entry(handler.menu(), qtTrId(key))->trigger();

@@ -1,0 +1,95 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name></name>
+    <message id="pause">
+        <source>Pause Capturing</source>
+        <translation>Pause Capturing</translation>
+    </message>
+    <message id="resume">
+        <source>Resume Capturing</source>
+        <translation>Resume Capturing</translation>
+    </message>
+    <message id="queue">
+        <source>Paste Stack</source>
+        <translation>Paste Stack</translation>
+    </message>
+    <message id="captureText">
+        <source>Capture Text on Screen</source>
+        <translation>Capture Text on Screen</translation>
+    </message>
+    <message id="about">
+        <source>About Clipnest</source>
+        <translation>About Clipnest</translation>
+    </message>
+    <message id="settings">
+        <source>Settings…</source>
+        <translation>Settings…</translation>
+    </message>
+    <message id="mainWindow">
+        <source>Open Clipnest</source>
+        <translation>Open Clipnest</translation>
+    </message>
+    <message id="quit">
+        <source>Quit Clipnest</source>
+        <translation>Quit Clipnest</translation>
+    </message>
+    <message id="cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="alert.quit.title">
+        <source>Quit Clipnest?</source>
+        <translation>Quit Clipnest?</translation>
+    </message>
+    <message id="alert.quit.message">
+        <source>While Clipnest is not running, what you copy is not kept.</source>
+        <translation>While Clipnest is not running, what you copy is not kept.</translation>
+    </message>
+    <message id="tagline">
+        <source>Everything you copy, kept and close at hand.</source>
+        <translation>Everything you copy, kept and close at hand.</translation>
+    </message>
+    <message id="onboard.language">
+        <source>Your Language</source>
+        <translation>Your Language</translation>
+    </message>
+    <message id="onboard.language.explanation">
+        <source>Clipnest follows the language of your desktop.</source>
+        <translation>Clipnest follows the language of your desktop.</translation>
+    </message>
+    <message id="onboard.rule">
+        <source>Rules</source>
+        <translation>Rules</translation>
+    </message>
+    <message id="onboard.rule.explanation">
+        <source>Choose which applications and words are never kept.</source>
+        <translation>Choose which applications and words are never kept.</translation>
+    </message>
+    <message id="onboard.menu">
+        <source>Tray Menu</source>
+        <translation>Tray Menu</translation>
+    </message>
+    <message id="onboard.menu.explanation">
+        <source>Pause capturing, open the paste stack or quit from the tray icon.</source>
+        <translation>Pause capturing, open the paste stack or quit from the tray icon.</translation>
+    </message>
+    <message id="onboard.quickSettings">
+        <source>Quick Settings</source>
+        <translation>Quick Settings</translation>
+    </message>
+    <message id="onboard.quickSettings.explanation">
+        <source>Change the most used settings right from the side window.</source>
+        <translation>Change the most used settings right from the side window.</translation>
+    </message>
+    <message id="onboard.search">
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message id="onboard.search.explanation">
+        <source>Type to find any clip by its text, source or kind.</source>
+        <translation>Type to find any clip by its text, source or kind.</translation>
+    </message>
+</context>
+</TS>

@@ -17,7 +17,8 @@ namespace
 // Tables and columns carry the entity and attribute names, so the file reads well in the sqlite3 tool.
 // Scalars are NOT NULL with a default, as every other attribute may be missing. The search table keeps the
 // case-folded text of the searched attributes as trigrams; it needs the store's casefold() function, so rows
-// are best written through the program.
+// are best written through the program. The store writes a new row's entry itself (a trigger would make each
+// insert flush the index); updates and deletes keep it current through triggers.
 const char16_t* const version1 = uR"sql(
 CREATE TABLE "CDClipboardItem" (
     "id" TEXT,
@@ -105,6 +106,11 @@ CREATE TABLE "CDBlob" (
 
 } // namespace
 
+// The store writes a new row's search entry itself now.
+const char16_t* const version2 = uR"sql(
+DROP TRIGGER IF EXISTS "CDClipboardItem_search_insert";
+)sql";
+
 QString fileName()
 {
     return u"Clipnest2.sqlite"_s;
@@ -114,7 +120,7 @@ Platform::StoreModel model()
 {
     return Platform::StoreModel{
         {&CDClipboardItem::entity(), &CDCollection::entity(), &CDClipboardApp::entity(), &CDBlob::entity()},
-        {QString::fromUtf16(version1)},
+        {QString::fromUtf16(version1), QString::fromUtf16(version2)},
     };
 }
 

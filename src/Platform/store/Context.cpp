@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <algorithm>
 #include <thread>
 
 using namespace Qt::Literals::StringLiterals;
@@ -112,40 +113,99 @@ void Context::registerController(const std::shared_ptr<FetchedResultsController>
     m_controllers.push_back(controller);
 }
 
+const Context::InsertPlan* Context::insertPlan(const EntityDescription& entity, const Values& values)
+{
+    auto found = std::find_if(m_insertPlans.begin(), m_insertPlans.end(),
+                              [&](const auto& entry) { return entry.first == entity.name; });
+    if (found != m_insertPlans.end()) {
+        const InsertPlan& plan = found->second;
+        if (plan.names.size() == values.size() &&
+            std::equal(values.begin(), values.end(), plan.names.begin(),
+                       [](const auto& value, const QString& name) { return value.first == name; }))
+            return &plan;
+    }
+    InsertPlan plan;
+    QStringList columns;
+    QStringList placeholders;
+    for (const auto& [name, value] : values) {
+        const AttributeDescription* attribute = entity.attribute(name);
+        if (!attribute)
+            return nullptr;
+        plan.names.push_back(name);
+        plan.attributes.push_back(attribute);
+        columns.append(StoreSql::quoted(name));
+        placeholders.append(u"?"_s);
+    }
+    plan.sql = u"INSERT INTO "_s + StoreSql::quoted(entity.name);
+    if (columns.isEmpty())
+        plan.sql += u" DEFAULT VALUES"_s;
+    else
+        plan.sql += u" ("_s + columns.join(u", "_s) + u") VALUES ("_s + placeholders.join(u", "_s) + u')';
+    // The search entry is a statement of its own rather than a trigger: a trigger makes every insert a
+    // statement with a savepoint, and the full-text table writes out its pending index at each one.
+    QStringList searchColumns{u"rowid"_s};
+    QStringList searchPlaceholders{u"?"_s};
+    for (const AttributeDescription& attribute : entity.attributes) {
+        if (!attribute.searchable)
+            continue;
+        searchColumns.append(StoreSql::quoted(attribute.name));
+        searchPlaceholders.append(u"casefold(?)"_s);
+        const auto given = std::find(plan.names.begin(), plan.names.end(), attribute.name);
+        plan.searchPositions.push_back(given == plan.names.end() ? -1 : static_cast<int>(given - plan.names.begin()));
+    }
+    if (!plan.searchPositions.empty())
+        plan.searchSql = u"INSERT INTO "_s + StoreSql::quoted(StoreSql::searchTableName(entity.name)) + u" ("_s +
+                         searchColumns.join(u", "_s) + u") VALUES ("_s + searchPlaceholders.join(u", "_s) + u')';
+    if (found != m_insertPlans.end()) {
+        found->second = std::move(plan);
+        return &found->second;
+    }
+    m_insertPlans.emplace_back(entity.name, std::move(plan));
+    return &m_insertPlans.back().second;
+}
+
 tl::expected<ObjectId, StoreError> Context::insert(const QString& entityName, const Values& values)
 {
     const EntityDescription* entity = m_store->model().entity(entityName);
     if (!entity)
         return failure(StoreError::Kind::invalidRequest, u"No entity "_s + entityName);
-    QStringList columns;
-    QStringList placeholders;
+    const InsertPlan* plan = insertPlan(*entity, values);
+    if (!plan) {
+        for (const auto& value : values)
+            if (!entity->attribute(value.first))
+                return failure(StoreError::Kind::invalidRequest,
+                               u"No attribute "_s + value.first + u" in "_s + entityName);
+        return failure(StoreError::Kind::invalidRequest, u"No attribute in "_s + entityName);
+    }
     std::vector<StoreSql::SqlValue> bindings;
-    for (const auto& [name, value] : values) {
-        const AttributeDescription* attribute = entity->attribute(name);
-        if (!attribute)
-            return failure(StoreError::Kind::invalidRequest, u"No attribute "_s + name + u" in "_s + entityName);
-        auto sql = StoreSql::toSql(value, attribute->type);
+    bindings.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        auto sql = StoreSql::toSql(values[i].second, plan->attributes[i]->type);
         if (!sql)
             return tl::unexpected(sql.error());
-        columns.append(StoreSql::quoted(name));
-        placeholders.append(u"?"_s);
         bindings.push_back(std::move(*sql));
     }
-    QString sql = u"INSERT INTO "_s + StoreSql::quoted(entityName);
-    if (columns.isEmpty())
-        sql += u" DEFAULT VALUES"_s;
-    else
-        sql += u" ("_s + columns.join(u", "_s) + u") VALUES ("_s + placeholders.join(u", "_s) + u')';
     if (auto started = begin(); !started)
         return tl::unexpected(started.error());
+    qint64 row = 0;
     try {
-        StoreConnection::Prepared statement(m_connection->prepare(sql, bindings));
-        statement->exec();
+        StoreConnection::Prepared(m_connection->prepare(plan->sql, bindings))->exec();
+        row = m_connection->database().getLastInsertRowid();
+        if (!plan->searchSql.isEmpty()) {
+            std::vector<StoreSql::SqlValue> search;
+            search.reserve(plan->searchPositions.size() + 1);
+            search.push_back(StoreSql::SqlValue{StoreSql::SqlValue::Type::integer, row, 0, {}});
+            for (const int position : plan->searchPositions)
+                search.push_back(position < 0 ? StoreSql::SqlValue() : bindings[static_cast<size_t>(position)]);
+            StoreConnection::Prepared(m_connection->prepare(plan->searchSql, search))->exec();
+        }
     } catch (const SQLite::Exception& exception) {
+        if (row > 0) // keep the row and its search entry together
+            (void)remove(ObjectId{entityName, row, m_store->identifier()});
         return tl::unexpected(toStoreError(exception));
     }
     changed();
-    return ObjectId{entityName, m_connection->database().getLastInsertRowid(), m_store->identifier()};
+    return ObjectId{entityName, row, m_store->identifier()};
 }
 
 tl::expected<void, StoreError> Context::update(const ObjectId& objectId, const Values& changes)
@@ -310,22 +370,50 @@ tl::expected<int, StoreError> Context::count(const FetchRequest& request)
 
 tl::expected<std::vector<ObjectId>, StoreError> Context::batchDelete(const FetchRequest& request)
 {
+    auto deleted = batchDelete(request, {});
+    if (!deleted)
+        return tl::unexpected(deleted.error());
+    std::vector<ObjectId> ids;
+    ids.reserve(deleted->size());
+    for (const ManagedObject& object : *deleted)
+        ids.push_back(object.objectId());
+    return ids;
+}
+
+tl::expected<std::vector<ManagedObject>, StoreError> Context::batchDelete(const FetchRequest& request,
+                                                                          const QStringList& returning)
+{
     const EntityDescription* entity = m_store->model().entity(request.entityName);
     if (!entity)
         return failure(StoreError::Kind::invalidRequest, u"No entity "_s + request.entityName);
+    std::vector<int> positions;
+    QString columns = u"rowid"_s;
+    for (const QString& name : returning) {
+        const int position = entity->indexOf(name);
+        if (position < 0)
+            return failure(StoreError::Kind::invalidRequest, u"No attribute "_s + name);
+        positions.push_back(position);
+        columns += u", "_s + StoreSql::quoted(name);
+    }
     auto select = StoreSql::select(request, *entity, m_store->identifier(), true);
     if (!select)
         return tl::unexpected(select.error());
     if (auto started = begin(); !started)
         return tl::unexpected(started.error());
-    std::vector<ObjectId> deleted;
+    std::vector<ManagedObject> deleted;
     try {
         StoreConnection::Prepared statement(m_connection->prepare(u"DELETE FROM "_s + StoreSql::quoted(entity->name) +
                                                                       u" WHERE rowid IN ("_s + select->sql +
-                                                                      u") RETURNING rowid"_s,
+                                                                      u") RETURNING "_s + columns,
                                                                   select->bindings));
-        while (statement->executeStep())
-            deleted.push_back(ObjectId{entity->name, statement->getColumn(0).getInt64(), m_store->identifier()});
+        while (statement->executeStep()) {
+            std::vector<QVariant> values(entity->attributes.size());
+            for (size_t i = 0; i < positions.size(); ++i)
+                values[static_cast<size_t>(positions[i])] = readColumn(
+                    *statement, static_cast<int>(i + 1), entity->attributes[static_cast<size_t>(positions[i])].type);
+            deleted.emplace_back(ObjectId{entity->name, statement->getColumn(0).getInt64(), m_store->identifier()},
+                                 entity, std::move(values));
+        }
     } catch (const SQLite::Exception& exception) {
         return tl::unexpected(toStoreError(exception));
     }

@@ -6,6 +6,7 @@
 #include "Platform/store/StoreError.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -53,6 +54,10 @@ public:
     /// Deletes what the request matches in the store without loading it, saves, and hands back the
     /// identifiers; the controllers of this context report the deletions.
     [[nodiscard]] tl::expected<std::vector<ObjectId>, StoreError> batchDelete(const FetchRequest& request);
+    /// The same, handing back each deleted object with the values it had of the `returning` attributes (the
+    /// others stay invalid), for callers that clean up after what was deleted.
+    [[nodiscard]] tl::expected<std::vector<ManagedObject>, StoreError> batchDelete(const FetchRequest& request,
+                                                                                   const QStringList& returning);
 
     bool hasChanges() const { return m_inTransaction; }
     /// Commits the changes; on failure they stay and go with the next save.
@@ -77,6 +82,18 @@ private:
     bool m_inTransaction = false;
     bool m_processScheduled = false;
     std::vector<std::weak_ptr<FetchedResultsController>> m_controllers;
+    /// The statements of the last insert into each entity, reused while the same attributes are given.
+    struct InsertPlan
+    {
+        std::vector<QString> names;
+        QString sql;
+        QString searchSql;
+        /// For each searchable attribute, its position in the given values, or -1.
+        std::vector<int> searchPositions;
+        std::vector<const AttributeDescription*> attributes;
+    };
+    std::vector<std::pair<QString, InsertPlan>> m_insertPlans;
+    const InsertPlan* insertPlan(const EntityDescription& entity, const Values& values);
     std::unique_ptr<DispatchQueue> m_queue;
 };
 

@@ -37,6 +37,38 @@ Predicate Predicate::compound(LogicalType type, std::vector<Predicate> subpredic
     return predicate;
 }
 
+Predicate Predicate::andPredicate(std::vector<Predicate> subpredicates)
+{
+    return compound(LogicalType::andType, std::move(subpredicates));
+}
+
+Predicate Predicate::orPredicate(std::vector<Predicate> subpredicates)
+{
+    return compound(LogicalType::orType, std::move(subpredicates));
+}
+
+Predicate Predicate::notPredicate(Predicate predicate)
+{
+    std::vector<Predicate> only;
+    only.push_back(std::move(predicate));
+    return compound(LogicalType::notType, std::move(only));
+}
+
+Predicate Predicate::equalsBool(KeyPath keyPath, bool value)
+{
+    return comparison(std::move(keyPath), Operator::equalTo, value);
+}
+
+Predicate Predicate::nullComparison(KeyPath keyPath, Operator op)
+{
+    return comparison(std::move(keyPath), op, QVariant());
+}
+
+Predicate Predicate::emptyComparison(KeyPath keyPath, Operator op)
+{
+    return comparison(std::move(keyPath), op, QString(u""_s));
+}
+
 namespace
 {
 

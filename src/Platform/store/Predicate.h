@@ -74,6 +74,22 @@ public:
     static Predicate comparison(KeyPath keyPath, Operator op, QVariant value, int options = noOptions);
     static Predicate compound(LogicalType type, std::vector<Predicate> subpredicates);
 
+    // Shorthands the store's callers build their filters from. `and`, `or` and `not` are C++ keywords, hence
+    // the longer names.
+    static Predicate andPredicate(std::vector<Predicate> subpredicates);
+    static Predicate orPredicate(std::vector<Predicate> subpredicates);
+    /// A not-compound with `predicate` as its only member.
+    static Predicate notPredicate(Predicate predicate);
+    static Predicate equalsBool(KeyPath keyPath, bool value);
+    static Predicate isTrue(KeyPath keyPath) { return equalsBool(std::move(keyPath), true); }
+    static Predicate isFalse(KeyPath keyPath) { return equalsBool(std::move(keyPath), false); }
+    static Predicate nullComparison(KeyPath keyPath, Operator op);
+    static Predicate isNil(KeyPath keyPath) { return nullComparison(std::move(keyPath), Operator::equalTo); }
+    static Predicate isNotNil(KeyPath keyPath) { return nullComparison(std::move(keyPath), Operator::notEqualTo); }
+    static Predicate emptyComparison(KeyPath keyPath, Operator op);
+    static Predicate isEmpty(KeyPath keyPath) { return emptyComparison(std::move(keyPath), Operator::equalTo); }
+    static Predicate isNotEmpty(KeyPath keyPath) { return emptyComparison(std::move(keyPath), Operator::notEqualTo); }
+
     Kind kind() const { return m_kind; }
     const KeyPath& keyPath() const { return m_keyPath; }
     Operator op() const { return m_operator; }

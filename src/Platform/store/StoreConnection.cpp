@@ -98,10 +98,9 @@ tl::expected<std::unique_ptr<StoreConnection>, StoreError> StoreConnection::open
 
 SQLite::Statement& StoreConnection::prepare(const QString& sql, const std::vector<StoreSql::SqlValue>& bindings)
 {
-    const std::string key = sql.toStdString();
-    auto found = m_statements.find(key);
+    auto found = m_statements.find(sql);
     if (found == m_statements.end())
-        found = m_statements.emplace(key, std::make_unique<SQLite::Statement>(*m_database, key)).first;
+        found = m_statements.emplace(sql, std::make_unique<SQLite::Statement>(*m_database, sql.toStdString())).first;
     SQLite::Statement& statement = *found->second;
     statement.reset();
     statement.clearBindings();

@@ -54,7 +54,7 @@ public:
 private:
     StoreConnection() = default;
     std::unique_ptr<SQLite::Database> m_database;
-    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_statements;
+    std::unordered_map<QString, std::unique_ptr<SQLite::Statement>> m_statements;
 };
 
 /// The column `index` of the current row of `statement`, read as an attribute of `type`.

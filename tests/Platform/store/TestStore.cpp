@@ -3,6 +3,7 @@
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
+#include "Platform/store/FRCHandler.h"
 #include "Platform/store/FetchedResultsController.h"
 #include "Platform/store/Store.h"
 #include "support/TestDataFolder.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 
@@ -39,9 +41,6 @@ const QString noteSchema = uR"(
 CREATE TABLE "Note" ("title" TEXT, "body" TEXT, "created" INTEGER, "pinned" INTEGER NOT NULL DEFAULT 0,
                      "size" INTEGER NOT NULL DEFAULT 0, "tag" TEXT, "link" TEXT, "data" BLOB);
 CREATE VIRTUAL TABLE "Note_search" USING fts5("title", content = '', tokenize = 'trigram case_sensitive 1');
-CREATE TRIGGER "Note_search_insert" AFTER INSERT ON "Note" BEGIN
-    INSERT INTO "Note_search" (rowid, "title") VALUES (new.rowid, casefold(new."title"));
-END;
 CREATE TRIGGER "Note_search_delete" AFTER DELETE ON "Note" BEGIN
     INSERT INTO "Note_search" ("Note_search", rowid, "title") VALUES ('delete', old.rowid, casefold(old."title"));
 END;
@@ -82,6 +81,14 @@ FetchRequest byCreated(std::optional<Predicate> predicate = std::nullopt)
     return request;
 }
 
+/// The stored note as the handler's record type.
+struct NoteRecord
+{
+    static inline const QString entityName = u"Note"_s;
+    QString title;
+    static NoteRecord fromObject(const ManagedObject& object) { return {object.value(u"title"_s).toString()}; }
+};
+
 Predicate compare(const QString& key, Op op, const QVariant& value, int options = Predicate::noOptions)
 {
     return Predicate::comparison(KeyPath(key), op, value, options);
@@ -99,6 +106,8 @@ private slots:
     void storesEveryAttributeTypeReadablyForTheSqliteTool();
     void predicatesMatch_data();
     void predicatesMatch();
+    void builderKeepsItsShape();
+    void handlerDeliversWholeLists();
     void searchValuesMatchOnlyThemselves_data();
     void searchValuesMatchOnlyThemselves();
     void sortsLimitsOffsetsAndCounts();
@@ -221,6 +230,106 @@ void TestStore::predicatesMatch()
         QVERIFY2(fetched, qPrintable(fetched ? QString() : fetched.error().message));
         QCOMPARE(::titles(*fetched), titles);
     });
+}
+
+void TestStore::builderKeepsItsShape()
+{
+    const Predicate one = Predicate::andPredicate({Predicate::isNil(KeyPath(u"body"_s))});
+    QCOMPARE(one.kind(), Predicate::Kind::compound);
+    QCOMPARE(one.subpredicates().size(), 1u);
+    const Predicate negated = Predicate::notPredicate(Predicate::isTrue(KeyPath(u"pinned"_s)));
+    QCOMPARE(negated.logicalType(), Predicate::LogicalType::notType);
+    QCOMPARE(negated.subpredicates().size(), 1u);
+    QCOMPARE(Predicate::isNil(KeyPath(u"body"_s)).format(), u"body == nil"_s);
+    QCOMPARE(Predicate::isNotEmpty(KeyPath(u"title"_s)).format(), u"title != \"\""_s);
+    QCOMPARE(Predicate::comparison(KeyPath::self(), Op::equalTo, {}).keyPath().path(), u"SELF"_s);
+
+    m_context->performAndWait([&] {
+        QVERIFY(m_context->insert(u"Note"_s, note(u"empty body"_s, 1, QString(u""_s))));
+        QVERIFY(m_context->insert(u"Note"_s, note(u"no body"_s, 2)));
+        QVERIFY(m_context->insert(u"Note"_s, {{u"title"_s, u"pinned"_s},
+                                              {u"pinned"_s, true},
+                                              {u"body"_s, u"b"_s},
+                                              {u"created"_s, QDateTime::fromMSecsSinceEpoch(3, Qt::UTC)}}));
+        const auto matching = [&](const Predicate& predicate) {
+            return ::titles(*m_context->fetch(byCreated(predicate)));
+        };
+        QCOMPARE(matching(Predicate::isNil(KeyPath(u"body"_s))), QStringList{u"no body"_s});
+        QCOMPARE(matching(Predicate::isEmpty(KeyPath(u"body"_s))), QStringList{u"empty body"_s});
+        QCOMPARE(matching(Predicate::andPredicate(
+                     {Predicate::isNotNil(KeyPath(u"body"_s)), Predicate::isFalse(KeyPath(u"pinned"_s))})),
+                 QStringList{u"empty body"_s});
+        QCOMPARE(matching(Predicate::orPredicate(
+                     {Predicate::isNil(KeyPath(u"body"_s)), Predicate::isTrue(KeyPath(u"pinned"_s))})),
+                 (QStringList{u"no body"_s, u"pinned"_s}));
+    });
+}
+
+void TestStore::handlerDeliversWholeLists()
+{
+    m_context->performAndWait([&] {
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(m_context->insert(u"Note"_s, note(u"note %1"_s.arg(i), i)));
+    });
+    auto handler = FRCHandler<NoteRecord>::create();
+    std::vector<QStringList> lists;
+    bool onMainThread = false;
+    handler->onUpdate = [&](const std::vector<NoteRecord>& records) {
+        onMainThread |= QThread::currentThread() == QCoreApplication::instance()->thread();
+        QStringList list;
+        for (const NoteRecord& record : records)
+            list.append(record.title);
+        lists.push_back(list);
+    };
+    // A change is refreshed in one task of the context's queue and delivered in the next.
+    const auto drain = [&] {
+        m_context->performAndWait([] {});
+        m_context->performAndWait([] {});
+    };
+    handler->observe(m_context, byCreated());
+    drain();
+    QCOMPARE(lists.size(), 1u);
+    QCOMPARE(lists.back().size(), 4);
+
+    const auto firstController = handler->frc;
+    handler->observe(m_context, byCreated(compare(u"title"_s, Op::equalTo, u"none"_s)));
+    drain();
+    QCOMPARE(handler->frc, firstController); // same context: kept, its request too
+    QCOMPARE(lists.back().size(), 4);
+
+    FetchRequest narrower = byCreated(compare(u"title"_s, Op::beginsWith, u"note"_s));
+    narrower.fetchLimit = 2;
+    handler->update(narrower);
+    drain();
+    QCOMPARE(lists.back(), (QStringList{u"note 0"_s, u"note 1"_s}));
+
+    m_context->performAndWait([&] { QVERIFY(m_context->insert(u"Note"_s, note(u"note first"_s, -1))); });
+    drain();
+    QCOMPARE(lists.back(), (QStringList{u"note first"_s, u"note 0"_s}));
+
+    // A failed fetch delivers nothing.
+    const size_t delivered = lists.size();
+    handler->update(FetchRequest(u"Note"_s));
+    handler->frc->fetchRequest().sortDescriptors = {{u"missing"_s, true}};
+    handler->refetch();
+    drain();
+    QCOMPARE(lists.size(), delivered + 1); // only the update's own fetch delivered
+
+    // Another context replaces the controller; the first stops reporting to the handler.
+    auto other = *m_store->newContext(u"Test.Other"_s);
+    handler->frc->fetchRequest().sortDescriptors = {};
+    handler->observe(other, byCreated());
+    QVERIFY(handler->frc != firstController);
+
+    // A handler released before its delivery runs is simply not called.
+    other->performAndWait([&] {
+        handler->refetch();
+        handler.reset();
+    });
+    const size_t before = lists.size();
+    other->performAndWait([] {});
+    QCOMPARE(lists.size(), before);
+    QVERIFY(!onMainThread);
 }
 
 void TestStore::searchValuesMatchOnlyThemselves_data()
@@ -367,9 +476,12 @@ void TestStore::batchDeleteReachesTheController()
                 removals += change.type == FetchedResultsController::ChangeType::remove;
         });
         QVERIFY(controller->performFetch());
-        auto deleted = m_context->batchDelete(byCreated(compare(u"title"_s, Op::equalTo, u"odd"_s)));
+        auto deleted = m_context->batchDelete(byCreated(compare(u"title"_s, Op::equalTo, u"odd"_s)), {u"created"_s});
         QVERIFY(deleted);
         QCOMPARE(deleted->size(), 3u);
+        // What the rows held comes back for the caller to clean up after them.
+        QCOMPARE(deleted->front().value(u"created"_s).toDateTime().toMSecsSinceEpoch() % 2, 1);
+        QVERIFY(!deleted->front().value(u"title"_s).isValid());
         QVERIFY(!m_context->hasChanges()); // a batch delete is written at once
     });
     m_context->performAndWait([] {});

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GlobalActionService.h"
 
+#include "Clipnest/model/Store.h"
+
 #include <QPointer>
 
 namespace Clipnest
 {
 
-GlobalActionService::GlobalActionService(Collaborators collaborators, QObject* parent)
-    : QObject(parent), m_collaborators(std::move(collaborators))
+GlobalActionService::GlobalActionService(Store& settings, Collaborators collaborators, QObject* parent)
+    : QObject(parent), m_settings(settings), m_collaborators(std::move(collaborators))
 {}
 
 GlobalActionService::~GlobalActionService() = default;
@@ -15,27 +17,28 @@ GlobalActionService::~GlobalActionService() = default;
 void GlobalActionService::run(std::function<void()> done)
 {
     m_queue.async([this, done = std::move(done)]() mutable {
-        if (m_collaborators.worksOnPasteStack())
-            onMainQueue(&Collaborators::pasteNextFromStack, std::move(done));
+        if (m_settings.preference().globalActionContext() == Preference::GlobalActionContext::queue)
+            onMainQueue(m_collaborators.pasteNextFromStack, std::move(done));
         else
-            onMainQueue(&Collaborators::actOnSideWindowSelection, std::move(done));
+            runInSideWindow(std::move(done));
     });
 }
 
 void GlobalActionService::runInSideWindow(std::function<void()> done)
 {
     m_queue.async([this, done = std::move(done)]() mutable {
-        onMainQueue(&Collaborators::actOnSideWindowSelection, std::move(done));
+        const auto action = m_settings.preference().globalActionTo();
+        onMainQueue([act = m_collaborators.actOnSideWindowSelection, action] { act(action); }, std::move(done));
     });
 }
 
-void GlobalActionService::onMainQueue(std::function<void()> Collaborators::*action, std::function<void()> done)
+void GlobalActionService::onMainQueue(std::function<void()> action, std::function<void()> done)
 {
     QPointer<GlobalActionService> guard(this);
-    Platform::DispatchQueue::main().async([guard, action, done = std::move(done)] {
+    Platform::DispatchQueue::main().async([guard, action = std::move(action), done = std::move(done)] {
         if (!guard)
             return;
-        (guard->m_collaborators.*action)();
+        action();
         if (done)
             done();
     });

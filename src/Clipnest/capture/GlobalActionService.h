@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/model/Preference.h"
 #include "Platform/base/DispatchQueue.h"
 
 #include <QObject>
@@ -10,10 +11,13 @@
 namespace Clipnest
 {
 
+class Store;
+
 /// The one-key copy or paste: depending on the settings it pastes the next item of the paste stack, or
 /// applies the chosen copy or paste action to the clip selected first in the side window (shown or not).
 /// Runs on the serial queue "GlobalActionService", one run at a time; the copy or paste itself runs on the
-/// main queue. Keeps no state between runs; borrows its collaborators from the composition root.
+/// main queue. Keeps no state between runs; borrows the settings and its collaborators from the composition
+/// root.
 class GlobalActionService : public QObject
 {
     Q_OBJECT
@@ -21,18 +25,15 @@ class GlobalActionService : public QObject
 public:
     struct Collaborators
     {
-        /// Whether the global action works on the paste stack rather than on the side window (unset: the
-        /// side window).
-        std::function<bool()> worksOnPasteStack;
         /// Pastes from the selected paste stack; does nothing unless the paste-stack window is open and
         /// visible. Main queue.
         std::function<void()> pasteNextFromStack;
-        /// Applies the chosen action (unset: paste) to the clip selected first in the side window's list;
-        /// does nothing without a list or a selected clip. Main queue.
-        std::function<void()> actOnSideWindowSelection;
+        /// Applies the action to the clip selected first in the side window's list; does nothing without a
+        /// list or a selected clip. Main queue.
+        std::function<void(Preference::CopyPasteAction)> actOnSideWindowSelection;
     };
 
-    explicit GlobalActionService(Collaborators collaborators, QObject* parent = nullptr);
+    GlobalActionService(Store& settings, Collaborators collaborators, QObject* parent = nullptr);
     ~GlobalActionService() override;
 
     /// Returns at once; `done`, when given, runs on the main queue after the action.
@@ -40,8 +41,9 @@ public:
     void runInSideWindow(std::function<void()> done = {});
 
 private:
-    void onMainQueue(std::function<void()> Collaborators::*action, std::function<void()> done);
+    void onMainQueue(std::function<void()> action, std::function<void()> done);
 
+    Store& m_settings;
     Collaborators m_collaborators;
     // Last, so that it is joined while everything its tasks use is still alive.
     Platform::DispatchQueue m_queue{QStringLiteral("GlobalActionService")};

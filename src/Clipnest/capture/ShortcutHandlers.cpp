@@ -2,6 +2,7 @@
 #include "ShortcutHandlers.h"
 
 #include "Clipnest/capture/GlobalShortcuts.h"
+#include "Clipnest/model/Store.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/events/GlobalShortcutService.h"
@@ -15,10 +16,10 @@ namespace Clipnest
 {
 
 ShortcutHandlers::ShortcutHandlers(Platform::GlobalShortcutService& shortcuts,
-                                   Platform::NotificationCenter& notifications, Actions actions,
+                                   Platform::NotificationCenter& notifications, Store& settings, Actions actions,
                                    Toolcrate::Throttler::Now now, QObject* parent)
-    : QObject(parent), m_shortcuts(shortcuts), m_notifications(notifications), m_actions(std::move(actions)),
-      m_positionThrottler(positionTimeFrame, DispatchQueue::main(), std::move(now))
+    : QObject(parent), m_shortcuts(shortcuts), m_notifications(notifications), m_settings(settings),
+      m_actions(std::move(actions)), m_positionThrottler(positionTimeFrame, DispatchQueue::main(), std::move(now))
 {}
 
 ShortcutHandlers::~ShortcutHandlers() = default;
@@ -48,9 +49,19 @@ void ShortcutHandlers::registerShortcuts()
             guard->m_notifications.post(u"didPressToggleSideWindow"_s);
     });
     m_shortcuts.onKeyDown(Names::showMainWindow(), onMainQueue(&Actions::showMainWindow));
-    m_shortcuts.onKeyDown(Names::togglePasteboardObservation(), onMainQueue(&Actions::togglePasteboardObservation));
-    m_shortcuts.onKeyDown(Names::pinSideWindow(), onMainQueue(&Actions::togglePinSideWindow));
-    m_shortcuts.onKeyDown(Names::plainText(), onMainQueue(&Actions::togglePlainText));
+    const auto flip = [guard](void (*change)(Preference&)) {
+        return [guard, change] {
+            if (guard)
+                guard->changeSettings(change);
+        };
+    };
+    m_shortcuts.onKeyDown(Names::togglePasteboardObservation(), flip([](Preference& preference) {
+                              preference.enablesTracking = !preference.enablesTracking;
+                          }));
+    m_shortcuts.onKeyDown(Names::pinSideWindow(),
+                          flip([](Preference& preference) { preference.pinSideWindow = !preference.pinSideWindow; }));
+    m_shortcuts.onKeyDown(Names::plainText(),
+                          flip([](Preference& preference) { preference.setPlainText(!preference.plainText()); }));
     m_shortcuts.onKeyDown(Names::pasteStack(), onMainQueue(&Actions::togglePasteStack));
     // Released, not pressed: the action may paste, and the keys of the combination must be up by then.
     m_shortcuts.onKeyUp(Names::globalAction(), onMainQueue(&Actions::runGlobalAction));
@@ -75,11 +86,37 @@ void ShortcutHandlers::changePosition()
             DispatchQueue::main().asyncAfter(positionChangePause, [guard] {
                 if (!guard)
                     return;
-                guard->m_actions.moveToNextPosition();
+                guard->m_settings.update(
+                    [](Preference& preference) { preference.position = nextPosition(preference.position); });
                 guard->m_actions.setShowsSideWindow(true);
             });
         });
     });
+}
+
+void ShortcutHandlers::changeSettings(void (*change)(Preference&))
+{
+    QPointer<ShortcutHandlers> guard(this);
+    DispatchQueue::main().async([guard, change] {
+        if (guard)
+            guard->m_settings.update(change);
+    });
+}
+
+Preference::Position nextPosition(Preference::Position position)
+{
+    using Position = Preference::Position;
+    switch (position) {
+    case Position::left:
+        return Position::right;
+    case Position::right:
+        return Position::top;
+    case Position::top:
+        return Position::bottom;
+    case Position::bottom:
+        return Position::left;
+    }
+    return position;
 }
 
 } // namespace Clipnest

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/model/Preference.h"
 #include "Toolcrate/foundation/Throttler.h"
 
 #include <QObject>
 
-#include <array>
 #include <chrono>
 #include <functional>
 
@@ -18,11 +18,14 @@ class NotificationCenter;
 namespace Clipnest
 {
 
+class Store;
+
 /// What the ten global shortcuts do: registers one handler per shortcut name on the shortcut service and
 /// turns each press into its effect. The global action fires when its key is released, every other one
 /// when its key goes down; moving the side window to the next edge takes at most one press a second.
-/// Lives on the main thread; borrows the service, the notification centre and the actions, which the
-/// composition root keeps alive longer.
+/// The switches of the settings they flip are written to the settings store. Lives on the main thread;
+/// borrows the service, the notification centre, the settings and the actions, which the composition root
+/// keeps alive longer.
 class ShortcutHandlers : public QObject
 {
     Q_OBJECT
@@ -33,12 +36,6 @@ public:
     {
         /// Shows the main window with every clip.
         std::function<void()> showMainWindow;
-        /// Flips whether the pasteboard is being watched.
-        std::function<void()> togglePasteboardObservation;
-        /// Flips whether the side window stays shown.
-        std::function<void()> togglePinSideWindow;
-        /// Flips plain-text mode; never set counts as off.
-        std::function<void()> togglePlainText;
         /// Opens the paste-stack window, or closes it when it is open.
         std::function<void()> togglePasteStack;
         /// Starts the global action.
@@ -47,8 +44,6 @@ public:
         std::function<void()> readClipboard;
         /// Shows or hides the side window.
         std::function<void(bool)> setShowsSideWindow;
-        /// Moves the side window's edge one step along the position cycle (`nextPosition`).
-        std::function<void()> moveToNextPosition;
         /// Starts a screen text capture.
         std::function<void()> captureText;
     };
@@ -59,7 +54,7 @@ public:
 
     /// `now` is the position throttler's clock; tests hand in one they move themselves.
     ShortcutHandlers(Platform::GlobalShortcutService& shortcuts, Platform::NotificationCenter& notifications,
-                     Actions actions, Toolcrate::Throttler::Now now = Toolcrate::Throttler::Clock::now,
+                     Store& settings, Actions actions, Toolcrate::Throttler::Now now = Toolcrate::Throttler::Clock::now,
                      QObject* parent = nullptr);
     ~ShortcutHandlers() override;
 
@@ -68,22 +63,16 @@ public:
 
 private:
     void changePosition();
+    void changeSettings(void (*change)(Preference&));
 
     Platform::GlobalShortcutService& m_shortcuts;
     Platform::NotificationCenter& m_notifications;
+    Store& m_settings;
     Actions m_actions;
     Toolcrate::Throttler m_positionThrottler;
 };
 
-/// The edge after `position` in the cycle left, right, top, bottom, left; an edge outside it stays.
-template <typename Position> Position nextPosition(Position position)
-{
-    constexpr std::array cycle{Position::left, Position::right, Position::top, Position::bottom};
-    for (std::size_t i = 0; i < cycle.size(); ++i) {
-        if (cycle[i] == position)
-            return cycle[(i + 1) % cycle.size()];
-    }
-    return position;
-}
+/// The edge after `position` in the cycle left, right, top, bottom, left.
+Preference::Position nextPosition(Preference::Position position);
 
 } // namespace Clipnest

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include <functional>
 #include <map>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,6 +26,10 @@ using Platform::GlobalShortcutService;
 using Platform::NotificationCenter;
 namespace Names = Clipnest::GlobalShortcuts;
 
+/// One switch of the settings record.
+using SettingOf = std::function<bool(const Clipnest::Preference&)>;
+Q_DECLARE_METATYPE(SettingOf)
+
 namespace
 {
 
@@ -33,23 +38,37 @@ constexpr QKeyCombination ctrlAlt(Qt::Key key)
     return QKeyCombination(Qt::ControlModifier | Qt::AltModifier, key);
 }
 
-enum class Position
-{
-    left,
-    right,
-    top,
-    bottom,
-};
+using Position = Clipnest::Preference::Position;
 
-/// The rest of the program as far as the shortcuts reach it: each action counts its runs under its own
-/// name, the side window is a switch and an edge.
+QString edgeName(Position position)
+{
+    switch (position) {
+    case Position::left:
+        return u"left"_s;
+    case Position::right:
+        return u"right"_s;
+    case Position::top:
+        return u"top"_s;
+    case Position::bottom:
+        return u"bottom"_s;
+    }
+    return {};
+}
+
+/// The rest of the program as far as the shortcuts reach it: the real settings store, each other action
+/// counting its runs under its own name, and the side window's switch, which notes each show with its edge.
 struct Program
 {
+    Clipnest::Store settings;
     std::map<QString, int> runs;
     bool showsSideWindow = false;
-    Position position = Position::left;
     QStringList sideWindowSteps;
     Toolcrate::Throttler::Clock::time_point now{};
+
+    Program()
+    {
+        settings.update([](Clipnest::Preference& preference) { preference.position = Position::left; });
+    }
 
     std::function<void()> counting(const QString& name)
     {
@@ -63,21 +82,14 @@ struct Program
     {
         return {
             .showMainWindow = counting(u"showMainWindow"_s),
-            .togglePasteboardObservation = counting(u"togglePasteboardObservation"_s),
-            .togglePinSideWindow = counting(u"togglePinSideWindow"_s),
-            .togglePlainText = counting(u"togglePlainText"_s),
             .togglePasteStack = counting(u"togglePasteStack"_s),
             .runGlobalAction = counting(u"runGlobalAction"_s),
             .readClipboard = counting(u"readClipboard"_s),
             .setShowsSideWindow =
                 [this](bool shows) {
                     showsSideWindow = shows;
-                    sideWindowSteps.append(shows ? u"show"_s : u"hide"_s);
-                },
-            .moveToNextPosition =
-                [this] {
-                    position = Clipnest::nextPosition(position);
-                    sideWindowSteps.append(u"next edge"_s);
+                    sideWindowSteps.append(shows ? u"show at "_s + edgeName(settings.preference().position)
+                                                 : u"hide"_s);
                 },
             .captureText = counting(u"captureText"_s),
         };
@@ -95,6 +107,8 @@ private slots:
     void cleanup();
     void pressesReachTheirEffects_data();
     void pressesReachTheirEffects();
+    void pressesFlipTheirSettings_data();
+    void pressesFlipTheirSettings();
     void toggleSideWindowAndForcedPasteboardCheck();
     void globalActionRunsOnRelease();
     void positionMovesOneEdgeASecond();
@@ -112,8 +126,9 @@ void TestShortcutHandlers::init()
     m_folder = std::make_unique<TestDataFolder>();
     m_shortcuts = std::make_unique<GlobalShortcutService>();
     m_program = std::make_unique<Program>();
-    m_handlers = std::make_unique<ShortcutHandlers>(*m_shortcuts, NotificationCenter::defaultCenter(),
-                                                    m_program->actions(), [this] { return m_program->now; });
+    m_handlers =
+        std::make_unique<ShortcutHandlers>(*m_shortcuts, NotificationCenter::defaultCenter(), m_program->settings,
+                                           m_program->actions(), [this] { return m_program->now; });
     m_handlers->registerShortcuts();
 }
 
@@ -130,10 +145,6 @@ void TestShortcutHandlers::pressesReachTheirEffects_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("action");
     QTest::newRow("showMainWindow") << u"showMainWindow"_s << u"showMainWindow"_s;
-    QTest::newRow("togglePasteboardObservation")
-        << u"togglePasteboardObservation"_s << u"togglePasteboardObservation"_s;
-    QTest::newRow("pinSideWindow") << u"pinSideWindow"_s << u"togglePinSideWindow"_s;
-    QTest::newRow("plainText") << u"plainText"_s << u"togglePlainText"_s;
     QTest::newRow("pasteStack") << u"pasteStack"_s << u"togglePasteStack"_s;
     QTest::newRow("readClipboard forces a pasteboard check") << u"readClipboard"_s << u"readClipboard"_s;
     QTest::newRow("captureText") << u"captureText"_s << u"captureText"_s;
@@ -160,10 +171,37 @@ void TestShortcutHandlers::pressesReachTheirEffects()
     QCOMPARE(m_program->runs.size(), std::size_t(1));
 }
 
+void TestShortcutHandlers::pressesFlipTheirSettings_data()
+{
+    using Clipnest::Preference;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<SettingOf>("setting");
+    QTest::newRow("togglePasteboardObservation")
+        << u"togglePasteboardObservation"_s << SettingOf([](const Preference& p) { return p.enablesTracking; });
+    QTest::newRow("pinSideWindow") << u"pinSideWindow"_s
+                                   << SettingOf([](const Preference& p) { return p.pinSideWindow; });
+    QTest::newRow("plainText, never set: the first press turns it on")
+        << u"plainText"_s << SettingOf([](const Preference& p) { return p.plainText(); });
+}
+
+void TestShortcutHandlers::pressesFlipTheirSettings()
+{
+    using Clipnest::Preference;
+    QFETCH(QString, name);
+    QFETCH(SettingOf, setting);
+    const Preference before = m_program->settings.preference();
+    QVERIFY(m_shortcuts->setCombination(Platform::ShortcutName(name), ctrlAlt(Qt::Key_F)));
+
+    xdotool({u"key"_s, u"ctrl+alt+f"_s});
+    QTRY_COMPARE(setting(m_program->settings.preference()), !setting(before));
+    xdotool({u"key"_s, u"ctrl+alt+f"_s});
+    QTRY_COMPARE(setting(m_program->settings.preference()), setting(before));
+    QVERIFY(m_program->runs.empty());
+}
+
 void TestShortcutHandlers::toggleSideWindowAndForcedPasteboardCheck()
 {
-    Clipnest::Store settings;
-    Clipnest::CompactManager sideWindow(settings);
+    Clipnest::CompactManager sideWindow(m_program->settings);
     // In place of the side window's list, which answers the press and, with quick mode off, flips the switch.
     auto sideList = NotificationCenter::defaultCenter().addObserver(
         u"didPressToggleSideWindow"_s, nullptr,
@@ -178,7 +216,8 @@ void TestShortcutHandlers::toggleSideWindowAndForcedPasteboardCheck()
         for (const auto& item : pasteboard->items())
             checked.append(item.string().value_or(QString()));
     };
-    ShortcutHandlers handlers(*m_shortcuts, NotificationCenter::defaultCenter(), std::move(actions));
+    ShortcutHandlers handlers(*m_shortcuts, NotificationCenter::defaultCenter(), m_program->settings,
+                              std::move(actions));
     handlers.registerShortcuts();
     QVERIFY(m_shortcuts->setCombination(Names::toggleSideWindow(), ctrlAlt(Qt::Key_S)));
     QVERIFY(m_shortcuts->setCombination(Names::readClipboard(), ctrlAlt(Qt::Key_R)));
@@ -194,37 +233,46 @@ void TestShortcutHandlers::toggleSideWindowAndForcedPasteboardCheck()
 
 void TestShortcutHandlers::globalActionRunsOnRelease()
 {
+    using Clipnest::Preference;
     struct SideWindowAndStack
     {
-        bool worksOnPasteStack = false;
-        int sideWindowActions = 0;
+        QList<Preference::CopyPasteAction> sideWindowActions;
         int stackPastes = 0;
     } target;
     m_handlers.reset(); // one set of handlers on the keys
     m_shortcuts.reset();
-    GlobalActionService service({
-        .worksOnPasteStack = [&] { return target.worksOnPasteStack; },
-        .pasteNextFromStack = [&] { ++target.stackPastes; },
-        .actOnSideWindowSelection = [&] { ++target.sideWindowActions; },
-    });
+    Clipnest::Store& settings = m_program->settings;
+    GlobalActionService service(
+        settings, {
+                      .pasteNextFromStack = [&] { ++target.stackPastes; },
+                      .actOnSideWindowSelection =
+                          [&](Preference::CopyPasteAction action) { target.sideWindowActions.append(action); },
+                  });
     ShortcutHandlers::Actions actions = m_program->actions();
     actions.runGlobalAction = [&service] { service.run(); };
     GlobalShortcutService shortcuts;
-    ShortcutHandlers handlers(shortcuts, NotificationCenter::defaultCenter(), std::move(actions));
+    ShortcutHandlers handlers(shortcuts, NotificationCenter::defaultCenter(), settings, std::move(actions));
     handlers.registerShortcuts();
     QVERIFY(shortcuts.setCombination(Names::globalAction(), ctrlAlt(Qt::Key_G)));
 
+    // Context and action never set: paste the side window's selection, once the key is let go.
     xdotool({u"keydown"_s, u"ctrl+alt+g"_s});
     QTest::qWait(300);
-    QCOMPARE(target.sideWindowActions, 0);
+    QVERIFY(target.sideWindowActions.isEmpty());
     xdotool({u"keyup"_s, u"g"_s});
-    QTRY_COMPARE(target.sideWindowActions, 1);
+    QTRY_COMPARE(target.sideWindowActions, QList{Preference::CopyPasteAction::paste});
     xdotool({u"keyup"_s, u"ctrl+alt"_s});
 
-    target.worksOnPasteStack = true;
+    settings.update([](Preference& preference) { preference.setGlobalActionTo(Preference::CopyPasteAction::copyRaw); });
+    xdotool({u"key"_s, u"ctrl+alt+g"_s});
+    QTRY_COMPARE(target.sideWindowActions.size(), 2);
+    QCOMPARE(target.sideWindowActions.last(), Preference::CopyPasteAction::copyRaw);
+
+    settings.update(
+        [](Preference& preference) { preference.setGlobalActionContext(Preference::GlobalActionContext::queue); });
     xdotool({u"key"_s, u"ctrl+alt+g"_s});
     QTRY_COMPARE(target.stackPastes, 1);
-    QCOMPARE(target.sideWindowActions, 1);
+    QCOMPARE(target.sideWindowActions.size(), 2);
 }
 
 void TestShortcutHandlers::positionMovesOneEdgeASecond()
@@ -232,26 +280,25 @@ void TestShortcutHandlers::positionMovesOneEdgeASecond()
     QVERIFY(m_shortcuts->setCombination(Names::toggleSideWindowPosition(), ctrlAlt(Qt::Key_E)));
     // Hidden before the press, shown at the next edge after it.
     xdotool({u"key"_s, u"ctrl+alt+e"_s});
-    QTRY_COMPARE(m_program->sideWindowSteps.size(), 3);
-    QCOMPARE(m_program->sideWindowSteps, (QStringList{u"hide"_s, u"next edge"_s, u"show"_s}));
-    QCOMPARE(m_program->position, Position::right);
-    QVERIFY(m_program->showsSideWindow);
+    QTRY_COMPARE(m_program->sideWindowSteps, (QStringList{u"hide"_s, u"show at right"_s}));
 
     // A second press within the second is dropped.
     m_program->now += 900ms;
     xdotool({u"key"_s, u"ctrl+alt+e"_s});
     m_program->now += 200ms;
     xdotool({u"key"_s, u"ctrl+alt+e"_s});
-    QTRY_COMPARE(m_program->sideWindowSteps.size(), 6);
+    QTRY_COMPARE(m_program->sideWindowSteps.size(), 4);
     QTest::qWait(ShortcutHandlers::positionChangePause.count() + 100);
-    QCOMPARE(m_program->sideWindowSteps.size(), 6);
-    QCOMPARE(m_program->position, Position::top);
+    QCOMPARE(m_program->sideWindowSteps.mid(2), (QStringList{u"hide"_s, u"show at top"_s}));
 
+    // Four accepted presses from left come back to it.
     for (const Position expected : {Position::bottom, Position::left}) {
         m_program->now += 1100ms;
         xdotool({u"key"_s, u"ctrl+alt+e"_s});
-        QTRY_COMPARE(m_program->position, expected);
+        QTRY_COMPARE(m_program->settings.preference().position, expected);
     }
+    QTRY_COMPARE(m_program->sideWindowSteps.last(), u"show at left"_s);
+    QVERIFY(m_program->showsSideWindow);
 }
 
 void TestShortcutHandlers::positionCycle()

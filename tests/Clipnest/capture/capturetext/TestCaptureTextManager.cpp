@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/capture/CaptureTextManager.h"
+#include "Clipnest/capture/TextRecognition.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/screencapture/ScreenCaptureService.h"
 #include "Platform/store/Context.h"
-#include "Platform/vision/BarcodeReader.h"
-#include "Platform/vision/TextRecognizer.h"
 #include "support/ClipboardPeer.h"
 #include "support/TestDataFolder.h"
 #include "support/XUser.h"
@@ -90,7 +89,9 @@ struct Recorder
     ClipStore& clips;
     std::atomic_int finished = 0;
     bool canRecordScreen = true;
-    std::function<std::optional<QString>(const QImage&)> recognize;
+    std::function<std::optional<QString>(const QImage&)> recognize = [](const QImage& image) {
+        return Clipnest::TextRecognition::recognizeText(image);
+    };
 
     CaptureTextManager::Collaborators collaborators(ScreenCaptureService& screen)
     {
@@ -111,6 +112,23 @@ struct Recorder
             .writeText = &CaptureTextManager::writeToClipboard,
             .addItem = [this](const QString& text) { clips.add(text); },
         };
+    }
+};
+
+/// One capture and what it reaches.
+struct Capture
+{
+    ScreenCaptureService screen;
+    ClipStore clips;
+    Recorder recorder{clips};
+    CaptureTextManager manager{recorder.collaborators(screen)};
+
+    /// Starts the flow with the pointer at `at` and waits for the region picker.
+    void start(QPoint at)
+    {
+        movePointer(at);
+        manager.captureText([this] { ++recorder.finished; });
+        QTRY_VERIFY(QGuiApplication::topLevelWindows().size() == 2);
     }
 };
 
@@ -145,12 +163,10 @@ void TestCaptureTextManager::initTestCase()
 
 void TestCaptureTextManager::withoutScreenAccessOpensTheHowToWindow_fakeScreenAccess()
 {
-    ScreenCaptureService screen;
-    ClipStore clips;
-    Recorder recorder(clips);
+    Capture capture;
+    Recorder& recorder = capture.recorder;
     recorder.canRecordScreen = false;
-    CaptureTextManager manager(recorder.collaborators(screen));
-    manager.captureText([&] { ++recorder.finished; });
+    capture.manager.captureText([&] { ++recorder.finished; });
     QTRY_COMPARE(recorder.screenAccessRequests.load(), 1);
     QVERIFY(recorder.requestedOnMainThread);
     QTRY_COMPARE(recorder.finished.load(), 1);
@@ -164,38 +180,19 @@ void TestCaptureTextManager::cancelledCaptureChangesNothing()
 {
     ClipboardPeer otherProgram;
     QVERIFY(otherProgram.offer({}, "what was there"));
-    ScreenCaptureService screen;
-    ClipStore clips;
-    Recorder recorder(clips);
-    recorder.recognize = [](const QImage&) { return std::optional<QString>(u"should not be used"_s); };
-    CaptureTextManager manager(recorder.collaborators(screen));
-    movePointer(m_page->mapToGlobal(QPoint(4, 4)));
-    manager.captureText([&] { ++recorder.finished; });
-    QTRY_VERIFY(QGuiApplication::topLevelWindows().size() == 2); // the picker is open
+    Capture capture;
+    capture.start(m_page->mapToGlobal(QPoint(4, 4)));
     xdotool({u"mousedown"_s, u"1"_s, u"mousemove_relative"_s, u"200"_s, u"60"_s, u"key"_s, u"Escape"_s, u"mouseup"_s,
              u"1"_s});
-    QTRY_COMPARE(recorder.finished.load(), 1);
-    QCOMPARE(recorder.sideWindowHides.load(), 1);
-    QCOMPARE(recorder.recognitions.load(), 0);
-    QVERIFY(clips.texts().isEmpty());
+    QTRY_COMPARE(capture.recorder.finished.load(), 1);
+    QCOMPARE(capture.recorder.sideWindowHides.load(), 1);
+    QCOMPARE(capture.recorder.recognitions.load(), 0);
+    QVERIFY(capture.clips.texts().isEmpty());
     QCOMPARE(clipboardAsSeenOutside(), u"what was there"_s);
 }
 
 namespace
 {
-
-/// Recognition as the program does it: each line followed by a line feed, else a barcode's payload.
-std::optional<QString> recognizeWithVision(const QImage& image)
-{
-    static const Platform::TextRecognizer recognizer;
-    if (const auto lines = recognizer.recognize(image)) {
-        QString text;
-        for (const QString& line : *lines)
-            text += line + u'\n';
-        return text;
-    }
-    return Platform::BarcodeReader::read(image);
-}
 
 /// Drags from `from` to `to`, in the coordinates of `widget`.
 void drag(QWidget* widget, QPoint from, QPoint to)
@@ -211,19 +208,13 @@ void drag(QWidget* widget, QPoint from, QPoint to)
 
 void TestCaptureTextManager::capturesTheTextOfARegion()
 {
-    ScreenCaptureService screen;
-    ClipStore clips;
-    Recorder recorder(clips);
-    recorder.recognize = recognizeWithVision;
-    CaptureTextManager manager(recorder.collaborators(screen));
-    movePointer(m_page->mapToGlobal(QPoint(1, 1)));
-    manager.captureText([&] { ++recorder.finished; });
-    QTRY_VERIFY(QGuiApplication::topLevelWindows().size() == 2); // the picker is open
+    Capture capture;
+    capture.start(m_page->mapToGlobal(QPoint(1, 1)));
     drag(m_page.get(), QPoint(2, 2), QPoint(m_page->width() - 2, m_page->height() - 2));
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished.load(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(capture.recorder.finished.load(), 1, 15000);
 
     const QString expected = u"Clipnest reads this\nand a second line\n"_s;
-    QCOMPARE(clips.texts(), QStringList{expected});
+    QCOMPARE(capture.clips.texts(), QStringList{expected});
     QCOMPARE(clipboardAsSeenOutside(), expected);
     QCOMPARE(clipboardAsSeenOutside(u"com.quietmill42.fromClipnest"_s), u"1"_s);
 }
@@ -232,18 +223,12 @@ void TestCaptureTextManager::regionWithoutTextChangesNothing()
 {
     ClipboardPeer otherProgram;
     QVERIFY(otherProgram.offer({}, "what was there"));
-    ScreenCaptureService screen;
-    ClipStore clips;
-    Recorder recorder(clips);
-    recorder.recognize = recognizeWithVision;
-    CaptureTextManager manager(recorder.collaborators(screen));
-    movePointer(m_page->mapToGlobal(QPoint(1, 1)));
-    manager.captureText([&] { ++recorder.finished; });
-    QTRY_VERIFY(QGuiApplication::topLevelWindows().size() == 2);
+    Capture capture;
+    capture.start(m_page->mapToGlobal(QPoint(1, 1)));
     drag(m_page.get(), QPoint(2, 2), QPoint(20, 20)); // inside the margin, above the text
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished.load(), 1, 15000);
-    QCOMPARE(recorder.recognitions.load(), 1);
-    QVERIFY(clips.texts().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(capture.recorder.finished.load(), 1, 15000);
+    QCOMPARE(capture.recorder.recognitions.load(), 1);
+    QVERIFY(capture.clips.texts().isEmpty());
     QCOMPARE(clipboardAsSeenOutside(), u"what was there"_s);
 }
 

@@ -149,6 +149,8 @@ void AppDelegate::setupObservers()
 
 void AppDelegate::setup()
 {
+    if (m_services.registerShortcuts)
+        m_services.registerShortcuts();
     for (const QString& name : std::as_const(m_services.powerOffNotifications))
         m_services.fixQuit.observe(name);
     QGuiApplication* application = qGuiApp;

@@ -47,6 +47,8 @@ public:
         std::function<bool()> askToQuit = {};
         /// Names of the workspace's power-off, sleep and session announcements, observed in this order.
         QStringList powerOffNotifications;
+        /// Registers the handlers of the ten global shortcuts; run once by the launch.
+        std::function<void()> registerShortcuts = {};
         /// Whether the toggle-side-window shortcut has a key combination.
         std::function<bool()> hasSideWindowShortcut = {};
         /// Creates, removes or dims the status item for the settings.

@@ -5,7 +5,11 @@
 #include "Clipnest/app/SessionMonitor.h"
 #include "Clipnest/app/SingleInstance.h"
 #include "Clipnest/app/StatusMenu.h"
+#include "Clipnest/capture/CaptureTextManager.h"
+#include "Clipnest/capture/GlobalActionService.h"
 #include "Clipnest/capture/GlobalShortcuts.h"
+#include "Clipnest/capture/ShortcutHandlers.h"
+#include "Clipnest/capture/TextRecognition.h"
 #include "Clipnest/capture/statusitem/MenuBarManager.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/PreferenceManager.h"
@@ -16,6 +20,7 @@
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/SignalWatcher.h"
 #include "Platform/events/GlobalShortcutService.h"
+#include "Platform/screencapture/ScreenCaptureService.h"
 #include "Platform/script/Script.h"
 #include "Snugstore/Storage.h"
 #include "Toolcrate/foundation/UserDefaults.h"
@@ -80,6 +85,29 @@ int main(int argc, char* argv[])
     FixQuitService fixQuit(workspace);
     SessionMonitor session(workspace, QDBusConnection::systemBus());
     Platform::GlobalShortcutService shortcuts;
+    Platform::ScreenCaptureService screenCapture;
+    CaptureTextManager captureText({
+        .canRecordScreen = &Platform::ScreenCaptureService::canRecordScreen,
+        .requestScreenCapture = {},
+        .hideSideWindow = [&compact] { compact.hide(true); },
+        .captureRegion =
+            [&screenCapture](CaptureTextManager::PictureDone done) { screenCapture.capture(std::move(done)); },
+        .recognizeText = [](const QImage& image) { return TextRecognition::recognizeText(image); },
+        .writeText = &CaptureTextManager::writeToClipboard,
+        .addItem = {},
+    });
+    GlobalActionService globalAction(store, {.pasteNextFromStack = {}, .actOnSideWindowSelection = {}});
+    // Actions left unset belong to windows and services that are not part of the program yet.
+    ShortcutHandlers shortcutHandlers(
+        shortcuts, Platform::NotificationCenter::defaultCenter(), store,
+        {
+            .showMainWindow = {},
+            .togglePasteStack = {},
+            .runGlobalAction = [&globalAction] { globalAction.run(); },
+            .readClipboard = {},
+            .setShowsSideWindow = [&compact](bool shows) { compact.setShowsSideWindow(shows); },
+            .captureText = [&captureText] { captureText.captureText(); },
+        });
 
     MenuBarManager menuBar([&store] { return store.preference(); },
                            [&compact] { compact.setShowsSideWindow(!compact.showsSideWindow()); });
@@ -88,7 +116,7 @@ int main(int argc, char* argv[])
     Toolcrate::MenuHandler statusMenuHandler(*menuBar.menu());
     StatusMenu statusMenu(statusMenuHandler, store,
                           {.togglePasteStack = {},
-                           .captureText = {},
+                           .captureText = [&captureText] { captureText.captureText(); },
                            .openSettings = {},
                            .showMainWindow = {},
                            .quit = [&delegatePointer] { delegatePointer->terminate(); },
@@ -105,6 +133,7 @@ int main(int argc, char* argv[])
         .askToQuit = AskToQuitService::ask,
         .powerOffNotifications = {SessionMonitor::willPowerOff, SessionMonitor::willSleep,
                                   SessionMonitor::sessionDidResignActive},
+        .registerShortcuts = [&shortcutHandlers] { shortcutHandlers.registerShortcuts(); },
         .hasSideWindowShortcut = [&shortcuts] { return shortcuts.hasCombination(GlobalShortcuts::toggleSideWindow()); },
         .updateStatusItem = [&menuBar](const Preference& preference) { menuBar.update(preference); },
         // An icon with no tray to show it reaches no one.

@@ -22,12 +22,14 @@ void CaptureTextManager::captureText(std::function<void()> done)
     m_queue.async([this, done = std::move(done)]() mutable {
         auto& main = Platform::DispatchQueue::main();
         if (!m_collaborators.canRecordScreen()) {
-            main.async([request = m_collaborators.requestScreenCapture] { request(); });
+            if (const auto& request = m_collaborators.requestScreenCapture)
+                main.async(request);
             if (done)
                 done();
             return;
         }
-        m_collaborators.hideSideWindow();
+        if (m_collaborators.hideSideWindow)
+            m_collaborators.hideSideWindow();
         QPointer<CaptureTextManager> guard(this);
         main.asyncAfter(sideWindowLeavePause, [guard, done = std::move(done)]() mutable {
             if (!guard)
@@ -70,7 +72,8 @@ void CaptureTextManager::copyText(const QString& text, std::function<void()> don
             return;
         guard->m_collaborators.writeText(text);
         guard->m_queue.async([manager = guard.data(), text, done] {
-            manager->m_collaborators.addItem(text);
+            if (manager->m_collaborators.addItem)
+                manager->m_collaborators.addItem(text);
             if (done)
                 done();
         });

@@ -25,6 +25,8 @@ class CaptureTextManager : public QObject
 public:
     using PictureDone = std::function<void(std::optional<QImage>)>;
 
+    /// The how-to window, the side window's hide and the clip store may be left unset; the flow goes on
+    /// without them.
     struct Collaborators
     {
         /// Whether the session lets us read the screen.

@@ -28,7 +28,12 @@ void GlobalActionService::runInSideWindow(std::function<void()> done)
 {
     m_queue.async([this, done = std::move(done)]() mutable {
         const auto action = m_settings.preference().globalActionTo();
-        onMainQueue([act = m_collaborators.actOnSideWindowSelection, action] { act(action); }, std::move(done));
+        onMainQueue(
+            [act = m_collaborators.actOnSideWindowSelection, action] {
+                if (act)
+                    act(action);
+            },
+            std::move(done));
     });
 }
 
@@ -38,7 +43,8 @@ void GlobalActionService::onMainQueue(std::function<void()> action, std::functio
     Platform::DispatchQueue::main().async([guard, action = std::move(action), done = std::move(done)] {
         if (!guard)
             return;
-        action();
+        if (action)
+            action();
         if (done)
             done();
     });

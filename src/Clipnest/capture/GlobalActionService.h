@@ -23,6 +23,7 @@ class GlobalActionService : public QObject
     Q_OBJECT
 
 public:
+    /// One left unset does nothing.
     struct Collaborators
     {
         /// Pastes from the selected paste stack; does nothing unless the paste-stack window is open and

@@ -28,20 +28,16 @@ void ShortcutHandlers::registerShortcuts()
 {
     namespace Names = GlobalShortcuts;
     QPointer<ShortcutHandlers> guard(this);
-    // The service keeps its handlers for good; these do nothing once this object is gone.
+    // The service keeps its handlers for good; these do nothing once this object is gone, and an action
+    // the program does not have (yet) is skipped.
     const auto atOnce = [guard](std::function<void()> Actions::*action) {
         return [guard, action] {
-            if (guard)
+            if (guard && guard->m_actions.*action)
                 (guard->m_actions.*action)();
         };
     };
-    const auto onMainQueue = [guard](std::function<void()> Actions::*action) {
-        return [guard, action] {
-            DispatchQueue::main().async([guard, action] {
-                if (guard)
-                    (guard->m_actions.*action)();
-            });
-        };
+    const auto onMainQueue = [guard, atOnce](std::function<void()> Actions::*action) {
+        return [run = atOnce(action)] { DispatchQueue::main().async(run); };
     };
 
     m_shortcuts.onKeyDown(Names::toggleSideWindow(), [guard] {
@@ -82,16 +78,22 @@ void ShortcutHandlers::changePosition()
         guard->m_positionThrottler.run([guard] {
             if (!guard)
                 return;
-            guard->m_actions.setShowsSideWindow(false);
+            guard->setShowsSideWindow(false);
             DispatchQueue::main().asyncAfter(positionChangePause, [guard] {
                 if (!guard)
                     return;
                 guard->m_settings.update(
                     [](Preference& preference) { preference.position = nextPosition(preference.position); });
-                guard->m_actions.setShowsSideWindow(true);
+                guard->setShowsSideWindow(true);
             });
         });
     });
+}
+
+void ShortcutHandlers::setShowsSideWindow(bool shows)
+{
+    if (m_actions.setShowsSideWindow)
+        m_actions.setShowsSideWindow(shows);
 }
 
 void ShortcutHandlers::changeSettings(void (*change)(Preference&))

@@ -31,7 +31,8 @@ class ShortcutHandlers : public QObject
     Q_OBJECT
 
 public:
-    /// The operations of the other subsystems that the shortcuts run. Each runs on the main queue.
+    /// The operations of the other subsystems that the shortcuts run. Each runs on the main queue; one left
+    /// unset leaves its shortcut without effect.
     struct Actions
     {
         /// Shows the main window with every clip.
@@ -63,6 +64,7 @@ public:
 
 private:
     void changePosition();
+    void setShowsSideWindow(bool shows);
     void changeSettings(void (*change)(Preference&));
 
     Platform::GlobalShortcutService& m_shortcuts;

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -117,6 +118,7 @@ private slots:
     void initTestCase();
     void iconDocksInTheTray();
     void rightClickShowsTheStatusMenu();
+    void captureShortcutOpensTheRegionPicker();
     void pauseDimsTheIcon();
     void secondLaunchReachesTheRunningProgram();
     void terminationSavesAndEndsCleanly();
@@ -133,6 +135,8 @@ private:
 void TestClipnestProcess::initTestCase()
 {
     QVERIFY2(!nameIsTaken(), "another program already owns the name on this bus");
+    QSettings(m_root.path() + u"/config/com.quietmill42.Clipnest/shortcuts.ini"_s, QSettings::IniFormat)
+        .setValue(u"captureText"_s, u"Ctrl+Alt+C"_s);
     m_program = startProgram(m_root.path());
     QVERIFY(m_program->waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(nameIsTaken(), 20000);
@@ -179,6 +183,21 @@ void TestClipnestProcess::rightClickShowsTheStatusMenu()
     // The first entry pauses capturing; the menu closes.
     XUser::clickAt(place.topLeft() + QPoint(place.width() / 2, 12));
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindows().contains(menu), 10000);
+}
+
+void TestClipnestProcess::captureShortcutOpensTheRegionPicker()
+{
+    const auto picker = [] {
+        for (const QString& window : visibleWindows()) {
+            if (geometry(window).size() == QSize(1600, 1000))
+                return window;
+        }
+        return QString();
+    };
+    XUser::xdotool({u"key"_s, u"ctrl+alt+c"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(!picker().isEmpty(), 10000);
+    XUser::xdotool({u"key"_s, u"Escape"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(picker().isEmpty(), 10000);
 }
 
 void TestClipnestProcess::pauseDimsTheIcon()

@@ -91,5 +91,65 @@
         <source>Type to find any clip by its text, source or kind.</source>
         <translation>Type to find any clip by its text, source or kind.</translation>
     </message>
+    <message id="shortcutRecorder.record">
+        <source>Record Shortcut</source>
+        <translation>Record Shortcut</translation>
+    </message>
+    <message id="shortcutRecorder.typeShortcut">
+        <source>Type the shortcut…</source>
+        <translation>Type the shortcut…</translation>
+    </message>
+    <message id="shortcutRecorder.clear">
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message id="shortcutRecorder.takenByAnotherProgram">
+        <source>Another program uses this shortcut.</source>
+        <translation>Another program uses this shortcut.</translation>
+    </message>
+    <message id="shortcutRecorder.usedByAnotherShortcut">
+        <source>Another Clipnest shortcut uses this combination.</source>
+        <translation>Another Clipnest shortcut uses this combination.</translation>
+    </message>
+    <message id="shortcutRecorder.unsupportedKey">
+        <source>This key cannot be used for a shortcut.</source>
+        <translation>This key cannot be used for a shortcut.</translation>
+    </message>
+    <message id="shortcutRecorder.unavailable">
+        <source>Global shortcuts need an X11 session.</source>
+        <translation>Global shortcuts need an X11 session.</translation>
+    </message>
+    <message id="requestScreenCapture.title">
+        <source>Let Clipnest read the screen</source>
+        <translation>Let Clipnest read the screen</translation>
+    </message>
+    <message id="requestScreenCapture.subtitle">
+        <source>Capturing text on screen needs a picture of the screen, and this session does not give programs one.</source>
+        <translation>Capturing text on screen needs a picture of the screen, and this session does not give programs one.</translation>
+    </message>
+    <message id="requestScreenCapture.step1">
+        <source>Save your work and log out.</source>
+        <translation>Save your work and log out.</translation>
+    </message>
+    <message id="requestScreenCapture.step2">
+        <source>On the login screen, pick a session that runs on X11, such as “GNOME on Xorg” or “Plasma (X11)”.</source>
+        <translation>On the login screen, pick a session that runs on X11, such as “GNOME on Xorg” or “Plasma (X11)”.</translation>
+    </message>
+    <message id="requestScreenCapture.step3">
+        <source>Log in and start Clipnest.</source>
+        <translation>Log in and start Clipnest.</translation>
+    </message>
+    <message id="requestScreenCapture.step4">
+        <source>Choose Capture Text on Screen again.</source>
+        <translation>Choose Capture Text on Screen again.</translation>
+    </message>
+    <message id="requestAccessibility.howTo">
+        <source>How to</source>
+        <translation>How to</translation>
+    </message>
+    <message id="open">
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
 </context>
 </TS>

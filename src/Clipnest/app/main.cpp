@@ -16,6 +16,7 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/model/TransformManager.h"
 #include "Clipnest/model/TransformService.h"
+#include "Clipnest/settings/WindowPresenter.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/SignalWatcher.h"
@@ -85,10 +86,12 @@ int main(int argc, char* argv[])
     FixQuitService fixQuit(workspace);
     SessionMonitor session(workspace, QDBusConnection::systemBus());
     Platform::GlobalShortcutService shortcuts;
+    WindowPresenter presenter;
+    WindowPresenter::setShared(&presenter);
     Platform::ScreenCaptureService screenCapture;
     CaptureTextManager captureText({
         .canRecordScreen = &Platform::ScreenCaptureService::canRecordScreen,
-        .requestScreenCapture = {},
+        .requestScreenCapture = [&presenter] { presenter.requestScreenCapture(); },
         .hideSideWindow = [&compact] { compact.hide(true); },
         .captureRegion =
             [&screenCapture](CaptureTextManager::PictureDone done) { screenCapture.capture(std::move(done)); },

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WindowPresenter.h"
+
+#include "RequestPermissionView.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <atomic>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+namespace
+{
+
+std::atomic<WindowPresenter*> installedPresenter{nullptr};
+
+constexpr QSize howToSize(500, 700);
+
+} // namespace
+
+WindowPresenter::WindowPresenter(QObject* parent) : QObject(parent) {}
+
+WindowPresenter::~WindowPresenter() = default;
+
+WindowPresenter& WindowPresenter::shared()
+{
+    if (WindowPresenter* presenter = installedPresenter.load())
+        return *presenter;
+    static WindowPresenter fallback;
+    return fallback;
+}
+
+void WindowPresenter::setShared(WindowPresenter* presenter)
+{
+    installedPresenter.store(presenter);
+}
+
+void WindowPresenter::present(const QString& title, QWidget* view, QSize size)
+{
+    if (m_window)
+        m_window->close();
+    auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                                         Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
+    window->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    window->setFixedSize(size);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size);
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    // The old window goes only now: it may be the caller's own.
+    std::swap(m_window, window);
+    if (window)
+        window.release()->deleteLater();
+}
+
+void WindowPresenter::requestAccessibility()
+{
+    emit accessibilityRequested();
+}
+
+void WindowPresenter::requestScreenCapture()
+{
+    RequestPermissionView::Item item{
+        .title = qtTrId("requestScreenCapture.title"),
+        .subtitle = qtTrId("requestScreenCapture.subtitle"),
+        .subtitle2 = {},
+        .steps = {qtTrId("requestScreenCapture.step1"), qtTrId("requestScreenCapture.step2"),
+                  qtTrId("requestScreenCapture.step3"), qtTrId("requestScreenCapture.step4")},
+        .image = QIcon::fromTheme(u"video-display"_s),
+        .pane = Toolcrate::PreferencePanes::Pane::screenCapture,
+    };
+    present(u"Clipnest"_s, new RequestPermissionView(std::move(item)), howToSize);
+}
+
+} // namespace Clipnest

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QSize>
+#include <QWidget>
+
+#include <memory>
+
+namespace Clipnest
+{
+
+/// Shows the program's one-off windows, one at a time: showing one closes the one shown before. Main thread.
+class WindowPresenter : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WindowPresenter(QObject* parent = nullptr);
+    ~WindowPresenter() override;
+
+    /// The instance the composition root installed; a process-wide one made on first use when none was.
+    static WindowPresenter& shared();
+    /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
+    static void setShared(WindowPresenter* presenter);
+
+    /// Shows `view` in a new window with `title` and a content size of `size`, on top of other windows and
+    /// centred, and closes the one shown before. Takes `view`.
+    void present(const QString& title, QWidget* view, QSize size);
+    /// The window shown last, closed or not, until the next present().
+    QWidget* window() const { return m_window.get(); }
+
+    /// Opens the window that explains how to let the program type into other applications.
+    void requestAccessibility();
+    /// Opens the window that explains how to let the program read the screen.
+    void requestScreenCapture();
+
+signals:
+    void accessibilityRequested();
+
+private:
+    std::unique_ptr<QWidget> m_window;
+};
+
+} // namespace Clipnest

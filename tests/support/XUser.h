@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QKeyCombination>
 #include <QPoint>
 #include <QStringList>
 
@@ -16,6 +17,12 @@ void xdotool(const QStringList& arguments);
 /// the pointer already is).
 void movePointer(QPoint point);
 void clickAt(QPoint point);
+
+/// Ctrl+Alt+`key`, the combination the tests record.
+constexpr QKeyCombination ctrlAlt(Qt::Key key)
+{
+    return QKeyCombination(Qt::ControlModifier | Qt::AltModifier, key);
+}
 
 } // namespace XUser
 

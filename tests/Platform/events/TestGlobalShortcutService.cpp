@@ -20,11 +20,6 @@ using Platform::ShortcutName;
 namespace
 {
 
-constexpr QKeyCombination ctrlAlt(Qt::Key key)
-{
-    return QKeyCombination(Qt::ControlModifier | Qt::AltModifier, key);
-}
-
 struct Counter
 {
     int keyDown = 0;

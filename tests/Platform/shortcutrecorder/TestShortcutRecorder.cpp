@@ -13,16 +13,6 @@ using Platform::GlobalShortcutService;
 using Platform::ShortcutName;
 using Platform::ShortcutRecorder;
 
-namespace
-{
-
-constexpr QKeyCombination ctrlAlt(Qt::Key key)
-{
-    return QKeyCombination(Qt::ControlModifier | Qt::AltModifier, key);
-}
-
-} // namespace
-
 class TestShortcutRecorder : public QObject
 {
     Q_OBJECT

@@ -33,11 +33,6 @@ Q_DECLARE_METATYPE(SettingOf)
 namespace
 {
 
-constexpr QKeyCombination ctrlAlt(Qt::Key key)
-{
-    return QKeyCombination(Qt::ControlModifier | Qt::AltModifier, key);
-}
-
 using Position = Clipnest::Preference::Position;
 
 QString edgeName(Position position)

@@ -29,7 +29,7 @@ void TestCharacter::emojiTests_data()
     QTest::newRow("keycap one") << u"1\uFE0F\u20E3"_s << false << true;
     QTest::newRow("heart with selector") << u"\u2764\uFE0F"_s << true << true;
     QTest::newRow("just below the bound") << u"\u238C"_s << false << false;
-    QTest::newRow("watch, above the bound") << u"\u231A"_s << false << false;
+    QTest::newRow("watch, in the emoji set but below the bound") << u"\u231A"_s << false << false;
     QTest::newRow("hourglass") << u"\u23F3"_s << true << false;
     QTest::newRow("family joined by ZWJ") << u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s << true << true;
     QTest::newRow("flag") << u"\U0001F1E9\U0001F1EA"_s << true << true;

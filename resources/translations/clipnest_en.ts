@@ -151,5 +151,17 @@
         <source>Open</source>
         <translation>Open</translation>
     </message>
+    <message id="transform.builtIn.uppercase">
+        <source>Uppercase</source>
+        <translation>Uppercase</translation>
+    </message>
+    <message id="transform.builtIn.lowercase">
+        <source>Lowercase</source>
+        <translation>Lowercase</translation>
+    </message>
+    <message id="transform.builtIn.capitalizeWords">
+        <source>Capitalize words</source>
+        <translation>Capitalize words</translation>
+    </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -236,7 +237,12 @@ void TestClipnestProcess::terminationSavesAndEndsCleanly()
     QVERIFY(settings.open(QIODevice::ReadOnly));
     const QJsonObject stored = QJsonDocument::fromJson(settings.readAll()).object();
     QCOMPARE(stored.value(u"enablesTracking"_s).toBool(true), false);
-    QVERIFY(QFile::exists(store + u"/transforms"_s));
+    QFile transforms(store + u"/transforms"_s);
+    QVERIFY(transforms.open(QIODevice::ReadOnly));
+    // The built-ins are seeded under their English names, not their translation ids.
+    const QJsonArray seeded = QJsonDocument::fromJson(transforms.readAll()).array();
+    QCOMPARE(seeded.size(), 11);
+    QCOMPARE(seeded.first().toObject().value(u"name"_s).toString(), u"Uppercase"_s);
     QVERIFY(!nameIsTaken());
 }
 

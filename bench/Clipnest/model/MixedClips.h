@@ -107,16 +107,27 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
                 milliseconds[run.benchmark_name()] =
                     run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1000.0;
     }
     std::map<std::string, double> milliseconds;
 };
 
+/// The figure of one benchmark, or 0 when it did not run or failed.
+inline double value(const std::map<std::string, double>& figures, const std::string& name)
+{
+    const auto found = figures.find(name);
+    return found == figures.end() ? 0 : found->second;
+}
+
 /// One line of the closing table: the figure, the target and whether it was met.
 inline bool reportTarget(const char* what, double figure, const char* unit, double target, bool atMost)
 {
+    if (figure <= 0) {
+        std::printf("%-58s %17s target %s %-9.0f NOT MEASURED\n", what, "-", atMost ? "<" : ">=", target);
+        return false;
+    }
     const bool met = atMost ? figure < target : figure >= target;
     std::printf("%-58s %12.2f %-4s target %s %-9.0f %s\n", what, figure, unit, atMost ? "<" : ">=", target,
                 met ? "met" : "MISSED");

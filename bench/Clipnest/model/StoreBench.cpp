@@ -198,15 +198,16 @@ int main(int argc, char** argv)
                 qPrintable(answer.value(0).trimmed()));
     bool met = true;
     met &= MixedClips::reportTarget("inserts through the context", insertsPerSecond, "/s", 20'000, false);
-    met &= MixedClips::reportTarget("newest 100 as records", ms["newestRecords/100"], "ms", 2, true);
-    met &= MixedClips::reportTarget("newest 1,000 as records", ms["newestRecords/1000"], "ms", 15, true);
-    met &= MixedClips::reportTarget("count without a predicate", ms["countAll"], "ms", 5, true);
-    met &=
-        MixedClips::reportTarget("count with a predicate (outside the trash)", ms["countOutsideTrash"], "ms", 20, true);
-    met &= MixedClips::reportTarget("5-character search, any case, newest 100 matches", ms["searchFiveCharacters"],
-                                    "ms", 20, true);
+    met &= MixedClips::reportTarget("newest 100 as records", MixedClips::value(ms, "newestRecords/100"), "ms", 2, true);
+    met &= MixedClips::reportTarget("newest 1,000 as records", MixedClips::value(ms, "newestRecords/1000"), "ms", 15,
+                                    true);
+    met &= MixedClips::reportTarget("count without a predicate", MixedClips::value(ms, "countAll"), "ms", 5, true);
+    met &= MixedClips::reportTarget("count with a predicate (outside the trash)",
+                                    MixedClips::value(ms, "countOutsideTrash"), "ms", 20, true);
+    met &= MixedClips::reportTarget("5-character search, any case, newest 100 matches",
+                                    MixedClips::value(ms, "searchFiveCharacters"), "ms", 20, true);
     met &= MixedClips::reportTarget("5-character search, any case, count of all matches",
-                                    ms["countFiveCharacterMatches"], "ms", 20, true);
+                                    MixedClips::value(ms, "countFiveCharacterMatches"), "ms", 20, true);
     met &= MixedClips::reportTarget("resident memory, all stored and 1,000 loaded", residentMb, "MB", 40, true);
     std::printf("%s\n", met ? "every target met" : "some targets MISSED");
     return 0;

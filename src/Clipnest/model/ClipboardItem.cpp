@@ -2,6 +2,7 @@
 #include "ClipboardItem.h"
 
 #include "Clipnest/model/CDClipboardItem.h"
+#include "Platform/store/Context.h"
 
 #include <QSet>
 
@@ -50,6 +51,25 @@ QStringList ClipboardItem::parsePbTypes(ItemType type, const QString& stored)
         types.append(piece);
     }
     return types.isEmpty() ? pasteboardTypes(type) : types;
+}
+
+void ClipboardItem::managedItem(const std::vector<ClipboardItem>& items, Platform::Context& context,
+                                const std::function<void(CDClipboardItem&)>& body,
+                                const std::function<void()>& completion)
+{
+    for (const ClipboardItem& item : items) {
+        if (!item.objectId || item.objectId->entity != CDClipboardItem::entityName)
+            continue;
+        const auto object = context.existingObject(*item.objectId);
+        if (!object)
+            continue; // deleted meanwhile: nothing to change
+        const CDClipboardItem before = CDClipboardItem::fromObject(*object);
+        CDClipboardItem after = before;
+        body(after);
+        (void)context.update(before.objectId, after.changes(before));
+    }
+    if (completion)
+        completion();
 }
 
 bool operator==(const ClipboardItem& a, const ClipboardItem& b)

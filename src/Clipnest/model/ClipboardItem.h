@@ -13,8 +13,15 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <tl/expected.hpp>
+#include <vector>
+
+namespace Platform
+{
+class Context;
+}
 
 namespace Clipnest
 {
@@ -47,6 +54,11 @@ struct ClipboardItem
     static tl::expected<ClipboardItem, RecordError> fromStored(const CDClipboardItem& item);
     /// The types of a stored comma-joined list, first occurrences in order, or the kind's defaults.
     static QStringList parsePbTypes(ItemType type, const QString& stored);
+    /// Runs `body` on the stored clip of each record that still has one in `context` and writes what it
+    /// changed, then runs `completion`. Call it on the context's queue; saves nothing.
+    static void managedItem(const std::vector<ClipboardItem>& items, Platform::Context& context,
+                            const std::function<void(CDClipboardItem&)>& body,
+                            const std::function<void()>& completion = {});
 
     friend bool operator==(const ClipboardItem& a, const ClipboardItem& b);
 };

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Database.h"
 
+#include "Clipnest/model/CDClipboardApp.h"
 #include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/ClipFiles.h"
+#include "Clipnest/model/ClipboardApp.h"
 #include "Clipnest/model/ClipboardItem.h"
+#include "Clipnest/model/Folder.h"
+#include "Clipnest/model/Store.h"
 #include "Clipnest/model/StoreSchema.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/NotificationCenter.h"
@@ -26,7 +31,7 @@ const QString Database::didToggleSync = u"didToggleSync"_s;
 const QString Database::didFailToOpenStore = u"didFailToOpenStore"_s;
 const QString Database::cloudContainerIdentifier = u"iCloud.com.quietmill42.Clipnest"_s;
 
-struct Database::Shared
+struct Database::Shared : std::enable_shared_from_this<Database::Shared>
 {
     Options options;
     mutable std::mutex mutex;
@@ -35,12 +40,20 @@ struct Database::Shared
     std::shared_ptr<Platform::Context> context;
     std::unique_ptr<Toolcrate::Debouncer> saveDebouncer;
     std::unique_ptr<Toolcrate::Debouncer> toggleSyncDebouncer;
+    Platform::DispatchQueue filesQueue{u"Database.ClipFiles"_s};
 
     std::shared_ptr<Platform::Context> currentContext() const
     {
         std::lock_guard lock(mutex);
         return context;
     }
+
+    void removeClipFiles(QList<QUuid> ids);
+    void batchDelete(const std::optional<Platform::Predicate>& predicate, Platform::Context& context,
+                     const QString& entity);
+    void deleteObject(Platform::Context& context, const Platform::ObjectId& objectId);
+    /// Runs `work` later on the current background context's queue, unless the Database is gone by then.
+    void enqueue(std::function<void(Shared&, Platform::Context&)> work);
 };
 
 namespace
@@ -69,6 +82,14 @@ void postStoreError(const QString& reason, const QString& keptAsidePath)
     Platform::NotificationCenter::defaultCenter().post(
         Database::didFailToOpenStore,
         {{u"message"_s, message}, {u"keptAsidePath"_s, keptAsidePath}, {u"reason"_s, reason}});
+}
+
+using Platform::KeyPath;
+using Platform::Predicate;
+
+QUuid clipId(const Platform::ManagedObject& object)
+{
+    return object.value(u"id"_s).toUuid();
 }
 
 Database*& installed()
@@ -220,21 +241,175 @@ void Database::managedItems(std::vector<ClipboardItem> items,
         const auto database = shared.lock();
         if (!alive || !database)
             return;
-        {
-            for (const ClipboardItem& item : items) {
-                if (!item.objectId || item.objectId->entity != CDClipboardItem::entityName)
-                    continue;
-                const auto object = alive->existingObject(*item.objectId);
-                if (!object)
-                    continue; // deleted meanwhile, or from a store that was replaced
-                const CDClipboardItem before = CDClipboardItem::fromObject(*object);
-                CDClipboardItem after = before;
-                body(item, after);
-                (void)alive->update(before.objectId, after.changes(before));
-            }
-        }
+        // A record whose object was deleted meanwhile, or lives in a store that was replaced, is skipped.
+        for (const ClipboardItem& item : items)
+            ClipboardItem::managedItem({item}, *alive, [&](CDClipboardItem& stored) { body(item, stored); });
         requestSaveOf(database);
     });
+}
+
+Predicate Database::noNamePredicate()
+{
+    return Predicate::orPredicate({Predicate::isNil(KeyPath(u"name"_s)), Predicate::isEmpty(KeyPath(u"name"_s))});
+}
+
+Predicate Database::unprotectedPredicate()
+{
+    return Predicate::andPredicate(
+        {Predicate::isNil(KeyPath(u"collectionId"_s)), Predicate::isFalse(KeyPath(u"locked"_s)), noNamePredicate()});
+}
+
+void Database::removeClipFiles(QList<QUuid> ids)
+{
+    m_shared->removeClipFiles(std::move(ids));
+}
+
+void Database::waitForClipFiles()
+{
+    m_shared->filesQueue.sync([] {});
+}
+
+void Database::Shared::removeClipFiles(QList<QUuid> ids)
+{
+    ids.removeAll(QUuid());
+    if (ids.isEmpty())
+        return;
+    filesQueue.async([ids = std::move(ids)] { ClipFiles::remove(ids); });
+}
+
+void Database::batchDelete(const std::optional<Predicate>& predicate, Platform::Context& context, const QString& entity)
+{
+    m_shared->batchDelete(predicate, context, entity);
+}
+
+void Database::Shared::batchDelete(const std::optional<Predicate>& predicate, Platform::Context& context,
+                                   const QString& entity)
+{
+    Platform::FetchRequest request(entity);
+    request.predicate = predicate;
+    if (entity != CDClipboardItem::entityName) {
+        (void)context.batchDelete(request); // a failure leaves the rows; nothing was removed
+        return;
+    }
+    const auto deleted = context.batchDelete(request, {u"id"_s});
+    if (!deleted)
+        return; // the clips stay, so their files must stay too
+    QList<QUuid> ids;
+    ids.reserve(static_cast<qsizetype>(deleted->size()));
+    for (const Platform::ManagedObject& object : *deleted)
+        ids.append(clipId(object));
+    removeClipFiles(std::move(ids));
+}
+
+void Database::deleteObject(Platform::Context& context, const Platform::ObjectId& objectId)
+{
+    m_shared->deleteObject(context, objectId);
+}
+
+void Database::Shared::deleteObject(Platform::Context& context, const Platform::ObjectId& objectId)
+{
+    QUuid id;
+    if (objectId.entity == CDClipboardItem::entityName)
+        if (const auto object = context.existingObject(objectId))
+            id = clipId(*object);
+    if (!context.remove(objectId))
+        return;
+    removeClipFiles({id});
+}
+
+void Database::Shared::enqueue(std::function<void(Shared&, Platform::Context&)> work)
+{
+    const auto context = currentContext();
+    if (!context)
+        return;
+    context->perform([shared = weak_from_this(), weak = std::weak_ptr(context), work = std::move(work)] {
+        const auto database = shared.lock();
+        const auto alive = weak.lock();
+        if (database && alive)
+            work(*database, *alive);
+    });
+}
+
+void Database::deleteFolder(const Folder& folder)
+{
+    if (folder.objectId)
+        m_shared->enqueue(
+            [id = *folder.objectId](Shared& shared, Platform::Context& context) { shared.deleteObject(context, id); });
+    clearFolder(folder.id);
+}
+
+void Database::clearFolder(const QUuid& collectionId)
+{
+    m_shared->enqueue([collectionId](Shared& shared, Platform::Context& context) {
+        shared.batchDelete(Predicate::andPredicate({Predicate::comparison(KeyPath(u"collectionId"_s),
+                                                                          Predicate::Operator::equalTo, collectionId),
+                                                    Predicate::isFalse(KeyPath(u"locked"_s))}),
+                           context, CDClipboardItem::entityName);
+    });
+}
+
+void Database::emptyTrash()
+{
+    m_shared->enqueue([](Shared& shared, Platform::Context& context) {
+        shared.batchDelete(Predicate::isTrue(KeyPath(u"markedDelete"_s)), context, CDClipboardItem::entityName);
+    });
+}
+
+void Database::deleteApp(const ClipboardApp& app, Platform::Context& context)
+{
+    Platform::FetchRequest rows(CDClipboardApp::entityName);
+    rows.predicate = Predicate::comparison(KeyPath(u"bundleId"_s), Predicate::Operator::equalTo, app.bundleId);
+    if (const auto objects = context.fetch(rows))
+        for (const Platform::ManagedObject& object : *objects)
+            (void)context.remove(object.objectId()); // gone already: nothing left to delete
+    m_shared->enqueue([bundleId = app.bundleId](Shared& shared, Platform::Context& context) {
+        shared.batchDelete(Predicate::comparison(KeyPath(u"appBundleId"_s), Predicate::Operator::equalTo, bundleId),
+                           context, CDClipboardItem::entityName);
+    });
+}
+
+void Database::clearHistory(std::function<void()> completion)
+{
+    m_shared->enqueue([](Shared& shared, Platform::Context& context) {
+        shared.batchDelete(unprotectedPredicate(), context, CDClipboardItem::entityName);
+        shared.batchDelete(std::nullopt, context, CDClipboardApp::entityName);
+    });
+    if (completion)
+        Platform::DispatchQueue::main().async(std::move(completion));
+}
+
+void Database::count(Platform::FetchRequest& request, std::function<void(int)> completion)
+{
+    request.fetchLimit = 0;
+    request.fetchOffset = 0;
+    m_shared->enqueue([request, completion = std::move(completion)](Shared&, Platform::Context& context) {
+        const auto count = context.count(request);
+        if (count && completion)
+            Platform::DispatchQueue::main().async([completion, n = *count] { completion(n); });
+    });
+}
+
+void Database::deleteClipboardItems(const std::vector<ClipboardItem>& items, Platform::Context& context,
+                                    bool permanently)
+{
+    const std::optional<bool> skipTrashBin =
+        m_shared->options.skipTrashBin ? m_shared->options.skipTrashBin() : Store::shared().preference()._skipTrashBin;
+    QList<QUuid> deleted;
+    for (const ClipboardItem& item : items) {
+        if (!item.objectId || item.objectId->entity != CDClipboardItem::entityName)
+            continue;
+        const auto object = context.existingObject(*item.objectId);
+        if (!object)
+            continue;
+        const CDClipboardItem stored = CDClipboardItem::fromObject(*object);
+        if (!permanently && !stored.markedDelete && skipTrashBin == false) {
+            (void)context.update(stored.objectId, {{u"markedDelete"_s, true}});
+            continue;
+        }
+        if (context.remove(stored.objectId))
+            deleted.append(stored.id.value_or(QUuid()));
+    }
+    m_shared->removeClipFiles(std::move(deleted));
 }
 
 } // namespace Clipnest

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/store/FetchRequest.h"
+#include "Platform/store/ObjectId.h"
+
+#include <QList>
 #include <QString>
+#include <QUuid>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Platform
@@ -20,7 +26,9 @@ namespace Clipnest
 {
 
 struct CDClipboardItem;
+struct ClipboardApp;
 struct ClipboardItem;
+struct Folder;
 
 /// The owner of the clip store: the current store ("container", with its mirror when sync is on), its one
 /// background context on which every fetch, insert, update and batch delete runs, and the debounced save and
@@ -46,6 +54,9 @@ public:
         std::function<bool()> enablesSync{};
         /// The folder of the store file; Paths::dataDir() when empty.
         QString directory{};
+        /// The user's skip-the-trash setting as stored (none when never set), read when clips are deleted; the
+        /// current settings record's when not given.
+        std::function<std::optional<bool>()> skipTrashBin{};
     };
 
     explicit Database(Options options);
@@ -80,6 +91,41 @@ public:
     void withManagedItem(const ClipboardItem& item, std::function<void(CDClipboardItem&)> body);
     void managedItems(std::vector<ClipboardItem> items,
                       std::function<void(const ClipboardItem&, CDClipboardItem&)> body);
+
+    // Removals. Each returns at once; its work runs on the background context's queue in the order asked, and
+    // does nothing without a background context. Failures are dropped: the clips simply stay.
+
+    /// Where every deletion path hands the clips it deleted, so their raw pasteboard data and pictures go too
+    /// (on a queue of their own, so the store goes on).
+    void removeClipFiles(QList<QUuid> ids);
+    /// Waits until the files of the clips deleted so far are removed (tests and shutdown).
+    void waitForClipFiles();
+
+    /// Deletes the collection and its unlocked clips; its locked clips stay and keep its id.
+    void deleteFolder(const Folder& folder);
+    void clearFolder(const QUuid& collectionId);
+    void emptyTrash();
+    /// Deletes the application's stored rows in `context` and every clip copied from it, protected or not.
+    /// Call it on the context's queue.
+    void deleteApp(const ClipboardApp& app, Platform::Context& context);
+    /// Deletes every unprotected clip and every stored application; `completion` runs on the main queue.
+    void clearHistory(std::function<void()> completion = {});
+    /// Counts what `request` matches regardless of its limit and offset (which it resets); `completion` runs
+    /// on the main queue, and not at all when counting fails.
+    void count(Platform::FetchRequest& request, std::function<void(int)> completion);
+    /// Deletes one object from `context`; call it on the context's queue.
+    void deleteObject(Platform::Context& context, const Platform::ObjectId& objectId);
+    /// One batch delete of `entity` ("CDClipboardItem" or "CDClipboardApp") in `context`, on its queue.
+    void batchDelete(const std::optional<Platform::Predicate>& predicate, Platform::Context& context,
+                     const QString& entity);
+    /// Moves the clips to the trash, or deletes them for good when `permanently`, when already in the trash or
+    /// unless the skip-the-trash setting is stored and off. Call it on the context's queue; saves nothing.
+    void deleteClipboardItems(const std::vector<ClipboardItem>& items, Platform::Context& context, bool permanently);
+
+    /// `name` has no value or is the empty text.
+    static Platform::Predicate noNamePredicate();
+    /// Not in a collection, not locked and unnamed: what bulk removals may take.
+    static Platform::Predicate unprotectedPredicate();
 
 private:
     struct Shared;

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppLoader.h"
+
+#include "Clipnest/model/CDClipboardApp.h"
+#include "Clipnest/model/Database.h"
+#include "Platform/base/DispatchQueue.h"
+#include "Platform/store/Context.h"
+#include "Platform/store/FRCHandler.h"
+
+#include <QPointer>
+#include <QSet>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+AppLoader::AppLoader(Database& database, QObject* parent)
+    : QObject(parent), m_database(database), m_queue(std::make_unique<Platform::DispatchQueue>(u"AppLoader.Queue"_s))
+{}
+
+AppLoader::~AppLoader()
+{
+    m_queue.reset(); // runs the loads already asked for while the rest is still here
+}
+
+std::vector<ClipboardApp> AppLoader::apps() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_apps;
+}
+
+void AppLoader::load(std::shared_ptr<Platform::Context> context)
+{
+    if (!context)
+        return;
+    m_queue->async([this, context = std::move(context)] {
+        Platform::FetchRequest request(CDClipboardApp::entityName);
+        request.sortDescriptors = {{u"name"_s, true}};
+        // Every load makes a new controller; the old one stops reporting with its handler.
+        auto handler = Platform::FRCHandler<CDClipboardApp>::create();
+        handler->onUpdate = [this, alive = std::weak_ptr(m_alive)](const std::vector<CDClipboardApp>& objects) {
+            if (alive.lock())
+                publish(objects);
+        };
+        handler->observe(context, request);
+        std::lock_guard lock(m_mutex);
+        m_fetchController = std::move(handler);
+    });
+}
+
+void AppLoader::publish(const std::vector<CDClipboardApp>& objects)
+{
+    std::vector<ClipboardApp> apps;
+    QSet<QString> names;
+    for (const CDClipboardApp& object : objects) {
+        auto app = ClipboardApp::fromStored(object);
+        if (!app || names.contains(app->name))
+            continue;
+        names.insert(app->name);
+        apps.push_back(std::move(*app));
+    }
+    QPointer<AppLoader> guard(this);
+    Platform::DispatchQueue::main().async([guard, apps = std::move(apps)]() mutable {
+        if (!guard)
+            return;
+        {
+            std::lock_guard lock(guard->m_mutex);
+            guard->m_apps = std::move(apps);
+        }
+        emit guard->appsChanged();
+    });
+}
+
+void AppLoader::addIfNeeded(const ClipboardApp& app)
+{
+    const auto context = m_database.backgroundContext();
+    if (!context)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const ClipboardApp& listed : m_apps)
+            if (listed.name == app.name)
+                return;
+    }
+    context->perform([weak = std::weak_ptr(context), app] {
+        const auto alive = weak.lock();
+        if (!alive)
+            return;
+        CDClipboardApp row;
+        row.name = app.name;
+        row.url = app.bundleUrl;
+        row.bundleId = app.bundleId;
+        // A failed insert only means the application is missing from the sidebar until its next copy.
+        (void)alive->insert(CDClipboardApp::entityName, row.values());
+    });
+}
+
+void AppLoader::waitUntilLoaded()
+{
+    m_queue->sync([] {});
+}
+
+} // namespace Clipnest

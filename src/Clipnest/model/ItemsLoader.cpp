@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ItemsLoader.h"
+
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/ItemsHolder.h"
+#include "Platform/base/DispatchQueue.h"
+#include "Platform/store/Context.h"
+#include "Platform/store/FRCHandler.h"
+
+#include <QSet>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+namespace
+{
+
+// Shared by every loader and never destroyed: a loader may be released by a step that runs on one of them,
+// and a queue cannot join its own thread.
+Platform::DispatchQueue& setupQueue()
+{
+    static auto* queue = new Platform::DispatchQueue(u"ItemsLoader.SetupQueue"_s);
+    return *queue;
+}
+
+Platform::DispatchQueue& processQueue()
+{
+    static auto* queue = new Platform::DispatchQueue(u"ItemsLoader.ProcessQueue"_s);
+    return *queue;
+}
+
+bool alwaysKept(ItemType type)
+{
+    return type == ItemType::richText || type == ItemType::image || type == ItemType::other;
+}
+
+} // namespace
+
+std::shared_ptr<ItemsLoader> ItemsLoader::create(ItemsHolder& holder, Database& database)
+{
+    return std::shared_ptr<ItemsLoader>(new ItemsLoader(holder, database));
+}
+
+ItemsLoader::ItemsLoader(ItemsHolder& holder, Database& database) : m_holder(&holder), m_database(database) {}
+
+ItemsLoader::~ItemsLoader() = default;
+
+void ItemsLoader::load(Platform::FetchRequest request)
+{
+    setupQueue().async([weak = weak_from_this(), request = std::move(request)] {
+        if (const auto self = weak.lock())
+            self->performLoad(request);
+    });
+}
+
+void ItemsLoader::performLoad(const Platform::FetchRequest& request)
+{
+    const auto context = m_database.backgroundContext();
+    if (!context)
+        return;
+    std::shared_ptr<Platform::FRCHandler<CDClipboardItem>> handler;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_fetchController || !m_fetchController->frc || m_fetchController->frc->context() != context) {
+            // First load, or the context was replaced by a sync switch.
+            m_fetchController = Platform::FRCHandler<CDClipboardItem>::create();
+            m_fetchController->onUpdate = [weak = weak_from_this(),
+                                           handler = std::weak_ptr(m_fetchController)](const auto& objects) {
+                const auto self = weak.lock();
+                const auto alive = handler.lock();
+                if (self && alive && alive->frc)
+                    self->convert(objects, alive->frc->fetchRequest().fetchLimit);
+            };
+            handler = m_fetchController;
+            handler->observe(context, request);
+            return;
+        }
+        handler = m_fetchController;
+    }
+    // The request is copied on the context's queue, where the controller refreshes.
+    context->performAndWait([&] { handler->update(request); });
+}
+
+void ItemsLoader::convert(const std::vector<CDClipboardItem>& objects, int limit)
+{
+    std::vector<ClipboardItem> records;
+    records.reserve(objects.size());
+    for (const CDClipboardItem& object : objects)
+        if (auto record = ClipboardItem::fromStored(object))
+            records.push_back(std::move(*record));
+    processQueue().async([weak = weak_from_this(), records = std::move(records), limit]() mutable {
+        const auto self = weak.lock();
+        if (!self || !self->m_holder)
+            return;
+        auto items = process(std::move(records), limit > 0 ? limit : defaultLimit);
+        Platform::DispatchQueue::main().async([weak, items = std::move(items)]() mutable {
+            if (const auto self = weak.lock())
+                self->publish(std::move(items));
+        });
+    });
+}
+
+std::vector<ClipboardItem> ItemsLoader::process(std::vector<ClipboardItem> records, int limit)
+{
+    std::erase_if(records, [](const ClipboardItem& item) {
+        const ItemContent& content = item.itemContent;
+        const bool keptWithoutText =
+            content.as<ItemContent::RichText>() || content.as<ItemContent::Image>() || content.as<ItemContent::Other>();
+        return !keptWithoutText && item.string.isEmpty();
+    });
+    records = dedupe(std::move(records));
+    if (records.size() > static_cast<size_t>(std::max(0, limit)))
+        records.resize(static_cast<size_t>(std::max(0, limit)));
+    for (size_t i = 0; i < records.size(); ++i)
+        records[i].index = static_cast<int>(i);
+    return records;
+}
+
+std::vector<ClipboardItem> ItemsLoader::dedupe(std::vector<ClipboardItem> records)
+{
+    QSet<QUuid> seenIds;
+    QSet<QString> seenTexts;
+    int checked = 0;
+    std::vector<ClipboardItem> kept;
+    kept.reserve(records.size());
+    for (ClipboardItem& item : records) {
+        if (seenIds.contains(item.id))
+            continue;
+        seenIds.insert(item.id);
+        if (checked < repeatWindow) {
+            ++checked;
+            if (!alwaysKept(item.itemType)) {
+                if (seenTexts.contains(item.string))
+                    continue;
+                seenTexts.insert(item.string);
+            }
+        }
+        kept.push_back(std::move(item));
+    }
+    return kept;
+}
+
+void ItemsLoader::publish(std::vector<ClipboardItem> items)
+{
+    const QPointer<ItemsHolder> holder = m_holder;
+    if (!holder)
+        return;
+    const std::vector<ClipboardItem>& current = holder->items();
+    const bool newerOnTop = !items.empty() && !current.empty() && items.front().createdAt > current.front().createdAt;
+    holder->setItems(std::move(items));
+    if (m_didProcess)
+        m_didProcess();
+    if (newerOnTop && holder && holder->controller())
+        holder->controller()->selectItem(0);
+}
+
+std::optional<QByteArray> RichTextService::data(Database& database, const ClipboardItem& item)
+{
+    const auto context = database.backgroundContext();
+    if (!context || !item.objectId || item.objectId->entity != CDClipboardItem::entityName)
+        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    context->performAndWait([&] {
+        const auto value = context->value(*item.objectId, u"contentRichTextData"_s);
+        if (value && value->isValid() && !value->isNull())
+            bytes = value->toByteArray();
+    });
+    return bytes;
+}
+
+} // namespace Clipnest

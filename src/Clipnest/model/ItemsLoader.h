@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/model/ClipboardItem.h"
+#include "Platform/store/FetchRequest.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Platform
+{
+class DispatchQueue;
+template <typename T> class FRCHandler;
+} // namespace Platform
+
+namespace Clipnest
+{
+
+struct CDClipboardItem;
+class Database;
+class ItemsHolder;
+
+/// Turns the stored clips one fetch request selects into the records one clip list shows, and keeps them
+/// current: it fetches through a controller on the database's background context, converts there, filters,
+/// hides repeats near the top and numbers on "ItemsLoader.ProcessQueue", and publishes into its holder on the
+/// main queue. Loads run on "ItemsLoader.SetupQueue". Made with `create`; refers to its holder weakly, and
+/// every queued step holds the loader weakly, so work for a released loader ends quietly.
+class ItemsLoader : public std::enable_shared_from_this<ItemsLoader>
+{
+public:
+    /// The list size when no request set one.
+    static constexpr int defaultLimit = 100;
+    /// How many records near the top are checked for a repeated text.
+    static constexpr int repeatWindow = 6;
+
+    static std::shared_ptr<ItemsLoader> create(ItemsHolder& holder, Database& database);
+    ~ItemsLoader();
+
+    /// Schedules a load of `request` and returns at once.
+    void load(Platform::FetchRequest request);
+    /// Runs on the main queue after every publish. Set it on the main thread.
+    void setDidProcess(std::function<void()> didProcess) { m_didProcess = std::move(didProcess); }
+
+    /// Drops clips without text (rich text, images and other data always stay), hides repeats, keeps the first
+    /// `limit` and numbers them from 0.
+    static std::vector<ClipboardItem> process(std::vector<ClipboardItem> records, int limit);
+    /// Drops a record whose id came before; among the first six that pass, also a record of a plain kind whose
+    /// text came before.
+    static std::vector<ClipboardItem> dedupe(std::vector<ClipboardItem> records);
+
+private:
+    ItemsLoader(ItemsHolder& holder, Database& database);
+    void performLoad(const Platform::FetchRequest& request);
+    void convert(const std::vector<CDClipboardItem>& objects, int limit);
+    void publish(std::vector<ClipboardItem> items);
+
+    QPointer<ItemsHolder> m_holder;
+    Database& m_database;
+    std::function<void()> m_didProcess;
+    std::mutex m_mutex;
+    std::shared_ptr<Platform::FRCHandler<CDClipboardItem>> m_fetchController;
+};
+
+/// Reads the rich-text bytes of one clip, which the records do not carry.
+namespace RichTextService
+{
+/// Waits for the background context (runs inline on its queue); none when the clip is gone or has no data.
+std::optional<QByteArray> data(Database& database, const ClipboardItem& item);
+} // namespace RichTextService
+
+} // namespace Clipnest

@@ -1,0 +1,321 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "StoredClips.h"
+
+#include "Clipnest/model/CDClipboardApp.h"
+#include "Clipnest/model/CDCollection.h"
+#include "Clipnest/model/ClipFiles.h"
+#include "Clipnest/model/ClipboardApp.h"
+#include "Clipnest/model/ClipboardItem.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/Folder.h"
+#include "Clipnest/model/KeepHistoryService.h"
+#include "Platform/base/Paths.h"
+#include "Snugstore/Storage.h"
+#include "support/TestDataFolder.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTest>
+
+using namespace Clipnest;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+/// The raw pasteboard data and the picture of clips, kept as the enrichment stores keep them.
+class ClipFilesOnDisk
+{
+public:
+    ClipFilesOnDisk()
+    {
+        Snugstore::Options raw;
+        raw.folder = u"ItemMetaService"_s;
+        m_raw = std::move(*Snugstore::Storage::make(raw));
+        Snugstore::Options images;
+        images.folder = u"Images"_s;
+        m_images = std::move(*Snugstore::Storage::make(images));
+    }
+
+    void add(const CDClipboardItem& item)
+    {
+        const QString id = ClipFiles::idText(*item.id);
+        QVERIFY(m_raw->saveData("<b>raw</b>", ClipFiles::rawDataKey(id, u"public.html"_s)));
+        QVERIFY(m_images->saveData("png", ClipFiles::imageFileName(*item.id)));
+        m_ids.append(*item.id);
+    }
+
+    /// The clips whose files are gone, sorted; either both files or none.
+    QStringList removed() const
+    {
+        QStringList gone;
+        for (const QUuid& id : m_ids) {
+            const bool raw = m_raw->exists(ClipFiles::rawDataKey(ClipFiles::idText(id), u"public.html"_s));
+            const bool image = m_images->exists(ClipFiles::imageFileName(id));
+            if (!raw && !image)
+                gone.append(id.toString());
+            else if (!raw || !image)
+                gone.append(u"half of "_s + id.toString());
+        }
+        gone.sort();
+        return gone;
+    }
+
+private:
+    std::unique_ptr<Snugstore::Storage> m_raw;
+    std::unique_ptr<Snugstore::Storage> m_images;
+    QList<QUuid> m_ids;
+};
+
+QStringList idsOf(std::initializer_list<CDClipboardItem> items)
+{
+    QStringList ids;
+    for (const CDClipboardItem& item : items)
+        ids.append(item.id->toString());
+    ids.sort();
+    return ids;
+}
+
+/// Lets every block queued so far on the background context run, and those they queued.
+void settle(Database& database)
+{
+    for (int i = 0; i < 3; ++i)
+        database.backgroundContext()->performAndWait([] {});
+}
+
+void insertApp(Database& database, const QString& name, const QString& bundleId)
+{
+    CDClipboardApp app;
+    app.name = name;
+    app.bundleId = bundleId;
+    app.url = QUrl::fromLocalFile(u"/usr/bin/"_s + name);
+    const auto context = database.backgroundContext();
+    context->performAndWait([&] {
+        QVERIFY(context->insert(CDClipboardApp::entityName, app.values()));
+        QVERIFY(context->save());
+    });
+}
+
+int storedApps(Database& database)
+{
+    int count = -1;
+    const auto context = database.backgroundContext();
+    context->performAndWait([&] { count = *context->count(Platform::FetchRequest(CDClipboardApp::entityName)); });
+    return count;
+}
+
+} // namespace
+
+class TestDeletion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestDataFolder>();
+        m_database = std::make_unique<Database>(Database::Options{.skipTrashBin = [this] { return m_skipTrashBin; }});
+        m_database->setup(false);
+        m_files = std::make_unique<ClipFilesOnDisk>();
+    }
+    void cleanup()
+    {
+        m_files.reset();
+        m_database.reset();
+        m_folder.reset();
+    }
+    void deletingAnApplicationTakesAllItsClips();
+    void clearingTheHistoryKeepsNamedLockedAndCollected();
+    void purgeKeepsAClipExactlyAtTheCutoff();
+    void retentionChecksOnceAWeek();
+    void trashAndCollectionsFollowTheirRules();
+
+private:
+    /// Stores the clip with its files.
+    Platform::ObjectId store(const CDClipboardItem& item)
+    {
+        m_files->add(item);
+        return StoredClips::insert(*m_database, item);
+    }
+    /// The files of the clips deleted so far, once their removal ran.
+    QStringList removedFiles()
+    {
+        m_database->waitForClipFiles();
+        return m_files->removed();
+    }
+
+    std::unique_ptr<TestDataFolder> m_folder;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<ClipFilesOnDisk> m_files;
+    std::optional<bool> m_skipTrashBin;
+};
+
+void TestDeletion::deletingAnApplicationTakesAllItsClips()
+{
+    CDClipboardItem locked = StoredClips::text(u"locked"_s, 3);
+    locked.locked = true;
+    CDClipboardItem named = StoredClips::text(u"named"_s, 2);
+    named.name = u"Keep"_s;
+    CDClipboardItem collected = StoredClips::text(u"collected"_s, 1);
+    collected.collectionId = QUuid::createUuid();
+    CDClipboardItem other = StoredClips::text(u"from the browser"_s);
+    other.appName = u"Browser"_s;
+    other.appBundleId = u"org.example.Browser"_s;
+    for (const auto& item : {locked, named, collected, other})
+        store(item);
+    insertApp(*m_database, u"Editor"_s, u"org.example.Editor"_s);
+    insertApp(*m_database, u"Editor"_s, u"org.example.Editor"_s);
+    insertApp(*m_database, u"Browser"_s, u"org.example.Browser"_s);
+
+    const ClipboardApp editor{std::nullopt, u"Editor"_s, {}, u"org.example.Editor"_s};
+    const auto context = m_database->backgroundContext();
+    context->performAndWait([&] { m_database->deleteApp(editor, *context); });
+    settle(*m_database);
+    QCOMPARE(StoredClips::stored(*m_database), QStringList{u"from the browser"_s});
+    QCOMPARE(storedApps(*m_database), 1);
+    QCOMPARE(removedFiles(), idsOf({locked, named, collected}));
+}
+
+void TestDeletion::clearingTheHistoryKeepsNamedLockedAndCollected()
+{
+    CDClipboardItem plain = StoredClips::text(u"plain"_s, 6);
+    CDClipboardItem emptyName = StoredClips::text(u"empty name"_s, 5);
+    emptyName.name = QString(u""_s);
+    CDClipboardItem trashed = StoredClips::text(u"trashed"_s, 4);
+    trashed.markedDelete = true;
+    CDClipboardItem named = StoredClips::text(u"named"_s, 3);
+    named.name = u"Keep"_s;
+    CDClipboardItem locked = StoredClips::text(u"locked"_s, 2);
+    locked.locked = true;
+    CDClipboardItem collected = StoredClips::text(u"collected"_s, 1);
+    collected.collectionId = QUuid::createUuid();
+    for (const auto& item : {plain, emptyName, trashed, named, locked, collected})
+        store(item);
+    insertApp(*m_database, u"Editor"_s, u"org.example.Editor"_s);
+    insertApp(*m_database, u"Browser"_s, u"org.example.Browser"_s);
+
+    bool completed = false;
+    m_database->clearHistory([&] { completed = true; });
+    QTRY_VERIFY(completed);
+    settle(*m_database);
+    QCOMPARE(StoredClips::stored(*m_database), (QStringList{u"collected"_s, u"locked"_s, u"named"_s}));
+    QCOMPARE(storedApps(*m_database), 0); // also those whose clips stay
+    QCOMPARE(removedFiles(), idsOf({plain, emptyName, trashed}));
+}
+
+void TestDeletion::purgeKeepsAClipExactlyAtTheCutoff()
+{
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000, Qt::UTC);
+    const QDateTime cutoff = now.addSecs(-86400);
+    CDClipboardItem atCutoff = StoredClips::text(u"at the cutoff"_s);
+    atCutoff.createdAt = cutoff;
+    CDClipboardItem before = StoredClips::text(u"just before"_s);
+    before.createdAt = cutoff.addMSecs(-1);
+    CDClipboardItem oldNamed = StoredClips::text(u"old but named"_s);
+    oldNamed.createdAt = cutoff.addDays(-30);
+    oldNamed.name = u"Keep"_s;
+    CDClipboardItem oldTrashed = StoredClips::text(u"old, in the trash"_s);
+    oldTrashed.createdAt = cutoff.addDays(-30);
+    oldTrashed.markedDelete = true;
+    for (const auto& item : {atCutoff, before, oldNamed, oldTrashed})
+        store(item);
+
+    QSettings defaults(QDir(Platform::Paths::configDir()).filePath(u"defaults.ini"_s), QSettings::IniFormat);
+    KeepHistoryService service(*m_database, defaults, [] { return Preference::KeepPeriod::day; },
+                               {.now = [now] { return now; }, .purgeDelay = 0ms});
+    service.purge(Preference::KeepPeriod::day);
+    service.waitUntilIdle();
+    QCOMPARE(StoredClips::stored(*m_database), (QStringList{u"at the cutoff"_s, u"old but named"_s}));
+    QCOMPARE(removedFiles(), idsOf({before, oldTrashed}));
+}
+
+void TestDeletion::retentionChecksOnceAWeek()
+{
+    QDateTime now = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000, Qt::UTC);
+    Preference::KeepPeriod period = Preference::KeepPeriod::forever;
+    CDClipboardItem old = StoredClips::text(u"old"_s);
+    old.createdAt = now.addDays(-400);
+    store(old);
+
+    QSettings defaults(QDir(Platform::Paths::configDir()).filePath(u"defaults.ini"_s), QSettings::IniFormat);
+    KeepHistoryService service(*m_database, defaults, [&] { return period; },
+                               {.now = [&] { return now; }, .purgeDelay = 0ms});
+    const QDateTime firstCheck = now.addDays(7);
+    QCOMPARE(defaults.value(KeepHistoryService::checkDateKey).toDateTime(), firstCheck);
+
+    now = now.addDays(8);
+    service.check(); // forever: nothing removed, the date stays
+    service.waitUntilIdle();
+    QCOMPARE(defaults.value(KeepHistoryService::checkDateKey).toDateTime(), firstCheck);
+    QCOMPARE(StoredClips::stored(*m_database).size(), 1);
+
+    period = Preference::KeepPeriod::year;
+    service.check();
+    service.waitUntilIdle();
+    QTRY_VERIFY(StoredClips::stored(*m_database).isEmpty());
+    QCOMPARE(defaults.value(KeepHistoryService::checkDateKey).toDateTime(), now.addDays(7));
+
+    // A second service (the next launch) keeps the stored date, and before it nothing is checked.
+    store(old);
+    KeepHistoryService next(*m_database, defaults, [&] { return period; },
+                            {.now = [&] { return now; }, .purgeDelay = 0ms});
+    next.check();
+    next.waitUntilIdle();
+    QCOMPARE(StoredClips::stored(*m_database).size(), 1);
+    QCOMPARE(defaults.value(KeepHistoryService::checkDateKey).toDateTime(), now.addDays(7));
+}
+
+void TestDeletion::trashAndCollectionsFollowTheirRules()
+{
+    m_skipTrashBin = false;
+    CDClipboardItem first = StoredClips::text(u"first"_s, 3);
+    CDClipboardItem inTrash = StoredClips::text(u"in the trash"_s, 2);
+    inTrash.markedDelete = true;
+    const QUuid collection = QUuid::createUuid();
+    CDClipboardItem filed = StoredClips::text(u"filed"_s, 1);
+    filed.collectionId = collection;
+    CDClipboardItem filedLocked = StoredClips::text(u"filed and locked"_s);
+    filedLocked.collectionId = collection;
+    filedLocked.locked = true;
+    std::vector<ClipboardItem> records;
+    for (auto& item : {first, inTrash, filed, filedLocked}) {
+        ClipboardItem record = *ClipboardItem::fromStored(item);
+        record.objectId = store(item);
+        records.push_back(record);
+    }
+    const auto context = m_database->backgroundContext();
+    // With the trash in use, a clip goes there first; one already there goes for good.
+    context->performAndWait([&] { m_database->deleteClipboardItems({records[0], records[1]}, *context, false); });
+    QCOMPARE(StoredClips::stored(*m_database), (QStringList{u"filed and locked"_s, u"filed"_s, u"first"_s}));
+    QCOMPARE(removedFiles(), idsOf({inTrash}));
+    m_database->emptyTrash();
+    settle(*m_database);
+    QCOMPARE(StoredClips::stored(*m_database), (QStringList{u"filed and locked"_s, u"filed"_s}));
+    QCOMPARE(removedFiles(), idsOf({inTrash, first}));
+
+    CDCollection stored;
+    stored.id = collection;
+    stored.name = u"Recipes"_s;
+    stored.icon = u"star"_s;
+    stored.color = u"Blue"_s;
+    stored.createdAt = QDateTime::currentDateTimeUtc();
+    Folder folder = *Folder::fromStored(stored);
+    context->performAndWait([&] { folder.objectId = *context->insert(CDCollection::entityName, stored.values()); });
+    m_database->deleteFolder(folder);
+    settle(*m_database);
+    QCOMPARE(StoredClips::stored(*m_database), QStringList{u"filed and locked"_s});
+    context->performAndWait([&] { QVERIFY(!context->existingObject(*folder.objectId)); });
+
+    // Counting ignores the request's page and changes it.
+    Platform::FetchRequest request(CDClipboardItem::entityName);
+    request.fetchLimit = 1;
+    request.fetchOffset = 5;
+    int counted = -1;
+    m_database->count(request, [&](int n) { counted = n; });
+    QCOMPARE(request.fetchOffset, 0);
+    QCOMPARE(request.fetchLimit, 0);
+    QTRY_COMPARE(counted, 1);
+}
+
+QTEST_GUILESS_MAIN(TestDeletion)
+#include "TestDeletion.moc"

@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "StoredClips.h"
+
+#include "Clipnest/model/ClipboardItem.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/ItemsHolder.h"
+#include "Clipnest/model/ItemsLoader.h"
+#include "support/TestDataFolder.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Clipnest;
+
+namespace
+{
+
+ClipboardItem record(ItemType type, const QString& text)
+{
+    ClipboardItem item;
+    item.id = QUuid::createUuid();
+    item.itemType = type;
+    item.string = text;
+    switch (type) {
+    case ItemType::richText:
+        item.itemContent = ItemContent::RichText{text};
+        break;
+    case ItemType::image:
+        item.itemContent = ItemContent::Image{item.id, {}, {}};
+        break;
+    default:
+        item.itemContent = ItemContent::Text{text};
+        break;
+    }
+    return item;
+}
+
+/// The list view as far as the loader reaches it; no real one exists below the interface modules.
+class FakeListController : public ListController
+{
+public:
+    void selectItem(int index) override { selected.append(index); }
+    QList<int> selected;
+};
+
+Preference settings()
+{
+    Preference preference;
+    preference.fetchLimitCompact = Preference::FetchLimit::l10;
+    return preference;
+}
+
+} // namespace
+
+class TestItemsLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_folder = std::make_unique<TestDataFolder>(); }
+    void cleanup() { m_folder.reset(); }
+    void hidesRepeatsNearTheTop_data();
+    void hidesRepeatsNearTheTop();
+    void publishesAndSelectsALiveInsertOnAFakeList();
+    void mainListCountsItsPagesAndReloadsOnASyncSwitch();
+    void loadWithoutAStoreChangesNothing();
+    void richTextOfADeletedClipIsNone();
+
+private:
+    std::unique_ptr<TestDataFolder> m_folder;
+};
+
+void TestItemsLoader::hidesRepeatsNearTheTop_data()
+{
+    // Each letter is one record, newest first: t = text, r = rich text, i = image, e = empty text; the
+    // character after it is its text. "=" in the expected list marks the same record kept.
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("repeat at 1 and 3: the newer stays")
+        << QStringList{u"t0"_s, u"ta"_s, u"t1"_s, u"ta"_s} << QStringList{u"t0"_s, u"ta"_s, u"t1"_s};
+    QTest::newRow("repeat at 8 and 9: both stay")
+        << QStringList{u"t0"_s, u"t1"_s, u"t2"_s, u"t3"_s, u"t4"_s, u"t5"_s, u"t6"_s, u"ta"_s, u"ta"_s}
+        << QStringList{u"t0"_s, u"t1"_s, u"t2"_s, u"t3"_s, u"t4"_s, u"t5"_s, u"t6"_s, u"ta"_s, u"ta"_s};
+    QTest::newRow("rich text repeats stay") << QStringList{u"ra"_s, u"ra"_s} << QStringList{u"ra"_s, u"ra"_s};
+    QTest::newRow("rich text uses up a place of the six")
+        << QStringList{u"r0"_s, u"r1"_s, u"r2"_s, u"r3"_s, u"r4"_s, u"ta"_s, u"ta"_s}
+        << QStringList{u"r0"_s, u"r1"_s, u"r2"_s, u"r3"_s, u"r4"_s, u"ta"_s, u"ta"_s};
+    QTest::newRow("empty text goes, an image without text stays")
+        << QStringList{u"e"_s, u"i"_s, u"ta"_s} << QStringList{u"i"_s, u"ta"_s};
+}
+
+void TestItemsLoader::hidesRepeatsNearTheTop()
+{
+    QFETCH(QStringList, records);
+    QFETCH(QStringList, shown);
+    std::vector<ClipboardItem> items;
+    for (const QString& code : records) {
+        const QString text = code.mid(1);
+        const ItemType type = code[0] == u'r' ? ItemType::richText : code[0] == u'i' ? ItemType::image : ItemType::text;
+        items.push_back(record(type, text));
+    }
+    const auto result = ItemsLoader::process(items, 100);
+    QStringList codes;
+    for (size_t i = 0; i < result.size(); ++i) {
+        QCOMPARE(result[i].index, static_cast<int>(i)); // numbered without gaps
+        const ClipboardItem& item = result[i];
+        const QChar kind = item.itemType == ItemType::richText ? u'r' : item.itemType == ItemType::image ? u'i' : u't';
+        codes.append(kind + item.string);
+    }
+    QCOMPARE(codes, shown);
+
+    // The same id twice: only the first, wherever it stands; the limit cuts after filtering.
+    std::vector<ClipboardItem> twice(12, record(ItemType::text, u"x"_s));
+    for (size_t i = 1; i < twice.size(); ++i)
+        twice[i] = record(ItemType::text, QString::number(i));
+    twice.push_back(twice[10]);
+    QCOMPARE(ItemsLoader::process(twice, 100).size(), 12u);
+    QCOMPARE(ItemsLoader::process(twice, 5).size(), 5u);
+}
+
+void TestItemsLoader::publishesAndSelectsALiveInsertOnAFakeList()
+{
+    Database database({});
+    database.setup(false);
+    StoredClips::insert(database, StoredClips::text(u"older"_s, 20));
+    StoredClips::insert(database, StoredClips::text(u"old"_s, 10));
+
+    ItemsHolder holder(ItemsHolder::Place::compact, database, settings);
+    FakeListController controller;
+    holder.setController(&controller);
+    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+    holder.reload();
+    QVERIFY(holder.loadingState().isLoading());
+    QTRY_COMPARE(published.count(), 1);
+    QVERIFY(!holder.loadingState().isLoading());
+    QCOMPARE(holder.items().size(), 2u);
+    QCOMPARE(holder.items()[0].string, u"old"_s);
+    QVERIFY(controller.selected.isEmpty()); // the first publish selects nothing
+
+    // Unsaved, as the clip writer leaves a new clip until the debounced save.
+    const auto context = database.backgroundContext();
+    context->performAndWait(
+        [&] { QVERIFY(context->insert(CDClipboardItem::entityName, StoredClips::text(u"new"_s).values())); });
+    QTRY_COMPARE(published.count(), 2);
+    QCOMPARE(holder.items()[0].string, u"new"_s);
+    QCOMPARE(holder.items()[0].index, 0);
+    QCOMPARE(holder.items()[2].index, 2);
+    QCOMPARE(controller.selected, QList<int>{0});
+
+    // A change below the top publishes without selecting.
+    context->performAndWait([&] {
+        ClipboardItem::managedItem({holder.items()[2]}, *context, [](CDClipboardItem& item) { item.name = u"n"_s; });
+    });
+    QTRY_COMPARE(published.count(), 3);
+    QCOMPARE(holder.items()[2].name, u"n"_s);
+    QCOMPARE(controller.selected, QList<int>{0});
+}
+
+void TestItemsLoader::mainListCountsItsPagesAndReloadsOnASyncSwitch()
+{
+    Database database({});
+    database.setup(false);
+    for (int i = 0; i < 25; ++i) {
+        CDClipboardItem item = StoredClips::text(u"clip %1"_s.arg(i), i);
+        item.markedDelete = i % 5 == 0;
+        StoredClips::insert(database, item);
+    }
+    ItemsHolder holder(ItemsHolder::Place::main, database, [] {
+        Preference preference;
+        preference.fetchLimit = Preference::FetchLimit::l10;
+        return preference;
+    });
+    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+    QSignalSpy counted(&holder, &ItemsHolder::paginationChanged);
+    holder.reload();
+    QTRY_COMPARE(counted.count(), 1);
+    QCOMPARE(holder.items().size(), 10u);
+    QCOMPARE(holder.main().pagination.totalItemsCount, 20);
+    QCOMPARE(holder.main().pagination.pageCount, 2);
+
+    holder.main().category = Category::trash();
+    holder.main().pagination = {};
+    holder.reload();
+    QTRY_COMPARE(counted.count(), 2);
+    QCOMPARE(holder.items().size(), 5u);
+    QCOMPARE(holder.main().pagination.pageCount, 1);
+
+    const int before = published.count();
+    Platform::NotificationCenter::defaultCenter().post(Database::didToggleSync);
+    QTRY_COMPARE(published.count(), before + 1);
+}
+
+void TestItemsLoader::loadWithoutAStoreChangesNothing()
+{
+    Database database({});
+    ItemsHolder holder(ItemsHolder::Place::main, database, settings);
+    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+    QSignalSpy loading(&holder.loadingState(), &LoadingState::isLoadingChanged);
+    holder.reload();
+    QTest::qWait(100);
+    QCOMPARE(published.count(), 0);
+    QCOMPARE(loading.count(), 1); // set, and never ended by a publish
+    QVERIFY(holder.items().empty());
+}
+
+void TestItemsLoader::richTextOfADeletedClipIsNone()
+{
+    Database database({});
+    database.setup(false);
+    CDClipboardItem stored = StoredClips::text(u"styled"_s);
+    stored.itemType = u"Rich Text"_s;
+    stored.contentRichTextData = QByteArray("{\\rtf1 styled}");
+    const Platform::ObjectId id = StoredClips::insert(database, stored);
+    ClipboardItem item = *ClipboardItem::fromStored(stored);
+    item.objectId = id;
+    QCOMPARE(RichTextService::data(database, item), std::optional(QByteArray("{\\rtf1 styled}")));
+    const auto context = database.backgroundContext();
+    context->performAndWait([&] { database.deleteClipboardItems({item}, *context, true); });
+    QCOMPARE(RichTextService::data(database, item), std::nullopt);
+}
+
+QTEST_GUILESS_MAIN(TestItemsLoader)
+#include "TestItemsLoader.moc"

@@ -16,11 +16,20 @@ QString ItemContent::preview(const QString& text)
 {
     if (text.size() <= previewLength)
         return text; // fewer code units than the limit means fewer characters too
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype characters = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++characters == previewLength)
-            return text.left(finder.position());
+    // The finder works through the whole text it is given, so a long text is first tried on a prefix: a
+    // boundary before the prefix's end depends only on what precedes it and the next unit, so it is the same.
+    constexpr qsizetype prefixUnits = previewLength * 4;
+    for (const QString& part : {text.left(prefixUnits), text}) {
+        // Two units short of a prefix's end, so the unit after a boundary is never half a surrogate pair.
+        const qsizetype usable = part.size() == text.size() ? part.size() : part.size() - 2;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part);
+        qsizetype characters = 0;
+        while (finder.toNextBoundary() != -1 && finder.position() < usable) {
+            if (++characters == previewLength)
+                return text.left(finder.position());
+        }
+        if (part.size() == text.size())
+            break;
     }
     return text;
 }

@@ -122,7 +122,7 @@ void TestItemsLoader::publishesAndSelectsALiveInsertOnAFakeList()
 {
     Database database({});
     database.setup(false);
-    StoredClips::insert(database, StoredClips::text(u"older"_s, 20));
+    StoredClips::insert(database, StoredClips::text(u"copied again"_s, 30));
     StoredClips::insert(database, StoredClips::text(u"old"_s, 10));
 
     ItemsHolder holder(ItemsHolder::Place::compact, database, settings);
@@ -137,22 +137,24 @@ void TestItemsLoader::publishesAndSelectsALiveInsertOnAFakeList()
     QCOMPARE(holder.items()[0].string, u"old"_s);
     QVERIFY(controller.selected.isEmpty()); // the first publish selects nothing
 
-    // Unsaved, as the clip writer leaves a new clip until the debounced save.
+    // The same text copied again, unsaved as the clip writer leaves it until the debounced save: the new copy
+    // goes on top and the older one near the top is hidden.
     const auto context = database.backgroundContext();
     context->performAndWait(
-        [&] { QVERIFY(context->insert(CDClipboardItem::entityName, StoredClips::text(u"new"_s).values())); });
+        [&] { QVERIFY(context->insert(CDClipboardItem::entityName, StoredClips::text(u"copied again"_s).values())); });
     QTRY_COMPARE(published.count(), 2);
-    QCOMPARE(holder.items()[0].string, u"new"_s);
-    QCOMPARE(holder.items()[0].index, 0);
-    QCOMPARE(holder.items()[2].index, 2);
+    QCOMPARE(holder.items().size(), 2u);
+    QCOMPARE(holder.items()[0].string, u"copied again"_s);
+    QCOMPARE(holder.items()[1].string, u"old"_s);
+    QCOMPARE(holder.items()[1].index, 1);
     QCOMPARE(controller.selected, QList<int>{0});
 
     // A change below the top publishes without selecting.
     context->performAndWait([&] {
-        ClipboardItem::managedItem({holder.items()[2]}, *context, [](CDClipboardItem& item) { item.name = u"n"_s; });
+        ClipboardItem::managedItem({holder.items()[1]}, *context, [](CDClipboardItem& item) { item.name = u"n"_s; });
     });
     QTRY_COMPARE(published.count(), 3);
-    QCOMPARE(holder.items()[2].name, u"n"_s);
+    QCOMPARE(holder.items()[1].name, u"n"_s);
     QCOMPARE(controller.selected, QList<int>{0});
 }
 

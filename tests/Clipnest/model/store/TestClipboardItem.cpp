@@ -122,6 +122,13 @@ void TestClipboardItem::previewsCountCharacters_data()
     QTest::newRow("300 flags stay whole") << flags << flags;
     QTest::newRow("12 characters") << u"twelve chars"_s << u"twelve chars"_s;
     QTest::newRow("combining marks stay with their letter") << accents << accents.left(600);
+    // Longer texts: the first 300 characters, however many units they take.
+    const QString manyFlags = repeated(u"\U0001F1E9\U0001F1EA"_s, 500);
+    QTest::newRow("500 flags give 300") << manyFlags << manyFlags.left(1200);
+    const QString heavy = repeated(u"e\u0301\u0302\u0303\u0304\u0305"_s, 400);
+    QTest::newRow("long characters beyond the first 1,200 units") << heavy << heavy.left(1800);
+    const QString waves = u"x"_s + repeated(u"\U0001F44B\U0001F3FD"_s, 400); // a wave with its skin tone
+    QTest::newRow("a modifier stays with its emoji") << waves << waves.left(1 + 299 * 4);
 }
 
 void TestClipboardItem::previewsCountCharacters()

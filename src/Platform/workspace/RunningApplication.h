@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QUrl>
+
+namespace Platform
+{
+
+/// An application with a window on the display, as the workspace identifies it. `bundleIdentifier` is the
+/// desktop-file id without its ".desktop" suffix ("debian-xterm"), or the canonical executable path when no
+/// desktop entry names the program; `bundleUrl` is the desktop file, or else the executable.
+struct RunningApplication
+{
+    qint64 processIdentifier = 0;
+    QString bundleIdentifier;
+    QString localizedName;
+    QUrl bundleUrl;
+    QUrl executableUrl;
+
+    bool operator==(const RunningApplication&) const = default;
+    /// Same process and same program, whatever window of it is in front.
+    bool isSameApplication(const RunningApplication& other) const
+    {
+        return processIdentifier == other.processIdentifier && bundleIdentifier == other.bundleIdentifier;
+    }
+};
+
+} // namespace Platform
+
+Q_DECLARE_METATYPE(Platform::RunningApplication)

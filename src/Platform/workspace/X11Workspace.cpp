@@ -1,0 +1,269 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "X11Workspace.h"
+
+#include "Platform/workspace/DesktopEntryIndex.h"
+
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QVariant>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Platform
+{
+
+namespace
+{
+
+template <typename T> struct FreeDeleter
+{
+    void operator()(T* pointer) const { std::free(pointer); }
+};
+template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter<T>>;
+
+/// One xcb connection and the atoms the workspace asks about.
+class Display
+{
+public:
+    Display()
+    {
+        int screenNumber = 0;
+        m_connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < screenNumber && screens.rem; ++i)
+            xcb_screen_next(&screens);
+        if (!screens.rem)
+            return;
+        m_root = screens.data->root;
+        activeWindow = atom("_NET_ACTIVE_WINDOW");
+        wmPid = atom("_NET_WM_PID");
+        gtkApplicationId = atom("_GTK_APPLICATION_ID");
+        kdeDesktopFile = atom("_KDE_NET_WM_DESKTOP_FILE");
+    }
+    ~Display() { xcb_disconnect(m_connection); }
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    bool isOpen() const { return m_root != XCB_WINDOW_NONE && !xcb_connection_has_error(m_connection); }
+    xcb_connection_t* connection() const { return m_connection; }
+    xcb_window_t root() const { return m_root; }
+
+    xcb_atom_t atom(const char* name) const
+    {
+        XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    QByteArray property(xcb_window_t window, xcb_atom_t name) const
+    {
+        if (name == XCB_ATOM_NONE)
+            return {};
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+            nullptr));
+        if (!reply)
+            return {};
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                          xcb_get_property_value_length(reply.get()));
+    }
+
+    uint32_t cardinal(xcb_window_t window, xcb_atom_t name) const
+    {
+        const QByteArray value = property(window, name);
+        uint32_t number = 0;
+        if (value.size() >= 4)
+            std::memcpy(&number, value.constData(), 4);
+        return number;
+    }
+
+    xcb_atom_t activeWindow = XCB_ATOM_NONE;
+    xcb_atom_t wmPid = XCB_ATOM_NONE;
+    xcb_atom_t gtkApplicationId = XCB_ATOM_NONE;
+    xcb_atom_t kdeDesktopFile = XCB_ATOM_NONE;
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+};
+
+QString text(const QByteArray& bytes)
+{
+    QByteArray trimmed = bytes;
+    while (trimmed.endsWith('\0'))
+        trimmed.chop(1);
+    return QString::fromUtf8(trimmed);
+}
+
+QString executableOf(qint64 pid)
+{
+    const QFileInfo link(u"/proc/%1/exe"_s.arg(pid));
+    const QString canonical = link.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    // A program replaced since it started links to "path (deleted)".
+    QString target = link.symLinkTarget();
+    if (target.endsWith(u" (deleted)"_s))
+        target.chop(10);
+    return target;
+}
+
+/// The application that owns `window`, or none when nothing identifies it.
+std::optional<RunningApplication> applicationOf(const Display& display, xcb_window_t window, DesktopEntryIndex& index)
+{
+    RunningApplication application;
+    // A process id means something only on the machine the window's client runs on.
+    const QString machine = text(display.property(window, XCB_ATOM_WM_CLIENT_MACHINE));
+    if (machine.isEmpty() || machine == QSysInfo::machineHostName())
+        application.processIdentifier = display.cardinal(window, display.wmPid);
+    const QString executable =
+        application.processIdentifier > 0 ? executableOf(application.processIdentifier) : QString();
+
+    // WM_CLASS holds the instance name and the class name, each ending in a NUL.
+    const QList<QByteArray> classParts = display.property(window, XCB_ATOM_WM_CLASS).split('\0');
+    const QString instanceName = QString::fromUtf8(classParts.value(0));
+    const QString className = QString::fromUtf8(classParts.value(1));
+
+    std::optional<DesktopEntry> entry;
+    for (xcb_atom_t named : {display.gtkApplicationId, display.kdeDesktopFile}) {
+        QString id = text(display.property(window, named));
+        if (id.endsWith(u".desktop"_s))
+            id.chop(8);
+        if (!id.isEmpty() && (entry = index.entry(id)))
+            break;
+    }
+    if (!entry)
+        entry = index.entryForWindowClass(className);
+    if (!entry)
+        entry = index.entryForExecutable(executable);
+    if (!entry && !instanceName.isEmpty())
+        entry = index.entryForWindowClass(instanceName);
+
+    if (!entry && executable.isEmpty())
+        return std::nullopt;
+    if (!executable.isEmpty())
+        application.executableUrl = QUrl::fromLocalFile(executable);
+    if (entry) {
+        application.bundleIdentifier = entry->id;
+        application.localizedName = entry->name;
+        application.bundleUrl = QUrl::fromLocalFile(entry->filePath);
+    } else {
+        application.bundleIdentifier = executable;
+        application.localizedName = !className.isEmpty() ? className : QFileInfo(executable).fileName();
+        application.bundleUrl = application.executableUrl;
+    }
+    return application;
+}
+
+std::optional<RunningApplication> frontmostOf(const Display& display, DesktopEntryIndex& index)
+{
+    const uint32_t window = display.cardinal(display.root(), display.activeWindow);
+    if (window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return applicationOf(display, window, index);
+}
+
+} // namespace
+
+struct X11Workspace::Impl
+{
+    explicit Impl(QStringList applicationDirs) : index(std::move(applicationDirs)) {}
+    ~Impl()
+    {
+        if (watcher.joinable()) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
+            watcher.join();
+        }
+        if (wakeFd >= 0)
+            ::close(wakeFd);
+    }
+
+    void watch(X11Workspace* workspace, std::optional<RunningApplication> last);
+
+    DesktopEntryIndex index;
+    std::mutex queryMutex;
+    Display queries;
+    Display events;
+    int wakeFd = -1;
+    std::thread watcher;
+};
+
+void X11Workspace::Impl::watch(X11Workspace* workspace, std::optional<RunningApplication> last)
+{
+    pollfd fds[2] = {{xcb_get_file_descriptor(events.connection()), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    while (!xcb_connection_has_error(events.connection())) {
+        bool activeWindowChanged = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(events.connection())) {
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == events.activeWindow)
+                activeWindowChanged = true;
+            std::free(event);
+        }
+        if (activeWindowChanged) {
+            std::optional<RunningApplication> current = frontmostOf(events, index);
+            // Another window of the same application is no activation.
+            if (current && (!last || !current->isSameApplication(*last))) {
+                workspace->notificationCenter().post(didActivateApplicationNotification,
+                                                     {{applicationKey, QVariant::fromValue(*current)}});
+            }
+            if (current)
+                last = std::move(current);
+            // The replies read above may have brought further events into xcb's queue, where poll() cannot see
+            // them: drain it again before sleeping.
+            continue;
+        }
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (fds[1].revents & POLLIN)
+            return;
+    }
+}
+
+X11Workspace::X11Workspace(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+X11Workspace::~X11Workspace()
+{
+    // The watcher posts through this object, so it ends before anything else goes.
+    m_impl.reset();
+}
+
+std::unique_ptr<X11Workspace> X11Workspace::open(QStringList applicationDirs)
+{
+    auto impl = std::make_unique<Impl>(std::move(applicationDirs));
+    if (!impl->queries.isOpen() || !impl->events.isOpen())
+        return nullptr;
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(impl->events.connection(), impl->events.root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(impl->events.connection());
+    impl->wakeFd = ::eventfd(0, EFD_CLOEXEC);
+    if (impl->wakeFd < 0)
+        return nullptr;
+    // Taken before the watcher starts, so that an activation right after opening is not missed.
+    std::optional<RunningApplication> initial = frontmostOf(impl->events, impl->index);
+    Impl* state = impl.get();
+    std::unique_ptr<X11Workspace> workspace(new X11Workspace(std::move(impl)));
+    X11Workspace* self = workspace.get();
+    state->watcher = std::thread([state, self, initial] { state->watch(self, initial); });
+    return workspace;
+}
+
+std::optional<RunningApplication> X11Workspace::frontmostApplication()
+{
+    std::lock_guard lock(m_impl->queryMutex);
+    return frontmostOf(m_impl->queries, m_impl->index);
+}
+
+} // namespace Platform

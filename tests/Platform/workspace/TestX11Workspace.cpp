@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Platform/base/DispatchQueue.h"
+#include "Platform/workspace/X11Workspace.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using Platform::RunningApplication;
+using Platform::X11Workspace;
+
+namespace
+{
+
+void writeEntry(const QString& path, const QString& name, const QString& exec)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        u"[Desktop Entry]\nType=Application\nName=%1\nName[de]=%1 (de)\nExec=%2 %%U\n"_s.arg(name, exec).toUtf8());
+}
+
+QString ownExecutable()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+}
+
+} // namespace
+
+class TestX11Workspace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void identifiesAnXterm();
+    void identifiesAQtWindowByItsProgram();
+    void identifiesAQtWindowByTheEntryItNames();
+    void postsEachActivationOfAnotherApplication();
+
+private:
+    std::optional<RunningApplication> frontmostOnce(X11Workspace& workspace);
+    void activateXterm();
+
+    QTemporaryDir m_applications;
+    QStringList m_applicationDirs;
+    QProcess m_xterm;
+};
+
+void TestX11Workspace::initTestCase()
+{
+    QVERIFY(m_applications.isValid());
+    QDir(m_applications.path()).mkpath(u"example"_s);
+    writeEntry(m_applications.filePath(u"example/notes.desktop"_s), u"Notes"_s, u"\"%1\""_s.arg(ownExecutable()));
+    writeEntry(m_applications.filePath(u"org.example.Named.desktop"_s), u"Named"_s, u"/bin/false"_s);
+    m_applicationDirs = {m_applications.path(), u"/usr/share/applications"_s};
+
+    m_xterm.setStandardErrorFile(QProcess::nullDevice());
+    m_xterm.start(u"/usr/bin/xterm"_s, {u"-e"_s, u"sleep"_s, u"600"_s});
+    QVERIFY(m_xterm.waitForStarted(5000));
+}
+
+void TestX11Workspace::cleanupTestCase()
+{
+    m_xterm.kill();
+    m_xterm.waitForFinished(5000);
+}
+
+void TestX11Workspace::activateXterm()
+{
+    QProcess search;
+    search.start(u"/usr/bin/xdotool"_s,
+                 {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_xterm.processId())});
+    QVERIFY(search.waitForFinished(10000));
+    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).value(0);
+    QVERIFY(!window.isEmpty());
+    QCOMPARE(QProcess::execute(u"/usr/bin/xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window}), 0);
+}
+
+void TestX11Workspace::identifiesAnXterm()
+{
+    const auto workspace = X11Workspace::open(m_applicationDirs);
+    QVERIFY(workspace);
+    activateXterm();
+    QTRY_COMPARE_WITH_TIMEOUT(workspace->frontmostApplication().value_or(RunningApplication()).processIdentifier,
+                              m_xterm.processId(), 5000);
+    const RunningApplication xterm = *workspace->frontmostApplication();
+    QCOMPARE(xterm.bundleIdentifier, u"debian-xterm"_s);
+    QCOMPARE(xterm.localizedName, u"XTerm"_s);
+    QCOMPARE(xterm.bundleUrl, QUrl::fromLocalFile(u"/usr/share/applications/debian-xterm.desktop"_s));
+    QCOMPARE(xterm.executableUrl, QUrl::fromLocalFile(u"/usr/bin/xterm"_s));
+}
+
+void TestX11Workspace::identifiesAQtWindowByItsProgram()
+{
+    const auto workspace = X11Workspace::open(m_applicationDirs);
+    QVERIFY(workspace);
+    QRasterWindow window;
+    window.resize(200, 120);
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_COMPARE_WITH_TIMEOUT(workspace->frontmostApplication().value_or(RunningApplication()).processIdentifier,
+                              QCoreApplication::applicationPid(), 5000);
+    const RunningApplication own = *workspace->frontmostApplication();
+    QCOMPARE(own.bundleIdentifier, u"example-notes"_s);
+    QCOMPARE(own.localizedName, u"Notes"_s);
+    QCOMPARE(own.bundleUrl, QUrl::fromLocalFile(m_applications.filePath(u"example/notes.desktop"_s)));
+    QCOMPARE(own.executableUrl, QUrl::fromLocalFile(ownExecutable()));
+
+    // Without an entry the program itself is the identity.
+    const auto bare = X11Workspace::open({m_applications.filePath(u"missing"_s)});
+    const RunningApplication unnamed = bare->frontmostApplication().value_or(RunningApplication());
+    QCOMPARE(unnamed.bundleIdentifier, ownExecutable());
+    QCOMPARE(unnamed.bundleUrl, QUrl::fromLocalFile(ownExecutable()));
+}
+
+void TestX11Workspace::identifiesAQtWindowByTheEntryItNames()
+{
+    const auto workspace = X11Workspace::open(m_applicationDirs);
+    QVERIFY(workspace);
+    QRasterWindow window;
+    window.resize(200, 120);
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // As a GTK application names its entry; it wins over the entry whose Exec runs this program.
+    QCOMPARE(QProcess::execute(u"/usr/bin/xprop"_s,
+                               {u"-id"_s, QString::number(window.winId()), u"-f"_s, u"_GTK_APPLICATION_ID"_s, u"8u"_s,
+                                u"-set"_s, u"_GTK_APPLICATION_ID"_s, u"org.example.Named"_s}),
+             0);
+    QTRY_COMPARE_WITH_TIMEOUT(workspace->frontmostApplication().value_or(RunningApplication()).bundleIdentifier,
+                              u"org.example.Named"_s, 5000);
+    QCOMPARE(workspace->frontmostApplication()->localizedName, u"Named"_s);
+    QCOMPARE(workspace->frontmostApplication()->processIdentifier, QCoreApplication::applicationPid());
+}
+
+void TestX11Workspace::postsEachActivationOfAnotherApplication()
+{
+    const auto workspace = X11Workspace::open(m_applicationDirs);
+    QVERIFY(workspace);
+    QList<RunningApplication> activated;
+    auto observation = workspace->notificationCenter().addObserver(
+        Platform::Workspace::didActivateApplicationNotification, &Platform::DispatchQueue::main(),
+        [&](const Platform::Notification& notification) {
+            activated.append(
+                notification.userInfo.value(Platform::Workspace::applicationKey).value<RunningApplication>());
+        });
+
+    activateXterm();
+    QTRY_VERIFY_WITH_TIMEOUT(workspace->frontmostApplication().value_or(RunningApplication()).processIdentifier ==
+                                 m_xterm.processId(),
+                             5000);
+    QRasterWindow first;
+    QRasterWindow second;
+    for (QRasterWindow* window : {&first, &second}) {
+        window->resize(150, 100);
+        window->show();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+    activateXterm();
+    QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty() && activated.last().processIdentifier == m_xterm.processId(), 5000);
+    QTest::qWait(200);
+
+    // Our two windows are one application, so switching between them is a single activation.
+    QList<qint64> order;
+    for (const RunningApplication& application : std::as_const(activated))
+        order.append(application.processIdentifier);
+    while (!order.isEmpty() && order.first() == m_xterm.processId())
+        order.removeFirst();
+    QCOMPARE(order, (QList<qint64>{QCoreApplication::applicationPid(), m_xterm.processId()}));
+}
+
+QTEST_MAIN(TestX11Workspace)
+#include "TestX11Workspace.moc"

@@ -2,9 +2,12 @@
 #include "Pasteboard.h"
 
 #include "Platform/pasteboard/UniformType.h"
+#include "Platform/pasteboard/X11Pasteboard.h"
 
 #include <QBuffer>
 #include <QImageReader>
+
+#include <atomic>
 
 namespace Platform
 {
@@ -13,6 +16,16 @@ Pasteboard::~Pasteboard() = default;
 
 namespace
 {
+
+std::atomic<Pasteboard*> installedGeneral{nullptr};
+
+/// Stands in for the general pasteboard where there is no display: no owner, ever.
+class EmptyPasteboard final : public Pasteboard
+{
+public:
+    qint64 changeCount() const override { return 0; }
+    QList<PasteboardItem> items() override { return {}; }
+};
 
 /// The item's image types, lossless ones first.
 QList<PasteboardType> imageTypes(const PasteboardItem& item)
@@ -30,6 +43,23 @@ QList<PasteboardType> imageTypes(const PasteboardItem& item)
 }
 
 } // namespace
+
+Pasteboard& Pasteboard::general()
+{
+    if (Pasteboard* pasteboard = installedGeneral.load())
+        return *pasteboard;
+    static const std::unique_ptr<Pasteboard> fallback = []() -> std::unique_ptr<Pasteboard> {
+        if (std::unique_ptr<X11Pasteboard> x11 = X11Pasteboard::open())
+            return x11;
+        return std::make_unique<EmptyPasteboard>();
+    }();
+    return *fallback;
+}
+
+void Pasteboard::setGeneral(Pasteboard* pasteboard)
+{
+    installedGeneral.store(pasteboard);
+}
 
 QList<QImage> Pasteboard::readImages()
 {

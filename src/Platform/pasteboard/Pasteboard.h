@@ -18,6 +18,12 @@ class Pasteboard
 public:
     virtual ~Pasteboard();
 
+    /// The general pasteboard: the one the composition root installed, else the X11 CLIPBOARD selection opened on
+    /// first use, or a pasteboard that never has contents when there is no display. Any thread.
+    static Pasteboard& general();
+    /// Installs the general pasteboard, which the caller keeps alive; nullptr uninstalls it.
+    static void setGeneral(Pasteboard* pasteboard);
+
     virtual qint64 changeCount() const = 0;
     /// The items of the current contents; empty when there is no owner or it does not answer.
     virtual QList<PasteboardItem> items() = 0;

@@ -74,4 +74,16 @@ const PasteboardType& PasteboardType::remoteClipboard()
     return type;
 }
 
+const PasteboardType& PasteboardType::fromClipnest()
+{
+    static const PasteboardType type(u"com.quietmill42.fromClipnest"_s);
+    return type;
+}
+
+const PasteboardType& PasteboardType::toDoItem()
+{
+    static const PasteboardType type(u"public.to-do-item"_s);
+    return type;
+}
+
 } // namespace Platform

@@ -46,6 +46,11 @@ public:
     /// "com.apple.is-remote-clipboard": contents that came from another device.
     static const PasteboardType& remoteClipboard();
 
+    /// "com.quietmill42.fromClipnest": beside everything the program itself writes, so it never captures it.
+    static const PasteboardType& fromClipnest();
+    /// "public.to-do-item": a dragged clip's id, as the UTF-8 text of its UUID.
+    static const PasteboardType& toDoItem();
+
 private:
     QString m_identifier;
 };

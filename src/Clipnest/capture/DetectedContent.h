@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/model/ItemType.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <variant>
+
+namespace Platform
+{
+class PasteboardItem;
+class PasteboardType;
+} // namespace Platform
+
+namespace Clipnest
+{
+
+class DetectService;
+
+namespace DetectedContentDetail
+{
+template <typename T, typename Variant> struct isAlternative;
+template <typename T, typename... Ts>
+struct isAlternative<T, std::variant<Ts...>> : std::bool_constant<(std::is_same_v<T, Ts> || ...)>
+{};
+} // namespace DetectedContentDetail
+
+/// The kind of one copied item with the payload of that kind. A plain value; any thread.
+class DetectedContent
+{
+public:
+    struct Text
+    {
+        QString string;
+    };
+    /// RTF or HTML, as found on the item.
+    struct RichText
+    {
+        QByteArray data;
+    };
+    /// The copied text unchanged, with or without its "#".
+    struct Color
+    {
+        QString hex;
+    };
+    struct File
+    {
+        QUrl url;
+    };
+    struct MultipleFiles
+    {
+        QList<QUrl> urls;
+    };
+    struct Link
+    {
+        QUrl url;
+    };
+    struct Emoji
+    {
+        QString string;
+    };
+    /// Compared by identity: two images read separately are never equal, so a second copy of a picture is
+    /// never taken for a repeat.
+    struct Image
+    {
+        std::shared_ptr<const QImage> image;
+        explicit Image(QImage picture) : image(std::make_shared<const QImage>(std::move(picture))) {}
+    };
+    struct Other
+    {};
+
+    /// The alternatives stand in the order of the cases, which the hash feeds as the case's position.
+    using Payload = std::variant<Text, RichText, Color, File, MultipleFiles, Link, Emoji, Image, Other>;
+
+    DetectedContent() : m_payload(Other{}) {}
+    /// From one payload record, so that `return Color{text};` reads as the case it makes.
+    template <typename T>
+    requires DetectedContentDetail::isAlternative<std::decay_t<T>, Payload>::value DetectedContent(T payload)
+        : m_payload(std::move(payload))
+    {}
+
+    const Payload& payload() const { return m_payload; }
+    template <typename T> const T* as() const { return std::get_if<T>(&m_payload); }
+    template <typename T> bool is() const { return std::holds_alternative<T>(m_payload); }
+    /// The case's position, 0 (text) to 8 (other).
+    int casePosition() const { return static_cast<int>(m_payload.index()); }
+
+    ItemType itemType() const;
+
+    /// The first representation of `item` that can be read, in the order file, image, rich text, text;
+    /// `Other` when none can.
+    static DetectedContent detect(const Platform::PasteboardItem& item, DetectService& service);
+    /// The item's rich text, or its plain text in plain-text mode; none when it has neither RTF nor HTML with
+    /// visible text.
+    static std::optional<DetectedContent> richText(const Platform::PasteboardItem& item, DetectService& service);
+    /// The kind of a copied text: a colour, up to five emoji, a web link, or else text.
+    static DetectedContent fromText(const QString& text);
+
+    friend bool operator==(const DetectedContent& a, const DetectedContent& b);
+
+private:
+    Payload m_payload;
+};
+
+size_t qHash(const DetectedContent& content, size_t seed = 0);
+
+/// Equality of texts up to Unicode canonical equivalence, and a hash that agrees with it.
+namespace CanonicalText
+{
+bool equal(const QString& a, const QString& b);
+size_t hash(const QString& text, size_t seed);
+} // namespace CanonicalText
+
+} // namespace Clipnest

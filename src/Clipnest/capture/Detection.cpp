@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Detection.h"
+
+#include "Clipnest/capture/DetectService.h"
+#include "Platform/pasteboard/PasteboardItem.h"
+#include "Platform/pasteboard/UniformType.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+DominentType dominentType(const Platform::PasteboardType& type)
+{
+    namespace UniformType = Platform::UniformType;
+    const QString& identifier = type.identifier();
+    if (UniformType::conformsTo(identifier, UniformType::fileUrl()))
+        return DominentType::file;
+    if (UniformType::conformsTo(identifier, UniformType::image()))
+        return DominentType::image;
+    if (UniformType::conformsTo(identifier, UniformType::rtf()) ||
+        UniformType::conformsTo(identifier, UniformType::html()))
+        return DominentType::richText;
+    // Only the three names of plain text itself; its UTF-16 spellings are other data.
+    if (identifier == UniformType::text() || identifier == UniformType::plainText() ||
+        identifier == UniformType::utf8PlainText())
+        return DominentType::string;
+    return DominentType::other;
+}
+
+std::optional<Detection> Detection::fromItem(const Platform::PasteboardItem& item, DetectService& service)
+{
+    Detection detection;
+    detection.string = item.string().value_or(QString());
+    for (const Platform::PasteboardType& type : item.types()) {
+        if (!type.identifier().startsWith(u"dyn."_s) && !type.identifier().startsWith(u"com.microsoft"_s))
+            detection.pbTypes.append(type);
+    }
+
+    const QSet<ItemType> ignored = service.ignoredItemTypes();
+    if (!ignored.contains(ItemType::other)) {
+        for (const Platform::PasteboardType& type : std::as_const(detection.pbTypes)) {
+            if (dominentType(type) != DominentType::other)
+                continue;
+            if (std::optional<QByteArray> bytes = item.data(type)) {
+                detection.meta.size += bytes->size();
+                detection.meta.map.insert(type, std::move(*bytes));
+            }
+        }
+    }
+
+    detection.content = DetectedContent::detect(item, service);
+    if (detection.meta.size == 0 && detection.content.is<DetectedContent::Other>())
+        return std::nullopt;
+    if (ignored.contains(detection.content.itemType()))
+        return std::nullopt;
+    return detection;
+}
+
+std::optional<Detection> Detection::fromContent(const std::optional<QString>& string,
+                                                const std::optional<QImage>& image, DetectService&)
+{
+    Detection detection;
+    if (image) {
+        detection.content = DetectedContent::Image(*image);
+        return detection;
+    }
+    if (!string)
+        return std::nullopt;
+    detection.content = DetectedContent::fromText(*string);
+    return detection;
+}
+
+std::optional<QList<QUrl>> Detection::multipleFileUrls(const QList<Platform::PasteboardItem>& items)
+{
+    QList<QUrl> urls;
+    for (const Platform::PasteboardItem& item : items) {
+        if (std::optional<QUrl> url = item.fileUrl())
+            urls.append(*url);
+    }
+    if (urls.size() > 1)
+        return urls;
+    return std::nullopt;
+}
+
+Detection Detection::multipleFiles(QList<QUrl> urls)
+{
+    Detection detection;
+    detection.content = DetectedContent::MultipleFiles{std::move(urls)};
+    return detection;
+}
+
+bool operator==(const Detection& a, const Detection& b)
+{
+    return CanonicalText::equal(a.string, b.string) && a.content == b.content && a.meta == b.meta &&
+           a.pbTypes == b.pbTypes;
+}
+
+size_t qHash(const Detection::Meta& meta, size_t seed)
+{
+    // Independent of the map's order, as its equality is.
+    size_t entries = 0;
+    for (auto it = meta.map.cbegin(); it != meta.map.cend(); ++it)
+        entries += qHashMulti(0, it.key(), it.value());
+    return qHashMulti(seed, entries, meta.size);
+}
+
+size_t qHash(const Detection& detection, size_t seed)
+{
+    seed = CanonicalText::hash(detection.string, seed);
+    seed = qHash(detection.content, seed);
+    seed = qHash(detection.meta, seed);
+    seed = ::qHash(detection.pbTypes.size(), seed);
+    for (const Platform::PasteboardType& type : detection.pbTypes)
+        seed = qHash(type, seed);
+    return seed;
+}
+
+} // namespace Clipnest

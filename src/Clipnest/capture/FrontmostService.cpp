@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FrontmostService.h"
+
+#include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Paths.h"
+#include "Platform/workspace/X11Workspace.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <atomic>
+
+namespace Clipnest
+{
+
+namespace
+{
+
+std::atomic<FrontmostService*> installedService{nullptr};
+
+} // namespace
+
+FrontmostService::FrontmostService(Platform::Workspace* workspace, QObject* parent)
+    : QObject(parent), m_workspace(workspace)
+{}
+
+FrontmostService& FrontmostService::shared()
+{
+    if (FrontmostService* service = installedService.load())
+        return *service;
+    static const std::unique_ptr<Platform::X11Workspace> workspace = Platform::X11Workspace::open();
+    static FrontmostService* const fallback = [] {
+        static FrontmostService service(workspace.get());
+        // Activations are handled on the main thread, whichever thread asked first.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            service.moveToThread(application->thread());
+        return &service;
+    }();
+    return *fallback;
+}
+
+void FrontmostService::setShared(FrontmostService* service)
+{
+    installedService.store(service);
+}
+
+bool FrontmostService::isOwnApplication(const Platform::RunningApplication& application)
+{
+    // Run from a build folder the program has no desktop entry, so its own process is what identifies it.
+    return application.processIdentifier == QCoreApplication::applicationPid() ||
+           application.bundleIdentifier == Platform::Paths::bundleIdentifier();
+}
+
+void FrontmostService::start()
+{
+    if (!m_workspace)
+        return;
+    if (std::optional<Platform::RunningApplication> current = m_workspace->frontmostApplication()) {
+        std::lock_guard lock(m_mutex);
+        m_frontmostApp = std::move(current);
+    }
+    QPointer<FrontmostService> guard(this);
+    m_observer = m_workspace->notificationCenter().addObserver(
+        Platform::Workspace::didActivateApplicationNotification, &Platform::DispatchQueue::main(),
+        [guard](const Platform::Notification& notification) {
+            const QVariant value = notification.userInfo.value(Platform::Workspace::applicationKey);
+            if (guard && value.metaType() == QMetaType::fromType<Platform::RunningApplication>())
+                guard->activated(value.value<Platform::RunningApplication>());
+        },
+        this);
+}
+
+void FrontmostService::activated(const Platform::RunningApplication& application)
+{
+    if (isOwnApplication(application))
+        return;
+    std::lock_guard lock(m_mutex);
+    m_frontmostApp = application;
+}
+
+std::optional<Platform::RunningApplication> FrontmostService::frontmostApp() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frontmostApp;
+}
+
+std::optional<Platform::RunningApplication> FrontmostService::currentApplication() const
+{
+    const std::optional<Platform::RunningApplication> app = frontmostApp();
+    if (!app || !m_workspace || app->localizedName.isEmpty() || app->bundleIdentifier.isEmpty() ||
+        app->bundleUrl.isEmpty())
+        return std::nullopt;
+    const std::optional<Platform::RunningApplication> active = m_workspace->frontmostApplication();
+    if (!active || !active->isSameApplication(*app))
+        return std::nullopt;
+    return app;
+}
+
+} // namespace Clipnest

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Platform/base/NotificationCenter.h"
+#include "Platform/workspace/RunningApplication.h"
+
+#include <QObject>
+
+#include <mutex>
+#include <optional>
+
+namespace Platform
+{
+class Workspace;
+}
+
+namespace Clipnest
+{
+
+/// Follows which application the user works in: the last one other than this program that came to the
+/// front. The poll names it as the source of a copy and the paste goes back to it. Activations arrive on the
+/// main thread; reads come from any thread.
+class FrontmostService : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// `workspace` is borrowed and outlives the service; null means no desktop to follow.
+    explicit FrontmostService(Platform::Workspace* workspace, QObject* parent = nullptr);
+
+    /// The instance the composition root installed; one over the X11 workspace made on first use when none was.
+    static FrontmostService& shared();
+    /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
+    static void setShared(FrontmostService* service);
+
+    /// Takes the current frontmost application and follows activations from then on. Main thread, once.
+    void start();
+    std::optional<Platform::RunningApplication> frontmostApp() const;
+    /// `frontmostApp` while it is still the active application and names itself fully; none otherwise, and
+    /// so none while this program's own windows are in front.
+    std::optional<Platform::RunningApplication> currentApplication() const;
+
+    /// Whether `application` is this program itself.
+    static bool isOwnApplication(const Platform::RunningApplication& application);
+
+private:
+    void activated(const Platform::RunningApplication& application);
+
+    Platform::Workspace* m_workspace;
+    mutable std::mutex m_mutex;
+    std::optional<Platform::RunningApplication> m_frontmostApp;
+    Platform::NotificationCenter::Observation m_observer;
+};
+
+} // namespace Clipnest

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/capture/FrontmostService.h"
+#include "Platform/workspace/X11Workspace.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using Clipnest::FrontmostService;
+using Platform::RunningApplication;
+
+/// The frontmost application as the paste and the poll see it, with an xterm as the other application.
+class TestX11FrontmostService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void keepsTheApplicationTheUserCameFrom();
+
+private:
+    void activateXterm();
+
+    QProcess m_xterm;
+};
+
+void TestX11FrontmostService::initTestCase()
+{
+    m_xterm.setStandardErrorFile(QProcess::nullDevice());
+    m_xterm.start(u"/usr/bin/xterm"_s, {u"-e"_s, u"sleep"_s, u"600"_s});
+    QVERIFY(m_xterm.waitForStarted(5000));
+}
+
+void TestX11FrontmostService::cleanupTestCase()
+{
+    m_xterm.kill();
+    m_xterm.waitForFinished(5000);
+}
+
+void TestX11FrontmostService::activateXterm()
+{
+    QProcess search;
+    search.start(u"/usr/bin/xdotool"_s,
+                 {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_xterm.processId())});
+    QVERIFY(search.waitForFinished(10000));
+    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).value(0);
+    QVERIFY(!window.isEmpty());
+    QCOMPARE(QProcess::execute(u"/usr/bin/xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window}), 0);
+}
+
+void TestX11FrontmostService::keepsTheApplicationTheUserCameFrom()
+{
+    const std::unique_ptr<Platform::X11Workspace> workspace = Platform::X11Workspace::open();
+    QVERIFY(workspace);
+    FrontmostService service(workspace.get());
+    service.start();
+
+    activateXterm();
+    const auto frontmostPid = [&] { return service.frontmostApp().value_or(RunningApplication()).processIdentifier; };
+    QTRY_COMPARE_WITH_TIMEOUT(frontmostPid(), m_xterm.processId(), 5000);
+    const std::optional<RunningApplication> xterm = service.currentApplication();
+    QVERIFY(xterm);
+    QCOMPARE(xterm->bundleIdentifier, u"debian-xterm"_s);
+    QCOMPARE(xterm->localizedName, u"XTerm"_s);
+
+    // Our own window in front: the paste still goes to the xterm, and nothing copied now has a source.
+    QRasterWindow own;
+    own.resize(160, 100);
+    own.show();
+    own.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&own));
+    QTRY_VERIFY_WITH_TIMEOUT(!service.currentApplication(), 5000);
+    QCOMPARE(frontmostPid(), m_xterm.processId());
+
+    activateXterm();
+    QTRY_VERIFY_WITH_TIMEOUT(service.currentApplication().has_value(), 5000);
+    QCOMPARE(service.currentApplication()->processIdentifier, m_xterm.processId());
+}
+
+QTEST_MAIN(TestX11FrontmostService)
+#include "TestX11FrontmostService.moc"

@@ -84,6 +84,11 @@ QString parentOf(const QString& identifier)
 
 } // namespace
 
+PasteboardType typeName(const QString& identifier)
+{
+    return PasteboardType(identifier);
+}
+
 bool conformsTo(const QString& identifier, const QString& parent)
 {
     // The table is a short tree, so walking up ends within a few steps.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/pasteboard/PasteboardType.h"
+
 #include <QString>
 
 namespace Platform
@@ -25,6 +27,9 @@ QString text();
 QString plainText();
 /// "public.utf8-plain-text"
 QString utf8PlainText();
+
+/// The pasteboard type named by a uniform type's identifier.
+PasteboardType typeName(const QString& identifier);
 
 /// True when `identifier` is `parent` or one of its descendants.
 bool conformsTo(const QString& identifier, const QString& parent);

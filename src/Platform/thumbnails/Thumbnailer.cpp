@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 
 namespace Platform::Thumbnailer
@@ -72,6 +73,12 @@ std::optional<QImage> downsampled(const QString& path, int maxPixelSize)
     if (!size.isValid() && std::max(image.width(), image.height()) > maxPixelSize)
         image = image.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
+}
+
+QSizeF aspectFitSize(QSizeF imageSize, QSizeF bounds)
+{
+    const qreal scale = std::min(bounds.width() / imageSize.width(), bounds.height() / imageSize.height());
+    return imageSize * scale;
 }
 
 std::optional<QImage> thumbnail(const QString& path, QSize pixelSize)

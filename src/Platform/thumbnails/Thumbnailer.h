@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -18,6 +19,9 @@ namespace Thumbnailer
 /// The first image of an image file, turned upright, no larger than `maxPixelSize` on its longer side (a smaller
 /// image keeps its size); none when the file does not decode.
 std::optional<QImage> downsampled(const QString& path, int maxPixelSize);
+
+/// `imageSize` scaled, up or down, to touch `bounds` on one side while keeping its proportions.
+QSizeF aspectFitSize(QSizeF imageSize, QSizeF bounds);
 
 /// A picture of any file at most `pixelSize` large: images are decoded small, other files are looked up in the
 /// desktop's shared thumbnail cache (only entries made for the file as it is now). None where neither serves,

@@ -21,6 +21,7 @@ private slots:
     void decodesNoLargerThanAsked_data();
     void decodesNoLargerThanAsked();
     void refusesWhatDoesNotDecode();
+    void fitsSizesIntoBounds();
     void usesTheSharedCacheOnlyForTheFileAsItIs();
 };
 
@@ -32,6 +33,7 @@ void TestThumbnailer::decodesNoLargerThanAsked_data()
     QTest::newRow("wide picture") << QSize(2000, 1000) << 234 << QSize(234, 117);
     QTest::newRow("tall picture") << QSize(300, 1200) << 240 << QSize(60, 240);
     QTest::newRow("small picture keeps its size") << QSize(100, 50) << 234 << QSize(100, 50);
+    QTest::newRow("a photo for 100 points at scale 2") << QSize(4000, 3000) << 200 << QSize(200, 150);
 }
 
 void TestThumbnailer::decodesNoLargerThanAsked()
@@ -62,7 +64,19 @@ void TestThumbnailer::refusesWhatDoesNotDecode()
     file.close();
     QVERIFY(!Thumbnailer::downsampled(path, 100));
     QVERIFY(!Thumbnailer::downsampled(folder.root() + u"/missing.png"_s, 100));
+    QFile text(folder.root() + u"/notes.txt"_s);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("just words\n");
+    text.close();
+    QVERIFY(!Thumbnailer::downsampled(text.fileName(), 100));
     QVERIFY(!Thumbnailer::thumbnail(folder.root(), QSize(100, 100)));
+}
+
+void TestThumbnailer::fitsSizesIntoBounds()
+{
+    QCOMPARE(Thumbnailer::aspectFitSize(QSizeF(200, 100), QSizeF(50, 50)), QSizeF(50, 25));
+    QCOMPARE(Thumbnailer::aspectFitSize(QSizeF(200, 100), QSizeF(400, 400)), QSizeF(400, 200));
+    QCOMPARE(Thumbnailer::aspectFitSize(QSizeF(100, 300), QSizeF(90, 60)), QSizeF(20, 60));
 }
 
 void TestThumbnailer::usesTheSharedCacheOnlyForTheFileAsItIs()

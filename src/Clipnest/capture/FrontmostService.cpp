@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FrontmostService.h"
 
+#include "Clipnest/model/ClipboardApp.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/Paths.h"
 #include "Platform/workspace/X11Workspace.h"
@@ -94,6 +95,14 @@ std::optional<Platform::RunningApplication> FrontmostService::currentApplication
     if (!active || !active->isSameApplication(*app))
         return std::nullopt;
     return app;
+}
+
+std::optional<ClipboardApp> FrontmostService::currentApp() const
+{
+    const std::optional<Platform::RunningApplication> app = currentApplication();
+    if (!app)
+        return std::nullopt;
+    return ClipboardApp{std::nullopt, app->localizedName, app->bundleUrl, app->bundleIdentifier};
 }
 
 } // namespace Clipnest

@@ -17,6 +17,8 @@ class Workspace;
 namespace Clipnest
 {
 
+struct ClipboardApp;
+
 /// Follows which application the user works in: the last one other than this program that came to the
 /// front. The poll names it as the source of a copy and the paste goes back to it. Activations arrive on the
 /// main thread; reads come from any thread.
@@ -39,6 +41,8 @@ public:
     /// `frontmostApp` while it is still the active application and names itself fully; none otherwise, and
     /// so none while this program's own windows are in front.
     std::optional<Platform::RunningApplication> currentApplication() const;
+    /// `currentApplication` as the source-application record of a new clip.
+    std::optional<ClipboardApp> currentApp() const;
 
     /// Whether `application` is this program itself.
     static bool isOwnApplication(const Platform::RunningApplication& application);

@@ -2,6 +2,7 @@
 #include "RuleChecker.h"
 
 #include "Clipnest/capture/IgnoreSettings.h"
+#include "Clipnest/model/ClipboardApp.h"
 #include "Platform/pasteboard/PasteboardItem.h"
 #include "Platform/workspace/ApplicationIdentity.h"
 
@@ -49,6 +50,11 @@ bool RuleChecker::isAppAllowed(const QString& bundleId, const QUrl& bundleUrl) c
     if (!preference.allowApps.empty())
         return listHolds(preference.allowApps, identity);
     return !listHolds(preference.ignoreApps, identity);
+}
+
+bool RuleChecker::isAppAllowed(const ClipboardApp& app) const
+{
+    return isAppAllowed(app.bundleId, app.bundleUrl);
 }
 
 bool RuleChecker::isPasteboardAllowed(const QList<Platform::PasteboardItem>& items) const

@@ -21,6 +21,7 @@ namespace Clipnest
 {
 
 class IgnoreSettings;
+struct ClipboardApp;
 
 /// Decides whether a pasteboard change becomes a clip: by the application that made it, by the types on the
 /// whole pasteboard, and item by item by its text and the file it points to. Keeps no state: every call reads
@@ -41,6 +42,7 @@ public:
     /// its own. Applications are compared by identity (desktop-file id or canonical program path), so two
     /// spellings of one application count as one.
     bool isAppAllowed(const QString& bundleId, const QUrl& bundleUrl) const;
+    bool isAppAllowed(const ClipboardApp& app) const;
     bool isPasteboardAllowed(const QList<Platform::PasteboardItem>& items) const;
     bool hasIgnoredType(const QList<Platform::PasteboardType>& types) const;
     /// Every item's types in item order, repeats kept.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/capture/IgnoreSettings.h"
 #include "Clipnest/capture/RuleChecker.h"
+#include "Clipnest/model/ClipboardApp.h"
 #include "Platform/pasteboard/PasteboardItem.h"
 #include "support/TestDataFolder.h"
 
@@ -135,7 +136,8 @@ void TestRuleChecker::allowAndIgnoreLists()
         ignoreUrls.append(local(url));
     m_preference.allowApps = trackFiles(allowUrls);
     m_preference.ignoreApps = trackFiles(ignoreUrls);
-    QCOMPARE(checker().isAppAllowed(bundleId.replace(u"@"_s, m_folder->root()), local(QUrl(app))), allowed);
+    const ClipboardApp source{std::nullopt, u"An app"_s, local(QUrl(app)), bundleId.replace(u"@"_s, m_folder->root())};
+    QCOMPARE(checker().isAppAllowed(source), allowed);
 }
 
 void TestRuleChecker::rejectsMarkedPasteboards_data()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/capture/FrontmostService.h"
+#include "Clipnest/model/ClipboardApp.h"
 #include "Platform/workspace/X11Workspace.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,12 @@ void TestX11FrontmostService::keepsTheApplicationTheUserCameFrom()
     QVERIFY(xterm);
     QCOMPARE(xterm->bundleIdentifier, u"debian-xterm"_s);
     QCOMPARE(xterm->localizedName, u"XTerm"_s);
+    const std::optional<Clipnest::ClipboardApp> source = service.currentApp();
+    QVERIFY(source);
+    QCOMPARE(source->name, u"XTerm"_s);
+    QCOMPARE(source->bundleId, u"debian-xterm"_s);
+    QCOMPARE(source->bundleUrl, QUrl::fromLocalFile(u"/usr/share/applications/debian-xterm.desktop"_s));
+    QCOMPARE(source->objectId, std::nullopt);
 
     // Our own window in front: the paste still goes to the xterm, and nothing copied now has a source.
     QRasterWindow own;
@@ -73,6 +80,7 @@ void TestX11FrontmostService::keepsTheApplicationTheUserCameFrom()
     own.requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(&own));
     QTRY_VERIFY_WITH_TIMEOUT(!service.currentApplication(), 5000);
+    QCOMPARE(service.currentApp(), std::nullopt);
     QCOMPARE(frontmostPid(), m_xterm.processId());
 
     activateXterm();

@@ -4,7 +4,8 @@ set -u
 build=$1
 status=0
 for bench in "$build"/bench/*/bench_*; do
-    [ -x "$bench" ] || continue
+    # Only the programs: the build also leaves folders of generated sources named after them.
+    [ -f "$bench" ] && [ -x "$bench" ] || continue
     echo "== $(basename "$bench")"
     QT_QPA_PLATFORM=offscreen "$bench" || status=1
 done

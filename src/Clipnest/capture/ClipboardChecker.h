@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/capture/Detection.h"
+
+#include <QtGlobal>
+
+#include <optional>
+
+namespace Clipnest
+{
+
+/// What the poll remembers between ticks: the change count seen last and the detection stored last. Used on
+/// the poll's queue only.
+class ClipboardChecker
+{
+public:
+    /// Records `changeCount` and answers whether the pasteboard changed since the last tick. The first tick only
+    /// records the count, so what the pasteboard holds at start is never captured. The count is never reset:
+    /// after a pause, a change made meanwhile is seen at the first tick.
+    bool takeChangeCount(qint64 changeCount)
+    {
+        const qint64 last = m_lastChangeCount;
+        m_lastChangeCount = changeCount;
+        return last != -1 && last != changeCount;
+    }
+    qint64 lastChangeCount() const { return m_lastChangeCount; }
+
+    bool isRepeat(const Detection& detection) const { return m_previousDetection && *m_previousDetection == detection; }
+    void setPreviousDetection(const Detection& detection) { m_previousDetection = detection; }
+    const std::optional<Detection>& previousDetection() const { return m_previousDetection; }
+
+private:
+    qint64 m_lastChangeCount = -1;
+    std::optional<Detection> m_previousDetection;
+};
+
+} // namespace Clipnest

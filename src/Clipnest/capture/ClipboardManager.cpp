@@ -1,0 +1,444 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClipboardManager.h"
+
+#include "Clipnest/capture/BookmarkService.h"
+#include "Clipnest/capture/DetectService.h"
+#include "Clipnest/capture/FrontmostService.h"
+#include "Clipnest/capture/IgnoreSettings.h"
+#include "Clipnest/capture/ImageService.h"
+#include "Clipnest/capture/ItemMetaService.h"
+#include "Clipnest/capture/LinkService.h"
+#include "Clipnest/capture/RuleChecker.h"
+#include "Clipnest/capture/SoundPlayer.h"
+#include "Clipnest/capture/TextRecognition.h"
+#include "Clipnest/capture/UrlFiles.h"
+#include "Clipnest/model/AppGroupStore.h"
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/Device.h"
+#include "Clipnest/model/ItemType.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/model/TransformManager.h"
+#include "Clipnest/paste/PasteStackManager.h"
+#include "Platform/pasteboard/Pasteboard.h"
+#include "Platform/store/Context.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+namespace
+{
+
+ClipboardManager*& installed()
+{
+    static ClipboardManager* manager = nullptr;
+    return manager;
+}
+
+/// The 36-character upper-case text that names a clip in the file stores.
+QString idText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString joinedPaths(const QList<QUrl>& urls)
+{
+    QStringList paths;
+    paths.reserve(urls.size());
+    for (const QUrl& url : urls)
+        paths.append(url.path());
+    return paths.join(u'\n');
+}
+
+/// The types with later repeats left out, joined with ",".
+QString joinedUniqueTypes(const QList<Platform::PasteboardType>& types)
+{
+    QStringList unique;
+    QSet<QString> seen;
+    for (const Platform::PasteboardType& type : types) {
+        if (!seen.contains(type.identifier())) {
+            seen.insert(type.identifier());
+            unique.append(type.identifier());
+        }
+    }
+    return unique.join(u',');
+}
+
+/// The raw data in the order of the item's types, which is the order the clipboard writer offers them in later.
+ItemMetaService::TypeData orderedRawData(const Detection& detection)
+{
+    ItemMetaService::TypeData data;
+    QSet<Platform::PasteboardType> taken;
+    for (const Platform::PasteboardType& type : detection.pbTypes) {
+        const auto found = detection.meta.map.constFind(type);
+        if (found != detection.meta.map.cend() && !taken.contains(type)) {
+            taken.insert(type);
+            data.append({type.identifier(), found.value()});
+        }
+    }
+    for (auto it = detection.meta.map.cbegin(); it != detection.meta.map.cend(); ++it) {
+        if (!taken.contains(it.key()))
+            data.append({it.key().identifier(), it.value()});
+    }
+    return data;
+}
+
+qint32 clampedDimension(int value)
+{
+    return static_cast<qint32>(std::clamp<qint64>(value, 0, std::numeric_limits<qint32>::max()));
+}
+
+} // namespace
+
+ClipboardManager::ClipboardManager(Collaborators collaborators, QObject* parent)
+    : QObject(parent), m_shared(std::make_shared<const Collaborators>(std::move(collaborators)))
+{
+    m_timer.setInterval(pollInterval);
+    connect(&m_timer, &QTimer::timeout, this, &ClipboardManager::tick);
+}
+
+ClipboardManager::~ClipboardManager()
+{
+    if (installed() == this)
+        installed() = nullptr;
+}
+
+ClipboardManager::Collaborators ClipboardManager::sharedCollaborators()
+{
+    static const auto rules =
+        std::make_shared<RuleChecker>([] { return Store::shared().preference(); }, IgnoreSettings::shared());
+    Collaborators collaborators;
+    collaborators.pasteboard = &Platform::Pasteboard::general();
+    collaborators.detectService = &DetectService::shared();
+    collaborators.database = &Database::shared();
+    collaborators.currentApp = [] { return FrontmostService::shared().currentApp(); };
+    collaborators.isAppAllowed = [](const ClipboardApp& app) { return rules->isAppAllowed(app); };
+    collaborators.isPasteboardAllowed = [](const QList<Platform::PasteboardItem>& items) {
+        return rules->isPasteboardAllowed(items);
+    };
+    collaborators.isItemAllowed = [](const Platform::PasteboardItem& item) { return rules->isItemAllowed(item); };
+    collaborators.playSound = [] { SoundPlayer::shared().play(); };
+    collaborators.itemMeta = &ItemMetaService::shared();
+    collaborators.bookmarks = &BookmarkService::shared();
+    collaborators.links = &LinkService::shared();
+    collaborators.images = &ImageService::shared();
+    collaborators.transforms = &TransformManager::shared();
+    collaborators.previewsLinks = [] { return Store::shared().preference().previewsLink(); };
+    collaborators.recognizesTextInImages = [] { return AppGroupStore::shared().recognizeTextImage(); };
+    collaborators.recognizeText = [](const QImage& image) { return TextRecognition::recognizeText(image); };
+    collaborators.fileSize = [](const QUrl& url) { return UrlFiles::fileSize(url); };
+    return collaborators;
+}
+
+ClipboardManager* ClipboardManager::shared()
+{
+    return installed();
+}
+
+void ClipboardManager::setShared(ClipboardManager* manager)
+{
+    installed() = manager;
+}
+
+void ClipboardManager::start()
+{
+    m_timer.start();
+}
+
+void ClipboardManager::stop()
+{
+    m_timer.stop();
+}
+
+void ClipboardManager::tick()
+{
+    m_queue.async([this] { checkPasteboard(); });
+}
+
+void ClipboardManager::waitForQueue()
+{
+    m_queue.sync([] {});
+}
+
+void ClipboardManager::checkPasteboard()
+{
+    const Collaborators& c = *m_shared;
+    if (!c.pasteboard || !m_checker.takeChangeCount(c.pasteboard->changeCount()))
+        return;
+    const std::optional<ClipboardApp> app = c.currentApp ? c.currentApp() : std::nullopt;
+    if (!app)
+        return;
+    if (c.isAppAllowed && !c.isAppAllowed(*app))
+        return;
+    const QList<Platform::PasteboardItem> items = c.pasteboard->items();
+    if (items.isEmpty())
+        return;
+    if (c.isPasteboardAllowed && !c.isPasteboardAllowed(items))
+        return;
+    const QList<Platform::PasteboardItem> allowed = filterItems(items);
+    if (c.pasteStacks && c.pasteStacks->isActive()) {
+        c.pasteStacks->addCopiedItems(allowed);
+        return;
+    }
+    std::vector<Detection> found;
+    if (std::optional<QList<QUrl>> urls = Detection::multipleFileUrls(allowed))
+        found.push_back(Detection::multipleFiles(std::move(*urls)));
+    else
+        found = detections(allowed);
+    saveOnQueue(std::move(found), std::nullopt, std::nullopt, *app);
+    // Also when nothing was stored: the application did copy.
+    if (c.recordApp)
+        c.recordApp(*app);
+}
+
+QList<Platform::PasteboardItem> ClipboardManager::filterItems(const QList<Platform::PasteboardItem>& items) const
+{
+    QList<Platform::PasteboardItem> allowed;
+    for (const Platform::PasteboardItem& item : items) {
+        if (!m_shared->isItemAllowed || m_shared->isItemAllowed(item))
+            allowed.append(item);
+    }
+    return allowed;
+}
+
+std::vector<Detection> ClipboardManager::detections(const QList<Platform::PasteboardItem>& items) const
+{
+    std::vector<Detection> found;
+    if (!m_shared->detectService)
+        return found;
+    for (const Platform::PasteboardItem& item : items) {
+        if (std::optional<Detection> detection = Detection::fromItem(item, *m_shared->detectService))
+            found.push_back(std::move(*detection));
+    }
+    return found;
+}
+
+void ClipboardManager::save(std::vector<Detection> detections, std::optional<Folder> folder,
+                            std::optional<QString> name, ClipboardApp app)
+{
+    m_queue.async([this, detections = std::move(detections), folder = std::move(folder), name = std::move(name),
+                   app = std::move(app)]() mutable { saveOnQueue(std::move(detections), folder, name, app); });
+}
+
+void ClipboardManager::addItem(std::optional<QImage> image, std::optional<QString> text, std::optional<Folder> folder,
+                               std::optional<QString> name)
+{
+    m_queue.async(
+        [this, image = std::move(image), text = std::move(text), folder = std::move(folder), name = std::move(name)] {
+            const Collaborators& c = *m_shared;
+            if (!c.detectService)
+                return;
+            std::optional<Detection> detection = Detection::fromContent(text, image, *c.detectService);
+            if (!detection)
+                return;
+            const std::optional<ClipboardApp> app = c.currentApp ? c.currentApp() : std::nullopt;
+            std::vector<Detection> one;
+            one.push_back(std::move(*detection));
+            saveOnQueue(std::move(one), folder, name, app.value_or(ClipboardApp::ownApp()));
+        });
+}
+
+void ClipboardManager::saveOnQueue(std::vector<Detection> detections, const std::optional<Folder>& folder,
+                                   const std::optional<QString>& name, const ClipboardApp& app)
+{
+    if (detections.empty())
+        return;
+    const Collaborators& c = *m_shared;
+    // Before the repeat test: copying the same thing again still sounds and shakes.
+    if (c.playSound)
+        c.playSound();
+    if (c.shakeStatusItem)
+        Platform::DispatchQueue::main().async(c.shakeStatusItem);
+
+    const std::shared_ptr<Platform::Context> context = c.database ? c.database->backgroundContext() : nullptr;
+    for (Detection& detection : detections) {
+        if (m_checker.isRepeat(detection))
+            continue;
+        m_checker.setPreviousDetection(detection);
+        if (!context)
+            continue; // no store: nothing is kept, though the detection still counts as the previous one
+        context->perform(
+            [shared = m_shared, weak = std::weak_ptr(context), app, detection = std::move(detection), folder, name] {
+                if (const auto alive = weak.lock())
+                    createItem(shared, *alive, app, detection, folder, name);
+            });
+    }
+}
+
+void ClipboardManager::createItem(const Shared& shared, Platform::Context& context, const ClipboardApp& app,
+                                  const Detection& detection, std::optional<Folder> folder,
+                                  const std::optional<QString>& name)
+{
+    const Collaborators& c = *shared;
+    CDClipboardItem item;
+    const QUuid id = QUuid::createUuid();
+    item.id = id;
+    item.appBundleId = app.bundleId;
+    item.appName = app.name;
+    item.appUrl = app.bundleUrl;
+    item.createdAt = QDateTime::currentDateTimeUtc();
+    item.device = rawValue(Device::mac);
+    item.itemType = rawValue(detection.content.itemType());
+    item.string = detection.string;
+
+    // What takes time starts once the clip has its identifier.
+    std::optional<QUrl> link;
+    std::shared_ptr<const QImage> image;
+    std::optional<QUrl> file;
+    QList<QUrl> bookmarked;
+    std::visit(
+        [&](const auto& payload) {
+            using Payload = std::decay_t<decltype(payload)>;
+            if constexpr (std::is_same_v<Payload, DetectedContent::Text>) {
+                item.string = payload.string;
+            } else if constexpr (std::is_same_v<Payload, DetectedContent::RichText>) {
+                item.contentRichTextData = payload.data;
+            } else if constexpr (std::is_same_v<Payload, DetectedContent::Color>) {
+                item.string = payload.hex;
+                item.contentColor = payload.hex;
+            } else if constexpr (std::is_same_v<Payload, DetectedContent::Link>) {
+                item.contentLinkUrl = payload.url;
+                item.string = payload.url.toString(QUrl::FullyEncoded);
+                link = payload.url;
+            } else if constexpr (std::is_same_v<Payload, DetectedContent::Emoji>) {
+                item.string = payload.string;
+                item.contentEmoji = payload.string;
+            } else if constexpr (std::is_same_v<Payload, DetectedContent::Image>) {
+                // A size beyond what the columns hold is clamped rather than wrapped.
+                item.contentImageWidth = clampedDimension(payload.image->width());
+                item.contentImageHeight = clampedDimension(payload.image->height());
+                image = payload.image;
+            } else if constexpr (std::is_same_v<Payload, DetectedContent::File>) {
+                item.contentFileUrl = payload.url;
+                item.string = payload.url.path();
+                file = payload.url;
+                bookmarked.append(payload.url);
+            } else if constexpr (std::is_same_v<Payload, DetectedContent::MultipleFiles>) {
+                const QString paths = joinedPaths(payload.urls);
+                item.contentMFilesArrayUrl = paths;
+                item.string = paths;
+                bookmarked = payload.urls.mid(0, bookmarkedFileLimit);
+            }
+        },
+        detection.content.payload());
+
+    if (c.itemMeta)
+        c.itemMeta->save(idText(id), orderedRawData(detection));
+    if (item.contentFileSize == 0)
+        item.contentFileSize = detection.meta.size;
+    item.pbType = joinedUniqueTypes(detection.pbTypes);
+    if (!folder && c.preferredFolder)
+        folder = c.preferredFolder();
+    if (folder)
+        item.collectionId = folder->id;
+    if (name)
+        item.name = name;
+
+    const auto inserted = context.insert(CDClipboardItem::entityName, item.values());
+    if (!inserted)
+        return; // a store that refuses the row keeps what it had; nothing is scheduled for this clip
+    const Platform::ObjectId objectId = *inserted;
+
+    if (c.bookmarks) {
+        // A file that cannot be bookmarked is stored without one.
+        for (const QUrl& url : std::as_const(bookmarked))
+            c.bookmarks->save(url);
+    }
+    if (link && (!c.previewsLinks || c.previewsLinks()))
+        fillLink(shared, *link, objectId);
+    if (image)
+        fillImage(shared, image, id, objectId);
+    if (file)
+        fillFile(shared, *file, objectId);
+    if (item.string && !item.string->isEmpty())
+        applyNewClipTransforms(shared, *item.string, objectId);
+
+    if (c.database)
+        c.database->requestSave();
+}
+
+void ClipboardManager::updateItem(const Shared& shared, const Platform::ObjectId& objectId,
+                                  std::function<void(CDClipboardItem&)> change)
+{
+    // The context is looked up again: the store may have been replaced while the result was on its way.
+    const std::shared_ptr<Platform::Context> context =
+        shared->database ? shared->database->backgroundContext() : nullptr;
+    if (!context)
+        return;
+    context->perform([weak = std::weak_ptr(context), objectId, change = std::move(change)] {
+        const auto alive = weak.lock();
+        if (!alive)
+            return;
+        const auto object = alive->existingObject(objectId);
+        if (!object)
+            return; // deleted meanwhile, or from a replaced store: the result has nowhere to go
+        const CDClipboardItem before = CDClipboardItem::fromObject(*object);
+        CDClipboardItem after = before;
+        change(after);
+        (void)alive->update(objectId, after.changes(before)); // the object was just found; a failure leaves it
+    });
+}
+
+void ClipboardManager::fillLink(const Shared& shared, const QUrl& link, const Platform::ObjectId& objectId)
+{
+    if (!shared->links)
+        return;
+    shared->links->fetch(link, [shared, link, objectId](std::optional<LinkService::Result> result) {
+        if (!result)
+            return;
+        updateItem(shared, objectId, [link, result = *result](CDClipboardItem& item) {
+            item.contentLinkUrl = link;
+            item.contentLinkTitle = result.title;
+            item.contentLinkImageUrl = result.imageFileUrl;
+        });
+    });
+}
+
+void ClipboardManager::fillImage(const Shared& shared, const std::shared_ptr<const QImage>& image, const QUuid& id,
+                                 const Platform::ObjectId& objectId)
+{
+    if (shared->images) {
+        shared->images->save(*image, id, [shared, objectId](std::optional<QUrl> fileUrl) {
+            updateItem(shared, objectId, [fileUrl](CDClipboardItem& item) { item.contentImageFileUrl = fileUrl; });
+        });
+    }
+    QThreadPool::globalInstance()->start([shared, image, objectId] {
+        if (!shared->recognizeText || !shared->recognizesTextInImages || !shared->recognizesTextInImages())
+            return;
+        if (std::optional<QString> text = shared->recognizeText(*image))
+            updateItem(shared, objectId, [text = std::move(*text)](CDClipboardItem& item) { item.string = text; });
+    });
+}
+
+void ClipboardManager::fillFile(const Shared& shared, const QUrl& url, const Platform::ObjectId& objectId)
+{
+    if (!shared->fileSize)
+        return;
+    QThreadPool::globalInstance()->start([shared, url, objectId] {
+        const qint64 size = shared->fileSize(url);
+        updateItem(shared, objectId, [size](CDClipboardItem& item) { item.contentFileSize = size; });
+    });
+}
+
+void ClipboardManager::applyNewClipTransforms(const Shared& shared, const QString& text,
+                                              const Platform::ObjectId& objectId)
+{
+    if (!shared->transforms)
+        return;
+    QThreadPool::globalInstance()->start([shared, text, objectId] {
+        if (std::optional<QString> transformed = shared->transforms->applyNewClipTransforms(text))
+            updateItem(shared, objectId,
+                       [transformed = std::move(*transformed)](CDClipboardItem& item) { item.string = transformed; });
+    });
+}
+
+} // namespace Clipnest

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/capture/ClipboardChecker.h"
+#include "Clipnest/capture/Detection.h"
+#include "Clipnest/model/ClipboardApp.h"
+#include "Clipnest/model/Folder.h"
+#include "Platform/base/DispatchQueue.h"
+#include "Platform/pasteboard/PasteboardItem.h"
+#include "Platform/store/ObjectId.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Platform
+{
+class Context;
+class Pasteboard;
+} // namespace Platform
+
+namespace Clipnest
+{
+
+class BookmarkService;
+class Database;
+class DetectService;
+class ImageService;
+class ItemMetaService;
+class LinkService;
+class PasteStackManager;
+class TransformManager;
+struct CDClipboardItem;
+
+/// Watches the clipboard and is the one writer of new clips. A timer on the main thread hands each tick to the
+/// serial queue "ClipboardManager.Queue"; there a change of the pasteboard passes the capture rules, goes to
+/// the paste stacks while their window is open, or becomes detections, and each detection that does not repeat
+/// the one before it is written as a clip on the store's background context. Saves of every other caller
+/// (drops, captured text, shared text) run on the same queue, so the repeat test has one owner. Enrichment
+/// (link preview, picture file, recognised text, file size, new-clip transforms) finishes later and writes into
+/// the clip by its identifier, so a result for a clip deleted meanwhile changes nothing.
+///
+/// Lives on the main thread; borrows every collaborator, which the composition root keeps alive for good.
+class ClipboardManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto pollInterval = std::chrono::milliseconds(500);
+    /// At most this many files of one clip get a bookmark.
+    static constexpr int bookmarkedFileLimit = 10;
+
+    /// Everything the poll and the writer use. A step whose collaborator is missing is skipped.
+    struct Collaborators
+    {
+        Platform::Pasteboard* pasteboard = nullptr;
+        DetectService* detectService = nullptr;
+        Database* database = nullptr;
+
+        /// The application the user works in, when it names itself fully; none while this program is in front.
+        std::function<std::optional<ClipboardApp>()> currentApp;
+        std::function<bool(const ClipboardApp&)> isAppAllowed;
+        std::function<bool(const QList<Platform::PasteboardItem>&)> isPasteboardAllowed;
+        std::function<bool(const Platform::PasteboardItem&)> isItemAllowed;
+        /// Records the source application of a change; called on the poll's queue.
+        std::function<void(const ClipboardApp&)> recordApp;
+        PasteStackManager* pasteStacks = nullptr;
+
+        /// The copy sound; any thread.
+        std::function<void()> playSound;
+        /// The status icon's shake; main thread.
+        std::function<void()> shakeStatusItem;
+
+        ItemMetaService* itemMeta = nullptr;
+        BookmarkService* bookmarks = nullptr;
+        LinkService* links = nullptr;
+        ImageService* images = nullptr;
+        TransformManager* transforms = nullptr;
+        /// Whether link clips get a preview; read while the clip is written.
+        std::function<bool()> previewsLinks;
+        /// Whether image clips get their text recognised; read when recognition would start.
+        std::function<bool()> recognizesTextInImages;
+        /// The text of a picture, or none; blocking, called off the main thread.
+        std::function<std::optional<QString>(const QImage&)> recognizeText;
+        /// The size of a file, 0 when unreadable; blocking, called off the main thread.
+        std::function<qint64(const QUrl&)> fileSize;
+        /// The collection of a new clip when the caller gives none: the one the side window shows.
+        std::function<std::optional<Folder>()> preferredFolder;
+    };
+
+    explicit ClipboardManager(Collaborators collaborators, QObject* parent = nullptr);
+    ~ClipboardManager() override;
+
+    /// The process-wide services as the composition root installed them, with the settings and the clip
+    /// store; the frontmost application, the paste stacks, the source-application list and the side
+    /// window's collection are left to the caller.
+    static Collaborators sharedCollaborators();
+    /// The instance the composition root installed; null when none was.
+    static ClipboardManager* shared();
+    static void setShared(ClipboardManager* manager);
+
+    /// Starts or restarts the poll timer. Main thread.
+    void start();
+    /// Stops the poll. The change count seen last is kept: when the pasteboard changed meanwhile, the first
+    /// tick after `start` captures what it holds then.
+    void stop();
+    bool isRunning() const { return m_timer.isActive(); }
+
+    /// Checks the pasteboard once on the queue and returns; the timer's step, also used by the read-clipboard
+    /// shortcut while the poll is stopped. Main thread.
+    void tick();
+
+    /// The items that pass the ignore words and ignored folders, in their order. Any thread.
+    QList<Platform::PasteboardItem> filterItems(const QList<Platform::PasteboardItem>& items) const;
+    /// The detection of each item that yields one, in item order. Any thread.
+    std::vector<Detection> detections(const QList<Platform::PasteboardItem>& items) const;
+    /// Stores each detection that is not a repeat of the previous one; returns at once. Without `folder`, the
+    /// side window's collection is used. Any thread.
+    void save(std::vector<Detection> detections, std::optional<Folder> folder, std::optional<QString> name,
+              ClipboardApp app);
+    /// Stores a handed-in picture or text (screen text, shared text, the add-content request) from the
+    /// frontmost application, or from this program when none is known. Any thread.
+    void addItem(std::optional<QImage> image, std::optional<QString> text, std::optional<Folder> folder = {},
+                 std::optional<QString> name = {});
+
+    /// Waits until everything handed to the queue so far has run; for tests and benchmarks.
+    void waitForQueue();
+
+private:
+    using Shared = std::shared_ptr<const Collaborators>;
+
+    void checkPasteboard();
+    void saveOnQueue(std::vector<Detection> detections, const std::optional<Folder>& folder,
+                     const std::optional<QString>& name, const ClipboardApp& app);
+
+    static void createItem(const Shared& shared, Platform::Context& context, const ClipboardApp& app,
+                           const Detection& detection, std::optional<Folder> folder,
+                           const std::optional<QString>& name);
+    static void fillLink(const Shared& shared, const QUrl& link, const Platform::ObjectId& objectId);
+    static void fillImage(const Shared& shared, const std::shared_ptr<const QImage>& image, const QUuid& id,
+                          const Platform::ObjectId& objectId);
+    static void fillFile(const Shared& shared, const QUrl& url, const Platform::ObjectId& objectId);
+    static void applyNewClipTransforms(const Shared& shared, const QString& text, const Platform::ObjectId& objectId);
+    /// Writes `change` into the clip on the current background context, unless the clip is gone.
+    static void updateItem(const Shared& shared, const Platform::ObjectId& objectId,
+                           std::function<void(CDClipboardItem&)> change);
+
+    Shared m_shared;
+    ClipboardChecker m_checker; // on m_queue only
+    QTimer m_timer;
+    // Last, so that its thread is joined while everything its tasks use is still alive.
+    Platform::DispatchQueue m_queue{QStringLiteral("ClipboardManager.Queue")};
+};
+
+} // namespace Clipnest

@@ -1,0 +1,467 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/capture/BookmarkService.h"
+#include "Clipnest/capture/ClipboardManager.h"
+#include "Clipnest/capture/DetectService.h"
+#include "Clipnest/capture/ItemMetaService.h"
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/TransformManager.h"
+#include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/PasteStackManager.h"
+#include "Platform/pasteboard/MemoryPasteboard.h"
+#include "Platform/script/Script.h"
+#include "Platform/store/Context.h"
+#include "support/RecordingPasting.h"
+#include "support/TestDataFolder.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QThreadPool>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+using namespace Clipnest;
+using Platform::PasteboardItem;
+using Platform::PasteboardType;
+
+namespace
+{
+
+PasteboardItem textItem(const QString& text)
+{
+    return PasteboardItem::withData({{PasteboardType::string(), text.toUtf8()}});
+}
+
+PasteboardItem fileItem(const QString& path)
+{
+    return PasteboardItem::withData({{PasteboardType::fileUrl(), QUrl::fromLocalFile(path).toEncoded()}});
+}
+
+using Entries = QList<std::pair<QString, QByteArray>>;
+
+const ClipboardApp editor{std::nullopt, u"Editor"_s,
+                          QUrl(u"file:///usr/share/applications/org.example.Editor.desktop"_s),
+                          u"org.example.Editor"_s};
+
+} // namespace
+
+/// The poll and the writer over the in-memory pasteboard and a real store in a temporary folder.
+class TestClipboardManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void contentPresentAtStartIsNotStored();
+    void repeatsAreDroppedButStillSound_data();
+    void repeatsAreDroppedButStillSound();
+    void rejectedChangeIsConsumed();
+    void noItemsLeftStoresNothingButRecordsTheApp();
+    void openPasteStackTakesTheCopy();
+    void changeDuringAPauseIsCapturedAtTheFirstTick();
+    void writesEachKind_data();
+    void writesEachKind();
+    void severalFilesMakeOneClipWithTenBookmarks();
+    void collectionAndName();
+    void handedInContentComesFromThisProgramWhenNoneIsFront();
+    void newClipTransformRewritesTheText();
+    void resultForADeletedClipChangesNothing();
+
+private:
+    ClipboardManager& manager();
+    void copy(QList<PasteboardItem> items);
+    std::vector<CDClipboardItem> clips();
+
+    std::unique_ptr<TestDataFolder> m_folder;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<Platform::MemoryPasteboard> m_pasteboard;
+    std::unique_ptr<DetectService> m_detect;
+    std::unique_ptr<ItemMetaService> m_itemMeta;
+    std::unique_ptr<BookmarkService> m_bookmarks;
+    std::unique_ptr<ClipboardManager> m_manager;
+    ClipboardManager::Collaborators m_collaborators;
+    std::optional<ClipboardApp> m_frontmost;
+    std::atomic_int m_sounds = 0;
+    std::atomic_int m_shakes = 0;
+    QList<ClipboardApp> m_recorded;
+    bool m_appAllowed = true;
+};
+
+void TestClipboardManager::init()
+{
+    m_folder = std::make_unique<TestDataFolder>();
+    Database::Options options;
+    options.saveDelay = 10ms;
+    options.directory = m_folder->root();
+    m_database = std::make_unique<Database>(std::move(options));
+    m_database->setup(false);
+    m_pasteboard = std::make_unique<Platform::MemoryPasteboard>();
+    m_detect = std::make_unique<DetectService>(
+        *m_pasteboard, DetectService::Collaborators{[] { return false; }, [] { return QSet<ItemType>(); }, {}});
+    // Their stores lie in the temporary data folder.
+    m_itemMeta = std::make_unique<ItemMetaService>();
+    m_bookmarks = std::make_unique<BookmarkService>();
+    m_frontmost = editor;
+    m_sounds = 0;
+    m_shakes = 0;
+    m_recorded.clear();
+    m_appAllowed = true;
+
+    m_collaborators = {};
+    m_collaborators.pasteboard = m_pasteboard.get();
+    m_collaborators.detectService = m_detect.get();
+    m_collaborators.database = m_database.get();
+    m_collaborators.currentApp = [this] { return m_frontmost; };
+    m_collaborators.isAppAllowed = [this](const ClipboardApp&) { return m_appAllowed; };
+    m_collaborators.isItemAllowed = [](const PasteboardItem& item) {
+        return !item.string().value_or(QString()).contains(u"secret"_s);
+    };
+    m_collaborators.recordApp = [this](const ClipboardApp& app) { m_recorded.append(app); };
+    m_collaborators.playSound = [this] { ++m_sounds; };
+    m_collaborators.shakeStatusItem = [this] { ++m_shakes; };
+    m_collaborators.itemMeta = m_itemMeta.get();
+    m_collaborators.bookmarks = m_bookmarks.get();
+    m_collaborators.fileSize = [](const QUrl& url) { return QFileInfo(url.toLocalFile()).size(); };
+}
+
+void TestClipboardManager::cleanup()
+{
+    if (m_manager)
+        m_manager->waitForQueue();
+    QThreadPool::globalInstance()->waitForDone(); // enrichment still writing into this test's store
+    QCoreApplication::processEvents();            // the shakes still on their way to the main thread
+    m_manager.reset();
+    m_database.reset();
+    m_folder.reset();
+}
+
+ClipboardManager& TestClipboardManager::manager()
+{
+    if (!m_manager) {
+        m_manager = std::make_unique<ClipboardManager>(m_collaborators);
+        m_manager->tick(); // the baseline
+        m_manager->waitForQueue();
+    }
+    return *m_manager;
+}
+
+void TestClipboardManager::copy(QList<PasteboardItem> items)
+{
+    ClipboardManager& poll = manager(); // its baseline comes first
+    m_pasteboard->setItems(std::move(items));
+    poll.tick();
+    manager().waitForQueue();
+}
+
+std::vector<CDClipboardItem> TestClipboardManager::clips()
+{
+    manager().waitForQueue();
+    std::vector<CDClipboardItem> result;
+    const auto context = m_database->backgroundContext();
+    context->performAndWait([&] {
+        Platform::FetchRequest request(CDClipboardItem::entityName);
+        for (const auto& object : context->fetch(request).value_or(std::vector<Platform::ManagedObject>()))
+            result.push_back(CDClipboardItem::fromObject(object));
+    });
+    std::sort(result.begin(), result.end(),
+              [](const auto& a, const auto& b) { return a.objectId.row < b.objectId.row; });
+    return result;
+}
+
+void TestClipboardManager::contentPresentAtStartIsNotStored()
+{
+    m_pasteboard->setItems({textItem(u"there before"_s)});
+    manager();
+    QCOMPARE(clips().size(), 0u);
+    manager().tick();
+    QCOMPARE(clips().size(), 0u);
+
+    copy({textItem(u"first copy"_s)});
+    QCOMPARE(clips().size(), 1u);
+    QCOMPARE(clips()[0].string, u"first copy"_s);
+    QCOMPARE(m_recorded, QList<ClipboardApp>{editor});
+}
+
+void TestClipboardManager::repeatsAreDroppedButStillSound_data()
+{
+    QTest::addColumn<QList<QStringList>>("copies"); // each copy is one pasteboard write of these items
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("same text twice") << QList<QStringList>{{u"A"_s}, {u"A"_s}} << QStringList{u"A"_s};
+    QTest::newRow("A, B, A") << QList<QStringList>{{u"A"_s}, {u"B"_s}, {u"A"_s}} << QStringList{u"A"_s, u"B"_s, u"A"_s};
+    QTest::newRow("two equal items in one write") << QList<QStringList>{{u"A"_s, u"A"_s}} << QStringList{u"A"_s};
+}
+
+void TestClipboardManager::repeatsAreDroppedButStillSound()
+{
+    QFETCH(QList<QStringList>, copies);
+    QFETCH(QStringList, stored);
+    for (const QStringList& texts : copies) {
+        QList<PasteboardItem> items;
+        for (const QString& text : texts)
+            items.append(textItem(text));
+        copy(items);
+    }
+    QStringList strings;
+    for (const CDClipboardItem& clip : clips())
+        strings.append(clip.string.value_or(QString()));
+    QCOMPARE(strings, stored);
+    QCOMPARE(m_sounds.load(), int(copies.size()));
+    QTRY_COMPARE(m_shakes.load(), int(copies.size()));
+}
+
+void TestClipboardManager::rejectedChangeIsConsumed()
+{
+    manager();
+    m_appAllowed = false;
+    copy({textItem(u"from a password manager"_s)});
+    m_frontmost.reset(); // no application known: also consumed
+    copy({textItem(u"from nowhere"_s)});
+    manager().tick();
+    m_appAllowed = true;
+    m_frontmost = editor;
+    manager().tick(); // the count has not moved since: nothing to look at
+    QCOMPARE(clips().size(), 0u);
+    QCOMPARE(m_sounds.load(), 0);
+    QVERIFY(m_recorded.isEmpty());
+
+    copy({textItem(u"from a password manager"_s)});
+    QCOMPARE(clips().size(), 1u);
+}
+
+void TestClipboardManager::noItemsLeftStoresNothingButRecordsTheApp()
+{
+    copy({textItem(u"my secret"_s)});
+    QCOMPARE(clips().size(), 0u);
+    QCOMPARE(m_sounds.load(), 0);
+    QCOMPARE(m_recorded, QList<ClipboardApp>{editor});
+}
+
+void TestClipboardManager::openPasteStackTakesTheCopy()
+{
+    RecordingPasting pasting;
+    PasteStackManager stacks(pasting, [] { return Preference::defaults(); }, {});
+    stacks.setSelectedStack(stacks.stacks().first());
+    stacks.setActive(true);
+    m_collaborators.pasteStacks = &stacks;
+    copy({textItem(u"for the stack"_s)});
+    QTRY_COMPARE(stacks.selectedStack()->items().size(), 1);
+    QCOMPARE(stacks.selectedStack()->items().first().text, u"for the stack"_s);
+    QCOMPARE(clips().size(), 0u);
+    QCOMPARE(m_sounds.load(), 0);
+    QVERIFY(m_recorded.isEmpty());
+}
+
+void TestClipboardManager::changeDuringAPauseIsCapturedAtTheFirstTick()
+{
+    manager().start();
+    QVERIFY(manager().isRunning());
+    manager().stop();
+    m_pasteboard->setItems({textItem(u"copied while paused"_s)});
+    m_pasteboard->setItems({textItem(u"last one while paused"_s)});
+    QTest::qWait(2 * int(ClipboardManager::pollInterval.count()));
+    QCOMPARE(clips().size(), 0u);
+
+    manager().start();
+    QTRY_COMPARE(clips().size(), 1u);
+    QCOMPARE(clips()[0].string, u"last one while paused"_s);
+}
+
+void TestClipboardManager::writesEachKind_data()
+{
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QString>("itemType");
+    QTest::addColumn<QString>("string");
+    QTest::addColumn<QString>("pbType");
+
+    const QString string = PasteboardType::string().identifier();
+    QTest::newRow("text") << Entries{{string, "plain words"}} << u"Text"_s << u"plain words"_s << string;
+    QTest::newRow("colour keeps its text") << Entries{{string, "#A1b2C3"}} << u"Color"_s << u"#A1b2C3"_s << string;
+    QTest::newRow("link") << Entries{{string, "https://example.org/a?b=1"}} << u"Link"_s
+                          << u"https://example.org/a?b=1"_s << string;
+    QTest::newRow("emoji") << Entries{{string, "\xF0\x9F\x98\x80"}} << u"Emoji"_s << u"\U0001F600"_s << string;
+    QTest::newRow("rich text keeps the plain text")
+        << Entries{{u"public.html"_s, "<b>bold</b> words"}, {string, "bold words"}} << u"Rich Text"_s << u"bold words"_s
+        << u"public.html,"_s + string;
+    QTest::newRow("types listed twice are stored once")
+        << Entries{{string, "twice"}, {u"org.example.extra"_s, "x"}, {string, "twice"}} << u"Text"_s << u"twice"_s
+        << string + u",org.example.extra"_s;
+    QTest::newRow("other data only") << Entries{{u"org.example.private"_s, "opaque bytes"}} << u"Other"_s << QString()
+                                     << u"org.example.private"_s;
+}
+
+void TestClipboardManager::writesEachKind()
+{
+    QFETCH(Entries, entries);
+    QFETCH(QString, itemType);
+    QFETCH(QString, string);
+    QFETCH(QString, pbType);
+    QList<std::pair<PasteboardType, QByteArray>> data;
+    for (const auto& [type, bytes] : entries)
+        data.append({PasteboardType(type), bytes});
+    copy({PasteboardItem::withData(data)});
+
+    const std::vector<CDClipboardItem> stored = clips();
+    QCOMPARE(stored.size(), 1u);
+    const CDClipboardItem& clip = stored[0];
+    QCOMPARE(clip.itemType, itemType);
+    QCOMPARE(clip.string.value_or(QString()), string);
+    QCOMPARE(clip.pbType, pbType);
+    QCOMPARE(clip.appName, editor.name);
+    QCOMPARE(clip.appBundleId, editor.bundleId);
+    QCOMPARE(clip.appUrl, editor.bundleUrl);
+    QCOMPARE(clip.device, u"mac"_s);
+    QVERIFY(clip.id && clip.createdAt);
+    if (itemType == u"Color"_s)
+        QCOMPARE(clip.contentColor, string);
+    if (itemType == u"Link"_s)
+        QCOMPARE(clip.contentLinkUrl, QUrl(string));
+    if (itemType == u"Emoji"_s)
+        QCOMPARE(clip.contentEmoji, string);
+    if (itemType == u"Rich Text"_s) {
+        // Fetches leave the rich-text bytes out; they are read on their own.
+        const auto context = m_database->backgroundContext();
+        QVariant data;
+        context->performAndWait(
+            [&] { data = context->value(clip.objectId, u"contentRichTextData"_s).value_or(QVariant()); });
+        QCOMPARE(data.toByteArray(), QByteArray("<b>bold</b> words"));
+    }
+    if (itemType == u"Other"_s) {
+        // The raw data is kept beside the clip, and its size stands for the clip's size.
+        QCOMPARE(clip.contentFileSize, qint64(12));
+        const QString key = clip.id->toString(QUuid::WithoutBraces).toUpper();
+        QCOMPARE(m_itemMeta->data(key, u"org.example.private"_s), QByteArray("opaque bytes"));
+    }
+}
+
+void TestClipboardManager::severalFilesMakeOneClipWithTenBookmarks()
+{
+    QStringList paths;
+    QList<PasteboardItem> items;
+    for (int i = 0; i < 12; ++i) {
+        paths.append(QDir(m_folder->root()).filePath(u"file %1.txt"_s.arg(i)));
+        QFile file(paths.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("contents");
+        items.append(fileItem(paths.last()));
+    }
+    copy(items);
+    QCOMPARE(clips().size(), 1u);
+    const CDClipboardItem clip = clips()[0];
+    QCOMPARE(clip.itemType, u"Multiple Files"_s);
+    QCOMPARE(clip.string, paths.join(u'\n'));
+    QCOMPARE(clip.contentMFilesArrayUrl, paths.join(u'\n'));
+    QCOMPARE(clip.pbType, QString());
+    QCOMPARE(clip.contentFileSize, 0);
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(m_bookmarks->resolve(QUrl::fromLocalFile(paths[i])).has_value(), i < 10);
+
+    // One file: its size from the detection first, then from the file itself.
+    copy({fileItem(paths.first())});
+    QTRY_COMPARE(clips().back().contentFileSize, qint64(8));
+    QCOMPARE(clips().back().itemType, u"File"_s);
+    QCOMPARE(clips().back().string, paths.first());
+    QCOMPARE(clips().back().contentFileUrl, QUrl::fromLocalFile(paths.first()));
+}
+
+void TestClipboardManager::collectionAndName()
+{
+    const Folder shown{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), u"Shown"_s, u"Blue"_s, u"folder"_s, {}};
+    const Folder given{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), u"Given"_s, u"Red"_s, u"folder"_s, {}};
+    std::optional<Folder> sideWindow;
+    m_collaborators.preferredFolder = [&] { return sideWindow; };
+
+    copy({textItem(u"no collection"_s)});
+    QCOMPARE(clips().size(), 1u); // written, with the side window's state of that moment
+    sideWindow = shown;
+    copy({textItem(u"into the shown one"_s)});
+    manager().addItem({}, u"given wins"_s, given, u"A name"_s);
+
+    const std::vector<CDClipboardItem> stored = clips();
+    QCOMPARE(stored.size(), 3u);
+    QCOMPARE(stored[0].collectionId, std::nullopt);
+    QCOMPARE(stored[1].collectionId, shown.id);
+    QCOMPARE(stored[2].collectionId, given.id);
+    QCOMPARE(stored[2].name, u"A name"_s);
+    QCOMPARE(stored[1].name, std::nullopt);
+}
+
+void TestClipboardManager::handedInContentComesFromThisProgramWhenNoneIsFront()
+{
+    m_frontmost.reset();
+    manager().addItem({}, u"recognised on screen"_s);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    manager().addItem(picture, u"ignored beside a picture"_s);
+    manager().addItem({}, {}); // neither: nothing
+
+    const std::vector<CDClipboardItem> stored = clips();
+    QCOMPARE(stored.size(), 2u);
+    QCOMPARE(stored[0].appName, u"Clipnest"_s);
+    QCOMPARE(stored[0].string, u"recognised on screen"_s);
+    QCOMPARE(stored[1].itemType, u"Image"_s);
+    QCOMPARE(stored[1].contentImageWidth, 40);
+    QCOMPARE(stored[1].contentImageHeight, 30);
+    QVERIFY(m_recorded.isEmpty());
+}
+
+void TestClipboardManager::newClipTransformRewritesTheText()
+{
+    TransformService service(std::make_unique<Platform::Script>());
+    TransformManager transforms(service);
+    std::vector<Transform> list = TransformManager::defaultTransforms();
+    for (Transform& transform : list)
+        transform.applyNewClip = transform.builtIn == BuiltInTransform::uppercase;
+    transforms.setTransforms(list);
+    m_collaborators.transforms = &transforms;
+
+    copy({textItem(u"make me loud"_s)});
+    QTRY_COMPARE(clips().at(0).string, u"MAKE ME LOUD"_s);
+    QCOMPARE(clips()[0].itemType, u"Text"_s);
+}
+
+void TestClipboardManager::resultForADeletedClipChangesNothing()
+{
+    // The file size arrives only after the clip is gone.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool deleted = false;
+    std::atomic_bool asked = false;
+    m_collaborators.fileSize = [&](const QUrl&) {
+        asked = true;
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return deleted; });
+        return qint64(4096);
+    };
+    const QString path = QDir(m_folder->root()).filePath(u"soon gone.txt"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    copy({fileItem(path)});
+    copy({textItem(u"stays"_s)});
+    QTRY_VERIFY(asked.load());
+    QCOMPARE(clips().size(), 2u);
+
+    const auto context = m_database->backgroundContext();
+    context->performAndWait([&] { QVERIFY(context->remove(clips()[0].objectId)); });
+    {
+        std::lock_guard lock(mutex);
+        deleted = true;
+    }
+    released.notify_all();
+    QThreadPool::globalInstance()->waitForDone();
+
+    const std::vector<CDClipboardItem> stored = clips();
+    QCOMPARE(stored.size(), 1u);
+    QCOMPARE(stored[0].string, u"stays"_s);
+    QCOMPARE(stored[0].contentFileSize, 0);
+}
+
+QTEST_GUILESS_MAIN(TestClipboardManager)
+#include "TestClipboardManager.moc"

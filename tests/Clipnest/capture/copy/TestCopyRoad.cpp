@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/capture/ClipboardManager.h"
+#include "Clipnest/capture/FrontmostService.h"
+#include "Clipnest/capture/statusitem/MenuBarManager.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/Store.h"
+#include "Platform/base/Paths.h"
+#include "Platform/pasteboard/Pasteboard.h"
+#include "support/ClipboardPeer.h"
+#include "support/TestDataFolder.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+using namespace Clipnest;
+
+/// The whole road of a copy on a private X11 display: xclip owns the clipboard while an xterm is the active
+/// application, the engine polls, detects and writes, and sqlite3 reads the saved store file.
+class TestCopyRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void contentPresentAtStartIsNotStored();
+    void storesEachKindWithItsSource_data();
+    void storesEachKindWithItsSource();
+    void sameTextTwiceMakesOneClip();
+    void abaMakesThree();
+    void markedAndIgnoredCopiesStoreNothing_data();
+    void markedAndIgnoredCopiesStoreNothing();
+
+private:
+    /// xclip takes the clipboard with one target; returns once the poll has looked at it.
+    void copy(const QByteArray& target, const QByteArray& data);
+    /// One row per line, columns joined with "|", read by the sqlite3 tool from the saved file.
+    QStringList rows(const QString& sql) const;
+    /// Waits until the saved store holds `count` clips.
+    bool waitForClips(int count) const;
+    QString file(const QString& name, const QByteArray& contents) const;
+
+    std::unique_ptr<TestDataFolder> m_folder;
+    ClipboardPeer m_peer;
+    QProcess m_xterm;
+    std::unique_ptr<MenuBarManager> m_menuBar;
+    std::unique_ptr<ClipboardManager> m_manager;
+    QString m_storeFile;
+};
+
+void TestCopyRoad::initTestCase()
+{
+    m_folder = std::make_unique<TestDataFolder>();
+    // The user works in an xterm; xclip, which owns the clipboard, has no window of its own.
+    m_xterm.setStandardErrorFile(QProcess::nullDevice());
+    m_xterm.start(u"/usr/bin/xterm"_s, {u"-e"_s, u"sleep"_s, u"600"_s});
+    QVERIFY(m_xterm.waitForStarted(5000));
+    QProcess search;
+    search.start(u"/usr/bin/xdotool"_s,
+                 {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_xterm.processId())});
+    QVERIFY(search.waitForFinished(10000));
+    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).value(0);
+    QVERIFY(!window.isEmpty());
+    QCOMPARE(QProcess::execute(u"/usr/bin/xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window}), 0);
+
+    QVERIFY(m_peer.offer({}, "present at start"));
+    QTRY_VERIFY(!Platform::Pasteboard::general().items().isEmpty());
+
+    Preference preference = Store::shared().preference();
+    preference.setPreviewsLink(false); // no network here
+    Store::shared().setPreference(preference);
+    Database::Options options;
+    options.saveDelay = 50ms;
+    Database::install(std::make_unique<Database>(std::move(options)));
+    Database::shared().setup(false);
+    m_storeFile = QDir(Platform::Paths::dataDir()).filePath(u"Clipnest2.sqlite"_s);
+    FrontmostService::shared().start();
+    QTRY_VERIFY(FrontmostService::shared().currentApplication().has_value());
+
+    m_menuBar = std::make_unique<MenuBarManager>([] { return Store::shared().preference(); }, [] {});
+    m_menuBar->update(Store::shared().preference());
+    ClipboardManager::Collaborators collaborators = ClipboardManager::sharedCollaborators();
+    collaborators.shakeStatusItem = [menuBar = m_menuBar.get()] { menuBar->shakeStatusItem(); };
+    m_manager = std::make_unique<ClipboardManager>(std::move(collaborators));
+    m_manager->start();
+    m_manager->tick(); // the first tick only takes the baseline, whenever the timer's first one comes
+    m_manager->waitForQueue();
+}
+
+void TestCopyRoad::cleanupTestCase()
+{
+    if (m_manager) {
+        m_manager->stop();
+        m_manager->waitForQueue();
+    }
+    m_peer.end();
+    m_xterm.kill();
+    m_xterm.waitForFinished(5000);
+}
+
+void TestCopyRoad::copy(const QByteArray& target, const QByteArray& data)
+{
+    const qint64 before = Platform::Pasteboard::general().changeCount();
+    QVERIFY(m_peer.offer(target, data));
+    QTRY_VERIFY(Platform::Pasteboard::general().changeCount() > before &&
+                !Platform::Pasteboard::general().items().isEmpty());
+    // Two ticks of the running timer, then whatever they queued.
+    QTest::qWait(int(3 * ClipboardManager::pollInterval.count()));
+    m_manager->waitForQueue();
+}
+
+QStringList TestCopyRoad::rows(const QString& sql) const
+{
+    QProcess sqlite;
+    sqlite.start(u"/usr/bin/sqlite3"_s, {u"-readonly"_s, m_storeFile, sql});
+    if (!sqlite.waitForFinished(10000) || sqlite.exitCode() != 0)
+        return {u"sqlite3 failed: "_s + QString::fromUtf8(sqlite.readAllStandardError())};
+    return QString::fromUtf8(sqlite.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool TestCopyRoad::waitForClips(int count) const
+{
+    const QString query = u"select count(*) from CDClipboardItem"_s;
+    return QTest::qWaitFor([&] { return rows(query) == QStringList{QString::number(count)}; }, 10000);
+}
+
+QString TestCopyRoad::file(const QString& name, const QByteArray& contents) const
+{
+    const QString path = QDir(m_folder->root()).filePath(name);
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(contents);
+    return path;
+}
+
+void TestCopyRoad::contentPresentAtStartIsNotStored()
+{
+    copy({}, "first copy");
+    QVERIFY(waitForClips(1));
+    QCOMPARE(rows(u"select string from CDClipboardItem"_s), QStringList{u"first copy"_s});
+    QCOMPARE(rows(u"select count(*) from CDClipboardItem where string = 'present at start'"_s), QStringList{u"0"_s});
+}
+
+void TestCopyRoad::storesEachKindWithItsSource_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("itemType");
+    QTest::addColumn<QString>("string");
+    QTest::addColumn<QString>("pbType");
+
+    QTest::newRow("text") << QByteArray("UTF8_STRING") << QByteArray("Plain words, copied.") << u"Text"_s
+                          << u"Plain words, copied."_s << u"public.utf8-plain-text"_s;
+    QTest::newRow("HTML") << QByteArray("text/html") << QByteArray("<p>Some <b>bold</b> words</p>") << u"Rich Text"_s
+                          << QString() << u"public.html"_s;
+
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QTest::newRow("image") << QByteArray("image/png") << png << u"Image"_s << QString() << u"public.png"_s;
+
+    const QString one = file(u"one file.txt"_s, "12345");
+    QTest::newRow("one file") << QByteArray("text/uri-list") << QUrl::fromLocalFile(one).toEncoded() << u"File"_s << one
+                              << u"public.file-url"_s;
+    QStringList three;
+    QByteArray uris;
+    for (const QString& name : {u"a.txt"_s, u"b.txt"_s, u"c.txt"_s}) {
+        three.append(file(name, "abc"));
+        uris += QUrl::fromLocalFile(three.last()).toEncoded() + "\r\n";
+    }
+    QTest::newRow("three files") << QByteArray("text/uri-list") << uris << u"Multiple Files"_s << three.join(u'\n')
+                                 << QString();
+}
+
+void TestCopyRoad::storesEachKindWithItsSource()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, itemType);
+    QFETCH(QString, string);
+    QFETCH(QString, pbType);
+    const int before = rows(u"select count(*) from CDClipboardItem"_s).value(0).toInt();
+    copy(target, data);
+    QVERIFY(waitForClips(before + 1));
+    const QString last = u" from CDClipboardItem order by rowid desc limit 1"_s;
+    QCOMPARE(rows(u"select itemType, appName, appBundleId"_s + last), QStringList{itemType + u"|XTerm|debian-xterm"_s});
+    QCOMPARE(rows(u"select coalesce(string, '')"_s + last).join(u'\n'), string);
+    QCOMPARE(rows(u"select coalesce(pbType, '')"_s + last).join(u'\n'), pbType);
+    if (itemType == u"Image"_s)
+        QCOMPARE(rows(u"select contentImageWidth, contentImageHeight"_s + last), QStringList{u"64|48"_s});
+    if (itemType == u"Rich Text"_s)
+        QCOMPARE(rows(u"select cast(contentRichTextData as text)"_s + last), QStringList{QString::fromUtf8(data)});
+}
+
+void TestCopyRoad::sameTextTwiceMakesOneClip()
+{
+    const int before = rows(u"select count(*) from CDClipboardItem"_s).value(0).toInt();
+    copy({}, "twice the same");
+    copy({}, "twice the same");
+    copy({}, "after the repeat");
+    QVERIFY(waitForClips(before + 2));
+    QCOMPARE(rows(u"select count(*) from CDClipboardItem where string = 'twice the same'"_s), QStringList{u"1"_s});
+}
+
+void TestCopyRoad::abaMakesThree()
+{
+    const int before = rows(u"select count(*) from CDClipboardItem"_s).value(0).toInt();
+    copy({}, "copy A");
+    copy({}, "copy B");
+    copy({}, "copy A");
+    QVERIFY(waitForClips(before + 3));
+    QCOMPARE(rows(u"select string from CDClipboardItem order by rowid desc limit 3"_s),
+             (QStringList{u"copy A"_s, u"copy B"_s, u"copy A"_s}));
+}
+
+void TestCopyRoad::markedAndIgnoredCopiesStoreNothing_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("ignoresXterm");
+    // Each would make a clip of raw data without its rule.
+    QTest::newRow("own marker") << QByteArray("com.quietmill42.fromClipnest") << QByteArray("1") << false;
+    QTest::newRow("concealed hint") << QByteArray("x-kde-passwordManagerHint") << QByteArray("secret") << false;
+    QTest::newRow("ignored application") << QByteArray("UTF8_STRING") << QByteArray("from an ignored app") << true;
+}
+
+void TestCopyRoad::markedAndIgnoredCopiesStoreNothing()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, data);
+    QFETCH(bool, ignoresXterm);
+    const int before = rows(u"select count(*) from CDClipboardItem"_s).value(0).toInt();
+    if (ignoresXterm)
+        Store::shared().update([](Preference& p) {
+            p.ignoreApps = {{QUrl::fromLocalFile(u"/usr/share/applications/debian-xterm.desktop"_s)}};
+        });
+    copy(target, data);
+    Store::shared().update([](Preference& p) { p.ignoreApps.clear(); });
+    const QString next = u"the copy after the "_s + QString::fromUtf8(QTest::currentDataTag());
+    copy({}, next.toUtf8());
+    QVERIFY(waitForClips(before + 1));
+    QCOMPARE(rows(u"select string from CDClipboardItem order by rowid desc limit 1"_s), QStringList{next});
+}
+
+QTEST_MAIN(TestCopyRoad)
+#include "TestCopyRoad.moc"

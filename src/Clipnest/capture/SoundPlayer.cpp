@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SoundPlayer.h"
 
+#include "Clipnest/model/Store.h"
 #include "Platform/base/DispatchQueue.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ SoundPlayer::~SoundPlayer()
 SoundPlayer& SoundPlayer::shared()
 {
     if (!installed())
-        installed() = new SoundPlayer([] { return Preference::defaults(); }); // lives until the process ends
+        installed() = new SoundPlayer([] { return Store::shared().preference(); }); // lives until the process ends
     return *installed();
 }
 

@@ -31,7 +31,7 @@ public:
                          QObject* parent = nullptr);
     ~SoundPlayer() override;
 
-    /// The instance the composition root installed; one over the built-in settings when none was.
+    /// The instance the composition root installed; one over the shared settings store when none was.
     static SoundPlayer& shared();
     /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
     static void setShared(SoundPlayer* player);

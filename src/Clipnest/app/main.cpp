@@ -6,6 +6,7 @@
 #include "Clipnest/app/SingleInstance.h"
 #include "Clipnest/app/StatusMenu.h"
 #include "Clipnest/capture/CaptureTextManager.h"
+#include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/GlobalActionService.h"
 #include "Clipnest/capture/GlobalShortcuts.h"
 #include "Clipnest/capture/ShortcutHandlers.h"
@@ -97,7 +98,11 @@ int main(int argc, char* argv[])
             [&screenCapture](CaptureTextManager::PictureDone done) { screenCapture.capture(std::move(done)); },
         .recognizeText = [](const QImage& image) { return TextRecognition::recognizeText(image); },
         .writeText = &CaptureTextManager::writeToClipboard,
-        .addItem = {},
+        .addItem =
+            [](const QString& text) {
+                if (ClipboardManager* writer = ClipboardManager::shared())
+                    writer->addItem(std::nullopt, text);
+            },
     });
     GlobalActionService globalAction(store, {.pasteNextFromStack = {}, .actOnSideWindowSelection = {}});
     // Actions left unset belong to windows and services that are not part of the program yet.
@@ -107,7 +112,11 @@ int main(int argc, char* argv[])
             .showMainWindow = {},
             .togglePasteStack = {},
             .runGlobalAction = [&globalAction] { globalAction.run(); },
-            .readClipboard = {},
+            .readClipboard =
+                [] {
+                    if (ClipboardManager* poll = ClipboardManager::shared())
+                        poll->tick();
+                },
             .setShowsSideWindow = [&compact](bool shows) { compact.setShowsSideWindow(shows); },
             .captureText = [&captureText] { captureText.captureText(); },
         });

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/capture/CaptureTextManager.h"
+#include "Clipnest/capture/ClipboardManager.h"
+#include "Clipnest/capture/DetectService.h"
 #include "Clipnest/capture/TextRecognition.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Platform/pasteboard/X11Pasteboard.h"
 #include "Platform/screencapture/ScreenCaptureService.h"
 #include "Platform/store/Context.h"
 #include "support/ClipboardPeer.h"
@@ -39,32 +42,33 @@ QString clipboardAsSeenOutside(const QString& target = u"UTF8_STRING"_s)
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
-/// The clip store in a temporary data folder.
+/// The clip store in a temporary data folder, and the program's clip writer over it.
 struct ClipStore
 {
     TestDataFolder folder;
     Clipnest::Database database{Clipnest::Database::Options{}};
+    std::unique_ptr<Platform::X11Pasteboard> pasteboard = Platform::X11Pasteboard::open();
+    Clipnest::DetectService detect{*pasteboard,
+                                   {.plainText = [] { return false; },
+                                    .ignoredItemTypes = [] { return QSet<Clipnest::ItemType>(); },
+                                    .clearFormatting = {}}};
+    Clipnest::ClipboardManager writer{writerCollaborators()};
+
     ClipStore() { database.setup(false); }
 
-    /// Keeps `text` as a new text clip and saves, in place of the clip writer's own adding (source application,
-    /// sound and duplicate check), which lives with the clipboard poll.
-    void add(const QString& text)
+    Clipnest::ClipboardManager::Collaborators writerCollaborators()
     {
-        const auto context = database.backgroundContext();
-        context->performAndWait([&] {
-            CDClipboardItem item;
-            item.id = QUuid::createUuid();
-            item.createdAt = QDateTime::currentDateTimeUtc();
-            item.itemType = u"Text"_s;
-            item.string = text;
-            QVERIFY(context->insert(CDClipboardItem::entityName, item.values()));
-            QVERIFY(context->save());
-        });
+        Clipnest::ClipboardManager::Collaborators collaborators;
+        collaborators.pasteboard = pasteboard.get();
+        collaborators.detectService = &detect;
+        collaborators.database = &database;
+        return collaborators;
     }
 
-    /// The texts of the stored clips, read back from the store.
+    /// The texts of the stored clips, read back from the store once the writer is done.
     QStringList texts()
     {
+        writer.waitForQueue();
         QStringList texts;
         const auto context = database.backgroundContext();
         context->performAndWait([&] {
@@ -110,7 +114,7 @@ struct Recorder
                     return recognize(image);
                 },
             .writeText = &CaptureTextManager::writeToClipboard,
-            .addItem = [this](const QString& text) { clips.add(text); },
+            .addItem = [this](const QString& text) { clips.writer.addItem(std::nullopt, text); },
         };
     }
 };

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QSettings>
+#include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <array>
@@ -92,10 +93,13 @@ struct GlobalShortcutService::Impl : QAbstractNativeEventFilter
     std::map<QString, std::vector<Handler>> keyDownHandlers;
     std::map<QString, std::vector<Handler>> keyUpHandlers;
     // The name whose key is held down, from its press to its real release. A press that follows no
-    // auto-repeat release is a new press: the release of the last one went to another client's grab.
+    // release is a new press: the release of the last one went to another window.
     std::optional<QString> pressedName;
     xcb_keycode_t pressedKeycode = 0;
-    bool repeating = false;
+    // The time of the held key's release until the event loop has seen whether an auto-repeat press of the
+    // same moment follows it; the server sends the two together.
+    std::optional<xcb_timestamp_t> releasedAt;
+    QObject releaseChecks;
 
     Impl()
     {
@@ -221,12 +225,19 @@ struct GlobalShortcutService::Impl : QAbstractNativeEventFilter
 
     bool isRoot(xcb_window_t window) const { return std::find(roots.begin(), roots.end(), window) != roots.end(); }
 
-    bool isKeyDown(xcb_keycode_t keycode) const
+    void finishRelease(xcb_timestamp_t time)
     {
-        auto* reply = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
-        const bool down = reply && (reply->keys[keycode / 8] & (1 << (keycode % 8)));
-        free(reply);
-        return down;
+        if (!pressedName || releasedAt != time)
+            return;
+        releasedAt.reset();
+        const QString name = *std::exchange(pressedName, std::nullopt);
+        run(keyUpHandlers, name);
+    }
+
+    void forgetPress()
+    {
+        pressedName.reset();
+        releasedAt.reset();
     }
 
     static void run(const std::map<QString, std::vector<Handler>>& handlers, const QString& name)
@@ -250,13 +261,17 @@ struct GlobalShortcutService::Impl : QAbstractNativeEventFilter
             auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
             if (!isRoot(press->event))
                 return false;
-            if (pressedName && press->detail == pressedKeycode && std::exchange(repeating, false))
+            if (pressedName && press->detail == pressedKeycode && releasedAt == press->time) {
+                releasedAt.reset();
                 return true; // auto-repeat of the held combination
+            }
+            if (releasedAt)
+                finishRelease(*releasedAt); // a new press came before the release was settled
             const Grab pressed{press->detail, uint16_t(press->state & combinationModifiers)};
             for (const auto& [name, grab] : grabs) {
                 if (grab == pressed) {
                     pressedName = name;
-                    repeating = false;
+                    releasedAt.reset();
                     pressedKeycode = press->detail;
                     run(keyDownHandlers, name);
                     return true;
@@ -268,13 +283,10 @@ struct GlobalShortcutService::Impl : QAbstractNativeEventFilter
             auto* release = reinterpret_cast<xcb_key_release_event_t*>(event);
             if (!pressedName || release->detail != pressedKeycode)
                 return false;
-            // Auto-repeat sends a release before each repeated press while the key stays down.
-            if (isKeyDown(release->detail)) {
-                repeating = true;
-                return true;
-            }
-            const QString name = *std::exchange(pressedName, std::nullopt);
-            run(keyUpHandlers, name);
+            // Auto-repeat sends a release right before each repeated press while the key stays down.
+            const xcb_timestamp_t time = release->time;
+            releasedAt = time;
+            QTimer::singleShot(0, &releaseChecks, [this, time] { finishRelease(time); });
             return true;
         }
         case XCB_MAPPING_NOTIFY: {
@@ -293,7 +305,7 @@ struct GlobalShortcutService::Impl : QAbstractNativeEventFilter
         for (const auto& [name, grab] : grabs)
             ungrab(grab);
         grabs.clear();
-        pressedName.reset();
+        forgetPress();
         readNumLockMask();
         grabStored();
     }
@@ -341,7 +353,7 @@ void GlobalShortcutService::clearCombination(const ShortcutName& name)
         m_impl->grabs.erase(it);
     }
     if (m_impl->pressedName == name.text())
-        m_impl->pressedName.reset();
+        m_impl->forgetPress();
     m_impl->settings.remove(name.text());
     m_impl->settings.sync();
 }

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/capture/ClipboardManager.h"
+#include "Clipnest/capture/DetectService.h"
 #include "Clipnest/capture/GlobalActionService.h"
 #include "Clipnest/capture/GlobalShortcuts.h"
 #include "Clipnest/capture/ShortcutHandlers.h"
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/events/GlobalShortcutService.h"
 #include "Platform/pasteboard/X11Pasteboard.h"
+#include "Platform/store/Context.h"
 #include "support/ClipboardPeer.h"
 #include "support/TestDataFolder.h"
 #include "support/XUser.h"
@@ -201,16 +206,29 @@ void TestShortcutHandlers::toggleSideWindowAndForcedPasteboardCheck()
     auto sideList = NotificationCenter::defaultCenter().addObserver(
         u"didPressToggleSideWindow"_s, nullptr,
         [&sideWindow](const Platform::Notification&) { sideWindow.setShowsSideWindow(!sideWindow.showsSideWindow()); });
-    // The forced check reads the real clipboard at once, as the poll's tick does.
+    // The forced check is one tick of the program's poll over the real clipboard and a real store; the poll's
+    // timer is not running.
+    Clipnest::Database database{Clipnest::Database::Options{}};
+    database.setup(false);
     const auto pasteboard = Platform::X11Pasteboard::open();
     QVERIFY(pasteboard);
-    QStringList checked;
+    Clipnest::DetectService detect(*pasteboard, {.plainText = [] { return false; },
+                                                 .ignoredItemTypes = [] { return QSet<Clipnest::ItemType>(); },
+                                                 .clearFormatting = {}});
+    Clipnest::ClipboardManager::Collaborators pollParts;
+    pollParts.pasteboard = pasteboard.get();
+    pollParts.detectService = &detect;
+    pollParts.database = &database;
+    pollParts.currentApp = [] {
+        return std::optional(Clipnest::ClipboardApp{
+            std::nullopt, u"Editor"_s, QUrl(u"file:///usr/share/applications/org.example.Editor.desktop"_s),
+            u"org.example.Editor"_s});
+    };
+    Clipnest::ClipboardManager poll(pollParts);
+    poll.tick(); // the baseline
     m_handlers.reset();
     ShortcutHandlers::Actions actions = m_program->actions();
-    actions.readClipboard = [&] {
-        for (const auto& item : pasteboard->items())
-            checked.append(item.string().value_or(QString()));
-    };
+    actions.readClipboard = [&poll] { poll.tick(); };
     ShortcutHandlers handlers(*m_shortcuts, NotificationCenter::defaultCenter(), m_program->settings,
                               std::move(actions));
     handlers.registerShortcuts();
@@ -223,7 +241,15 @@ void TestShortcutHandlers::toggleSideWindowAndForcedPasteboardCheck()
     QVERIFY(otherProgram.offer({}, "copied elsewhere"));
     xdotool({u"key"_s, u"ctrl+alt+r"_s, u"ctrl+alt+s"_s});
     QTRY_VERIFY(!sideWindow.showsSideWindow());
-    QCOMPARE(checked, QStringList{u"copied elsewhere"_s});
+    poll.waitForQueue();
+    const auto context = database.backgroundContext();
+    context->performAndWait([&] {
+        const auto clips = context->fetch(Platform::FetchRequest(Clipnest::CDClipboardItem::entityName));
+        QVERIFY(clips);
+        QCOMPARE(clips->size(), std::size_t(1));
+        QCOMPARE(Clipnest::CDClipboardItem::fromObject(clips->front()).string.value_or(QString()),
+                 u"copied elsewhere"_s);
+    });
 }
 
 void TestShortcutHandlers::globalActionRunsOnRelease()

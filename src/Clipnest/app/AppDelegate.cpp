@@ -163,6 +163,8 @@ void AppDelegate::setup()
         connect(application, &QGuiApplication::commitDataRequest, this, [this] { m_services.fixQuit.markPowerOff(); });
         application->installEventFilter(this);
     }
+    if (m_services.refreshHost)
+        m_services.refreshHost();
     m_services.database.setup(m_services.store.preference().enablesSync);
 
     QPointer guard(this);
@@ -170,6 +172,11 @@ void AppDelegate::setup()
         if (!guard)
             return;
         guard->ensureReachable();
+        guard->m_launchQueue = std::make_unique<Platform::DispatchQueue>(u"AppDelegate.LaunchTask"_s);
+        guard->m_launchQueue->async([tasks = guard->m_services.launchTasks] {
+            for (const auto& task : tasks)
+                task();
+        });
         guard->m_finishedLaunching = true;
         emit guard->didFinishLaunching();
     });

@@ -8,12 +8,15 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace Platform
 {
+class DispatchQueue;
 class NotificationCenter;
-}
+} // namespace Platform
 
 namespace Clipnest
 {
@@ -59,6 +62,11 @@ public:
         std::function<void(bool)> setCapturing = {};
         /// Waits until every capture already under way has reached the store.
         std::function<void()> waitForCapture = {};
+        /// Looks the host's name up again.
+        std::function<void()> refreshHost = {};
+        /// The launch steps after reachability, run in order off the main thread: the history purge, the
+        /// synced image folder's set-up. Each blocks until done.
+        std::vector<std::function<void()>> launchTasks = {};
     };
 
     static constexpr auto sideWindowThrottle = std::chrono::milliseconds(100);
@@ -102,6 +110,7 @@ private:
     void onSideWindowIdle(bool shows);
 
     Services m_services;
+    std::unique_ptr<Platform::DispatchQueue> m_launchQueue;
     LatestThrottle<bool> m_sideWindowThrottle;
     LatestThrottle<Preference> m_preferenceThrottle;
     QTimer m_sideWindowIdle;

@@ -7,8 +7,10 @@
 #include "Clipnest/app/StatusMenu.h"
 #include "Clipnest/capture/CaptureTextManager.h"
 #include "Clipnest/capture/ClipboardManager.h"
+#include "Clipnest/capture/CloudDriveService.h"
 #include "Clipnest/capture/GlobalActionService.h"
 #include "Clipnest/capture/GlobalShortcuts.h"
+#include "Clipnest/capture/HostService.h"
 #include "Clipnest/capture/ShortcutHandlers.h"
 #include "Clipnest/capture/TextRecognition.h"
 #include "Clipnest/capture/statusitem/MenuBarManager.h"
@@ -156,6 +158,8 @@ int main(int argc, char* argv[])
             },
         .setCapturing = {},
         .waitForCapture = {},
+        .refreshHost = [] { HostService::shared().refresh(); },
+        .launchTasks = {[] { CloudDriveService::shared().setup(); }},
     });
     delegatePointer = &delegate;
     // The entries go in once, before the first icon is made; removing an icon leaves them for the next.

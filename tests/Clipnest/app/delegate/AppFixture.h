@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 /// One program over a temporary data folder: the real settings store, disk store, clip database, side-window
@@ -44,8 +46,25 @@ struct AppFixture
               .statusItemVisible = [this] { return statusItemVisible; },
               .setCapturing = [this](bool on) { capturing.push_back(on); },
               .waitForCapture = {},
+              .refreshHost = [this] { record(QStringLiteral("host")); },
+              .launchTasks = {[this] { record(QStringLiteral("history")); },
+                              [this] {
+                                  record(QStringLiteral("cloudDrive"));
+                                  sideWindowAtLastTask = compact.showsSideWindow();
+                              }},
           })
     {}
+
+    void record(const QString& step)
+    {
+        const std::lock_guard lock(stepsMutex);
+        steps << step;
+    }
+    QStringList recordedSteps()
+    {
+        const std::lock_guard lock(stepsMutex);
+        return steps;
+    }
 
     /// Runs the whole launch, the queued part included.
     void launch()
@@ -73,6 +92,9 @@ struct AppFixture
     int asked = 0;
     std::vector<Clipnest::Preference> applied;
     std::vector<bool> capturing;
+    std::mutex stepsMutex;
+    QStringList steps;
+    std::atomic_bool sideWindowAtLastTask = false;
 
     Clipnest::AppDelegate delegate;
 };

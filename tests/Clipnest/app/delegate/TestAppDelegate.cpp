@@ -123,6 +123,9 @@ void TestAppDelegate::launchMakesTheProgramReachable()
     app.launch();
     QCOMPARE(app.store.preference().showsInMenuBar, forced);
     QCOMPARE(app.compact.showsSideWindow(), forced);
+    // The later launch steps run in order, after reachability was seen to.
+    QTRY_COMPARE(app.recordedSteps(), (QStringList{u"host"_s, u"history"_s, u"cloudDrive"_s}));
+    QCOMPARE(app.sideWindowAtLastTask.load(), forced);
 }
 
 void TestAppDelegate::settingsReachTheSinkThrottledWithoutRepeats()

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -133,6 +134,18 @@ void AppDelegate::configureSharedLibrary()
 
 void AppDelegate::setupObservers()
 {
+    constexpr auto mouseDowns = Platform::EventMonitors::EventMask(Platform::EventMonitors::EventType::leftMouseDown) |
+                                Platform::EventMonitors::EventType::rightMouseDown;
+    QPointer guard(this);
+    m_eventMonitor.startLocal(mouseDowns, [guard](const Platform::EventMonitors::Event& event) {
+        if (guard)
+            guard->onLocalMouseDown(event.window);
+    });
+    m_eventMonitor.startGlobal(mouseDowns, [guard](const Platform::EventMonitors::Event&) {
+        if (guard)
+            guard->onGlobalMouseDown();
+    });
+
     CompactManager& compact = m_services.compact;
     connect(&compact, &CompactManager::showsSideWindowChanged, this, [this](bool shows) {
         m_sideWindowThrottle.send(shows);
@@ -199,6 +212,19 @@ void AppDelegate::applyPreference(const Preference& preference)
         m_services.updateStatusItem(preference);
     if (m_services.setCapturing)
         m_services.setCapturing(preference.enablesTracking);
+}
+
+void AppDelegate::onLocalMouseDown(QWindow* window)
+{
+    QWindow* sideWindow = m_services.sideWindow ? m_services.sideWindow() : nullptr;
+    // A click anywhere in the side window gives it the keyboard, so the list answers the keys at once.
+    if (window && window == sideWindow && !window->isActive())
+        window->requestActivate();
+}
+
+void AppDelegate::onGlobalMouseDown()
+{
+    m_services.compact.hide(false);
 }
 
 void AppDelegate::onSideWindowVisibility(bool shows)

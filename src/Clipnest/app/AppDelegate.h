@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Clipnest/app/LatestThrottle.h"
+#include "Clipnest/capture/EventMonitor.h"
 #include "Clipnest/model/Preference.h"
 
 #include <QObject>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QWindow;
 
 namespace Platform
 {
@@ -62,6 +65,8 @@ public:
         std::function<void(bool)> setCapturing = {};
         /// Waits until every capture already under way has reached the store.
         std::function<void()> waitForCapture = {};
+        /// The side window's platform window, once it exists.
+        std::function<QWindow*()> sideWindow = {};
         /// Looks the host's name up again.
         std::function<void()> refreshHost = {};
         /// The launch steps after reachability, run in order off the main thread: the history purge, the
@@ -80,6 +85,8 @@ public:
     void applicationDidFinishLaunching();
     /// True once the queued part of the launch has run.
     bool hasFinishedLaunching() const { return m_finishedLaunching; }
+    /// The mouse monitors the observers installed: presses in our windows, and in the other programs'.
+    const EventMonitor& eventMonitor() const { return m_eventMonitor; }
 
     /// A later launch asked for the program: shows the side window when no window is visible. Always true.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
@@ -106,10 +113,13 @@ private:
     void configureSharedLibrary();
     void setupObservers();
     void setup();
+    void onLocalMouseDown(QWindow* window);
+    void onGlobalMouseDown();
     void onSideWindowVisibility(bool shows);
     void onSideWindowIdle(bool shows);
 
     Services m_services;
+    EventMonitor m_eventMonitor;
     std::unique_ptr<Platform::DispatchQueue> m_launchQueue;
     LatestThrottle<bool> m_sideWindowThrottle;
     LatestThrottle<Preference> m_preferenceThrottle;

@@ -46,6 +46,7 @@ struct AppFixture
               .statusItemVisible = [this] { return statusItemVisible; },
               .setCapturing = [this](bool on) { capturing.push_back(on); },
               .waitForCapture = {},
+              .sideWindow = [this] { return sideWindow; },
               .refreshHost = [this] { record(QStringLiteral("host")); },
               .launchTasks = {[this] { record(QStringLiteral("history")); },
                               [this] {
@@ -92,6 +93,7 @@ struct AppFixture
     int asked = 0;
     std::vector<Clipnest::Preference> applied;
     std::vector<bool> capturing;
+    QWindow* sideWindow = nullptr;
     std::mutex stepsMutex;
     QStringList steps;
     std::atomic_bool sideWindowAtLastTask = false;

@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QWidget>
+#include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Clipnest;
@@ -55,6 +57,7 @@ private slots:
     void launchMakesTheProgramReachable();
     void settingsReachTheSinkThrottledWithoutRepeats();
     void sideWindowChangesAreAnnounced();
+    void pressInTheSideWindowGivesItTheKeyboard();
     void reopenShowsTheSideWindowOnlyWhenNothingIsVisible();
     void screenChangeHidesEvenAPinnedSideWindow();
     void finalSavesWriteSettingsAndPendingClips();
@@ -172,6 +175,25 @@ void TestAppDelegate::sideWindowChangesAreAnnounced()
     QTest::qWait(int(AppDelegate::sideWindowThrottle.count()) * 2);
     QCOMPARE(shown.count, 1);
     QCOMPARE(hidden.count, 2);
+}
+
+void TestAppDelegate::pressInTheSideWindowGivesItTheKeyboard()
+{
+    AppFixture app;
+    app.hasShortcut = true;
+    QWidget side;
+    QWidget other;
+    side.show();
+    other.show();
+    app.sideWindow = side.windowHandle();
+    app.launch();
+    QVERIFY(app.delegate.eventMonitor().hasLocalMonitor());
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton);
+    QVERIFY(other.isActiveWindow());
+    QTest::mouseClick(side.windowHandle(), Qt::RightButton);
+    QTRY_VERIFY(side.isActiveWindow());
 }
 
 void TestAppDelegate::reopenShowsTheSideWindowOnlyWhenNothingIsVisible()

@@ -155,6 +155,18 @@ void AppDelegate::setupObservers()
     m_sideWindowThrottle.send(compact.showsSideWindow());
     m_sideWindowIdle.start();
 
+    // Every store set up from here on, the first one included, gets its applications and collections loaded;
+    // the store announces itself on the default centre.
+    m_containerObservation = Platform::NotificationCenter::defaultCenter().addObserver(
+        Database::didSetupContainer, nullptr,
+        [guard](const Platform::Notification&) {
+            if (!guard || !guard->m_services.loadContainer)
+                return;
+            if (const auto context = guard->m_services.database.backgroundContext())
+                guard->m_services.loadContainer(context);
+        },
+        this);
+
     connect(&m_services.store, &Store::preferenceChanged, this,
             [this](const Preference& preference) { m_preferenceThrottle.send(preference); });
     m_preferenceThrottle.send(m_services.store.preference());
@@ -164,6 +176,8 @@ void AppDelegate::setup()
 {
     if (m_services.registerShortcuts)
         m_services.registerShortcuts();
+    if (m_services.startFrontmost)
+        m_services.startFrontmost();
     for (const QString& name : std::as_const(m_services.powerOffNotifications))
         m_services.fixQuit.observe(name);
     QGuiApplication* application = qGuiApp;

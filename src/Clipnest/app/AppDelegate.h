@@ -4,6 +4,7 @@
 #include "Clipnest/app/LatestThrottle.h"
 #include "Clipnest/capture/EventMonitor.h"
 #include "Clipnest/model/Preference.h"
+#include "Platform/base/NotificationCenter.h"
 
 #include <QObject>
 #include <QTimer>
@@ -17,8 +18,8 @@ class QWindow;
 
 namespace Platform
 {
+class Context;
 class DispatchQueue;
-class NotificationCenter;
 } // namespace Platform
 
 namespace Clipnest
@@ -72,6 +73,10 @@ public:
         /// The launch steps after reachability, run in order off the main thread: the history purge, the
         /// synced image folder's set-up. Each blocks until done.
         std::vector<std::function<void()>> launchTasks = {};
+        /// Starts following the application in front.
+        std::function<void()> startFrontmost = {};
+        /// Loads the source applications and collections of a store just set up; on the posting thread.
+        std::function<void(const std::shared_ptr<Platform::Context>&)> loadContainer = {};
     };
 
     static constexpr auto sideWindowThrottle = std::chrono::milliseconds(100);
@@ -120,6 +125,7 @@ private:
 
     Services m_services;
     EventMonitor m_eventMonitor;
+    Platform::NotificationCenter::Observation m_containerObservation;
     std::unique_ptr<Platform::DispatchQueue> m_launchQueue;
     LatestThrottle<bool> m_sideWindowThrottle;
     LatestThrottle<Preference> m_preferenceThrottle;

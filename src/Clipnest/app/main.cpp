@@ -8,13 +8,17 @@
 #include "Clipnest/capture/CaptureTextManager.h"
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/CloudDriveService.h"
+#include "Clipnest/capture/FrontmostService.h"
 #include "Clipnest/capture/GlobalActionService.h"
 #include "Clipnest/capture/GlobalShortcuts.h"
 #include "Clipnest/capture/HostService.h"
 #include "Clipnest/capture/ShortcutHandlers.h"
 #include "Clipnest/capture/TextRecognition.h"
 #include "Clipnest/capture/statusitem/MenuBarManager.h"
+#include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/model/KeepHistoryService.h"
 #include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/model/TransformManager.h"
@@ -34,6 +38,7 @@
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QSettings>
 #include <QTranslator>
 #include <QWidget>
 
@@ -87,6 +92,19 @@ int main(int argc, char* argv[])
     CompactManager compact(store);
     CompactManager::setShared(&compact);
     FixQuitService fixQuit(workspace);
+    QSettings standardDefaults(Toolcrate::UserDefaults::standard().filePath(), QSettings::IniFormat);
+    AppLoader appLoader(Database::shared());
+    FolderLoader folderLoader(Database::shared(), standardDefaults);
+    KeepHistoryService keepHistory(Database::shared(), standardDefaults,
+                                   [&store] { return store.preference().keepPeriod; });
+    ClipboardManager::Collaborators copyRoad = ClipboardManager::sharedCollaborators();
+    copyRoad.recordApp = [&appLoader](const ClipboardApp& app) { appLoader.addIfNeeded(app); };
+    copyRoad.shakeStatusItem = [] {
+        if (MenuBarManager* menuBar = MenuBarManager::shared())
+            menuBar->shakeStatusItem();
+    };
+    ClipboardManager clipboard(std::move(copyRoad));
+    ClipboardManager::setShared(&clipboard);
     SessionMonitor session(workspace, QDBusConnection::systemBus());
     Platform::GlobalShortcutService shortcuts;
     WindowPresenter presenter;
@@ -100,11 +118,7 @@ int main(int argc, char* argv[])
             [&screenCapture](CaptureTextManager::PictureDone done) { screenCapture.capture(std::move(done)); },
         .recognizeText = [](const QImage& image) { return TextRecognition::recognizeText(image); },
         .writeText = &CaptureTextManager::writeToClipboard,
-        .addItem =
-            [](const QString& text) {
-                if (ClipboardManager* writer = ClipboardManager::shared())
-                    writer->addItem(std::nullopt, text);
-            },
+        .addItem = [&clipboard](const QString& text) { clipboard.addItem(std::nullopt, text); },
     });
     GlobalActionService globalAction(store, {.pasteNextFromStack = {}, .actOnSideWindowSelection = {}});
     // Actions left unset belong to windows and services that are not part of the program yet.
@@ -114,11 +128,7 @@ int main(int argc, char* argv[])
             .showMainWindow = {},
             .togglePasteStack = {},
             .runGlobalAction = [&globalAction] { globalAction.run(); },
-            .readClipboard =
-                [] {
-                    if (ClipboardManager* poll = ClipboardManager::shared())
-                        poll->tick();
-                },
+            .readClipboard = [&clipboard] { clipboard.tick(); },
             .setShowsSideWindow = [&compact](bool shows) { compact.setShowsSideWindow(shows); },
             .captureText = [&captureText] { captureText.captureText(); },
         });
@@ -156,10 +166,22 @@ int main(int argc, char* argv[])
                 return menuBar.statusItem() && menuBar.statusItem()->isVisible() &&
                        QSystemTrayIcon::isSystemTrayAvailable();
             },
-        .setCapturing = {},
-        .waitForCapture = {},
+        .setCapturing =
+            [&clipboard](bool capturing) {
+                if (capturing)
+                    clipboard.start();
+                else
+                    clipboard.stop();
+            },
+        .waitForCapture = [&clipboard] { clipboard.waitForQueue(); },
         .refreshHost = [] { HostService::shared().refresh(); },
-        .launchTasks = {[] { CloudDriveService::shared().setup(); }},
+        .launchTasks = {[&keepHistory] { keepHistory.check(); }, [] { CloudDriveService::shared().setup(); }},
+        .startFrontmost = [] { FrontmostService::shared().start(); },
+        .loadContainer =
+            [&appLoader, &folderLoader](const std::shared_ptr<Platform::Context>& context) {
+                appLoader.load(context);
+                folderLoader.load(context);
+            },
     });
     delegatePointer = &delegate;
     // The entries go in once, before the first icon is made; removing an icon leaves them for the next.

@@ -53,6 +53,9 @@ struct AppFixture
                                   record(QStringLiteral("cloudDrive"));
                                   sideWindowAtLastTask = compact.showsSideWindow();
                               }},
+              .startFrontmost = [this] { record(QStringLiteral("frontmost")); },
+              .loadContainer =
+                  [this](const std::shared_ptr<Platform::Context>& context) { loadedContexts.push_back(context); },
           })
     {}
 
@@ -94,6 +97,7 @@ struct AppFixture
     std::vector<Clipnest::Preference> applied;
     std::vector<bool> capturing;
     QWindow* sideWindow = nullptr;
+    std::vector<std::shared_ptr<Platform::Context>> loadedContexts;
     std::mutex stepsMutex;
     QStringList steps;
     std::atomic_bool sideWindowAtLastTask = false;

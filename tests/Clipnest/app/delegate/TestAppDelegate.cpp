@@ -82,6 +82,8 @@ void TestAppDelegate::launchLoadsSettingsFirstAndAppliesThemOnce()
     QVERIFY(!app.delegate.hasFinishedLaunching());
     QTRY_VERIFY(app.delegate.hasFinishedLaunching());
     QVERIFY(app.database.backgroundContext());
+    // The first store's applications and collections load as soon as it is set up.
+    QCOMPARE(app.loadedContexts, std::vector{app.database.backgroundContext()});
     QCOMPARE(app.applied.size(), std::size_t{1});
     QCOMPARE(app.applied.front().enablesTracking, false);
     QCOMPARE(app.capturing, std::vector{false});
@@ -127,7 +129,7 @@ void TestAppDelegate::launchMakesTheProgramReachable()
     QCOMPARE(app.store.preference().showsInMenuBar, forced);
     QCOMPARE(app.compact.showsSideWindow(), forced);
     // The later launch steps run in order, after reachability was seen to.
-    QTRY_COMPARE(app.recordedSteps(), (QStringList{u"host"_s, u"history"_s, u"cloudDrive"_s}));
+    QTRY_COMPARE(app.recordedSteps(), (QStringList{u"frontmost"_s, u"host"_s, u"history"_s, u"cloudDrive"_s}));
     QCOMPARE(app.sideWindowAtLastTask.load(), forced);
 }
 

@@ -292,7 +292,7 @@ void ClipboardManager::createItem(const Shared& shared, Platform::Context& conte
 
     // What takes time starts once the clip has its identifier.
     std::optional<QUrl> link;
-    std::shared_ptr<const QImage> image;
+    std::optional<DetectedContent::Image> image;
     std::optional<QUrl> file;
     QList<QUrl> bookmarked;
     std::visit(
@@ -314,9 +314,9 @@ void ClipboardManager::createItem(const Shared& shared, Platform::Context& conte
                 item.contentEmoji = payload.string;
             } else if constexpr (std::is_same_v<Payload, DetectedContent::Image>) {
                 // A size beyond what the columns hold is clamped rather than wrapped.
-                item.contentImageWidth = clampedDimension(payload.image->width());
-                item.contentImageHeight = clampedDimension(payload.image->height());
-                image = payload.image;
+                item.contentImageWidth = clampedDimension(payload.size().width());
+                item.contentImageHeight = clampedDimension(payload.size().height());
+                image = payload;
             } else if constexpr (std::is_same_v<Payload, DetectedContent::File>) {
                 item.contentFileUrl = payload.url;
                 item.string = payload.url.path();
@@ -356,7 +356,7 @@ void ClipboardManager::createItem(const Shared& shared, Platform::Context& conte
     if (link && (!c.previewsLinks || c.previewsLinks()))
         fillLink(shared, *link, objectId);
     if (image)
-        fillImage(shared, image, id, objectId);
+        fillImage(shared, *image, id, objectId);
     if (file)
         fillFile(shared, *file, objectId);
     if (item.string && !item.string->isEmpty())
@@ -403,18 +403,24 @@ void ClipboardManager::fillLink(const Shared& shared, const QUrl& link, const Pl
     });
 }
 
-void ClipboardManager::fillImage(const Shared& shared, const std::shared_ptr<const QImage>& image, const QUuid& id,
+void ClipboardManager::fillImage(const Shared& shared, const DetectedContent::Image& image, const QUuid& id,
                                  const Platform::ObjectId& objectId)
 {
-    if (shared->images) {
-        shared->images->save(*image, id, [shared, objectId](std::optional<QUrl> fileUrl) {
-            updateItem(shared, objectId, [fileUrl](CDClipboardItem& item) { item.contentImageFileUrl = fileUrl; });
-        });
-    }
-    QThreadPool::globalInstance()->start([shared, image, objectId] {
-        if (!shared->recognizeText || !shared->recognizesTextInImages || !shared->recognizesTextInImages())
+    // The pixels are decoded here, off the store's queue, and only when something will use them.
+    QThreadPool::globalInstance()->start([shared, image, id, objectId] {
+        const bool recognizes =
+            shared->recognizeText && shared->recognizesTextInImages && shared->recognizesTextInImages();
+        if (!shared->images && !recognizes)
             return;
-        if (std::optional<QString> text = shared->recognizeText(*image))
+        const QImage pixels = image.decoded();
+        if (shared->images) {
+            shared->images->save(pixels, id, [shared, objectId](std::optional<QUrl> fileUrl) {
+                updateItem(shared, objectId, [fileUrl](CDClipboardItem& item) { item.contentImageFileUrl = fileUrl; });
+            });
+        }
+        if (!recognizes || pixels.isNull())
+            return;
+        if (std::optional<QString> text = shared->recognizeText(pixels))
             updateItem(shared, objectId, [text = std::move(*text)](CDClipboardItem& item) { item.string = text; });
     });
 }

@@ -146,7 +146,7 @@ private:
                            const Detection& detection, std::optional<Folder> folder,
                            const std::optional<QString>& name);
     static void fillLink(const Shared& shared, const QUrl& link, const Platform::ObjectId& objectId);
-    static void fillImage(const Shared& shared, const std::shared_ptr<const QImage>& image, const QUuid& id,
+    static void fillImage(const Shared& shared, const DetectedContent::Image& image, const QUuid& id,
                           const Platform::ObjectId& objectId);
     static void fillFile(const Shared& shared, const QUrl& url, const Platform::ObjectId& objectId);
     static void applyNewClipTransforms(const Shared& shared, const QString& text, const Platform::ObjectId& objectId);

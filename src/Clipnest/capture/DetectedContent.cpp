@@ -51,7 +51,7 @@ template <> bool samePayload(const DetectedContent::Emoji& a, const DetectedCont
 }
 template <> bool samePayload(const DetectedContent::Image& a, const DetectedContent::Image& b)
 {
-    return a.image == b.image;
+    return a.picture == b.picture;
 }
 template <> bool samePayload(const DetectedContent::Other&, const DetectedContent::Other&)
 {
@@ -68,6 +68,18 @@ bool CanonicalText::equal(const QString& a, const QString& b)
 size_t CanonicalText::hash(const QString& text, size_t seed)
 {
     return qHash(text.normalized(QString::NormalizationForm_D), seed);
+}
+
+QSize DetectedContent::Image::size() const
+{
+    return std::visit([](const auto& image) { return image.size(); }, *picture);
+}
+
+QImage DetectedContent::Image::decoded() const
+{
+    if (const auto* encoded = std::get_if<Platform::EncodedImage>(picture.get()))
+        return encoded->decode();
+    return std::get<QImage>(*picture);
 }
 
 ItemType DetectedContent::itemType() const
@@ -125,7 +137,7 @@ DetectedContent DetectedContent::detect(const Platform::PasteboardItem& item, De
                 return File{*url};
             break;
         case DominentType::image:
-            if (QList<QImage> images = service.pasteboard().readImages(); !images.isEmpty())
+            if (QList<Platform::EncodedImage> images = service.pasteboard().readEncodedImages(); !images.isEmpty())
                 return Image(std::move(images.first()));
             break;
         case DominentType::richText:
@@ -174,7 +186,7 @@ size_t qHash(const DetectedContent& content, size_t seed)
             else if constexpr (std::is_same_v<Payload, DetectedContent::MultipleFiles>)
                 return qHashRange(payload.urls.cbegin(), payload.urls.cend(), seed);
             else if constexpr (std::is_same_v<Payload, DetectedContent::Image>)
-                return ::qHash(payload.image.get(), seed);
+                return ::qHash(payload.picture.get(), seed);
             else
                 return seed;
         },

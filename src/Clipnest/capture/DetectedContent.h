@@ -2,10 +2,12 @@
 #pragma once
 
 #include "Clipnest/model/ItemType.h"
+#include "Platform/pasteboard/EncodedImage.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -68,11 +70,18 @@ public:
         QString string;
     };
     /// Compared by identity: two images read separately are never equal, so a second copy of a picture is
-    /// never taken for a repeat.
+    /// never taken for a repeat. A copied picture stays encoded as the owner offered it, so detection costs
+    /// only its header; a picture handed in comes decoded.
     struct Image
     {
-        std::shared_ptr<const QImage> image;
-        explicit Image(QImage picture) : image(std::make_shared<const QImage>(std::move(picture))) {}
+        using Picture = std::variant<QImage, Platform::EncodedImage>;
+        std::shared_ptr<const Picture> picture;
+        explicit Image(QImage decoded) : picture(std::make_shared<const Picture>(std::move(decoded))) {}
+        explicit Image(Platform::EncodedImage encoded) : picture(std::make_shared<const Picture>(std::move(encoded))) {}
+
+        QSize size() const;
+        /// The pixels, decoded now when the picture is still encoded; null when its data does not decode.
+        QImage decoded() const;
     };
     struct Other
     {};

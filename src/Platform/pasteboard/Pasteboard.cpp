@@ -42,6 +42,24 @@ QList<PasteboardType> imageTypes(const PasteboardItem& item)
     return types;
 }
 
+/// Per item, what `read` makes of the first of its image types that gives anything.
+template <typename Read> auto firstImagePerItem(const QList<PasteboardItem>& items, Read read)
+{
+    QList<typename std::invoke_result_t<Read, QByteArray&>::value_type> images;
+    for (const PasteboardItem& item : items) {
+        for (const PasteboardType& type : imageTypes(item)) {
+            std::optional<QByteArray> bytes = item.data(type);
+            if (!bytes || bytes->isEmpty())
+                continue;
+            if (auto image = read(*bytes)) {
+                images.append(std::move(*image));
+                break;
+            }
+        }
+    }
+    return images;
+}
+
 } // namespace
 
 Pasteboard& Pasteboard::general()
@@ -63,24 +81,21 @@ void Pasteboard::setGeneral(Pasteboard* pasteboard)
 
 QList<QImage> Pasteboard::readImages()
 {
-    QList<QImage> images;
-    for (const PasteboardItem& item : items()) {
-        for (const PasteboardType& type : imageTypes(item)) {
-            std::optional<QByteArray> bytes = item.data(type);
-            if (!bytes || bytes->isEmpty())
-                continue;
-            QBuffer buffer(&*bytes);
-            buffer.open(QIODevice::ReadOnly);
-            // The reader refuses pictures beyond its allocation limit, so a hostile owner cannot exhaust memory.
-            QImageReader reader(&buffer);
-            QImage image = reader.read();
-            if (!image.isNull()) {
-                images.append(std::move(image));
-                break;
-            }
-        }
-    }
-    return images;
+    return firstImagePerItem(items(), [](QByteArray& bytes) -> std::optional<QImage> {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        // The reader refuses pictures beyond its allocation limit, so a hostile owner cannot exhaust memory.
+        QImageReader reader(&buffer);
+        QImage image = reader.read();
+        if (image.isNull())
+            return std::nullopt;
+        return image;
+    });
+}
+
+QList<EncodedImage> Pasteboard::readEncodedImages()
+{
+    return firstImagePerItem(items(), [](QByteArray& bytes) { return EncodedImage::fromData(std::move(bytes)); });
 }
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/pasteboard/EncodedImage.h"
 #include "Platform/pasteboard/PasteboardItem.h"
 
 #include <QImage>
@@ -31,6 +32,8 @@ public:
     /// Every image an item of the current contents holds, decoded within the image reader's allocation limit,
     /// in item order; an item whose image data does not decode gives none.
     QList<QImage> readImages();
+    /// The same pictures from their headers only, left encoded: an item's first image data whose header reads.
+    QList<EncodedImage> readEncodedImages();
 
 protected:
     Pasteboard() = default;

@@ -4,6 +4,7 @@
 #include "Platform/pasteboard/X11TargetTable.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QImage>
 #include <QTest>
 
@@ -31,6 +32,7 @@ private slots:
     void markerTypesAreMadeOnceForAllThreads();
     void ranksMimeImagesAsImages();
     void readsImagesOfEveryItem();
+    void encodedImagesAreJudgedByTheirHeader();
 };
 
 void TestPasteboard::mapsOfferedTargetsToTypes_data()
@@ -173,6 +175,34 @@ void TestPasteboard::readsImagesOfEveryItem()
     const QList<QImage> images = pasteboard.readImages();
     QCOMPARE(images.size(), 1);
     QCOMPARE(images[0].size(), QSize(4, 3));
+
+    // The header alone picks the same pictures; the pixels wait until asked for.
+    const QList<Platform::EncodedImage> encoded = pasteboard.readEncodedImages();
+    QCOMPARE(encoded.size(), 1);
+    QCOMPARE(encoded[0].size(), QSize(4, 3));
+    QCOMPARE(encoded[0].format(), "png"_ba);
+    QCOMPARE(encoded[0].data(), png);
+    QCOMPARE(encoded[0].decode().pixel(0, 0), QColor(Qt::red).rgb());
+}
+
+void TestPasteboard::encodedImagesAreJudgedByTheirHeader()
+{
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+
+    QVERIFY(!Platform::EncodedImage::fromData({}));
+    QVERIFY(!Platform::EncodedImage::fromData("not a picture"_ba));
+    // A header that claims more pixels than the reader would ever allocate is no picture.
+    QVERIFY(!Platform::EncodedImage::fromData("P6\n100000 100000\n255\n"_ba));
+    // A sound header with a cut-off body is a picture whose pixels do not decode: a null image, no crash.
+    const std::optional<Platform::EncodedImage> cut = Platform::EncodedImage::fromData(png.chopped(20));
+    QVERIFY(cut);
+    QCOMPARE(cut->size(), QSize(4, 3));
+    QVERIFY(cut->decode().isNull());
 }
 
 QTEST_GUILESS_MAIN(TestPasteboard)

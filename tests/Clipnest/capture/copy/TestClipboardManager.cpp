@@ -2,6 +2,7 @@
 #include "Clipnest/capture/BookmarkService.h"
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/DetectService.h"
+#include "Clipnest/capture/ImageService.h"
 #include "Clipnest/capture/ItemMetaService.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
@@ -72,6 +73,7 @@ private slots:
     void severalFilesMakeOneClipWithTenBookmarks();
     void collectionAndName();
     void handedInContentComesFromThisProgramWhenNoneIsFront();
+    void copiedPictureIsDecodedForItsFileAndText();
     void newClipTransformRewritesTheText();
     void resultForADeletedClipChangesNothing();
 
@@ -410,6 +412,41 @@ void TestClipboardManager::handedInContentComesFromThisProgramWhenNoneIsFront()
     QCOMPARE(stored[1].contentImageWidth, 40);
     QCOMPARE(stored[1].contentImageHeight, 30);
     QVERIFY(m_recorded.isEmpty());
+}
+
+void TestClipboardManager::copiedPictureIsDecodedForItsFileAndText()
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+
+    ImageService images;
+    m_collaborators.images = &images;
+    m_collaborators.recognizesTextInImages = [] { return true; };
+    m_collaborators.recognizeText = [](const QImage& image) -> std::optional<QString> {
+        return u"%1x%2"_s.arg(image.width()).arg(image.height());
+    };
+
+    copy({PasteboardItem::withData({{PasteboardType::png(), png}})});
+    QTRY_VERIFY(clips().at(0).contentImageFileUrl.has_value());
+    QTRY_COMPARE(clips().at(0).string, u"40x30"_s);
+    const QImage stored(clips().at(0).contentImageFileUrl->toLocalFile());
+    QCOMPARE(stored.size(), QSize(40, 30));
+    QCOMPARE(stored.pixel(0, 0), QColor(Qt::blue).rgb());
+
+    // Its header reads but its pixels do not: the clip keeps the size it claims, without a file or a text.
+    copy({PasteboardItem::withData({{PasteboardType::png(), png.chopped(20)}})});
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(images.save(QImage(), QUuid()), std::nullopt); // runs after the service's earlier work
+    QCOMPARE(clips().size(), 2u);
+    QCOMPARE(clips().at(1).itemType, u"Image"_s);
+    QCOMPARE(clips().at(1).contentImageWidth, 40);
+    QCOMPARE(clips().at(1).contentImageFileUrl, std::nullopt);
+    QCOMPARE(clips().at(1).string.value_or(QString()), QString());
+    m_manager.reset(); // before the service it borrows
 }
 
 void TestClipboardManager::newClipTransformRewritesTheText()

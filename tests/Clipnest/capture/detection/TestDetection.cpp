@@ -64,7 +64,7 @@ QString describe(const DetectedContent& content)
             else if constexpr (std::is_same_v<T, DetectedContent::Emoji>)
                 return u"emoji:"_s + payload.string;
             else if constexpr (std::is_same_v<T, DetectedContent::Image>)
-                return u"image:%1x%2"_s.arg(payload.image->width()).arg(payload.image->height());
+                return u"image:%1x%2"_s.arg(payload.size().width()).arg(payload.size().height());
             else
                 return u"other"_s;
         },

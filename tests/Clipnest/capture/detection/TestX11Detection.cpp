@@ -165,7 +165,7 @@ void TestX11Detection::detectsWhatAnotherApplicationCopied()
     if (const auto* rich = content.as<DetectedContent::RichText>())
         QCOMPARE(rich->data, data);
     if (const auto* image = content.as<DetectedContent::Image>())
-        QCOMPARE(image->image->size(), QSize(12, 7));
+        QCOMPARE(image->size(), QSize(12, 7));
     if (const auto* file = content.as<DetectedContent::File>())
         QCOMPARE(file->url.toLocalFile(), u"/tmp/report 2026.pdf"_s);
     if (const auto* text = content.as<DetectedContent::Text>())

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/ClipboardPeer.h"
 #include "support/XUser.h"
 
 #include <QDBusConnection>
@@ -109,6 +110,14 @@ double contrast(const QImage& screen, const QRect& icon)
     return total / (icon.width() * icon.height());
 }
 
+/// Rows of the saved store file as the sqlite3 tool reads them.
+QStringList storedTexts(const QString& root)
+{
+    return run(u"sqlite3"_s, {u"-readonly"_s, root + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
+                              u"select string from CDClipboardItem order by string"_s})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 class TestClipnestProcess : public QObject
@@ -118,6 +127,7 @@ class TestClipnestProcess : public QObject
 private slots:
     void initTestCase();
     void iconDocksInTheTray();
+    void copyIsCaptured();
     void rightClickShowsTheStatusMenu();
     void captureShortcutOpensTheRegionPicker();
     void pauseDimsTheIcon();
@@ -128,6 +138,8 @@ private slots:
 private:
     QTemporaryDir m_root;
     std::unique_ptr<QProcess> m_program;
+    QProcess m_xterm;
+    ClipboardPeer m_peer;
     QString m_icon;
     QRect m_iconPlace;
     double m_brightContrast = 0;
@@ -157,6 +169,25 @@ void TestClipnestProcess::iconDocksInTheTray()
     QVERIFY(!screen.isNull());
     m_brightContrast = contrast(screen, m_iconPlace);
     QVERIFY(m_brightContrast > 0);
+}
+
+void TestClipnestProcess::copyIsCaptured()
+{
+    // The user works in an xterm; xclip, which owns the clipboard, has no window of its own.
+    m_xterm.setStandardErrorFile(QProcess::nullDevice());
+    m_xterm.start(u"/usr/bin/xterm"_s, {u"-e"_s, u"sleep"_s, u"600"_s});
+    QVERIFY(m_xterm.waitForStarted(5000));
+    const QString window = run(u"xdotool"_s, {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s,
+                                              QString::number(m_xterm.processId())})
+                               .split(u'\n', Qt::SkipEmptyParts)
+                               .value(0);
+    QVERIFY(!window.isEmpty());
+    run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window});
+    // Two poll ticks, so the copy is not the baseline of the first.
+    QTest::qWait(1500);
+    QVERIFY(m_peer.offer({}, "copied while capturing"));
+    // Stored once the poll has seen it and the store has saved, within its five-second save delay.
+    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root.path()), QStringList{u"copied while capturing"_s}, 20000);
 }
 
 void TestClipnestProcess::rightClickShowsTheStatusMenu()
@@ -209,6 +240,9 @@ void TestClipnestProcess::pauseDimsTheIcon()
         contrast(screenshot(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"tray-icon-paused.png"_s)),
                  m_iconPlace) < m_brightContrast * 0.8,
         10000);
+    // A paused program captures nothing; the termination below saves whatever it would have kept.
+    QVERIFY(m_peer.offer({}, "copied while paused"));
+    QTest::qWait(1500);
 }
 
 void TestClipnestProcess::secondLaunchReachesTheRunningProgram()
@@ -243,6 +277,7 @@ void TestClipnestProcess::terminationSavesAndEndsCleanly()
     const QJsonArray seeded = QJsonDocument::fromJson(transforms.readAll()).array();
     QCOMPARE(seeded.size(), 11);
     QCOMPARE(seeded.first().toObject().value(u"name"_s).toString(), u"Uppercase"_s);
+    QCOMPARE(storedTexts(m_root.path()), QStringList{u"copied while capturing"_s});
     QVERIFY(!nameIsTaken());
 }
 
@@ -252,6 +287,9 @@ void TestClipnestProcess::cleanupTestCase()
         m_program->kill();
         m_program->waitForFinished(5000);
     }
+    m_peer.end();
+    m_xterm.kill();
+    m_xterm.waitForFinished(5000);
 }
 
 QTEST_MAIN(TestClipnestProcess)

@@ -29,6 +29,11 @@ QList<PasteboardItem> MemoryPasteboard::items()
     return m_impl->items;
 }
 
+void MemoryPasteboard::write(QList<PasteboardItem> items)
+{
+    setItems(std::move(items));
+}
+
 void MemoryPasteboard::setItems(QList<PasteboardItem> items)
 {
     std::lock_guard lock(m_impl->mutex);

@@ -18,6 +18,7 @@ public:
 
     qint64 changeCount() const override;
     QList<PasteboardItem> items() override;
+    void write(QList<PasteboardItem> items) override;
 
     void setItems(QList<PasteboardItem> items);
 

@@ -13,7 +13,7 @@ namespace Platform
 /// The general pasteboard as its callers see it: a change count that rises with every new owner, and the items
 /// of the current contents. Reads run on the caller's thread and never block longer than the backend's time
 /// limit, so they may run on a poll queue. Backends: `X11Pasteboard` (the CLIPBOARD selection) and
-/// `MemoryPasteboard` (tests). Writing comes as a further entry point beside these reads.
+/// `MemoryPasteboard` (tests).
 class Pasteboard
 {
 public:
@@ -28,6 +28,10 @@ public:
     virtual qint64 changeCount() const = 0;
     /// The items of the current contents; empty when there is no owner or it does not answer.
     virtual QList<PasteboardItem> items() = 0;
+    /// Replaces the whole contents with `items` in one step, so readers never see the old and the new mixed nor
+    /// an empty pasteboard between them. An item's data is asked for only when a reader wants it, possibly long
+    /// after the call; the items must answer from memory. Main thread.
+    virtual void write(QList<PasteboardItem> items) = 0;
 
     /// Every image an item of the current contents holds, decoded within the image reader's allocation limit,
     /// in item order; an item whose image data does not decode gives none.

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Pasteboard.h"
 
+#include "Platform/pasteboard/PasteboardMimeData.h"
 #include "Platform/pasteboard/X11TargetTable.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHash>
+#include <QThread>
 
 #include <atomic>
 #include <cerrno>
@@ -437,6 +441,13 @@ qint64 X11Pasteboard::changeCount() const
 QList<PasteboardItem> X11Pasteboard::items()
 {
     return m_impl->items();
+}
+
+void X11Pasteboard::write(QList<PasteboardItem> items)
+{
+    Q_ASSERT(QGuiApplication::instance() && QGuiApplication::instance()->thread() == QThread::currentThread());
+    // One call: Qt takes the selection with the new data in place of the old, with no empty owner between.
+    QGuiApplication::clipboard()->setMimeData(new PasteboardMimeData(std::move(items)), QClipboard::Clipboard);
 }
 
 } // namespace Platform

@@ -25,6 +25,9 @@ public:
 
     qint64 changeCount() const override;
     QList<PasteboardItem> items() override;
+    /// Takes CLIPBOARD through Qt's own connection with a `PasteboardMimeData` over `items`; needs the
+    /// QGuiApplication's clipboard.
+    void write(QList<PasteboardItem> items) override;
 
     struct Impl;
 

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PasteService.h"
+
+#include "Platform/events/SyntheticKeyboard.h"
+
+#include <QTimer>
+
+namespace Clipnest
+{
+
+namespace
+{
+
+PasteService* sharedService = nullptr;
+
+} // namespace
+
+PasteService::PasteService(Platform::SyntheticKeyboard& keyboard, PreviousApplicationReader previousApplication,
+                           std::function<void()> requestAccessibility, QObject* parent)
+    : QObject(parent), m_keyboard(keyboard), m_previousApplication(std::move(previousApplication)),
+      m_requestAccessibility(std::move(requestAccessibility))
+{}
+
+PasteService& PasteService::shared()
+{
+    Q_ASSERT_X(sharedService, "PasteService::shared", "the composition root installs the paste service");
+    return *sharedService;
+}
+
+void PasteService::setShared(PasteService* service)
+{
+    sharedService = service;
+}
+
+void PasteService::paste()
+{
+    if (!m_keyboard.isTrusted()) {
+        if (m_requestAccessibility)
+            m_requestAccessibility();
+        emit finished(false);
+        return;
+    }
+    const std::optional<PreviousApplication> previous = m_previousApplication ? m_previousApplication() : std::nullopt;
+    if (!previous) {
+        emit finished(false);
+        return;
+    }
+    activatePreviousApp(*previous, [this, previous = *previous] {
+        // The user may have moved on during the pause; then nothing is typed anywhere.
+        if (!isActive(previous)) {
+            emit finished(false);
+            return;
+        }
+        emit finished(m_keyboard.sendPaste());
+    });
+}
+
+void PasteService::activatePreviousApp(const PreviousApplication& previous, std::function<void()> then)
+{
+    // X11 has no panel that leaves the focus where it was: whenever a window of ours (or any other) is in
+    // front, the previous application gets the focus back and a moment to take it.
+    if (isActive(previous)) {
+        then();
+        return;
+    }
+    m_keyboard.activate(previous.window);
+    QTimer::singleShot(settlePause, this, std::move(then));
+}
+
+bool PasteService::isActive(const PreviousApplication& previous) const
+{
+    const std::optional<Platform::DisplayWindow> active = m_keyboard.activeWindow();
+    if (!active)
+        return false;
+    if (previous.processIdentifier != 0 && active->processIdentifier != 0)
+        return active->processIdentifier == previous.processIdentifier;
+    return active->id == previous.window;
+}
+
+} // namespace Clipnest

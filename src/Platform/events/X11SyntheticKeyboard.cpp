@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "X11SyntheticKeyboard.h"
+
+#include <QByteArray>
+
+#include <cstdlib>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+namespace Platform
+{
+
+namespace
+{
+
+constexpr xcb_keysym_t controlKeysym = 0xffe3; // Control_L
+constexpr xcb_keysym_t vKeysym = 0x0076;       // v
+constexpr int lockModifierIndex = 1;
+// _NET_ACTIVE_WINDOW's source indication for a pager: window managers honour it over focus-stealing rules.
+constexpr quint32 sourceIsPager = 2;
+
+template <typename Reply> struct FreeDeleter
+{
+    void operator()(Reply* reply) const { std::free(reply); }
+};
+template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeDeleter<Reply>>;
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    const ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+/// The first 32-bit value of `property` on `window`, or none.
+std::optional<quint32> cardinalProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                        xcb_atom_t type)
+{
+    const ReplyPtr<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 1), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    return *static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+}
+
+} // namespace
+
+struct X11SyntheticKeyboard::Impl
+{
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    bool hasXTest = false;
+    xcb_atom_t activeWindowAtom = XCB_ATOM_NONE;
+    xcb_atom_t pidAtom = XCB_ATOM_NONE;
+
+    ~Impl()
+    {
+        if (connection)
+            xcb_disconnect(connection);
+    }
+
+    void fakeKey(uint8_t type, xcb_keycode_t keycode)
+    {
+        xcb_test_fake_input(connection, type, keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    }
+
+    /// Lets go of every modifier key that is held now, so the paste arrives as Ctrl+V and not, say, as the
+    /// Ctrl+Alt+V of the shortcut that asked for it.
+    void releaseHeldModifiers()
+    {
+        const ReplyPtr<xcb_query_keymap_reply_t> keymap(
+            xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr));
+        const ReplyPtr<xcb_get_modifier_mapping_reply_t> modifiers(
+            xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
+        if (!keymap || !modifiers)
+            return;
+        const xcb_keycode_t* keycodes = xcb_get_modifier_mapping_keycodes(modifiers.get());
+        const int perModifier = modifiers->keycodes_per_modifier;
+        for (int modifier = 0; modifier < 8; ++modifier) {
+            if (modifier == lockModifierIndex)
+                continue;
+            for (int i = 0; i < perModifier; ++i) {
+                const xcb_keycode_t keycode = keycodes[modifier * perModifier + i];
+                if (keycode != 0 && (keymap->keys[keycode / 8] & (1 << (keycode % 8))))
+                    fakeKey(XCB_KEY_RELEASE, keycode);
+            }
+        }
+    }
+};
+
+std::unique_ptr<X11SyntheticKeyboard> X11SyntheticKeyboard::open(XTest xtest)
+{
+    auto impl = std::make_unique<Impl>();
+    int screenNumber = 0;
+    impl->connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(impl->connection))
+        return nullptr;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(impl->connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem == 0)
+        return nullptr;
+    impl->root = screens.data->root;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(impl->connection, &xcb_test_id);
+    impl->hasXTest = xtest == XTest::useIfPresent && extension && extension->present;
+    impl->activeWindowAtom = internAtom(impl->connection, "_NET_ACTIVE_WINDOW");
+    impl->pidAtom = internAtom(impl->connection, "_NET_WM_PID");
+    return std::unique_ptr<X11SyntheticKeyboard>(new X11SyntheticKeyboard(std::move(impl)));
+}
+
+X11SyntheticKeyboard::X11SyntheticKeyboard(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+X11SyntheticKeyboard::~X11SyntheticKeyboard() = default;
+
+bool X11SyntheticKeyboard::isTrusted() const
+{
+    return m_impl->hasXTest;
+}
+
+std::optional<DisplayWindow> X11SyntheticKeyboard::activeWindow()
+{
+    const std::optional<quint32> id =
+        cardinalProperty(m_impl->connection, m_impl->root, m_impl->activeWindowAtom, XCB_ATOM_WINDOW);
+    if (!id || *id == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const std::optional<quint32> pid = cardinalProperty(m_impl->connection, *id, m_impl->pidAtom, XCB_ATOM_CARDINAL);
+    return DisplayWindow{*id, pid.value_or(0)};
+}
+
+void X11SyntheticKeyboard::activate(quint32 window)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = m_impl->activeWindowAtom;
+    event.data.data32[0] = sourceIsPager;
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_impl->connection, 0, m_impl->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(m_impl->connection);
+}
+
+bool X11SyntheticKeyboard::sendPaste()
+{
+    if (!m_impl->hasXTest)
+        return false;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_impl->connection);
+    if (!symbols)
+        return false;
+    xcb_keycode_t* control = xcb_key_symbols_get_keycode(symbols, controlKeysym);
+    xcb_keycode_t* v = xcb_key_symbols_get_keycode(symbols, vKeysym);
+    const bool canType = control && v && control[0] != XCB_NO_SYMBOL && v[0] != XCB_NO_SYMBOL;
+    if (canType) {
+        m_impl->releaseHeldModifiers();
+        m_impl->fakeKey(XCB_KEY_PRESS, control[0]);
+        m_impl->fakeKey(XCB_KEY_PRESS, v[0]);
+        m_impl->fakeKey(XCB_KEY_RELEASE, v[0]);
+        m_impl->fakeKey(XCB_KEY_RELEASE, control[0]);
+        // A round trip makes sure the server has taken the keystroke before the caller moves on.
+        std::free(xcb_get_input_focus_reply(m_impl->connection, xcb_get_input_focus(m_impl->connection), nullptr));
+    }
+    std::free(control);
+    std::free(v);
+    xcb_key_symbols_free(symbols);
+    return canType;
+}
+
+} // namespace Platform

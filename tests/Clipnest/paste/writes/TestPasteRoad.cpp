@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/model/PasteboardTypeNames.h"
+#include "Clipnest/paste/CopyService.h"
+#include "Clipnest/paste/PasteService.h"
+#include "Clipnest/settings/WindowPresenter.h"
+#include "Platform/events/X11SyntheticKeyboard.h"
+#include "Platform/pasteboard/X11Pasteboard.h"
+#include "support/LineEditPeer.h"
+#include "support/TestDataFolder.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <future>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+using Clipnest::ClipboardItem;
+using Clipnest::CopyService;
+using Clipnest::ItemContent;
+using Clipnest::ItemType;
+using Clipnest::PasteService;
+using Clipnest::PreviousApplication;
+
+namespace
+{
+
+const QByteArray storedHtml = "<meta charset=\"utf-8\"><b>Gr\xc3\xbc\xc3\x9f</b> &amp; <i>mehr</i>\r\n";
+
+ClipboardItem htmlClip()
+{
+    ClipboardItem item;
+    item.id = QUuid::createUuid();
+    item.itemType = ItemType::richText;
+    item.itemContent = ItemContent::RichText{u"Grüß & mehr"_s};
+    item.string = u"Grüß & mehr"_s;
+    item.pbTypes = {u"public.html"_s, u"public.utf8-plain-text"_s};
+    item.appBundleId = u"org.example.browser"_s;
+    return item;
+}
+
+/// What xclip reads of CLIPBOARD under `target`. The event loop runs meanwhile, since this process owns the
+/// selection and answers it.
+QByteArray xclipRead(const QByteArray& target)
+{
+    QProcess xclip;
+    xclip.start(u"xclip"_s, {u"-selection"_s, u"clipboard"_s, u"-o"_s, u"-t"_s, QString::fromLatin1(target)});
+    if (!xclip.waitForStarted(5000))
+        return "<xclip did not start>";
+    QSignalSpy finished(&xclip, &QProcess::finished);
+    if (!finished.wait(10000)) {
+        xclip.kill();
+        xclip.waitForFinished();
+        return "<xclip did not finish>";
+    }
+    return xclip.readAllStandardOutput();
+}
+
+QSet<QByteArray> targets()
+{
+    QSet<QByteArray> result;
+    for (const QByteArray& line : xclipRead("TARGETS").split('\n'))
+        if (!line.isEmpty())
+            result.insert(line);
+    return result;
+}
+
+void waitFor(const std::function<void(CopyService::Done)>& write)
+{
+    bool done = false;
+    write([&] { done = true; });
+    QTRY_VERIFY(done);
+}
+
+} // namespace
+
+class TestPasteRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void fullWriteOffersEveryTypeAndTheMarker();
+    void plainWriteCarriesTextAndMarkersOnly();
+    void ctrlVPastesIntoTheOtherProgramWhenTrusted_data();
+    void ctrlVPastesIntoTheOtherProgramWhenTrusted();
+    void nothingIsTypedWhenThePreviousApplicationCannotComeBack();
+
+private:
+    void showOwnWindow();
+
+    TestDataFolder m_folder;
+    std::unique_ptr<Platform::X11Pasteboard> m_pasteboard;
+    std::unique_ptr<Platform::X11SyntheticKeyboard> m_keyboard;
+    std::unique_ptr<CopyService> m_copy;
+    std::unique_ptr<QLineEdit> m_ownWindow;
+};
+
+void TestPasteRoad::init()
+{
+    m_pasteboard = Platform::X11Pasteboard::open();
+    QVERIFY(m_pasteboard);
+    m_keyboard = Platform::X11SyntheticKeyboard::open();
+    QVERIFY(m_keyboard);
+    QVERIFY(m_keyboard->isTrusted());
+    Clipnest::CopySources sources;
+    sources.meta = [](const ClipboardItem&) { return QHash<QString, QByteArray>{{u"public.html"_s, storedHtml}}; };
+    m_copy = std::make_unique<CopyService>(
+        *m_pasteboard, [](const QString& text) { return text; }, sources);
+}
+
+void TestPasteRoad::cleanup()
+{
+    m_ownWindow.reset();
+    m_copy.reset();
+    m_keyboard.reset();
+    m_pasteboard.reset();
+}
+
+/// A window of ours in front, as when the user picked a clip in one of the program's windows.
+void TestPasteRoad::showOwnWindow()
+{
+    m_ownWindow = std::make_unique<QLineEdit>();
+    m_ownWindow->setWindowTitle(u"Own window"_s);
+    m_ownWindow->show();
+    m_ownWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_ownWindow.get()));
+}
+
+void TestPasteRoad::fullWriteOffersEveryTypeAndTheMarker()
+{
+    waitFor([&](CopyService::Done done) { m_copy->copy({htmlClip()}, done); });
+    const QSet<QByteArray> offered = targets();
+    for (const QByteArray target :
+         {"text/html", "UTF8_STRING", "text/plain;charset=utf-8", "com.quietmill42.fromClipnest"})
+        QVERIFY2(offered.contains(target), target.constData());
+    QCOMPARE(xclipRead("text/html"), storedHtml);
+    QCOMPARE(xclipRead("UTF8_STRING"), u"Grüß & mehr"_s.toUtf8());
+    QCOMPARE(xclipRead("com.quietmill42.fromClipnest"), "1");
+
+    // What the poll sees: the marker among the types it reads, from its own thread.
+    auto read = std::async(std::launch::async, [&] {
+        QStringList types;
+        for (const Platform::PasteboardItem& item : m_pasteboard->items())
+            for (const Platform::PasteboardType& type : item.types())
+                types.append(type.identifier());
+        return types;
+    });
+    QTRY_VERIFY(read.wait_for(0s) == std::future_status::ready);
+    const QStringList types = read.get();
+    QVERIFY2(types.contains(Clipnest::PasteboardTypeNames::fromClipnest), qPrintable(types.join(u' ')));
+    QVERIFY(types.contains(u"public.html"_s));
+}
+
+void TestPasteRoad::plainWriteCarriesTextAndMarkersOnly()
+{
+    waitFor([&](CopyService::Done done) { m_copy->copyRaw({htmlClip()}, done); });
+    const QSet<QByteArray> allowed = {// the selection protocol's own and the text spellings Qt derives from plain text
+                                      "TARGETS",
+                                      "TIMESTAMP",
+                                      "MULTIPLE",
+                                      "SAVE_TARGETS",
+                                      "UTF8_STRING",
+                                      "STRING",
+                                      "TEXT",
+                                      "COMPOUND_TEXT",
+                                      "text/plain",
+                                      "text/plain;charset=utf-8",
+                                      "org.nspasteboard.source",
+                                      "com.quietmill42.fromClipnest"};
+    const QSet<QByteArray> offered = targets();
+    QVERIFY(offered.contains("com.quietmill42.fromClipnest"));
+    QVERIFY(offered.contains("UTF8_STRING"));
+    QVERIFY2((offered - allowed).isEmpty(), (offered - allowed).values().join(' ').constData());
+    QCOMPARE(xclipRead("UTF8_STRING"), u"Grüß & mehr"_s.toUtf8());
+    QCOMPARE(xclipRead("org.nspasteboard.source"), "org.example.browser");
+}
+
+void TestPasteRoad::ctrlVPastesIntoTheOtherProgramWhenTrusted_data()
+{
+    QTest::addColumn<bool>("hasXTest");
+    QTest::newRow("XTest present: typed into the other program") << true;
+    QTest::newRow("XTest missing: nothing typed, the how-to instead") << false;
+}
+
+void TestPasteRoad::ctrlVPastesIntoTheOtherProgramWhenTrusted()
+{
+    QFETCH(bool, hasXTest);
+    LineEditPeer peer;
+    QVERIFY(peer.start());
+    showOwnWindow();
+    using XTest = Platform::X11SyntheticKeyboard::XTest;
+    const auto keyboard = Platform::X11SyntheticKeyboard::open(hasXTest ? XTest::useIfPresent : XTest::ignore);
+    QCOMPARE(keyboard->isTrusted(), hasXTest);
+    Clipnest::WindowPresenter presenter;
+    QSignalSpy howTo(&presenter, &Clipnest::WindowPresenter::accessibilityRequested);
+    PasteService paste(
+        *keyboard,
+        [&] {
+            return std::optional(PreviousApplication{peer.window(), peer.pid(), {}});
+        },
+        [&] { presenter.requestAccessibility(); });
+    QSignalSpy finished(&paste, &PasteService::finished);
+
+    waitFor([&](CopyService::Done done) { m_copy->copyText(u"pasted by Ctrl+V"_s, done); });
+    paste.paste();
+    QVERIFY(finished.size() == 1 || finished.wait(5000));
+    QCOMPARE(finished.first().first().toBool(), hasXTest);
+    QCOMPARE(howTo.size(), hasXTest ? 0 : 1);
+    if (hasXTest) {
+        QTRY_COMPARE(peer.text(), u"pasted by Ctrl+V"_s);
+    } else {
+        QTest::qWait(300); // room for a keystroke that must not come
+        QCOMPARE(peer.text(), QString());
+    }
+    QCOMPARE(m_ownWindow->text(), QString());
+}
+
+void TestPasteRoad::nothingIsTypedWhenThePreviousApplicationCannotComeBack()
+{
+    showOwnWindow();
+    PasteService paste(
+        *m_keyboard,
+        [] {
+            return std::optional(PreviousApplication{0x7ffff0, 999999, u"gone"_s});
+        },
+        [] {});
+    QSignalSpy finished(&paste, &PasteService::finished);
+    waitFor([&](CopyService::Done done) { m_copy->copyText(u"nowhere"_s, done); });
+    paste.paste();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.first().first().toBool(), false);
+    QTest::qWait(300);
+    QCOMPARE(m_ownWindow->text(), QString());
+}
+
+QTEST_MAIN(TestPasteRoad)
+#include "TestPasteRoad.moc"

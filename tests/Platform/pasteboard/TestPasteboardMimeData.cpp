@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Platform/pasteboard/PasteboardMimeData.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using Platform::PasteboardItem;
+using Platform::PasteboardMimeData;
+using Platform::PasteboardType;
+
+class TestPasteboardMimeData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void laysItemsOverOneSelection();
+    void producesDataOnlyWhenAsked();
+};
+
+void TestPasteboardMimeData::laysItemsOverOneSelection()
+{
+    const PasteboardType custom(u"com.example.custom"_s);
+    PasteboardMimeData mime({
+        PasteboardItem::withData({{PasteboardType::string(), "first"},
+                                  {PasteboardType::html(), "<b>first</b>"},
+                                  {custom, "one"},
+                                  {PasteboardType::concealed(), ""}}),
+        PasteboardItem::withData({{PasteboardType::fileUrl(), "file:///a"}}),
+        PasteboardItem::withData(
+            {{PasteboardType::string(), "second"}, {PasteboardType::html(), "<b>second</b>"}, {custom, "two"}}),
+        PasteboardItem::withData({{PasteboardType::fileUrl(), "file:///b"}}),
+        PasteboardItem::withData({{PasteboardType::fileUrl(), "file:///a"}}),
+    });
+    QCOMPARE(mime.formats(),
+             (QStringList{u"text/plain"_s, u"text/plain;charset=utf-8"_s, u"text/html"_s, u"com.example.custom"_s,
+                          u"org.nspasteboard.ConcealedType"_s, u"x-kde-passwordManagerHint"_s, u"text/uri-list"_s}));
+    QCOMPARE(mime.data(u"text/plain"_s), "first\nsecond");
+    QCOMPARE(mime.text(), u"first\nsecond"_s);
+    QCOMPARE(mime.data(u"text/html"_s), "<b>first</b>");
+    QCOMPARE(mime.data(u"com.example.custom"_s), "one");
+    QCOMPARE(mime.data(u"x-kde-passwordManagerHint"_s), "secret");
+    QCOMPARE(mime.data(u"text/uri-list"_s), "file:///a\r\nfile:///b\r\n");
+    QVERIFY(!mime.hasFormat(u"image/png"_s));
+    QCOMPARE(mime.data(u"image/png"_s), QByteArray());
+}
+
+void TestPasteboardMimeData::producesDataOnlyWhenAsked()
+{
+    QStringList asked;
+    PasteboardMimeData mime({PasteboardItem({PasteboardType::string(), PasteboardType::png()},
+                                            [&](const PasteboardType& type) -> std::optional<QByteArray> {
+                                                asked.append(type.identifier());
+                                                return QByteArray("data");
+                                            })});
+    QCOMPARE(mime.formats(), (QStringList{u"text/plain"_s, u"text/plain;charset=utf-8"_s, u"image/png"_s}));
+    QCOMPARE(asked, QStringList{});
+    QCOMPARE(mime.data(u"image/png"_s), "data");
+    QCOMPARE(asked, QStringList{u"public.png"_s});
+}
+
+QTEST_GUILESS_MAIN(TestPasteboardMimeData)
+#include "TestPasteboardMimeData.moc"

@@ -6,6 +6,7 @@
 #include "Toolcrate/interface/Shapes.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
@@ -37,8 +38,9 @@ void PasteStackCell::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF plate = plateRect(option);
     const QPainterPath shape = Toolcrate::Shapes::continuousRoundedRect(plate, cornerRadius);
-    // A thin, slightly see-through plate over the window background.
-    QColor fill = option.palette.color(QPalette::Base);
+    // A thin, slightly see-through plate over the window background. The application's base colour, since the
+    // list's own is cleared to let the window show through.
+    QColor fill = QGuiApplication::palette().color(QPalette::Base);
     fill.setAlphaF(0.7f);
     painter->fillPath(shape, fill);
     painter->setClipPath(shape);

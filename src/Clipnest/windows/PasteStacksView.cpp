@@ -9,6 +9,7 @@
 #include "Toolcrate/interface/DropOutline.h"
 #include "Toolcrate/interface/Symbol.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,9 +17,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,6 +32,28 @@ namespace
 {
 
 constexpr int chipSymbolSize = 22;
+
+/// The chip strip, wider than the bar in a narrow window: an ordinary mouse wheel scrolls it sideways, since
+/// it has no scroll bar to drag.
+class ChipScrollArea final : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        const QPoint delta = event->angleDelta();
+        if (delta.x() != 0 || delta.y() == 0) {
+            QScrollArea::wheelEvent(event);
+            return;
+        }
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(bar->value() - delta.y() * QApplication::wheelScrollLines() * bar->singleStep() /
+                                         QWheelEvent::DefaultDeltasPerStep);
+        event->accept();
+    }
+};
 
 QToolButton* makeIconButton(QStringView symbol, const QString& help, QWidget* parent)
 {
@@ -108,7 +133,7 @@ PasteStacksView::PasteStacksView(PasteStackManager& manager, QWidget* parent)
         chipRow->addWidget(chip);
         m_chips.append(chip);
     }
-    auto* chipScroll = new QScrollArea(this);
+    auto* chipScroll = new ChipScrollArea(this);
     chipScroll->setWidget(chipStrip);
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

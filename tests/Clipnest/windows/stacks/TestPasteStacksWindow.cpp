@@ -14,9 +14,12 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Clipnest;
@@ -129,6 +132,15 @@ void TestPasteStacksWindow::chipSelectsItsStack()
     QVERIFY(f.list()->nothingView()->isVisible());
     for (PasteStackChip* chip : f.content()->chips())
         QCOMPARE(chip->isCurrent(), chip->stack().id() == 4);
+
+    // The last chips lie beyond the narrow default window; an ordinary wheel brings them into view.
+    auto* strip = f.content()->findChild<QScrollArea*>();
+    QVERIFY(strip && strip->horizontalScrollBar()->maximum() > 0);
+    const QPoint at = strip->rect().center();
+    QWheelEvent wheel(at, strip->mapToGlobal(at), {}, {0, -QWheelEvent::DefaultDeltasPerStep}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(strip->viewport(), &wheel);
+    QVERIFY(strip->horizontalScrollBar()->value() > 0);
 }
 
 void TestPasteStacksWindow::dropsAddTheImageFirstThenText()

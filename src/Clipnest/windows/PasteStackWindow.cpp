@@ -3,6 +3,7 @@
 
 #include "Clipnest/paste/PasteStack.h"
 #include "Clipnest/windows/PasteStacksView.h"
+#include "Toolcrate/interface/RoundedBackground.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -14,6 +15,13 @@
 
 namespace Clipnest
 {
+
+namespace
+{
+
+constexpr int backgroundCornerRadius = 4;
+
+} // namespace
 
 PasteStackWindow::PasteStackWindow(PasteStackManager& manager)
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTitleHint |
@@ -28,7 +36,8 @@ PasteStackWindow::PasteStackWindow(PasteStackManager& manager)
     resize(defaultSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_content);
+    layout->addWidget(new Toolcrate::RoundedBackground(m_content, Toolcrate::RoundedBackground::Material::sidebar,
+                                                       backgroundCornerRadius));
 }
 
 PasteStackWindow::~PasteStackWindow()

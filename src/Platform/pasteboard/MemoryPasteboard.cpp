@@ -34,6 +34,12 @@ void MemoryPasteboard::write(QList<PasteboardItem> items)
     setItems(std::move(items));
 }
 
+void MemoryPasteboard::writeObject(PasteboardItem item)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->items.append(std::move(item));
+}
+
 void MemoryPasteboard::setItems(QList<PasteboardItem> items)
 {
     std::lock_guard lock(m_impl->mutex);

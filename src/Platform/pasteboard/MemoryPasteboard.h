@@ -19,6 +19,7 @@ public:
     qint64 changeCount() const override;
     QList<PasteboardItem> items() override;
     void write(QList<PasteboardItem> items) override;
+    void writeObject(PasteboardItem item) override;
 
     void setItems(QList<PasteboardItem> items);
 

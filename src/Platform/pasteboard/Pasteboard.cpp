@@ -25,6 +25,8 @@ class EmptyPasteboard final : public Pasteboard
 public:
     qint64 changeCount() const override { return 0; }
     QList<PasteboardItem> items() override { return {}; }
+    void write(QList<PasteboardItem>) override {}
+    void writeObject(PasteboardItem) override {}
 };
 
 /// The item's image types, lossless ones first.
@@ -77,6 +79,43 @@ Pasteboard& Pasteboard::general()
 void Pasteboard::setGeneral(Pasteboard* pasteboard)
 {
     installedGeneral.store(pasteboard);
+}
+
+std::optional<QUrl> Pasteboard::fileUrl()
+{
+    const QList<PasteboardItem> current = items();
+    if (current.isEmpty())
+        return std::nullopt;
+    return current.first().fileUrl();
+}
+
+QList<QUrl> Pasteboard::readUrls()
+{
+    const PasteboardType webUrl(UniformType::url());
+    QList<QUrl> urls;
+    for (const PasteboardItem& item : items()) {
+        std::optional<QUrl> url;
+        if (item.hasType(PasteboardType::fileUrl()))
+            url = item.fileUrl();
+        else if (const std::optional<QString> text = item.hasType(webUrl) ? item.string(webUrl) : std::nullopt)
+            url = QUrl(*text, QUrl::StrictMode);
+        else if (item.hasType(webUrl))
+            return {};
+        else
+            continue;
+        if (!url || !url->isValid() || url->isRelative())
+            return {};
+        urls.append(*url);
+    }
+    return urls;
+}
+
+std::optional<QString> Pasteboard::plainText()
+{
+    const QList<PasteboardItem> current = items();
+    if (current.isEmpty())
+        return std::nullopt;
+    return current.first().string();
 }
 
 QList<QImage> Pasteboard::readImages()

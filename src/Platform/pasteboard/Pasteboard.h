@@ -32,6 +32,17 @@ public:
     /// an empty pasteboard between them. An item's data is asked for only when a reader wants it, possibly long
     /// after the call; the items must answer from memory. Main thread.
     virtual void write(QList<PasteboardItem> items) = 0;
+    /// Adds one item after those the program wrote last, without clearing them; over another owner's contents,
+    /// which cannot be carried over once that owner has gone, the item stands alone. Main thread.
+    virtual void writeObject(PasteboardItem item) = 0;
+
+    /// The first item's file URL; none when it has none or it is no URL.
+    std::optional<QUrl> fileUrl();
+    /// The URL of every item (its file URL, else its "public.url"); empty when there is none, or when one of
+    /// them is not a URL.
+    QList<QUrl> readUrls();
+    /// The first item's plain text.
+    std::optional<QString> plainText();
 
     /// Every image an item of the current contents holds, decoded within the image reader's allocation limit,
     /// in item order; an item whose image data does not decode gives none.

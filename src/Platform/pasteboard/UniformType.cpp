@@ -13,6 +13,11 @@ QString image()
     return u"public.image"_s;
 }
 
+QString url()
+{
+    return u"public.url"_s;
+}
+
 QString fileUrl()
 {
     return u"public.file-url"_s;

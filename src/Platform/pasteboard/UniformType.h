@@ -17,6 +17,8 @@ namespace UniformType
 QString image();
 /// "public.file-url"
 QString fileUrl();
+/// "public.url"
+QString url();
 /// "public.rtf"
 QString rtf();
 /// "public.html"

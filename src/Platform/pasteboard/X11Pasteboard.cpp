@@ -450,4 +450,16 @@ void X11Pasteboard::write(QList<PasteboardItem> items)
     QGuiApplication::clipboard()->setMimeData(new PasteboardMimeData(std::move(items)), QClipboard::Clipboard);
 }
 
+void X11Pasteboard::writeObject(PasteboardItem item)
+{
+    QList<PasteboardItem> items;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->ownsClipboard()) {
+        if (const auto* own = qobject_cast<const PasteboardMimeData*>(clipboard->mimeData(QClipboard::Clipboard)))
+            items = own->items();
+    }
+    items.append(std::move(item));
+    write(std::move(items));
+}
+
 } // namespace Platform

@@ -28,6 +28,7 @@ public:
     /// Takes CLIPBOARD through Qt's own connection with a `PasteboardMimeData` over `items`; needs the
     /// QGuiApplication's clipboard.
     void write(QList<PasteboardItem> items) override;
+    void writeObject(PasteboardItem item) override;
 
     struct Impl;
 

@@ -64,7 +64,22 @@ void PasteService::activatePreviousApp(const PreviousApplication& previous, std:
         return;
     }
     m_keyboard.activate(previous.window);
-    QTimer::singleShot(settlePause, this, std::move(then));
+    // A busy window manager may need longer than the pause; the keystroke waits for it up to a limit.
+    QTimer::singleShot(settlePause, this, [this, previous, then = std::move(then)] {
+        awaitActivation(previous, QDeadlineTimer(activationLimit), then);
+    });
+}
+
+void PasteService::awaitActivation(const PreviousApplication& previous, QDeadlineTimer deadline,
+                                   std::function<void()> then)
+{
+    if (isActive(previous) || deadline.hasExpired()) {
+        then();
+        return;
+    }
+    QTimer::singleShot(activationCheckInterval, this, [this, previous, deadline, then = std::move(then)] {
+        awaitActivation(previous, deadline, then);
+    });
 }
 
 bool PasteService::isActive(const PreviousApplication& previous) const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -36,6 +37,9 @@ class PasteService : public QObject
 public:
     /// How long the previous application has to come to the front before the keystroke.
     static constexpr std::chrono::milliseconds settlePause{100};
+    /// How long after the pause the keystroke still waits for the previous application to be in front.
+    static constexpr std::chrono::milliseconds activationLimit{2000};
+    static constexpr std::chrono::milliseconds activationCheckInterval{20};
 
     using PreviousApplicationReader = std::function<std::optional<PreviousApplication>()>;
 
@@ -55,6 +59,7 @@ signals:
 
 private:
     void activatePreviousApp(const PreviousApplication& previous, std::function<void()> then);
+    void awaitActivation(const PreviousApplication& previous, QDeadlineTimer deadline, std::function<void()> then);
     bool isActive(const PreviousApplication& previous) const;
 
     Platform::SyntheticKeyboard& m_keyboard;

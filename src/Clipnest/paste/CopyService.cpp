@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CopyService.h"
 
-#include "Clipnest/model/PasteboardTypeNames.h"
 #include "Clipnest/paste/DragPasteboardItem.h"
 #include "Clipnest/paste/PasteboardWritingItem.h"
 #include "Platform/pasteboard/Pasteboard.h"
@@ -42,7 +41,7 @@ std::optional<PasteboardItem> imageItem(const QImage& image)
 
 std::pair<PasteboardType, QByteArray> ownMarker()
 {
-    return {PasteboardType(PasteboardTypeNames::fromClipnest), QByteArrayLiteral("1")};
+    return {PasteboardType::fromClipnest(), QByteArrayLiteral("1")};
 }
 
 } // namespace

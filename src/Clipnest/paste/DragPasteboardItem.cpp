@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DragPasteboardItem.h"
 
-#include "Clipnest/model/PasteboardTypeNames.h"
 #include "Platform/pasteboard/UniformType.h"
 
 namespace Clipnest
@@ -52,9 +51,9 @@ PasteboardItem DragPasteboardItem::makePasteboardItem() const
     // Set at once, these win over the provider for their types; the plain string is the untransformed text.
     const QList<std::pair<PasteboardType, QByteArray>> direct = {
         {PasteboardType::string(), m_item.string.toUtf8()},
-        {PasteboardType(PasteboardTypeNames::fromClipnest), QByteArrayLiteral("1")},
+        {PasteboardType::fromClipnest(), QByteArrayLiteral("1")},
         {PasteboardType::source(), m_item.appBundleId.toUtf8()},
-        {PasteboardType(PasteboardTypeNames::toDoItem), m_item.id.toString(QUuid::WithoutBraces).toUpper().toUtf8()},
+        {PasteboardType::toDoItem(), m_item.id.toString(QUuid::WithoutBraces).toUpper().toUtf8()},
     };
     QList<PasteboardType> types;
     for (const QString& type : promisedTypes())

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/PasteboardTypeNames.h"
 #include "Clipnest/paste/CopyService.h"
 #include "Clipnest/paste/DragPasteboardItem.h"
 #include "Clipnest/paste/PasteboardWritingItem.h"
@@ -113,7 +112,7 @@ QList<QMap<QString, QString>> contents(Platform::MemoryPasteboard& pasteboard)
     return result;
 }
 
-const QString marker = Clipnest::PasteboardTypeNames::fromClipnest;
+const QString marker = Platform::PasteboardType::fromClipnest().identifier();
 const QString plain = u"public.utf8-plain-text"_s;
 
 } // namespace

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/PasteboardTypeNames.h"
 #include "Clipnest/paste/CopyService.h"
 #include "Clipnest/paste/PasteService.h"
 #include "Clipnest/settings/WindowPresenter.h"
@@ -152,7 +151,7 @@ void TestPasteRoad::fullWriteOffersEveryTypeAndTheMarker()
     });
     QTRY_VERIFY(read.wait_for(0s) == std::future_status::ready);
     const QStringList types = read.get();
-    QVERIFY2(types.contains(Clipnest::PasteboardTypeNames::fromClipnest), qPrintable(types.join(u' ')));
+    QVERIFY2(types.contains(Platform::PasteboardType::fromClipnest().identifier()), qPrintable(types.join(u' ')));
     QVERIFY(types.contains(u"public.html"_s));
 }
 

@@ -178,7 +178,7 @@ std::optional<QStringList> DesktopEntry::command(const QList<QUrl>& urls) const
                     expanded += name();
                 else if (code == u'k')
                     expanded += m_path;
-                // Any other field code (deprecated or unknown) is dropped, as the specification asks.
+                // Any other field code (deprecated or unknown) is dropped, as the desktop-entry format asks.
             }
             if (!expanded.isEmpty() || argument.isEmpty())
                 command.append(expanded);

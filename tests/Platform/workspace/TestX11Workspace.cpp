@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/workspace/X11Workspace.h"
+#include "support/XtermPeer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -47,11 +48,10 @@ private slots:
 
 private:
     std::optional<RunningApplication> frontmostOnce(X11Workspace& workspace);
-    void activateXterm();
 
     QTemporaryDir m_applications;
     QStringList m_applicationDirs;
-    QProcess m_xterm;
+    XtermPeer m_xterm;
 };
 
 void TestX11Workspace::initTestCase()
@@ -62,35 +62,18 @@ void TestX11Workspace::initTestCase()
     writeEntry(m_applications.filePath(u"org.example.Named.desktop"_s), u"Named"_s, u"/bin/false"_s);
     m_applicationDirs = {m_applications.path(), u"/usr/share/applications"_s};
 
-    m_xterm.setStandardErrorFile(QProcess::nullDevice());
-    m_xterm.start(u"/usr/bin/xterm"_s, {u"-e"_s, u"sleep"_s, u"600"_s});
-    QVERIFY(m_xterm.waitForStarted(5000));
+    QVERIFY(m_xterm.start());
 }
 
-void TestX11Workspace::cleanupTestCase()
-{
-    m_xterm.kill();
-    m_xterm.waitForFinished(5000);
-}
-
-void TestX11Workspace::activateXterm()
-{
-    QProcess search;
-    search.start(u"/usr/bin/xdotool"_s,
-                 {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_xterm.processId())});
-    QVERIFY(search.waitForFinished(10000));
-    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).value(0);
-    QVERIFY(!window.isEmpty());
-    QCOMPARE(QProcess::execute(u"/usr/bin/xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window}), 0);
-}
+void TestX11Workspace::cleanupTestCase() {}
 
 void TestX11Workspace::identifiesAnXterm()
 {
     const auto workspace = X11Workspace::open(m_applicationDirs);
     QVERIFY(workspace);
-    activateXterm();
+    QVERIFY(m_xterm.activate());
     QTRY_COMPARE_WITH_TIMEOUT(workspace->frontmostApplication().value_or(RunningApplication()).processIdentifier,
-                              m_xterm.processId(), 5000);
+                              m_xterm.pid(), 5000);
     const RunningApplication xterm = *workspace->frontmostApplication();
     QCOMPARE(xterm.bundleIdentifier, u"debian-xterm"_s);
     QCOMPARE(xterm.localizedName, u"XTerm"_s);
@@ -154,10 +137,9 @@ void TestX11Workspace::postsEachActivationOfAnotherApplication()
                 notification.userInfo.value(Platform::Workspace::applicationKey).value<RunningApplication>());
         });
 
-    activateXterm();
-    QTRY_VERIFY_WITH_TIMEOUT(workspace->frontmostApplication().value_or(RunningApplication()).processIdentifier ==
-                                 m_xterm.processId(),
-                             5000);
+    QVERIFY(m_xterm.activate());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        workspace->frontmostApplication().value_or(RunningApplication()).processIdentifier == m_xterm.pid(), 5000);
     QRasterWindow first;
     QRasterWindow second;
     for (QRasterWindow* window : {&first, &second}) {
@@ -166,17 +148,17 @@ void TestX11Workspace::postsEachActivationOfAnotherApplication()
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
     }
-    activateXterm();
-    QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty() && activated.last().processIdentifier == m_xterm.processId(), 5000);
+    QVERIFY(m_xterm.activate());
+    QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty() && activated.last().processIdentifier == m_xterm.pid(), 5000);
     QTest::qWait(200);
 
     // Our two windows are one application, so switching between them is a single activation.
     QList<qint64> order;
     for (const RunningApplication& application : std::as_const(activated))
         order.append(application.processIdentifier);
-    while (!order.isEmpty() && order.first() == m_xterm.processId())
+    while (!order.isEmpty() && order.first() == m_xterm.pid())
         order.removeFirst();
-    QCOMPARE(order, (QList<qint64>{QCoreApplication::applicationPid(), m_xterm.processId()}));
+    QCOMPARE(order, (QList<qint64>{QCoreApplication::applicationPid(), m_xterm.pid()}));
 }
 
 QTEST_MAIN(TestX11Workspace)

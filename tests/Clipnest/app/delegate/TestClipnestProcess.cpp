@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ClipboardPeer.h"
 #include "support/XUser.h"
+#include "support/XtermPeer.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -138,7 +139,7 @@ private slots:
 private:
     QTemporaryDir m_root;
     std::unique_ptr<QProcess> m_program;
-    QProcess m_xterm;
+    XtermPeer m_xterm;
     ClipboardPeer m_peer;
     QString m_icon;
     QRect m_iconPlace;
@@ -174,15 +175,8 @@ void TestClipnestProcess::iconDocksInTheTray()
 void TestClipnestProcess::copyIsCaptured()
 {
     // The user works in an xterm; xclip, which owns the clipboard, has no window of its own.
-    m_xterm.setStandardErrorFile(QProcess::nullDevice());
-    m_xterm.start(u"/usr/bin/xterm"_s, {u"-e"_s, u"sleep"_s, u"600"_s});
-    QVERIFY(m_xterm.waitForStarted(5000));
-    const QString window = run(u"xdotool"_s, {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s,
-                                              QString::number(m_xterm.processId())})
-                               .split(u'\n', Qt::SkipEmptyParts)
-                               .value(0);
-    QVERIFY(!window.isEmpty());
-    run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window});
+    QVERIFY(m_xterm.start());
+    QVERIFY(m_xterm.activate());
     // Two poll ticks, so the copy is not the baseline of the first.
     QTest::qWait(1500);
     QVERIFY(m_peer.offer({}, "copied while capturing"));
@@ -288,8 +282,6 @@ void TestClipnestProcess::cleanupTestCase()
         m_program->waitForFinished(5000);
     }
     m_peer.end();
-    m_xterm.kill();
-    m_xterm.waitForFinished(5000);
 }
 
 QTEST_MAIN(TestClipnestProcess)

@@ -8,6 +8,7 @@
 #include "Platform/pasteboard/Pasteboard.h"
 #include "support/ClipboardPeer.h"
 #include "support/TestDataFolder.h"
+#include "support/XtermPeer.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -50,7 +51,7 @@ private:
 
     std::unique_ptr<TestDataFolder> m_folder;
     ClipboardPeer m_peer;
-    QProcess m_xterm;
+    XtermPeer m_xterm;
     std::unique_ptr<MenuBarManager> m_menuBar;
     std::unique_ptr<ClipboardManager> m_manager;
     QString m_storeFile;
@@ -60,16 +61,8 @@ void TestCopyRoad::initTestCase()
 {
     m_folder = std::make_unique<TestDataFolder>();
     // The user works in an xterm; xclip, which owns the clipboard, has no window of its own.
-    m_xterm.setStandardErrorFile(QProcess::nullDevice());
-    m_xterm.start(u"/usr/bin/xterm"_s, {u"-e"_s, u"sleep"_s, u"600"_s});
-    QVERIFY(m_xterm.waitForStarted(5000));
-    QProcess search;
-    search.start(u"/usr/bin/xdotool"_s,
-                 {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_xterm.processId())});
-    QVERIFY(search.waitForFinished(10000));
-    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).value(0);
-    QVERIFY(!window.isEmpty());
-    QCOMPARE(QProcess::execute(u"/usr/bin/xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window}), 0);
+    QVERIFY(m_xterm.start());
+    QVERIFY(m_xterm.activate());
 
     QVERIFY(m_peer.offer({}, "present at start"));
     QTRY_VERIFY(!Platform::Pasteboard::general().items().isEmpty());
@@ -102,8 +95,6 @@ void TestCopyRoad::cleanupTestCase()
         m_manager->waitForQueue();
     }
     m_peer.end();
-    m_xterm.kill();
-    m_xterm.waitForFinished(5000);
 }
 
 void TestCopyRoad::copy(const QByteArray& target, const QByteArray& data)

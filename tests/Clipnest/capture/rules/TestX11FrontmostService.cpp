@@ -2,6 +2,7 @@
 #include "Clipnest/capture/FrontmostService.h"
 #include "Clipnest/model/ClipboardApp.h"
 #include "Platform/workspace/X11Workspace.h"
+#include "support/XtermPeer.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -23,34 +24,15 @@ private slots:
     void keepsTheApplicationTheUserCameFrom();
 
 private:
-    void activateXterm();
-
-    QProcess m_xterm;
+    XtermPeer m_xterm;
 };
 
 void TestX11FrontmostService::initTestCase()
 {
-    m_xterm.setStandardErrorFile(QProcess::nullDevice());
-    m_xterm.start(u"/usr/bin/xterm"_s, {u"-e"_s, u"sleep"_s, u"600"_s});
-    QVERIFY(m_xterm.waitForStarted(5000));
+    QVERIFY(m_xterm.start());
 }
 
-void TestX11FrontmostService::cleanupTestCase()
-{
-    m_xterm.kill();
-    m_xterm.waitForFinished(5000);
-}
-
-void TestX11FrontmostService::activateXterm()
-{
-    QProcess search;
-    search.start(u"/usr/bin/xdotool"_s,
-                 {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_xterm.processId())});
-    QVERIFY(search.waitForFinished(10000));
-    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).value(0);
-    QVERIFY(!window.isEmpty());
-    QCOMPARE(QProcess::execute(u"/usr/bin/xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window}), 0);
-}
+void TestX11FrontmostService::cleanupTestCase() {}
 
 void TestX11FrontmostService::keepsTheApplicationTheUserCameFrom()
 {
@@ -59,9 +41,9 @@ void TestX11FrontmostService::keepsTheApplicationTheUserCameFrom()
     FrontmostService service(workspace.get());
     service.start();
 
-    activateXterm();
+    QVERIFY(m_xterm.activate());
     const auto frontmostPid = [&] { return service.frontmostApp().value_or(RunningApplication()).processIdentifier; };
-    QTRY_COMPARE_WITH_TIMEOUT(frontmostPid(), m_xterm.processId(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(frontmostPid(), m_xterm.pid(), 5000);
     const std::optional<RunningApplication> xterm = service.currentApplication();
     QVERIFY(xterm);
     QCOMPARE(xterm->bundleIdentifier, u"debian-xterm"_s);
@@ -81,11 +63,11 @@ void TestX11FrontmostService::keepsTheApplicationTheUserCameFrom()
     QVERIFY(QTest::qWaitForWindowActive(&own));
     QTRY_VERIFY_WITH_TIMEOUT(!service.currentApplication(), 5000);
     QCOMPARE(service.currentApp(), std::nullopt);
-    QCOMPARE(frontmostPid(), m_xterm.processId());
+    QCOMPARE(frontmostPid(), m_xterm.pid());
 
-    activateXterm();
+    QVERIFY(m_xterm.activate());
     QTRY_VERIFY_WITH_TIMEOUT(service.currentApplication().has_value(), 5000);
-    QCOMPARE(service.currentApplication()->processIdentifier, m_xterm.processId());
+    QCOMPARE(service.currentApplication()->processIdentifier, m_xterm.pid());
 }
 
 QTEST_MAIN(TestX11FrontmostService)

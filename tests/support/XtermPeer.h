@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QProcess>
+
+/// The application the user works in during X11 tests: one xterm that stays open, ended by its own process id.
+class XtermPeer
+{
+public:
+    XtermPeer();
+    ~XtermPeer();
+    XtermPeer(const XtermPeer&) = delete;
+    XtermPeer& operator=(const XtermPeer&) = delete;
+
+    /// False when xterm did not start.
+    bool start();
+    /// Makes the xterm's window the active one, waiting for it to be mapped; false when it has none.
+    bool activate();
+    qint64 pid() const;
+
+private:
+    QProcess m_process;
+};

@@ -1,4 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/capture/ClipboardManager.h"
+#include "Clipnest/capture/FrontmostService.h"
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/Store.h"
 #include "Clipnest/paste/ClipPasting.h"
 #include "Clipnest/paste/CopyService.h"
 #include "Clipnest/paste/PasteService.h"
@@ -8,52 +13,69 @@
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/events/X11SyntheticKeyboard.h"
 #include "Platform/pasteboard/X11Pasteboard.h"
+#include "Platform/store/Context.h"
 #include "support/ClipboardPeer.h"
 #include "support/LineEditPeer.h"
 #include "support/TestDataFolder.h"
+#include "support/XtermPeer.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
 #include <QTest>
 
-#include <thread>
-
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 using namespace Clipnest;
-
-namespace
-{
-
-/// What the clipboard poll does while the stack window is open, standing in for it until the program has its
-/// poll: on the poll's own queue, it reads the copy another program made and hands its items to the manager.
-void handCopyToTheStacks(Platform::DispatchQueue& poll, Platform::X11Pasteboard& pasteboard, PasteStackManager& manager,
-                         const QString& copied)
-{
-    poll.async([&pasteboard, &manager, copied] {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QList<Platform::PasteboardItem> items = pasteboard.items();
-            if (!items.isEmpty() && items.first().string() == copied) {
-                if (manager.isActive())
-                    manager.addCopiedItems(items);
-                return;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-    });
-}
-
-} // namespace
 
 class TestPasteStacksOnX11 : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void copiesWhileOpenArePastedInTheModesOrder_data();
     void copiesWhileOpenArePastedInTheModesOrder();
+
+private:
+    /// The clips in the store, counted on its background context.
+    int storedClips() const;
+    /// The user works in the xterm, which names itself fully, so the poll takes its copies.
+    bool workInXterm();
+
+    std::unique_ptr<TestDataFolder> m_folder;
+    XtermPeer m_xterm;
 };
+
+void TestPasteStacksOnX11::initTestCase()
+{
+    m_folder = std::make_unique<TestDataFolder>();
+    QVERIFY(m_xterm.start());
+    Database::Options options;
+    options.saveDelay = 50ms;
+    Database::install(std::make_unique<Database>(std::move(options)));
+    Database::shared().setup(false);
+    FrontmostService::shared().start();
+}
+
+int TestPasteStacksOnX11::storedClips() const
+{
+    int count = -1;
+    const auto context = Database::shared().backgroundContext();
+    context->performAndWait(
+        [&] { count = context->count(Platform::FetchRequest(CDClipboardItem::entityName)).value_or(-1); });
+    return count;
+}
+
+bool TestPasteStacksOnX11::workInXterm()
+{
+    if (!m_xterm.activate())
+        return false;
+    return QTest::qWaitFor([] {
+        const auto app = FrontmostService::shared().currentApplication();
+        return app && app->processIdentifier != QCoreApplication::applicationPid();
+    });
+}
 
 void TestPasteStacksOnX11::copiesWhileOpenArePastedInTheModesOrder_data()
 {
@@ -73,7 +95,6 @@ void TestPasteStacksOnX11::copiesWhileOpenArePastedInTheModesOrder()
     QFETCH(Preference::QueueInsertMode, mode);
     QFETCH(QStringList, entries);
     QFETCH(QStringList, typed);
-    TestDataFolder folder;
     LineEditPeer editor;
     QVERIFY(editor.start());
     const auto pasteboard = Platform::X11Pasteboard::open();
@@ -97,15 +118,25 @@ void TestPasteStacksOnX11::copiesWhileOpenArePastedInTheModesOrder()
     auto* window = static_cast<PasteStackWindow*>(manager.window());
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
-    Platform::DispatchQueue poll(u"ClipboardManager.Queue"_s);
+    ClipboardManager::Collaborators collaborators = ClipboardManager::sharedCollaborators();
+    collaborators.pasteStacks = &manager;
+    collaborators.playSound = {};
+    ClipboardManager poll(std::move(collaborators));
+    QVERIFY(workInXterm());
+    poll.start();
+    poll.tick(); // the baseline, whatever the clipboard held before
+    poll.waitForQueue();
+    const int clipsBefore = storedClips();
+
     ClipboardPeer otherProgram;
     for (const QString& text : {u"one"_s, u"two"_s, u"three"_s}) {
         const qsizetype before = manager.selectedStack()->items().size();
         QVERIFY(otherProgram.offer("UTF8_STRING", text.toUtf8()));
-        handCopyToTheStacks(poll, *pasteboard, manager, text);
-        QTRY_COMPARE(manager.selectedStack()->items().size(), before + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(manager.selectedStack()->items().size(), before + 1, 10000);
     }
-    otherProgram.end();
+    poll.waitForQueue();
+    QTest::qWait(200); // past the store's save delay
+    QCOMPARE(storedClips(), clipsBefore);
     QStringList texts;
     for (const PasteStack::Item& item : manager.selectedStack()->items())
         texts.append(item.text);
@@ -130,6 +161,17 @@ void TestPasteStacksOnX11::copiesWhileOpenArePastedInTheModesOrder()
         manager.pasteNext();
         QTRY_COMPARE(editor.text(), expected + u' ');
     }
+
+    // With the window's stack no longer taking copies, the next one goes to the history again.
+    manager.setActive(false);
+    const qsizetype entriesBefore = manager.selectedStack()->items().size();
+    QVERIFY(workInXterm());
+    QVERIFY(otherProgram.offer("UTF8_STRING", "four"));
+    QTRY_COMPARE_WITH_TIMEOUT(storedClips(), clipsBefore + 1, 10000);
+    QCOMPARE(manager.selectedStack()->items().size(), entriesBefore);
+    otherProgram.end();
+    poll.stop();
+    poll.waitForQueue();
 }
 
 QTEST_MAIN(TestPasteStacksOnX11)

@@ -10,7 +10,8 @@ namespace Platform
 
 /// An application with a window on the display, as the workspace identifies it. `bundleIdentifier` is the
 /// desktop-file id without its ".desktop" suffix ("debian-xterm"), or the canonical executable path when no
-/// desktop entry names the program; `bundleUrl` is the desktop file, or else the executable.
+/// desktop entry names the program; `bundleUrl` is the desktop file, or else the executable. `window` is the
+/// window it was seen in front with, which a paste brings back.
 struct RunningApplication
 {
     qint64 processIdentifier = 0;
@@ -18,6 +19,7 @@ struct RunningApplication
     QString localizedName;
     QUrl bundleUrl;
     QUrl executableUrl;
+    quint32 window = 0;
 
     bool operator==(const RunningApplication&) const = default;
     /// Same process and same program, whatever window of it is in front.

@@ -124,6 +124,7 @@ QString executableOf(qint64 pid)
 std::optional<RunningApplication> applicationOf(const Display& display, xcb_window_t window, DesktopEntryIndex& index)
 {
     RunningApplication application;
+    application.window = window;
     // A process id means something only on the machine the window's client runs on.
     const QString machine = text(display.property(window, XCB_ATOM_WM_CLIENT_MACHINE));
     if (machine.isEmpty() || machine == QSysInfo::machineHostName())

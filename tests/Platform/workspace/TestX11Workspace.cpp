@@ -97,6 +97,7 @@ void TestX11Workspace::identifiesAQtWindowByItsProgram()
     QCOMPARE(own.localizedName, u"Notes"_s);
     QCOMPARE(own.bundleUrl, QUrl::fromLocalFile(m_applications.filePath(u"example/notes.desktop"_s)));
     QCOMPARE(own.executableUrl, QUrl::fromLocalFile(ownExecutable()));
+    QCOMPARE(own.window, quint32(window.winId())); // what a paste brings back to the front
 
     // Without an entry the program itself is the identity.
     const auto bare = X11Workspace::open({m_applications.filePath(u"missing"_s)});

@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/capture/BookmarkService.h"
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/FrontmostService.h"
+#include "Clipnest/capture/ImageService.h"
+#include "Clipnest/capture/ItemMetaService.h"
+#include "Clipnest/capture/StoredClipSources.h"
 #include "Clipnest/capture/statusitem/MenuBarManager.h"
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/paste/CopyService.h"
 #include "Platform/base/Paths.h"
 #include "Platform/pasteboard/Pasteboard.h"
+#include "Platform/store/Context.h"
 #include "support/ClipboardPeer.h"
 #include "support/TestDataFolder.h"
 #include "support/XtermPeer.h"
@@ -16,6 +24,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -39,6 +48,8 @@ private slots:
     void abaMakesThree();
     void markedAndIgnoredCopiesStoreNothing_data();
     void markedAndIgnoredCopiesStoreNothing();
+    void storedClipGoesBackWithWhatWasCopied_data();
+    void storedClipGoesBackWithWhatWasCopied();
 
 private:
     /// xclip takes the clipboard with one target; returns once the poll has looked at it.
@@ -242,6 +253,68 @@ void TestCopyRoad::markedAndIgnoredCopiesStoreNothing()
     copy({}, next.toUtf8());
     QVERIFY(waitForClips(before + 1));
     QCOMPARE(rows(u"select string from CDClipboardItem order by rowid desc limit 1"_s), QStringList{next});
+}
+
+void TestCopyRoad::storedClipGoesBackWithWhatWasCopied_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("html, from the stored rich text")
+        << QByteArray("text/html") << QByteArray("<b>Gr\xc3\xbc\xc3\x9f</b> &amp; <i>back</i>");
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QTest::newRow("png, from the picture file") << QByteArray("image/png") << png;
+}
+
+void TestCopyRoad::storedClipGoesBackWithWhatWasCopied()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, data);
+    const int before = rows(u"select count(*) from CDClipboardItem"_s).value(0).toInt();
+    copy(target, data);
+    QVERIFY(waitForClips(before + 1));
+    m_peer.end();
+
+    std::optional<ClipboardItem> clip;
+    const auto context = Database::shared().backgroundContext();
+    context->performAndWait([&] {
+        Platform::FetchRequest request(CDClipboardItem::entityName);
+        request.sortDescriptors = {{u"createdAt"_s, false}};
+        request.fetchLimit = 1;
+        const auto objects = context->fetch(request);
+        if (objects && !objects->empty()) {
+            if (auto record = ClipboardItem::fromStored(CDClipboardItem::fromObject(objects->front())))
+                clip = *record;
+        }
+    });
+    QVERIFY(clip);
+    // The picture's file is written after the clip; the write back needs it.
+    if (clip->itemContent.as<ItemContent::Image>())
+        QTRY_VERIFY(ImageService::shared().imageData(*clip->itemContent.as<ItemContent::Image>()).has_value());
+
+    CopyService writer(
+        Platform::Pasteboard::general(), [](const QString& text) { return text; },
+        storedClipSources(ItemMetaService::shared(), ImageService::shared(), BookmarkService::shared(),
+                          Database::shared()));
+    bool written = false;
+    writer.copy({*clip}, [&] { written = true; });
+    QTRY_VERIFY(written);
+
+    // xclip asks this process, which now owns the clipboard, so the loop has to run while it reads.
+    QProcess xclip;
+    xclip.start(u"xclip"_s, {u"-selection"_s, u"clipboard"_s, u"-o"_s, u"-t"_s, QString::fromLatin1(target)});
+    QSignalSpy finished(&xclip, &QProcess::finished);
+    QVERIFY(finished.wait(10000));
+    const QByteArray read = xclip.readAllStandardOutput();
+    if (target == "image/png")
+        QCOMPARE(QImage::fromData(read, "PNG").convertToFormat(QImage::Format_RGB32),
+                 QImage::fromData(data, "PNG").convertToFormat(QImage::Format_RGB32));
+    else
+        QCOMPARE(read, data);
 }
 
 QTEST_MAIN(TestCopyRoad)

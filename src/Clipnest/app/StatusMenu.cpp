@@ -2,6 +2,7 @@
 #include "StatusMenu.h"
 
 #include "Clipnest/model/Store.h"
+#include "Clipnest/paste/PasteStackManager.h"
 #include "Toolcrate/interface/MenuHandler.h"
 #include "Toolcrate/interface/Symbol.h"
 
@@ -22,6 +23,17 @@ StatusMenu::~StatusMenu() = default;
 QUrl StatusMenu::productPage()
 {
     return QUrl(u"https://quietmill42.com/clipnest"_s);
+}
+
+void StatusMenu::togglePasteStack(PasteStackManager& stacks)
+{
+    if (PasteStackWindowHandle* window = stacks.window()) {
+        // Its close handler stops the collecting and forgets the window.
+        window->close();
+        return;
+    }
+    stacks.showWindow();
+    stacks.setActive(true);
 }
 
 void StatusMenu::fill()

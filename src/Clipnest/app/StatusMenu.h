@@ -14,6 +14,7 @@ class MenuHandler;
 namespace Clipnest
 {
 
+class PasteStackManager;
 class Store;
 
 /// The menu of the status item: pause or resume capturing, the paste-stack window, screen text capture, the
@@ -41,6 +42,9 @@ public:
 
     /// The maker's product page, opened by "about".
     static QUrl productPage();
+    /// Opens the paste-stack window and starts collecting copies, or closes it when it is open; the entry and
+    /// the paste-stack shortcut both run it.
+    static void togglePasteStack(PasteStackManager& stacks);
 
     StatusMenu(Toolcrate::MenuHandler& handler, Store& store, Actions actions, QObject* parent = nullptr);
     ~StatusMenu() override;

@@ -5,6 +5,7 @@
 #include "Clipnest/app/SessionMonitor.h"
 #include "Clipnest/app/SingleInstance.h"
 #include "Clipnest/app/StatusMenu.h"
+#include "Clipnest/capture/BookmarkService.h"
 #include "Clipnest/capture/CaptureTextManager.h"
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/CloudDriveService.h"
@@ -12,7 +13,10 @@
 #include "Clipnest/capture/GlobalActionService.h"
 #include "Clipnest/capture/GlobalShortcuts.h"
 #include "Clipnest/capture/HostService.h"
+#include "Clipnest/capture/ImageService.h"
+#include "Clipnest/capture/ItemMetaService.h"
 #include "Clipnest/capture/ShortcutHandlers.h"
+#include "Clipnest/capture/StoredClipSources.h"
 #include "Clipnest/capture/TextRecognition.h"
 #include "Clipnest/capture/statusitem/MenuBarManager.h"
 #include "Clipnest/model/AppLoader.h"
@@ -23,11 +27,18 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/model/TransformManager.h"
 #include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/ClipPasting.h"
+#include "Clipnest/paste/CopyService.h"
+#include "Clipnest/paste/PasteService.h"
+#include "Clipnest/paste/PasteStackManager.h"
 #include "Clipnest/settings/WindowPresenter.h"
 #include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/PasteStackWindow.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/SignalWatcher.h"
 #include "Platform/events/GlobalShortcutService.h"
+#include "Platform/events/X11SyntheticKeyboard.h"
+#include "Platform/pasteboard/Pasteboard.h"
 #include "Platform/screencapture/ScreenCaptureService.h"
 #include "Platform/script/Script.h"
 #include "Snugstore/Storage.h"
@@ -49,6 +60,16 @@ using namespace Clipnest;
 
 namespace
 {
+
+/// Where no X11 display can be typed into: every paste asks for the how-to instead.
+class NoKeyboard final : public Platform::SyntheticKeyboard
+{
+public:
+    bool isTrusted() const override { return false; }
+    std::optional<Platform::DisplayWindow> activeWindow() override { return std::nullopt; }
+    void activate(quint32) override {}
+    bool sendPaste() override { return false; }
+};
 
 bool hasVisibleWindows()
 {
@@ -97,7 +118,37 @@ int main(int argc, char* argv[])
     FolderLoader folderLoader(Database::shared(), standardDefaults);
     KeepHistoryService keepHistory(Database::shared(), standardDefaults,
                                    [&store] { return store.preference().keepPeriod; });
+    WindowPresenter presenter;
+    WindowPresenter::setShared(&presenter);
+
+    // The paste road: the writer puts clips and stack entries back on the clipboard, the synthetic paste
+    // brings the previous application to the front and types Ctrl+V into it.
+    CopyService copyService(
+        Platform::Pasteboard::general(),
+        [&transforms](const QString& text) { return transforms.applyCopyPasteTransforms(text); },
+        storedClipSources(ItemMetaService::shared(), ImageService::shared(), BookmarkService::shared(),
+                          Database::shared()));
+    CopyService::setShared(&copyService);
+    const std::unique_ptr<Platform::SyntheticKeyboard> keyboard = [] {
+        std::unique_ptr<Platform::SyntheticKeyboard> x11 = Platform::X11SyntheticKeyboard::open();
+        return x11 ? std::move(x11) : std::make_unique<NoKeyboard>();
+    }();
+    PasteService pasteService(
+        *keyboard,
+        [] {
+            const std::optional<Platform::RunningApplication> app = FrontmostService::shared().frontmostApp();
+            return app ? std::optional(PreviousApplication{app->window, app->processIdentifier, app->bundleIdentifier})
+                       : std::nullopt;
+        },
+        [&presenter] { presenter.requestAccessibility(); });
+    PasteService::setShared(&pasteService);
+    ClipPasting stackPasting(copyService, pasteService);
+    PasteStackManager pasteStacks(
+        stackPasting, [&store] { return store.preference(); }, PasteStackWindow::factory());
+    const auto togglePasteStack = [&pasteStacks] { StatusMenu::togglePasteStack(pasteStacks); };
+
     ClipboardManager::Collaborators copyRoad = ClipboardManager::sharedCollaborators();
+    copyRoad.pasteStacks = &pasteStacks;
     copyRoad.recordApp = [&appLoader](const ClipboardApp& app) { appLoader.addIfNeeded(app); };
     copyRoad.shakeStatusItem = [] {
         if (MenuBarManager* menuBar = MenuBarManager::shared())
@@ -107,8 +158,6 @@ int main(int argc, char* argv[])
     ClipboardManager::setShared(&clipboard);
     SessionMonitor session(workspace, QDBusConnection::systemBus());
     Platform::GlobalShortcutService shortcuts;
-    WindowPresenter presenter;
-    WindowPresenter::setShared(&presenter);
     Platform::ScreenCaptureService screenCapture;
     CaptureTextManager captureText({
         .canRecordScreen = &Platform::ScreenCaptureService::canRecordScreen,
@@ -120,13 +169,14 @@ int main(int argc, char* argv[])
         .writeText = &CaptureTextManager::writeToClipboard,
         .addItem = [&clipboard](const QString& text) { clipboard.addItem(std::nullopt, text); },
     });
-    GlobalActionService globalAction(store, {.pasteNextFromStack = {}, .actOnSideWindowSelection = {}});
+    GlobalActionService globalAction(
+        store, {.pasteNextFromStack = [&pasteStacks] { pasteStacks.pasteNext(); }, .actOnSideWindowSelection = {}});
     // Actions left unset belong to windows and services that are not part of the program yet.
     ShortcutHandlers shortcutHandlers(
         shortcuts, Platform::NotificationCenter::defaultCenter(), store,
         {
             .showMainWindow = {},
-            .togglePasteStack = {},
+            .togglePasteStack = togglePasteStack,
             .runGlobalAction = [&globalAction] { globalAction.run(); },
             .readClipboard = [&clipboard] { clipboard.tick(); },
             .setShowsSideWindow = [&compact](bool shows) { compact.setShowsSideWindow(shows); },
@@ -139,7 +189,7 @@ int main(int argc, char* argv[])
     AppDelegate* delegatePointer = nullptr;
     Toolcrate::MenuHandler statusMenuHandler(*menuBar.menu());
     StatusMenu statusMenu(statusMenuHandler, store,
-                          {.togglePasteStack = {},
+                          {.togglePasteStack = togglePasteStack,
                            .captureText = [&captureText] { captureText.captureText(); },
                            .openSettings = {},
                            .showMainWindow = {},

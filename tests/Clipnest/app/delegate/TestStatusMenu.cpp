@@ -2,7 +2,9 @@
 #include "Clipnest/app/StatusMenu.h"
 #include "Clipnest/capture/statusitem/MenuBarManager.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/windows/PasteStackWindow.h"
 #include "Toolcrate/interface/MenuHandler.h"
+#include "support/RecordingPasting.h"
 
 #include <QAction>
 #include <QMenu>
@@ -45,6 +47,7 @@ private slots:
     void pauseEntryFlipsCapturingAndFollowsIt();
     void entriesRunTheirActions();
     void featuresTheProgramLacksAreDisabled();
+    void pasteStackEntryOpensAndClosesTheWindow();
 };
 
 void TestStatusMenu::holdsItsEntriesOnceWithPauseFirst()
@@ -143,6 +146,21 @@ void TestStatusMenu::featuresTheProgramLacksAreDisabled()
     QVERIFY(!entry(handler.menu(), qtTrId("queue"))->isEnabled());
     QVERIFY(!entry(handler.menu(), qtTrId("about"))->isEnabled());
     QVERIFY(entry(handler.menu(), qtTrId("quit"))->isEnabled());
+}
+
+void TestStatusMenu::pasteStackEntryOpensAndClosesTheWindow()
+{
+    RecordingPasting pasting;
+    PasteStackManager stacks(
+        pasting, [] { return Preference::defaults(); }, PasteStackWindow::factory());
+    for (int round = 0; round < 2; ++round) {
+        StatusMenu::togglePasteStack(stacks);
+        QVERIFY(stacks.window() && stacks.window()->isVisible());
+        QVERIFY(stacks.isActive());
+        StatusMenu::togglePasteStack(stacks);
+        QTRY_VERIFY(!stacks.window());
+        QVERIFY(!stacks.isActive());
+    }
 }
 
 QTEST_MAIN(TestStatusMenu)

@@ -103,10 +103,14 @@ void PasteStackManager::addCopiedItems(const QList<Platform::PasteboardItem>& it
 
 void PasteStackManager::addItems(const QList<PasteStack::Item>& items)
 {
-    // A copy that yields no entry (a file, other data) leaves the stack and the place in it alone.
-    if (!m_selectedStack || items.isEmpty())
+    if (!m_selectedStack)
         return;
     PasteStack& stack = *m_selectedStack;
+    // A copy that yields no entry (a file, other data) still moves the place: to none.
+    if (items.isEmpty()) {
+        stack.select(std::nullopt);
+        return;
+    }
     QList<PasteStack::Item> all = stack.items();
     if (m_settings().queueInsertMode() == Preference::QueueInsertMode::last) {
         all.append(items);

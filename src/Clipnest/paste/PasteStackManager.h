@@ -70,7 +70,8 @@ public:
     void addCopiedItems(const QList<Platform::PasteboardItem>& items);
 
     /// Adds entries to the selected stack, at the front or the back as the insert mode says, and selects the
-    /// one nearest the edge they went in at. Without a selected stack, or with no entries, nothing changes.
+    /// one nearest the edge they went in at; no entries (a copied file) clear the selection. Without a selected
+    /// stack nothing changes.
     void addItems(const QList<PasteStack::Item>& items);
 
     /// With the window visible: pastes the selected stack whole, or its selected entry and then selects the

@@ -144,9 +144,10 @@ void TestPasteStackManager::addsNothingWithoutASelectedStackOrEntries()
     Fixture f;
     f.copy({u"a"_s, u"b"_s});
     f.stack().select(f.stack().items().at(1));
-    // A copy of a file yields no entry; the place in the stack stays.
+    // A copy of a file yields no entry and clears the selection; the next paste only selects the first entry.
     f.manager.addItems({});
-    QCOMPARE(f.selectedText(), u"a"_s);
+    QCOMPARE(f.stack().items().size(), 2);
+    QVERIFY(f.stack().selection().isEmpty());
 
     f.manager.setSelectedStack(nullptr);
     f.copy({u"lost"_s});

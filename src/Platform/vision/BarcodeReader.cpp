@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BarcodeReader.h"
 
-#include "Platform/vision/GrayImage.h"
-
-#include <ZXing/ReadBarcode.h>
+#include "Platform/base/EngineModule.h"
+#include "Platform/vision/VisionModule.h"
 
 namespace Platform::BarcodeReader
 {
@@ -12,22 +11,12 @@ std::optional<QString> read(const QImage& image)
 {
     if (image.isNull())
         return std::nullopt;
-    const QImage gray = grayOnWhite(image);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                                static_cast<int>(gray.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::Any);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
-        if (!result.isValid())
-            continue;
-        const std::string text = result.text();
-        if (text.empty())
-            return std::nullopt;
-        return QString::fromStdString(text);
-    }
-    return std::nullopt;
+    auto* reader = EngineModule::function<VisionModule::ReadBarcode>(VisionModule::name.toString(),
+                                                                     VisionModule::readBarcodeSymbol);
+    QString text;
+    if (!reader || !reader(image, &text))
+        return std::nullopt;
+    return text;
 }
 
 } // namespace Platform::BarcodeReader

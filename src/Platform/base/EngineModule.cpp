@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Platform/base/EngineModule.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QLoggingCategory>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Platform::EngineModule
+{
+
+namespace
+{
+
+Q_LOGGING_CATEGORY(modules, "clipnest.modules")
+
+struct Loaded
+{
+    std::unique_ptr<QLibrary> library;
+    bool isLoaded = false;
+};
+
+/// Beside the program first, so an installed program never picks up a build tree's module.
+QStringList folders()
+{
+    QStringList found;
+    const QFileInfo program(u"/proc/self/exe"_s);
+    const QString beside = program.canonicalFilePath();
+    if (!beside.isEmpty())
+        found.append(QFileInfo(beside).absolutePath() + u"/modules"_s);
+    found.append(QStringLiteral(CLIPNEST_BUILD_MODULE_DIR));
+    return found;
+}
+
+std::unique_ptr<QLibrary> load(const QString& name)
+{
+    QString lastError;
+    for (const QString& folder : folders()) {
+        const QString path = QDir(folder).filePath(u"lib"_s + name + u".so"_s);
+        if (!QFileInfo::exists(path))
+            continue;
+        auto library = std::make_unique<QLibrary>(path);
+        if (library->load())
+            return library;
+        lastError = library->errorString();
+    }
+    qCWarning(modules).noquote() << "The module" << name << "cannot be loaded; what it does is unavailable:"
+                                 << (lastError.isEmpty() ? u"not found"_s : lastError);
+    return nullptr;
+}
+
+} // namespace
+
+void* resolve(const QString& name, const char* symbol)
+{
+    static std::mutex mutex;
+    // Modules stay loaded until the process ends: objects they made may outlive any one caller.
+    static std::map<QString, Loaded> loaded;
+    const std::lock_guard lock(mutex);
+    Loaded& entry = loaded[name];
+    if (!entry.isLoaded) {
+        entry.library = load(name);
+        entry.isLoaded = true;
+    }
+    if (!entry.library)
+        return nullptr;
+    return reinterpret_cast<void*>(entry.library->resolve(symbol));
+}
+
+} // namespace Platform::EngineModule

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+namespace Platform
+{
+
+/// The heavy engines (text recognition, barcodes, scripts, sound) live in modules of the program's own, shared
+/// objects that are loaded on first use, so an idle program carries none of their libraries. A module is looked
+/// for in the "modules" folder beside the program, then in the build tree's. Callable from any thread.
+namespace EngineModule
+{
+
+/// The address of `symbol` in the module `name` ("clipnest-vision" ...), loading it on the first call; nullptr,
+/// with one warning per module, when the module or a library it needs cannot be loaded.
+void* resolve(const QString& name, const char* symbol);
+
+/// `resolve` as a pointer to a function of type `Function`.
+template <typename Function> Function* function(const QString& name, const char* symbol)
+{
+    return reinterpret_cast<Function*>(resolve(name, symbol));
+}
+
+} // namespace EngineModule
+
+} // namespace Platform

@@ -2,10 +2,8 @@
 #include "Platform/script/Script.h"
 
 #include "Platform/base/DispatchQueue.h"
-
-#include <QJSEngine>
-#include <QJSValue>
-#include <QStringList>
+#include "Platform/base/EngineModule.h"
+#include "Platform/script/ScriptModule.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -21,61 +19,25 @@ namespace
 /// How long a run may go on after its interrupt before it is given up for lost.
 constexpr std::chrono::milliseconds abandonGrace{500};
 
-// QJSValue::call hands back a thrown value as if it had been returned, so the call and the conversion to text
-// happen inside a try of our own. It is evaluated before the user's source, so its `String` is the original.
-constexpr auto callerSource = uR"((function () {
-    var toText = String;
-    return function (fn, argument) {
-        try {
-            var value = fn(argument);
-            if (value === undefined || value === null)
-                return { outcome: 1 };
-            return { outcome: 0, text: toText(value) };
-        } catch (error) {
-            return { outcome: 2 };
-        }
-    };
-})())";
-
 using Result = tl::expected<QString, ScriptError>;
+
+/// The engine library is loaded with the first script, not at start.
+std::unique_ptr<ScriptModule::ScriptEngine> makeEngine()
+{
+    auto* create = EngineModule::function<ScriptModule::CreateEngine>(ScriptModule::name.toString(),
+                                                                      ScriptModule::createEngineSymbol);
+    return std::unique_ptr<ScriptModule::ScriptEngine>(create ? create() : nullptr);
+}
 
 struct Run
 {
     std::mutex mutex;
     std::condition_variable finished;
-    QJSEngine* engine = nullptr;
+    ScriptModule::ScriptEngine* engine = nullptr;
     bool isInterrupted = false;
     bool isDone = false;
     Result result = tl::unexpected(ScriptError::timedOut);
 };
-
-Result evaluateAndCall(QJSEngine& engine, const QString& source, const QString& functionName,
-                       const QVariantMap& argument)
-{
-    const QJSValue caller = engine.evaluate(QString::fromUtf16(callerSource));
-    if (!caller.isCallable())
-        return tl::unexpected(ScriptError::thrown);
-
-    // A parse error or an uncaught throw leaves a stack trace; an Error object merely evaluated to does not.
-    QStringList stackTrace;
-    engine.evaluate(source, u"transform.js"_s, 1, &stackTrace);
-    if (!stackTrace.isEmpty())
-        return tl::unexpected(ScriptError::thrown);
-
-    const QJSValue function = engine.globalObject().property(functionName);
-    if (!function.isCallable())
-        return tl::unexpected(ScriptError::missingFunction);
-
-    const QJSValue outcome = caller.call({function, engine.toScriptValue(argument)});
-    switch (outcome.property(u"outcome"_s).toInt()) {
-    case 0:
-        return outcome.property(u"text"_s).toString();
-    case 1:
-        return tl::unexpected(ScriptError::noValue);
-    default:
-        return tl::unexpected(ScriptError::thrown);
-    }
-}
 
 } // namespace
 
@@ -100,18 +62,19 @@ Result Script::call(const QString& source, const QString& functionName, const QV
     auto run = std::make_shared<Run>();
     m_impl->worker->async([run, source, functionName, argument] {
         // A fresh engine per run: a script sees no global that an earlier script left behind.
-        QJSEngine engine;
+        const std::unique_ptr<ScriptModule::ScriptEngine> engine = makeEngine();
         {
             const std::lock_guard lock(run->mutex);
             if (run->isInterrupted)
                 return;
-            run->engine = &engine;
+            run->engine = engine.get();
         }
-        Result result = evaluateAndCall(engine, source, functionName, argument);
+        // Without the engine's module no script can run; the caller hears of it as of a script that threw.
+        Result result = engine ? engine->run(source, functionName, argument) : tl::unexpected(ScriptError::thrown);
         {
             const std::lock_guard lock(run->mutex);
             run->engine = nullptr;
-            run->result = engine.isInterrupted() ? tl::unexpected(ScriptError::timedOut) : std::move(result);
+            run->result = engine && engine->isInterrupted() ? tl::unexpected(ScriptError::timedOut) : std::move(result);
             run->isDone = true;
         }
         run->finished.notify_all();
@@ -122,7 +85,7 @@ Result Script::call(const QString& source, const QString& functionName, const QV
         return run->result;
     run->isInterrupted = true;
     if (run->engine)
-        run->engine->setInterrupted(true);
+        run->engine->interrupt();
     if (run->finished.wait_for(lock, abandonGrace, [&] { return run->isDone; }))
         return run->result;
     lock.unlock();

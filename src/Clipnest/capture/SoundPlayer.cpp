@@ -3,11 +3,11 @@
 
 #include "Clipnest/model/Store.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/sound/SoundEffect.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSoundEffect>
 #include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
@@ -74,14 +74,13 @@ void SoundPlayer::playOnMain()
     emit didPlay();
 }
 
-std::unique_ptr<QSoundEffect> SoundPlayer::makePlayer(Preference::Sound sound) const
+std::unique_ptr<Platform::SoundEffect> SoundPlayer::makePlayer(Preference::Sound sound) const
 {
     const QString path = QDir(m_folder).filePath(rawValue(sound) + u".wav"_s);
     if (!QFileInfo::exists(path))
         return nullptr;
-    auto player = std::make_unique<QSoundEffect>();
-    player->setSource(path.startsWith(u':') ? QUrl(u"qrc"_s + path) : QUrl::fromLocalFile(path));
-    return player;
+    return std::make_unique<Platform::SoundEffect>(path.startsWith(u':') ? QUrl(u"qrc"_s + path)
+                                                                         : QUrl::fromLocalFile(path));
 }
 
 } // namespace Clipnest

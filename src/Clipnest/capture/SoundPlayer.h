@@ -10,13 +10,16 @@
 #include <memory>
 #include <optional>
 
-class QSoundEffect;
+namespace Platform
+{
+class SoundEffect;
+}
 
 namespace Clipnest
 {
 
 /// Plays the copy sound: the bundled WAV file named after the chosen sound ("bell", "coin", "tick",
-/// "shutter"), through one QSoundEffect. `play` may be called from any thread; the settings are read, the
+/// "shutter"), through one sound effect. `play` may be called from any thread; the settings are read, the
 /// effect is made and played on the main thread, which owns it. A missing file, or a machine without a sound
 /// server, plays nothing and reports nothing.
 class SoundPlayer : public QObject
@@ -42,10 +45,10 @@ public:
     /// The sound the current effect was made for; none before the first sound. Main thread.
     std::optional<Preference::Sound> sound() const { return m_sound; }
     /// The current effect; none before the first sound or when its file is missing. Main thread.
-    QSoundEffect* player() const { return m_player.get(); }
+    Platform::SoundEffect* player() const { return m_player.get(); }
 
     /// An effect on the sound's file; none when there is no such file.
-    std::unique_ptr<QSoundEffect> makePlayer(Preference::Sound sound) const;
+    std::unique_ptr<Platform::SoundEffect> makePlayer(Preference::Sound sound) const;
 
 signals:
     /// The chosen sound was asked to play (also when its effect could not be made). Main thread.
@@ -57,7 +60,7 @@ private:
     SettingsReader m_settings;
     QString m_folder;
     std::optional<Preference::Sound> m_sound;
-    std::unique_ptr<QSoundEffect> m_player;
+    std::unique_ptr<Platform::SoundEffect> m_player;
 };
 
 } // namespace Clipnest

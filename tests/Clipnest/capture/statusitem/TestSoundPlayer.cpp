@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/capture/SoundPlayer.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/sound/SoundEffect.h"
 #include "support/TestDataFolder.h"
 
 #include <QFile>
 #include <QSignalSpy>
-#include <QSoundEffect>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;

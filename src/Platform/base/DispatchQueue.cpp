@@ -73,10 +73,13 @@ struct DispatchQueue::Impl
             }
             if (stopping)
                 return;
-            if (delayed.empty())
+            if (delayed.empty()) {
                 wake.wait(lock);
-            else
-                wake.wait_until(lock, delayed.top().deadline);
+            } else {
+                // A copy: a push while the lock is released may move the element the top refers to.
+                const Clock::time_point deadline = delayed.top().deadline;
+                wake.wait_until(lock, deadline);
+            }
         }
     }
 

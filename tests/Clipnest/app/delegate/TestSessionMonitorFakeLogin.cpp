@@ -59,8 +59,16 @@ void TestSessionMonitorFakeLogin::announcementsBecomeWorkspaceNotifications()
     const auto powerOff = observe(SessionMonitor::willPowerOff);
     const auto sleep = observe(SessionMonitor::willSleep);
     SessionMonitor monitor(workspace, QDBusConnection::sessionBus());
-    // Matches are set up asynchronously on the bus; a round trip makes sure they are in place.
+    // The matches and the name's owner are looked up asynchronously, and a slow machine may drop the first
+    // signals: announce until one comes through, then start from a clean list.
     QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.freedesktop.login1"_s));
+    for (int attempt = 0; attempt < 100 && posted.isEmpty(); ++attempt) {
+        login.emitSignal(u"PrepareForShutdown"_s, {true});
+        QTest::qWait(50);
+    }
+    QVERIFY(!posted.isEmpty());
+    QTest::qWait(200); // any announcement still on its way
+    posted.clear();
 
     // Only the start of a shutdown or sleep counts; its end (false) is no announcement.
     login.emitSignal(u"PrepareForSleep"_s, {false});

@@ -111,6 +111,41 @@ const char16_t* const version2 = uR"sql(
 DROP TRIGGER IF EXISTS "CDClipboardItem_search_insert";
 )sql";
 
+// The search table again, holding only which rows have which trigrams: no positions, columns or sizes, each
+// trigram of a text once, and fewer, larger merges of its index, so writing a clip's entry costs less than half
+// as much. A search takes the rows it finds as candidates and tests their text itself. The new table is filled
+// from the stored clips, which stay as they are.
+const char16_t* const version3 = uR"sql(
+DROP TRIGGER IF EXISTS "CDClipboardItem_search_delete";
+DROP TRIGGER IF EXISTS "CDClipboardItem_search_update";
+DROP TABLE IF EXISTS "CDClipboardItem_search";
+CREATE VIRTUAL TABLE "CDClipboardItem_search" USING fts5(
+    "string", "name", "appName", "contentLinkTitle",
+    content = '', detail = none, columnsize = 0, tokenize = 'distinct_trigrams'
+);
+INSERT INTO "CDClipboardItem_search" ("CDClipboardItem_search", rank) VALUES ('automerge', 16);
+INSERT INTO "CDClipboardItem_search" ("CDClipboardItem_search", rank) VALUES ('crisismerge', 64);
+INSERT INTO "CDClipboardItem_search" (rowid, "string", "name", "appName", "contentLinkTitle")
+SELECT rowid, casefold("string"), casefold("name"), casefold("appName"), casefold("contentLinkTitle")
+FROM "CDClipboardItem";
+CREATE TRIGGER "CDClipboardItem_search_delete" AFTER DELETE ON "CDClipboardItem" BEGIN
+    INSERT INTO "CDClipboardItem_search" ("CDClipboardItem_search", rowid, "string", "name", "appName",
+                                          "contentLinkTitle")
+    VALUES ('delete', old.rowid, casefold(old."string"), casefold(old."name"), casefold(old."appName"),
+            casefold(old."contentLinkTitle"));
+END;
+CREATE TRIGGER "CDClipboardItem_search_update"
+AFTER UPDATE OF "string", "name", "appName", "contentLinkTitle" ON "CDClipboardItem" BEGIN
+    INSERT INTO "CDClipboardItem_search" ("CDClipboardItem_search", rowid, "string", "name", "appName",
+                                          "contentLinkTitle")
+    VALUES ('delete', old.rowid, casefold(old."string"), casefold(old."name"), casefold(old."appName"),
+            casefold(old."contentLinkTitle"));
+    INSERT INTO "CDClipboardItem_search" (rowid, "string", "name", "appName", "contentLinkTitle")
+    VALUES (new.rowid, casefold(new."string"), casefold(new."name"), casefold(new."appName"),
+            casefold(new."contentLinkTitle"));
+END;
+)sql";
+
 QString fileName()
 {
     return u"Clipnest2.sqlite"_s;
@@ -120,7 +155,7 @@ Platform::StoreModel model()
 {
     return Platform::StoreModel{
         {&CDClipboardItem::entity(), &CDCollection::entity(), &CDClipboardApp::entity(), &CDBlob::entity()},
-        {QString::fromUtf16(version1), QString::fromUtf16(version2)},
+        {QString::fromUtf16(version1), QString::fromUtf16(version2), QString::fromUtf16(version3)},
     };
 }
 

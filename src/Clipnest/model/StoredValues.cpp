@@ -8,11 +8,12 @@ Reader::Reader(const Platform::ManagedObject& object, const Platform::EntityDesc
     : m_object(object), m_entity(entity), m_samePositions(object.entity() == &entity)
 {}
 
-QVariant Reader::operator[](int index) const
+const QVariant& Reader::operator[](int index) const
 {
     if (m_samePositions)
         return m_object.value(index);
-    return m_object.value(m_entity.attributes.at(static_cast<size_t>(index)).name);
+    const QString& name = m_entity.attributes.at(static_cast<size_t>(index)).name;
+    return m_object.value(m_object.entity() ? m_object.entity()->indexOf(name) : -1);
 }
 
 std::optional<QUuid> uuid(const QVariant& value)

@@ -21,7 +21,7 @@ class Reader
 {
 public:
     Reader(const Platform::ManagedObject& object, const Platform::EntityDescription& entity);
-    QVariant operator[](int index) const;
+    const QVariant& operator[](int index) const;
 
 private:
     const Platform::ManagedObject& m_object;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StoreConnection.h"
 
+#include "Platform/store/SearchTokenizer.h"
+
 #include <QDateTime>
 #include <QUrl>
 #include <QUuid>
@@ -81,12 +83,16 @@ tl::expected<std::unique_ptr<StoreConnection>, StoreError> StoreConnection::open
 {
     std::unique_ptr<StoreConnection> connection(new StoreConnection);
     try {
+        // A connection serves one thread at a time (its context's queue), so SQLite's own locking of every
+        // call would be pure overhead.
         connection->m_database = std::make_unique<SQLite::Database>(
-            path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX,
+            path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX,
             static_cast<int>(std::chrono::milliseconds(busyTimeout).count()));
         sqlite3* handle = connection->m_database->getHandle();
         sqlite3_create_function_v2(handle, "casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    nullptr, casefoldFunction, nullptr, nullptr, nullptr);
+        if (!SearchTokenizer::install(handle))
+            return tl::unexpected(StoreError{StoreError::Kind::sql, u"The search tokenizer cannot be installed"_s});
         // Reading the journal mode touches the file, so a file that is no database fails here already.
         connection->m_database->exec("PRAGMA journal_mode = WAL");
         connection->m_database->exec("PRAGMA synchronous = NORMAL");

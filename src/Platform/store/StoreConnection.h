@@ -23,7 +23,7 @@ namespace Platform
 {
 
 /// One SQLite connection set up the way every connection of a store is (WAL, busy timeout, `casefold`), with
-/// its prepared statements kept for reuse. Used by one thread at a time.
+/// its prepared statements kept for reuse. Used by one thread at a time: it has no locks of its own.
 class StoreConnection
 {
 public:

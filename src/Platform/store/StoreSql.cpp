@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace Platform::StoreSql
@@ -49,19 +51,37 @@ qsizetype characterCount(const QString& text)
     return text.toUcs4().size();
 }
 
-/// The phrase query of FTS5 for `text`: the text in double quotes with inner quotes doubled, so no operator
-/// or column name in it has any meaning.
-QString ftsPhrase(const QString& column, const QString& text)
+/// The FTS5 query for the rows whose search entry holds trigrams of `text` (every third one, or sparser for a
+/// long text, and the last), each in double quotes with inner quotes doubled, so no operator or column name in
+/// it has any meaning. The search table may keep no positions or columns, so these rows are only candidates.
+QString ftsCandidates(const QString& text)
 {
-    QString phrase = text;
-    phrase.replace(u'"', u"\"\""_s);
-    return u'{' + column + u"} : \""_s + phrase + u'"';
+    // A pasted page as the search stays a short query; the text test after it decides anyway.
+    constexpr qsizetype mostTrigrams = 64;
+    const QList<uint> characters = text.toUcs4();
+    const qsizetype last = characters.size() - trigramLength;
+    const qsizetype step = std::max<qsizetype>(trigramLength, (last + mostTrigrams - 1) / mostTrigrams);
+    QStringList trigrams;
+    auto add = [&](qsizetype start) {
+        QString trigram =
+            QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData() + start), trigramLength);
+        trigram.replace(u'"', u"\"\""_s);
+        trigram = u'"' + trigram + u'"';
+        if (!trigrams.contains(trigram))
+            trigrams.append(trigram);
+    };
+    for (qsizetype start = 0; start < last; start += step)
+        add(start);
+    add(last);
+    return trigrams.join(u" AND "_s);
 }
 
 class Compiler
 {
 public:
-    Compiler(const EntityDescription& entity, const QUuid& store) : m_entity(entity), m_store(store) {}
+    Compiler(const EntityDescription& entity, const QUuid& store, bool bypassIndexes = false)
+        : m_entity(entity), m_store(store), m_bypassIndexes(bypassIndexes)
+    {}
 
     tl::expected<QString, StoreError> compile(const Predicate& predicate)
     {
@@ -73,6 +93,8 @@ public:
     }
 
     std::vector<SqlValue> bindings;
+    /// Whether a condition went to the trigram table.
+    bool searches = false;
 
 private:
     QString bind(SqlValue value)
@@ -139,7 +161,8 @@ private:
         const AttributeDescription* attribute = m_entity.attribute(predicate.keyPath().path());
         if (!attribute)
             return invalid(u"No attribute "_s + predicate.keyPath().path() + u" in "_s + m_entity.name);
-        const QString column = quoted(attribute->name);
+        // A unary plus keeps SQLite from choosing the column's index to drive the query.
+        const QString column = (m_bypassIndexes ? u"+"_s : QString()) + quoted(attribute->name);
         const bool folds =
             (predicate.options() & Predicate::caseInsensitive) && attribute->type == AttributeType::string;
         const QString lhs = folds ? u"casefold("_s + column + u')' : column;
@@ -198,10 +221,14 @@ private:
             return invalid(u"Substring tests need a text attribute"_s);
         const QString needle = folds ? casefold(value.toString()) : value.toString();
         if (predicate.op() == Op::contains) {
-            if (folds && attribute->searchable && characterCount(needle) >= trigramLength) {
+            // FTS5 reads its query as a C string, so a NUL character would cut it short.
+            if (folds && attribute->searchable && characterCount(needle) >= trigramLength &&
+                !needle.contains(QChar(u'\0'))) {
                 const QString table = quoted(searchTableName(m_entity.name));
-                return u"rowid IN (SELECT rowid FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s +
-                       bind(text(ftsPhrase(attribute->name, needle))) + u')';
+                searches = true;
+                const QString candidates = u"rowid IN (SELECT rowid FROM "_s + table + u" WHERE "_s + table +
+                                           u" MATCH "_s + bind(text(ftsCandidates(needle))) + u')';
+                return u'(' + candidates + u" AND instr("_s + lhs + u", "_s + bind(text(needle)) + u") > 0)"_s;
             }
             return u"instr("_s + lhs + u", "_s + bind(text(needle)) + u") > 0"_s;
         }
@@ -217,6 +244,7 @@ private:
 
     const EntityDescription& m_entity;
     QUuid m_store;
+    bool m_bypassIndexes;
 };
 
 } // namespace
@@ -350,13 +378,26 @@ tl::expected<Statement, StoreError> count(const FetchRequest& request, const Ent
         return inner;
     }
     Statement statement{u"SELECT count(*) FROM "_s + quoted(entity.name), {}};
-    if (request.predicate) {
-        auto where = compile(*request.predicate, entity, storeIdentifier);
-        if (!where)
-            return tl::unexpected(where.error());
-        statement.sql += u" WHERE "_s + where->sql;
-        statement.bindings = std::move(where->bindings);
+    if (!request.predicate)
+        return statement;
+    Compiler plain(entity, storeIdentifier);
+    auto where = plain.compile(*request.predicate);
+    if (!where)
+        return tl::unexpected(where.error());
+    if (!plain.searches) {
+        statement.sql += u" WHERE "_s + *where;
+        statement.bindings = std::move(plain.bindings);
+        return statement;
     }
+    // Without statistics SQLite takes any indexed condition (such as "outside the trash") for a narrow one and
+    // walks that index, probing the search's matches for each of its rows. A count needs every match anyway,
+    // so it goes from the matches to their rows instead.
+    Compiler direct(entity, storeIdentifier, true);
+    where = direct.compile(*request.predicate);
+    if (!where)
+        return tl::unexpected(where.error());
+    statement.sql += u" WHERE "_s + *where;
+    statement.bindings = std::move(direct.bindings);
     return statement;
 }
 

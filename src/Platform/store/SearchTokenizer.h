@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+struct sqlite3;
+
+/// The FTS5 tokenizer "distinct_trigrams" of the search tables: every run of three characters of a text, as
+/// the built-in trigram tokenizer without case folding gives them, but each only once per text it indexes.
+/// A search table that keeps no positions loses nothing by it, and writing an entry costs about half as much.
+namespace Platform::SearchTokenizer
+{
+
+/// Makes the tokenizer known to `database`; false when its FTS5 cannot be reached.
+bool install(sqlite3* database);
+
+} // namespace Platform::SearchTokenizer

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/StoreSchema.h"
+#include "Platform/base/Paths.h"
+#include "Platform/store/Context.h"
+#include "Platform/store/Store.h"
+#include "support/TestDataFolder.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace Clipnest;
+using Platform::KeyPath;
+using Platform::Predicate;
+
+namespace
+{
+
+QString storeFile()
+{
+    return QDir(Platform::Paths::dataDir()).filePath(StoreSchema::fileName());
+}
+
+/// The clips the searches run over: texts that fold in several ways, and one that has every trigram of
+/// "voice" without containing it.
+std::vector<CDClipboardItem> fixtureClips()
+{
+    const QStringList texts{u"Straße 12"_s, u"ΣΊΣΥΦΟΣ"_s, u"Invoice 2024"_s, u"voi oic ice"_s, u"say \"hi\" now"_s};
+    std::vector<CDClipboardItem> clips;
+    for (int i = 0; i < texts.size(); ++i) {
+        CDClipboardItem item;
+        item.id = QUuid::createUuid();
+        item.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + i * 1000LL, Qt::UTC);
+        item.itemType = u"Text"_s;
+        item.string = texts[i];
+        item.appName = i % 2 ? u"Browser"_s : u"Éditeur"_s;
+        item.contentLinkTitle = i == 0 ? std::optional(u"Weekly Report"_s) : std::nullopt;
+        item.markedDelete = i == 4;
+        clips.push_back(std::move(item));
+    }
+    return clips;
+}
+
+Predicate contains(const QString& key, const QString& text)
+{
+    return Predicate::comparison(KeyPath(key), Predicate::Operator::contains, text, Predicate::caseInsensitive);
+}
+
+Platform::FetchRequest newestFirst(std::optional<Predicate> predicate)
+{
+    Platform::FetchRequest request(CDClipboardItem::entityName);
+    request.predicate = std::move(predicate);
+    request.sortDescriptors = {{u"createdAt"_s, false}};
+    return request;
+}
+
+QStringList texts(Platform::Context& context, const Platform::FetchRequest& request)
+{
+    QStringList result;
+    const auto objects = context.fetch(request);
+    if (!objects)
+        return {u"failed: "_s + objects.error().message};
+    for (const Platform::ManagedObject& object : *objects)
+        result.append(CDClipboardItem::fromObject(object).string.value_or(QString()));
+    return result;
+}
+
+} // namespace
+
+class TestStoreSchema : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_folder = std::make_unique<TestDataFolder>(); }
+    void cleanup() { m_folder.reset(); }
+    void olderFileKeepsItsClipsAndSearches_data();
+    void olderFileKeepsItsClipsAndSearches();
+    void searchFollowsChangesAndDeletions();
+
+private:
+    std::unique_ptr<TestDataFolder> m_folder;
+};
+
+void TestStoreSchema::olderFileKeepsItsClipsAndSearches_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("folds capital sharp s") << u"string"_s << u"STRAẞE"_s << QStringList{u"Straße 12"_s};
+    QTest::newRow("folding is one character for one") << u"string"_s << u"STRASSE"_s << QStringList{};
+    QTest::newRow("folds Greek") << u"string"_s << u"σίσυφος"_s << QStringList{u"ΣΊΣΥΦΟΣ"_s};
+    QTest::newRow("every trigram is not the text") << u"string"_s << u"VOICE"_s << QStringList{u"Invoice 2024"_s};
+    QTest::newRow("trigrams of one clip in two places") << u"string"_s << u"oic ice"_s << QStringList{u"voi oic ice"_s};
+    QTest::newRow("quotes are text") << u"string"_s << u"\"hi\""_s << QStringList{u"say \"hi\" now"_s};
+    QTest::newRow("short text") << u"string"_s << u"ΣΥ"_s << QStringList{u"ΣΊΣΥΦΟΣ"_s};
+    QTest::newRow("no match") << u"string"_s << u"invoices"_s << QStringList{};
+    QTest::newRow("NUL character") << u"string"_s << QString(u"voice\0"_s) << QStringList{};
+    QTest::newRow("text of another attribute is no match") << u"string"_s << u"weekly"_s << QStringList{};
+    QTest::newRow("link title") << u"contentLinkTitle"_s << u"REPORT"_s << QStringList{u"Straße 12"_s};
+    QTest::newRow("application, accented")
+        << u"appName"_s << u"ÉDIT"_s << QStringList{u"say \"hi\" now"_s, u"Invoice 2024"_s, u"Straße 12"_s};
+}
+
+// A file of the previous version is brought forward with its clips untouched, and its search entries are
+// rebuilt so that every kind of search still finds exactly what the text holds.
+void TestStoreSchema::olderFileKeepsItsClipsAndSearches()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    Platform::StoreModel older = StoreSchema::model();
+    QVERIFY(older.migrations.size() > 2);
+    older.migrations.resize(2);
+    std::vector<Platform::ManagedObject> before;
+    {
+        auto store = Platform::Store::open(storeFile(), older);
+        QVERIFY(store);
+        auto context = *(*store)->newContext(u"Test.Older"_s);
+        context->performAndWait([&] {
+            for (const CDClipboardItem& clip : fixtureClips())
+                QVERIFY(context->insert(CDClipboardItem::entityName, clip.values()));
+            QVERIFY(context->save());
+            before = *context->fetch(newestFirst(std::nullopt));
+        });
+    }
+
+    auto store = Platform::Store::open(storeFile(), StoreSchema::model());
+    QVERIFY2(store, qPrintable(store ? QString() : store.error().message));
+    auto context = *(*store)->newContext(u"Test.Current"_s);
+    context->performAndWait([&] {
+        const auto after = context->fetch(newestFirst(std::nullopt));
+        QVERIFY(after);
+        QVERIFY(*after == before);
+        QCOMPARE(texts(*context, newestFirst(contains(key, text))), found);
+        QCOMPARE(*context->count(newestFirst(contains(key, text))), static_cast<int>(found.size()));
+        // A count beside another condition goes another way through the store than the fetch does.
+        const auto outsideTrash =
+            Predicate::andPredicate({contains(key, text), Predicate::isFalse(KeyPath(u"markedDelete"_s))});
+        const QStringList kept = texts(*context, newestFirst(outsideTrash));
+        QCOMPARE(*context->count(newestFirst(outsideTrash)), static_cast<int>(kept.size()));
+        QCOMPARE(kept.size(), found.size() - found.count(u"say \"hi\" now"_s));
+    });
+}
+
+void TestStoreSchema::searchFollowsChangesAndDeletions()
+{
+    auto store = *Platform::Store::open(storeFile(), StoreSchema::model());
+    auto context = *store->newContext(u"Test.Context"_s);
+    context->performAndWait([&] {
+        std::vector<Platform::ObjectId> ids;
+        for (const CDClipboardItem& clip : fixtureClips())
+            ids.push_back(*context->insert(CDClipboardItem::entityName, clip.values()));
+        QVERIFY(context->save());
+        QVERIFY(context->update(ids[2], {{u"string"_s, u"Receipt"_s}}));
+        QVERIFY(context->remove(ids[1]));
+        QVERIFY(context->save());
+        QCOMPARE(texts(*context, newestFirst(contains(u"string"_s, u"invoice"_s))), QStringList{});
+        QCOMPARE(texts(*context, newestFirst(contains(u"string"_s, u"RECEIPT"_s))), QStringList{u"Receipt"_s});
+        QCOMPARE(*context->count(newestFirst(contains(u"string"_s, u"σίσυφος"_s))), 0);
+        QCOMPARE(*context->count(newestFirst(contains(u"appName"_s, u"browser"_s))), 1);
+    });
+}
+
+QTEST_GUILESS_MAIN(TestStoreSchema)
+#include "TestStoreSchema.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SearchTokenizer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sqlite3.h>
@@ -13,6 +14,8 @@ namespace
 {
 
 constexpr int trigramLength = 3;
+/// The buffers kept between texts give back what one very long text made them take.
+constexpr std::size_t keptCapacity = 1 << 16;
 
 /// The code point at `text[at]` and its length in bytes. A byte that starts no valid sequence stands for
 /// itself, above every code point, so that any text cuts into characters the same way each time.
@@ -38,11 +41,14 @@ std::pair<std::uint32_t, int> decode(const unsigned char* text, int at, int size
 class SeenTrigrams
 {
 public:
-    explicit SeenTrigrams(std::size_t count)
+    /// Forgets every trigram and makes room for `count`.
+    void reset(std::size_t count)
     {
         std::size_t slots = 16;
         while (slots < count * 2)
             slots *= 2;
+        if (m_slots.capacity() > std::max(slots, keptCapacity))
+            m_slots = {};
         m_slots.assign(slots, 0);
     }
 
@@ -79,10 +85,15 @@ int tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int siz
              int (*token)(void*, int, const char*, int, int, int))
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    std::vector<int> starts;
-    std::vector<std::uint32_t> codes;
-    starts.reserve(static_cast<std::size_t>(size) + 1);
-    codes.reserve(static_cast<std::size_t>(size));
+    // Kept from one text to the next, as a clip's entry is several texts and a store writes many entries.
+    thread_local std::vector<int> starts;
+    thread_local std::vector<std::uint32_t> codes;
+    if (starts.capacity() > keptCapacity) {
+        starts = {};
+        codes = {};
+    }
+    starts.clear();
+    codes.clear();
     for (int at = 0; at < size;) {
         const auto [code, length] = decode(bytes, at, size);
         starts.push_back(at);
@@ -95,7 +106,9 @@ int tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int siz
         return SQLITE_OK;
     // Queries keep every trigram they ask for; only what is indexed drops repeats.
     const bool once = flags & FTS5_TOKENIZE_DOCUMENT;
-    SeenTrigrams seen(once ? static_cast<std::size_t>(count) : 0);
+    thread_local SeenTrigrams seen;
+    if (once)
+        seen.reset(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const std::size_t n = static_cast<std::size_t>(i);
         const std::uint64_t key =

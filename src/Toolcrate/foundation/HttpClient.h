@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QList>
 #include <QMap>
-#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 
@@ -19,9 +18,10 @@
 namespace Toolcrate
 {
 
-/// A thin asynchronous HTTP client. It owns one network thread with its own QNetworkAccessManager, so it may be
-/// called from any thread or queue; completions run on that network thread and should hop to the caller's own
-/// queue before doing real work. Any number of requests may run at once.
+/// A thin asynchronous HTTP client. It owns one network thread with its own QNetworkAccessManager, made with the
+/// first request (QtNetwork is loaded then, not at start), so it may be called from any thread or queue; completions
+/// run on that network thread and should hop to the caller's own queue before doing real work. Any number of requests
+/// may run at once.
 ///
 /// The options bound what a server can make the client do: a total time limit, a cap on the body, a cap on
 /// redirects. The client keeps no cookies and answers no authentication challenge.
@@ -47,10 +47,11 @@ public:
         QByteArray m_rawValue;
     };
 
-    /// What `Request::makeURLRequest` builds: QNetworkRequest carries neither a method nor a body.
+    /// What `Request::makeURLRequest` builds: the target with its query, and each header once, in name order.
     struct UrlRequest
     {
-        QNetworkRequest request;
+        QUrl url;
+        QList<std::pair<QByteArray, QByteArray>> headers;
         QByteArray method;
         std::optional<QByteArray> body;
         std::optional<std::chrono::milliseconds> timeout;

@@ -36,9 +36,9 @@ QString quoted(const QString& value)
 QString HttpLogger::describe(const HttpClient::UrlRequest& request) const
 {
     QString text = u"→ "_s + QString::fromLatin1(request.method.toUpper()) + u' ' +
-                   request.request.url().toString(QUrl::FullyEncoded) + u'\n';
-    for (const QByteArray& name : request.request.rawHeaderList())
-        text += QString::fromUtf8(name) + u": "_s + QString::fromUtf8(request.request.rawHeader(name)) + u'\n';
+                   request.url.toString(QUrl::FullyEncoded) + u'\n';
+    for (const auto& [name, value] : request.headers)
+        text += QString::fromUtf8(name) + u": "_s + QString::fromUtf8(value) + u'\n';
     if (request.body) {
         if (auto body = utf8Text(*request.body))
             text += *body;
@@ -114,12 +114,10 @@ QString curlString(const HttpClient::UrlRequest& request, bool isLong)
 
     QString text = u"curl "_s;
     text += (isLong ? u"--request "_s : u"-X "_s) + method + u' ' + lineEnd;
-    text += (isLong ? u"--url "_s : QString()) + quoted(request.request.url().toString(QUrl::FullyEncoded)) + u' ' +
-            lineEnd;
-    for (const QByteArray& name : request.request.rawHeaderList()) {
+    text += (isLong ? u"--url "_s : QString()) + quoted(request.url.toString(QUrl::FullyEncoded)) + u' ' + lineEnd;
+    for (const auto& [name, value] : request.headers) {
         text += (isLong ? u"--header "_s : u"-H "_s) +
-                quoted(QString::fromUtf8(name) + u": "_s + QString::fromUtf8(request.request.rawHeader(name))) + u' ' +
-                lineEnd;
+                quoted(QString::fromUtf8(name) + u": "_s + QString::fromUtf8(value)) + u' ' + lineEnd;
     }
     if (request.body) {
         if (auto body = utf8Text(*request.body); body && !body->isEmpty())

@@ -103,7 +103,7 @@ void TestHttpClient::buildsTheUrlFromPathAndParameters()
         request.parameters.insert(u"q"_s, parameter);
     const auto built = request.makeURLRequest();
     QVERIFY(built);
-    QCOMPARE(built->request.url().toString(QUrl::FullyEncoded), expected);
+    QCOMPARE(built->url.toString(QUrl::FullyEncoded), expected);
     QCOMPARE(built->method, QByteArray("GET"));
 }
 

@@ -108,7 +108,8 @@ tl::expected<QString, StoreError> keepAside(const QString& path)
 } // namespace
 
 Store::Store(QString path, StoreModel model, QUuid identifier)
-    : m_path(std::move(path)), m_model(std::move(model)), m_identifier(identifier)
+    : m_path(std::move(path)), m_model(std::move(model)), m_identifier(identifier),
+      m_checkpointQueue(std::make_unique<DispatchQueue>(u"Store.Checkpoint"_s))
 {}
 
 Store::~Store() = default;
@@ -145,7 +146,8 @@ tl::expected<Store::Opened, StoreError> Store::openKeepingAside(const QString& p
 
 tl::expected<std::shared_ptr<Context>, StoreError> Store::newContext(const QString& label)
 {
-    auto connection = StoreConnection::open(m_path);
+    // The context keeps the store alive for as long as its connection may call back.
+    auto connection = StoreConnection::open(m_path, [this] { checkpointSoon(); });
     if (!connection)
         return tl::unexpected(connection.error());
     std::shared_ptr<Context> context(new Context(shared_from_this(), label, std::move(*connection)));
@@ -172,6 +174,22 @@ void Store::contextDidSave(const Context* saver)
     NotificationCenter::defaultCenter().post(
         remoteChangeNotification,
         {{u"path"_s, m_path}, {u"storeIdentifier"_s, m_identifier.toString(QUuid::WithoutBraces).toUpper()}});
+}
+
+void Store::checkpointSoon()
+{
+    if (m_checkpointPending.exchange(true))
+        return;
+    m_checkpointQueue->async([this] {
+        m_checkpointPending = false;
+        if (!m_checkpointConnection) {
+            auto connection = StoreConnection::open(m_path);
+            if (!connection)
+                return; // the writers' own checkpoints keep the log bounded
+            m_checkpointConnection = std::move(*connection);
+        }
+        m_checkpointConnection->checkpoint();
+    });
 }
 
 void Store::forget(const Context*)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +18,8 @@ namespace Platform
 {
 
 class Context;
+class DispatchQueue;
+class StoreConnection;
 
 /// The entities of a store and the steps that build its schema: `migrations[i]` takes a file from schema
 /// version i to i + 1 (kept in the file's `PRAGMA user_version`). Steps are only ever appended.
@@ -68,12 +71,18 @@ private:
     Store(QString path, StoreModel model, QUuid identifier);
     void contextDidSave(const Context* saver);
     void forget(const Context* context);
+    void checkpointSoon();
 
     QString m_path;
     StoreModel m_model;
     QUuid m_identifier;
     std::mutex m_mutex;
     std::vector<std::weak_ptr<Context>> m_contexts;
+    /// Copies the write-ahead log back into the file for the contexts, which then need not stop for it. The
+    /// connection is used on the queue only; the queue goes first.
+    std::unique_ptr<StoreConnection> m_checkpointConnection;
+    std::unique_ptr<DispatchQueue> m_checkpointQueue;
+    std::atomic_bool m_checkpointPending = false;
 };
 
 } // namespace Platform

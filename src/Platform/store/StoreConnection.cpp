@@ -50,6 +50,21 @@ void casefoldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
     sqlite3_result_text(context, unicode.constData(), static_cast<int>(unicode.size()), SQLITE_TRANSIENT);
 }
 
+// SQLite's own point for a checkpoint; past it one is asked of the store's checkpoint thread.
+constexpr int backgroundCheckpointPages = 1000;
+// Should that thread fall behind a steady stream of writes, the writer copies the log back itself, as SQLite
+// would have done all along, so the log stays bounded.
+constexpr int writerCheckpointPages = 8000;
+
+int walHook(void* checkpointWanted, sqlite3* database, const char* name, int pages)
+{
+    if (pages >= writerCheckpointPages)
+        sqlite3_wal_checkpoint_v2(database, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    else if (pages >= backgroundCheckpointPages)
+        (*static_cast<std::function<void()>*>(checkpointWanted))();
+    return SQLITE_OK;
+}
+
 void bind(SQLite::Statement& statement, int index, const StoreSql::SqlValue& value)
 {
     using Type = StoreSql::SqlValue::Type;
@@ -79,9 +94,11 @@ StoreConnection::~StoreConnection()
     m_statements.clear(); // statements before their database
 }
 
-tl::expected<std::unique_ptr<StoreConnection>, StoreError> StoreConnection::open(const QString& path)
+tl::expected<std::unique_ptr<StoreConnection>, StoreError> StoreConnection::open(const QString& path,
+                                                                                 std::function<void()> checkpointWanted)
 {
     std::unique_ptr<StoreConnection> connection(new StoreConnection);
+    connection->m_checkpointWanted = std::move(checkpointWanted);
     try {
         // A connection serves one thread at a time (its context's queue), so SQLite's own locking of every
         // call would be pure overhead.
@@ -96,6 +113,10 @@ tl::expected<std::unique_ptr<StoreConnection>, StoreError> StoreConnection::open
         // Reading the journal mode touches the file, so a file that is no database fails here already.
         connection->m_database->exec("PRAGMA journal_mode = WAL");
         connection->m_database->exec("PRAGMA synchronous = NORMAL");
+        // Copying the log back into the file costs a writer as much as a third of its time; with a hook of our
+        // own SQLite leaves that to us.
+        if (connection->m_checkpointWanted)
+            sqlite3_wal_hook(handle, walHook, &connection->m_checkpointWanted);
     } catch (const SQLite::Exception& exception) {
         return tl::unexpected(toStoreError(exception));
     }
@@ -127,6 +148,13 @@ StoreConnection::Prepared::~Prepared()
 void StoreConnection::execute(const char* sql)
 {
     m_database->exec(sql);
+}
+
+void StoreConnection::checkpoint()
+{
+    // A passive checkpoint never waits and stops where a reader still needs the log; what it leaves, the next
+    // one copies. A failure loses nothing either, the log stays valid.
+    sqlite3_wal_checkpoint_v2(m_database->getHandle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 bool StoreConnection::isInTransaction() const

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tl/expected.hpp>
@@ -28,7 +29,11 @@ class StoreConnection
 {
 public:
     ~StoreConnection();
-    [[nodiscard]] static tl::expected<std::unique_ptr<StoreConnection>, StoreError> open(const QString& path);
+    /// With `checkpointWanted`, the connection copies its write-ahead log back into the file only when the log
+    /// has grown very long, and calls `checkpointWanted` on the committing thread when it has grown long,
+    /// for someone else to call `checkpoint`.
+    [[nodiscard]] static tl::expected<std::unique_ptr<StoreConnection>, StoreError>
+    open(const QString& path, std::function<void()> checkpointWanted = {});
 
     SQLite::Database& database() { return *m_database; }
     /// A prepared statement for `sql`, reset and with its parameters bound; it is reset again when the guard
@@ -49,10 +54,13 @@ public:
     /// Throws SQLite::Exception like the statements themselves; callers turn it into a StoreError.
     SQLite::Statement& prepare(const QString& sql, const std::vector<StoreSql::SqlValue>& bindings);
     void execute(const char* sql);
+    /// Copies the write-ahead log into the file as far as no reader still needs it, without waiting.
+    void checkpoint();
     bool isInTransaction() const;
 
 private:
     StoreConnection() = default;
+    std::function<void()> m_checkpointWanted;
     std::unique_ptr<SQLite::Database> m_database;
     std::unordered_map<QString, std::unique_ptr<SQLite::Statement>> m_statements;
 };

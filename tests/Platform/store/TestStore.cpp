@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -120,6 +121,7 @@ private slots:
     void unreadableFileIsKeptAside_data();
     void unreadableFileIsKeptAside();
     void migratesForward();
+    void longLogIsCopiedBackIntoTheFile();
 
 private:
     std::unique_ptr<TestDataFolder> m_folder;
@@ -624,6 +626,26 @@ void TestStore::migratesForward()
     store->reset();
     // An older program refuses the newer file instead of writing into it.
     QCOMPARE(Store::open(storePath(), noteModel()).error().kind, StoreError::Kind::newerSchema);
+}
+
+// The contexts leave copying the write-ahead log back to the store's own thread; it must still happen, or the
+// log would grow until the writers do it themselves.
+void TestStore::longLogIsCopiedBackIntoTheFile()
+{
+    constexpr qint64 bytes = 6 * 1024 * 1024;
+    const QByteArray data(bytes, 'x');
+    m_context->performAndWait([&] {
+        auto big = note(u"big"_s);
+        big.emplace_back(u"data"_s, data);
+        QVERIFY(m_context->insert(u"Note"_s, big));
+        QVERIFY(m_context->save());
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(storePath()).size() > bytes, 10'000);
+    m_context->performAndWait([&] {
+        const auto objects = *m_context->fetch(FetchRequest(u"Note"_s));
+        QCOMPARE(objects.size(), 1u);
+        QCOMPARE(m_context->value(objects[0].objectId(), u"data"_s)->toByteArray(), data);
+    });
 }
 
 QTEST_GUILESS_MAIN(TestStore)

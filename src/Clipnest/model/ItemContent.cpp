@@ -7,15 +7,35 @@
 #include <QFileInfo>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace Clipnest
 {
 
+namespace
+{
+
+/// True for a unit that is a whole character which joins neither the one before nor the one after it: Latin,
+/// Greek and Cyrillic letters without combining marks, digits, punctuation, tab and line feed. A carriage
+/// return is left out, as it joins a line feed after it.
+bool standsAlone(QChar unit)
+{
+    const char16_t c = unit.unicode();
+    return (c >= 0x20 && c < 0x7f) || c == u'\t' || c == u'\n' || (c >= 0xa0 && c < 0x300 && c != 0xad) ||
+           (c >= 0x370 && c < 0x483);
+}
+
+} // namespace
+
 QString ItemContent::preview(const QString& text)
 {
     if (text.size() <= previewLength)
         return text; // fewer code units than the limit means fewer characters too
+    // Most texts are made of such units only up to the cut and the one after it, and then need no finder.
+    if (std::all_of(text.begin(), text.begin() + previewLength + 1, standsAlone))
+        return text.left(previewLength);
     // The finder works through the whole text it is given, so a long text is first tried on a prefix: a
     // boundary before the prefix's end depends only on what precedes it and the next unit, so it is the same.
     constexpr qsizetype prefixUnits = previewLength * 4;

@@ -122,6 +122,12 @@ void TestClipboardItem::previewsCountCharacters_data()
     QTest::newRow("300 flags stay whole") << flags << flags;
     QTest::newRow("12 characters") << u"twelve chars"_s << u"twelve chars"_s;
     QTest::newRow("combining marks stay with their letter") << accents << accents.left(600);
+    const QString plainThenMark = repeated(u"ab"_s, 149) + u"ae\u0301 and more"_s;
+    QTest::newRow("a mark after 299 plain characters joins the 300th") << plainThenMark << plainThenMark.left(301);
+    const QString lines = repeated(u"line\r\n"_s, 100);
+    QTest::newRow("a line break of two units is one character") << lines << lines.left(300 + 60);
+    const QString greek = repeated(u"Σίσυφος "_s, 100);
+    QTest::newRow("Greek letters") << greek << greek.left(300);
     // Longer texts: the first 300 characters, however many units they take.
     const QString manyFlags = repeated(u"\U0001F1E9\U0001F1EA"_s, 500);
     QTest::newRow("500 flags give 300") << manyFlags << manyFlags.left(1200);

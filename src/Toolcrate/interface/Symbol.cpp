@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -70,6 +73,58 @@ QStyle::StandardPixmap standardFallback(QStringView symbol)
     return QStyle::SP_FileIcon;
 }
 
+/// The style's icon, made when it is first drawn or measured: each one decodes a stack of pictures, and a menu
+/// that has not been opened needs none of them.
+class StandardIconEngine final : public QIconEngine
+{
+public:
+    explicit StandardIconEngine(QStyle::StandardPixmap pixmap) : m_pixmap(pixmap) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        made().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return made().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return made().pixmap(size, mode, state);
+    }
+    /// `size` comes in device pixels; the icon's own pixmap call takes logical ones and scales them again.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return made().pixmap(size / scale, scale, mode, state);
+    }
+    void addPixmap(const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state) override
+    {
+        made().addPixmap(pixmap, mode, state);
+    }
+    void addFile(const QString& fileName, const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        made().addFile(fileName, size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return made().availableSizes(mode, state);
+    }
+    bool isNull() override { return made().isNull(); }
+    QString key() const override { return QStringLiteral("StandardIconEngine"); }
+    QIconEngine* clone() const override { return new StandardIconEngine(*this); }
+
+private:
+    QIcon& made()
+    {
+        if (!m_icon)
+            m_icon = QApplication::style()->standardIcon(m_pixmap);
+        return *m_icon;
+    }
+
+    QStyle::StandardPixmap m_pixmap;
+    std::optional<QIcon> m_icon;
+};
+
 } // namespace
 
 QStringList themeNames(QStringView symbol)
@@ -89,7 +144,7 @@ QIcon icon(QStringView symbol)
         if (QIcon::hasThemeIcon(name))
             return QIcon::fromTheme(name);
     }
-    return QApplication::style()->standardIcon(standardFallback(symbol));
+    return QIcon(new StandardIconEngine(standardFallback(symbol)));
 }
 
 QPixmap image(QStringView symbol, int size, const QColor& color, qreal devicePixelRatio)

@@ -193,7 +193,7 @@ void TestTransformService::theCallbackFormAnswersOnTheMainQueue()
     service.transform(script(u"function transform(c) { return c.text + '!'; }"_s), u"a"_s, &context,
                       [&](std::optional<QString> result) {
                           answer = std::move(result);
-                          onMainThread = QThread::currentThread() == qApp->thread();
+                          onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
                       });
     QTRY_COMPARE(answer, std::optional(u"a!"_s));
     QVERIFY(onMainThread);

@@ -220,7 +220,10 @@ void ClipboardManager::checkPasteboard()
                     : (c.currentApp ? c.currentApp() : std::nullopt).value_or(ClipboardApp::unknownApp());
     if (c.isAppAllowed && !c.isAppAllowed(*app))
         return;
-    const QList<Platform::PasteboardItem> items = c.pasteboard->items();
+    const auto [readCount, items] = c.pasteboard->contents();
+    // Contents newer than the count looked at have now been seen: their own tick must not take them twice.
+    if (readCount > m_checker.lastChangeCount())
+        m_checker.skipTo(readCount);
     if (items.isEmpty())
         return;
     if (c.isPasteboardAllowed && !c.isPasteboardAllowed(items))

@@ -46,6 +46,13 @@ public:
     virtual quint32 ownerWindow() const { return 0; }
     /// The items of the current contents; empty when there is no owner or it does not answer.
     virtual QList<PasteboardItem> items() = 0;
+    /// The items and the change count they belong to, which may be newer than the count read before.
+    struct Contents
+    {
+        qint64 changeCount = 0;
+        QList<PasteboardItem> items;
+    };
+    virtual Contents contents() { return {changeCount(), items()}; }
     /// Replaces the whole contents with `items` in one step, so readers never see the old and the new mixed nor
     /// an empty pasteboard between them. An item's data is asked for only when a reader wants it, possibly long
     /// after the call; the items must answer from memory. Main thread.

@@ -108,7 +108,7 @@ struct X11Pasteboard::Impl : std::enable_shared_from_this<X11Pasteboard::Impl>
     xcb_generic_event_t* waitFor(Clock::time_point deadline, const std::function<bool(xcb_generic_event_t*)>& wanted);
     Transfer transfer(const QByteArray& target);
 
-    QList<PasteboardItem> items();
+    Pasteboard::Contents contents();
     std::optional<QByteArray> read(Snapshot& snapshot, const X11TargetTable::Source& source);
 };
 
@@ -360,24 +360,24 @@ std::optional<QByteArray> X11Pasteboard::Impl::read(Snapshot& snapshot, const X1
     return std::move(answer.bytes);
 }
 
-QList<PasteboardItem> X11Pasteboard::Impl::items()
+Pasteboard::Contents X11Pasteboard::Impl::contents()
 {
     std::lock_guard lock(readMutex);
     const qint64 count = changeCount.load();
     if (lastSnapshot && lastSnapshot->changeCount == count)
-        return lastSnapshot->items;
+        return {count, lastSnapshot->items};
     auto snapshot = std::make_shared<Snapshot>();
     snapshot->changeCount = count;
     lastSnapshot = snapshot;
     if (!ensureReader())
-        return {};
+        return {count, {}};
 
     const std::optional<QByteArray> offered = read(*snapshot, {PasteboardType(), "TARGETS"});
     if (!offered) {
         // No owner, or one that refused, answers at once: ask again next time. A stalled one stays cached.
         if (!snapshot->stalled)
             lastSnapshot.reset();
-        return {};
+        return {count, {}};
     }
     QList<xcb_atom_t> offeredAtoms;
     for (qsizetype at = 0; at + 4 <= offered->size(); at += 4) {
@@ -403,7 +403,7 @@ QList<PasteboardItem> X11Pasteboard::Impl::items()
         }
     }
     if (snapshot->stalled)
-        return {};
+        return {count, {}};
 
     QList<PasteboardType> types;
     QHash<PasteboardType, X11TargetTable::Source> sourceOf;
@@ -435,7 +435,7 @@ QList<PasteboardItem> X11Pasteboard::Impl::items()
     for (qsizetype i = 1; i < fileUris.size(); ++i)
         items.append(PasteboardItem::withData({{PasteboardType::fileUrl(), fileUris[i]}}));
     snapshot->items = items;
-    return items;
+    return {count, std::move(items)};
 }
 
 X11Pasteboard::X11Pasteboard(std::shared_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -469,7 +469,12 @@ qint64 X11Pasteboard::changeCount() const
 
 QList<PasteboardItem> X11Pasteboard::items()
 {
-    return m_impl->items();
+    return m_impl->contents().items;
+}
+
+Pasteboard::Contents X11Pasteboard::contents()
+{
+    return m_impl->contents();
 }
 
 void X11Pasteboard::write(QList<PasteboardItem> items)

@@ -26,6 +26,7 @@ public:
     qint64 changeCount() const override;
     quint32 ownerWindow() const override;
     QList<PasteboardItem> items() override;
+    Contents contents() override;
     /// Takes CLIPBOARD through Qt's own connection with a `PasteboardMimeData` over `items`; needs the
     /// QGuiApplication's clipboard.
     void write(QList<PasteboardItem> items) override;

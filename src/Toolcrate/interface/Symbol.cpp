@@ -35,6 +35,15 @@ const QHash<QString, QStringList>& table()
         {u"wrench.fill"_s, {u"preferences-system-symbolic"_s, u"configure"_s, u"preferences-system"_s}},
         {u"macwindow"_s, {u"window-symbolic"_s, u"window"_s, u"window-new"_s}},
         {u"power"_s, {u"system-shutdown-symbolic"_s, u"application-exit"_s, u"system-shutdown"_s}},
+        {u"doc.on.doc.fill"_s, {u"edit-copy-symbolic"_s, u"edit-copy"_s}},
+        {u"doc.on.clipboard.fill"_s, {u"edit-paste-symbolic"_s, u"edit-paste"_s}},
+        {u"lock.fill"_s, {u"changes-prevent-symbolic"_s, u"object-locked"_s, u"lock"_s}},
+        {u"lock.open.fill"_s, {u"changes-allow-symbolic"_s, u"object-unlocked"_s, u"unlock"_s}},
+        {u"arrow.clockwise.circle"_s, {u"view-refresh-symbolic"_s, u"view-refresh"_s}},
+        {u"camera.on.rectangle.fill"_s, {u"camera-photo-symbolic"_s, u"camera-photo"_s}},
+        {u"exclamationmark.triangle.fill"_s, {u"dialog-warning-symbolic"_s, u"dialog-warning"_s}},
+        {u"envelope.open.fill"_s, {u"mail-read-symbolic"_s, u"mail-read"_s}},
+        {u"wind"_s, {u"edit-clear-all-symbolic"_s, u"edit-clear-all"_s, u"edit-clear"_s}},
     };
     return names;
 }

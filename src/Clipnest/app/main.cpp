@@ -34,6 +34,7 @@
 #include "Clipnest/settings/WindowPresenter.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/PasteStackWindow.h"
+#include "Platform/base/DispatchQueue.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/SignalWatcher.h"
 #include "Platform/events/GlobalShortcutService.h"
@@ -186,6 +187,13 @@ int main(int argc, char* argv[])
     MenuBarManager menuBar([&store] { return store.preference(); },
                            [&compact] { compact.setShowsSideWindow(!compact.showsSideWindow()); });
     MenuBarManager::setShared(&menuBar);
+    // A store that cannot be used reaches the user through the icon (the log has it too).
+    const Platform::NotificationCenter::Observation storeErrors =
+        Platform::NotificationCenter::defaultCenter().addObserver(
+            Database::didFailToOpenStore, &Platform::DispatchQueue::main(),
+            [&menuBar](const Platform::Notification& error) {
+                menuBar.showMessage(error.userInfo.value(u"message"_s).toString());
+            });
     AppDelegate* delegatePointer = nullptr;
     Toolcrate::MenuHandler statusMenuHandler(*menuBar.menu());
     StatusMenu statusMenu(statusMenuHandler, store,

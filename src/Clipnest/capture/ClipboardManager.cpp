@@ -362,8 +362,9 @@ void ClipboardManager::createItem(const Shared& shared, Platform::Context& conte
     if (item.string && !item.string->isEmpty())
         applyNewClipTransforms(shared, *item.string, objectId);
 
+    // A captured clip is committed at once: a debounced save would lose a steady stream of copies to a crash.
     if (c.database)
-        c.database->requestSave();
+        c.database->save();
 }
 
 void ClipboardManager::updateItem(const Shared& shared, const Platform::ObjectId& objectId,
@@ -374,18 +375,21 @@ void ClipboardManager::updateItem(const Shared& shared, const Platform::ObjectId
         shared->database ? shared->database->backgroundContext() : nullptr;
     if (!context)
         return;
-    context->perform([weak = std::weak_ptr(context), objectId, change = std::move(change)] {
-        const auto alive = weak.lock();
-        if (!alive)
-            return;
-        const auto object = alive->existingObject(objectId);
-        if (!object)
-            return; // deleted meanwhile, or from a replaced store: the result has nowhere to go
-        const CDClipboardItem before = CDClipboardItem::fromObject(*object);
-        CDClipboardItem after = before;
-        change(after);
-        (void)alive->update(objectId, after.changes(before)); // the object was just found; a failure leaves it
-    });
+    context->perform(
+        [weak = std::weak_ptr(context), database = shared->database, objectId, change = std::move(change)] {
+            const auto alive = weak.lock();
+            if (!alive)
+                return;
+            const auto object = alive->existingObject(objectId);
+            if (!object)
+                return; // deleted meanwhile, or from a replaced store: the result has nowhere to go
+            const CDClipboardItem before = CDClipboardItem::fromObject(*object);
+            CDClipboardItem after = before;
+            change(after);
+            (void)alive->update(objectId, after.changes(before)); // the object was just found; a failure leaves it
+            if (database)
+                database->requestSave();
+        });
 }
 
 void ClipboardManager::fillLink(const Shared& shared, const QUrl& link, const Platform::ObjectId& objectId)

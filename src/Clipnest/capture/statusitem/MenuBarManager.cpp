@@ -79,6 +79,16 @@ void MenuBarManager::makeStatusItem()
     m_shakeOffset = 0;
     redraw();
     m_statusItem->show();
+    if (m_isMessagePending)
+        showMessage(m_lastMessage);
+}
+
+void MenuBarManager::showMessage(const QString& message)
+{
+    m_lastMessage = message;
+    m_isMessagePending = !m_statusItem;
+    if (m_statusItem)
+        m_statusItem->showMessage(QGuiApplication::applicationDisplayName(), message, QSystemTrayIcon::Warning);
 }
 
 void MenuBarManager::statusMenuButtonTouched(QSystemTrayIcon::ActivationReason reason)

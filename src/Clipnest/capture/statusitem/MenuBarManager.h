@@ -48,6 +48,10 @@ public:
     /// Titles the first entry of the menu "pause" or "resume", as the current settings say.
     void updatePauseItem();
     void showMenu();
+    /// Shows a warning beside the icon; kept until the icon exists when there is none yet.
+    void showMessage(const QString& message);
+    /// The last warning asked for, shown or still waiting for the icon.
+    QString lastMessage() const { return m_lastMessage; }
     /// Moves the icon sideways and back, when the settings ask for it; a shake under way starts again.
     void shakeStatusItem();
     bool isShaking() const;
@@ -67,6 +71,8 @@ private:
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     QIcon m_image;
+    QString m_lastMessage;
+    bool m_isMessagePending = false;
     qreal m_opacity = 1.0;
     int m_shakeOffset = 0;
     QVariantAnimation* m_shake = nullptr;

@@ -3,6 +3,10 @@
 <TS version="2.1" language="en">
 <context>
     <name></name>
+    <message id="app.unknown">
+        <source>Unknown Application</source>
+        <translation>Unknown Application</translation>
+    </message>
     <message id="pause">
         <source>Pause Capturing</source>
         <translation>Pause Capturing</translation>

@@ -40,6 +40,12 @@ void MemoryPasteboard::writeObject(PasteboardItem item)
     m_impl->items.append(std::move(item));
 }
 
+bool MemoryPasteboard::clearContents()
+{
+    setItems({});
+    return true;
+}
+
 void MemoryPasteboard::setItems(QList<PasteboardItem> items)
 {
     std::lock_guard lock(m_impl->mutex);

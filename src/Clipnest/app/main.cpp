@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/app/AppDelegate.h"
 #include "Clipnest/app/AskToQuitService.h"
+#include "Clipnest/app/ExchangeAssembler.h"
 #include "Clipnest/app/FixQuitService.h"
 #include "Clipnest/app/SessionMonitor.h"
 #include "Clipnest/app/SingleInstance.h"
@@ -84,6 +85,9 @@ bool hasVisibleWindows()
 
 int main(int argc, char* argv[])
 {
+    if (ExchangeAssembler::isCommandLine(argc, argv))
+        return ExchangeAssembler::runCommandLine(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Clipnest"_s);
     QApplication::setOrganizationDomain(u"quietmill42.com"_s);
@@ -237,6 +241,13 @@ int main(int argc, char* argv[])
     // The entries go in once, before the first icon is made; removing an icon leaves them for the next.
     statusMenu.fill();
 
+    ExchangeAssembler exchange(
+        {.store = store,
+         .preferences = preferences,
+         .transforms = transforms,
+         .transformService = transformService,
+         .clipboard = clipboard,
+         .openApp = [&delegate] { delegate.applicationShouldHandleReopen(hasVisibleWindows()); }});
     QObject::connect(&single, &SingleInstance::activated, &delegate,
                      [&delegate] { delegate.applicationShouldHandleReopen(hasVisibleWindows()); });
 

@@ -82,6 +82,10 @@ ExchangeAssembler::ExchangeAssembler(Services services)
         std::move(intents), FolderQuery(Database::shared(), enablesSync),
         TransformQuery(transforms, [&preferences, &transforms] { loadTransformsAndWait(preferences, transforms); }));
     m_service = std::make_unique<IntentService>(*m_dispatcher);
+}
+
+void ExchangeAssembler::serve()
+{
     // Without a session bus the program runs on its own, and so do its command lines.
     m_service->registerOn(QDBusConnection::sessionBus());
 }
@@ -130,7 +134,15 @@ int ExchangeAssembler::runCommandLine(int argc, char* argv[])
         QCoreApplication::removeTranslator(&english);
         return result;
     };
-    standalone.startProgram = [] { return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); };
+    standalone.startProgram = [] {
+        // Not on the command line's output: a script reading it to the end would wait for the program to quit.
+        QProcess program;
+        program.setProgram(QCoreApplication::applicationFilePath());
+        program.setStandardInputFile(QProcess::nullDevice());
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.setStandardErrorFile(QProcess::nullDevice());
+        return program.startDetached();
+    };
     return IntentCommandLine::run(QCoreApplication::arguments(), standalone);
 }
 

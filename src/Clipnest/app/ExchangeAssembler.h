@@ -37,6 +37,10 @@ public:
     explicit ExchangeAssembler(Services services);
     ~ExchangeAssembler();
 
+    /// Offers the intents on the bus. Called once the launch has built the store, so a clip handed in by the
+    /// first call is kept and the store is built by the launch alone.
+    void serve();
+
     /// Whether `main` should run the command line instead of the program.
     static bool isCommandLine(int argc, char* argv[]);
     /// The whole command-line process: its own core application, the call, the exit status.

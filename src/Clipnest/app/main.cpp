@@ -248,6 +248,7 @@ int main(int argc, char* argv[])
          .transformService = transformService,
          .clipboard = clipboard,
          .openApp = [&delegate] { delegate.applicationShouldHandleReopen(hasVisibleWindows()); }});
+    QObject::connect(&delegate, &AppDelegate::didFinishLaunching, &delegate, [&exchange] { exchange.serve(); });
     QObject::connect(&single, &SingleInstance::activated, &delegate,
                      [&delegate] { delegate.applicationShouldHandleReopen(hasVisibleWindows()); });
 

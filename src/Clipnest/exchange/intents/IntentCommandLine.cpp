@@ -32,9 +32,9 @@ namespace Clipnest
 namespace
 {
 
-/// A program just started owns its bus name a moment before its intents answer.
 constexpr auto programStartLimit = 10s;
-constexpr auto objectWaitLimit = 3s;
+/// A program that is starting owns its bus name before it offers the intents, which wait for its store.
+constexpr auto objectWaitLimit = 10s;
 constexpr auto retryPause = 20ms;
 /// Long enough for a script's time limit and a large fetch.
 constexpr int callTimeoutMs = 60000;

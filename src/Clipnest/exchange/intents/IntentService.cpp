@@ -114,8 +114,12 @@ bool IntentService::handleMessage(const QDBusMessage& message, const QDBusConnec
     if (!message.interface().isEmpty() && message.interface() != interfaceName)
         return false; // introspection and the unknown interfaces are Qt's to answer
     const QString method = message.member();
-    if (!IntentDispatcher::methods().contains(method))
-        return false;
+    if (!IntentDispatcher::methods().contains(method)) {
+        if (message.interface().isEmpty())
+            return false; // perhaps introspection, asked without naming its interface
+        connection.send(message.createErrorReply(QDBusError::UnknownMethod, u"No method “%1”"_s.arg(method)));
+        return true;
+    }
     message.setDelayedReply(true);
     m_pool.start([this, message, method, bus = connection]() mutable {
         const auto reply = [&]() -> QDBusMessage {

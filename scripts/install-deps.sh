@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of the list that are not installed yet (as root, or through sudo).
+# Installs the Debian packages of the given lists that are not installed yet (as root, or through sudo).
 set -eu
-list=$1
-wanted=$(grep -v '^#' "$list" | tr -s ' \n' ' ')
+wanted=$(grep -hv '^#' "$@" | tr -s ' \n' ' ')
 missing=()
 for package in $wanted; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

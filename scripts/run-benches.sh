@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Runs every benchmark program of a Release build; each prints its figures and how they stand to their targets.
+# Runs every benchmark program of a Release build, as listed by the build in benches.txt; each prints its
+# figures and how they stand to their targets.
 set -u
 build=$1
+list="$build/benches.txt"
+if [ ! -s "$list" ]; then
+    echo "run-benches: $list is missing; is Google Benchmark installed?" >&2
+    exit 1
+fi
 status=0
-for bench in "$build"/bench/*/bench_*; do
-    # Only the programs: the build also leaves folders of generated sources named after them.
-    [ -f "$bench" ] && [ -x "$bench" ] || continue
+while read -r bench; do
+    [ -n "$bench" ] || continue
     echo "== $(basename "$bench")"
     QT_QPA_PLATFORM=offscreen "$bench" || status=1
-done
+done <"$list"
 exit $status

@@ -3,6 +3,7 @@
 
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardItem.h"
+#include "Clipnest/model/Database.h"
 #include "Clipnest/model/StoreSchema.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -112,6 +114,59 @@ void countFiveCharacterMatches(benchmark::State& state)
 }
 BENCHMARK(countFiveCharacterMatches)->Unit(benchmark::kMillisecond);
 
+struct CapturePolicy
+{
+    double clipsPerSecond = 0;
+    double worstCommitMs = 0;
+};
+
+/// The capture road's commit policy: each clip inserted and committed at once, as the clip writer does. Measures
+/// the rate of such clips and the worst time from a clip's insert until another connection sees it.
+CapturePolicy measureCapturePolicy(const QString& directory)
+{
+    Database database({.directory = directory});
+    database.setup(false);
+    const auto writer = database.backgroundContext();
+    if (!writer)
+        return {};
+    const auto reader = database.container()->newContext(u"Bench.Reader"_s);
+    if (!reader)
+        return {};
+    QRandomGenerator random(7);
+    const qint64 base = QDateTime::currentMSecsSinceEpoch();
+    constexpr int clips = 2000;
+    QElapsedTimer timer;
+    timer.start();
+    for (int n = 0; n < clips; ++n) {
+        const CDClipboardItem clip = MixedClips::clip(random, n, base);
+        writer->performAndWait([&] { (void)writer->insert(CDClipboardItem::entityName, clip.values()); });
+        database.save();
+    }
+    writer->performAndWait([] {}); // the last commit
+    CapturePolicy policy;
+    policy.clipsPerSecond = clips / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
+
+    const Platform::FetchRequest all(CDClipboardItem::entityName);
+    int seen = clips;
+    for (int n = 0; n < 50; ++n) {
+        const CDClipboardItem clip = MixedClips::clip(random, clips + n, base);
+        QElapsedTimer sinceInsert;
+        sinceInsert.start();
+        writer->perform([&database, writer, clip] {
+            (void)writer->insert(CDClipboardItem::entityName, clip.values());
+            database.save();
+        });
+        ++seen;
+        int count = 0;
+        while (count < seen && sinceInsert.elapsed() < 5000)
+            (*reader)->performAndWait([&] { count = (*reader)->count(all).value_or(0); });
+        policy.worstCommitMs = std::max(policy.worstCommitMs, static_cast<double>(sinceInsert.nsecsElapsed()) / 1e6);
+        // Copies come at most every poll, half a second apart; a tenth of that keeps the run short.
+        QThread::msleep(50);
+    }
+    return policy;
+}
+
 } // namespace
 
 /// The child run: opens the stored clips as the program does, loads the newest 1,000 and reports its memory.
@@ -182,6 +237,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    QTemporaryDir captureFolder;
+    const CapturePolicy capture = measureCapturePolicy(captureFolder.path());
+    std::printf("capture policy, each clip committed at once: %.0f clips per second, worst capture to commit %.1f ms\n",
+                capture.clipsPerSecond, capture.worstCommitMs);
+
     benchmark::Initialize(&argc, argv);
     MixedClips::TargetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -197,7 +257,8 @@ int main(int argc, char** argv)
     std::printf("\n%d clips stored; a fresh process loaded %s of them as records\n", clipCount,
                 qPrintable(answer.value(0).trimmed()));
     bool met = true;
-    met &= MixedClips::reportTarget("inserts through the context", insertsPerSecond, "/s", 20'000, false);
+    met &= MixedClips::reportTarget("inserts through the context, in bulk", insertsPerSecond, "/s", 20'000, false);
+    met &= MixedClips::reportTarget("captured clip inserted to committed", capture.worstCommitMs, "ms", 1000, true);
     met &= MixedClips::reportTarget("newest 100 as records", MixedClips::value(ms, "newestRecords/100"), "ms", 2, true);
     met &= MixedClips::reportTarget("newest 1,000 as records", MixedClips::value(ms, "newestRecords/1000"), "ms", 15,
                                     true);

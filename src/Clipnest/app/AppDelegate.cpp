@@ -193,6 +193,8 @@ void AppDelegate::setup()
     if (m_services.refreshHost)
         m_services.refreshHost();
     m_services.database.setup(m_services.store.preference().enablesSync);
+    // A session that ends without a termination signal (the display gone) leaves through exit() alone.
+    m_services.database.saveAtProcessExit();
 
     QPointer guard(this);
     Platform::DispatchQueue::main().async([guard] {
@@ -289,13 +291,7 @@ void AppDelegate::applicationWillTerminate()
     if (m_services.waitForCapture)
         m_services.waitForCapture();
     // The process ends right after this, so the store's save is waited for rather than queued.
-    if (const std::shared_ptr<Platform::Context> context = m_services.database.backgroundContext()) {
-        context->performAndWait([&context] {
-            // A failed save has no one left to tell; the open transaction is rolled back with the process.
-            if (context->hasChanges())
-                (void)context->save();
-        });
-    }
+    m_services.database.saveAndWait();
 }
 
 void AppDelegate::terminate()

@@ -1,25 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/actions/CaptureTextManager.h"
+#include "Clipnest/actions/GlobalActionService.h"
+#include "Clipnest/actions/GlobalShortcuts.h"
+#include "Clipnest/actions/ShortcutHandlers.h"
 #include "Clipnest/app/AppDelegate.h"
 #include "Clipnest/app/AskToQuitService.h"
 #include "Clipnest/app/ExchangeAssembler.h"
 #include "Clipnest/app/FixQuitService.h"
 #include "Clipnest/app/SessionMonitor.h"
 #include "Clipnest/app/SingleInstance.h"
-#include "Clipnest/app/StatusMenu.h"
-#include "Clipnest/capture/BookmarkService.h"
-#include "Clipnest/capture/CaptureTextManager.h"
 #include "Clipnest/capture/ClipboardManager.h"
-#include "Clipnest/capture/CloudDriveService.h"
 #include "Clipnest/capture/FrontmostService.h"
-#include "Clipnest/capture/GlobalActionService.h"
-#include "Clipnest/capture/GlobalShortcuts.h"
-#include "Clipnest/capture/HostService.h"
-#include "Clipnest/capture/ImageService.h"
-#include "Clipnest/capture/ItemMetaService.h"
-#include "Clipnest/capture/ShortcutHandlers.h"
-#include "Clipnest/capture/StoredClipSources.h"
-#include "Clipnest/capture/TextRecognition.h"
-#include "Clipnest/capture/statusitem/MenuBarManager.h"
+#include "Clipnest/enrichment/BookmarkService.h"
+#include "Clipnest/enrichment/CloudDriveService.h"
+#include "Clipnest/enrichment/HostService.h"
+#include "Clipnest/enrichment/ImageService.h"
+#include "Clipnest/enrichment/ItemMetaService.h"
+#include "Clipnest/enrichment/StoredClipSources.h"
+#include "Clipnest/enrichment/TextRecognition.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
@@ -33,8 +31,11 @@
 #include "Clipnest/paste/PasteService.h"
 #include "Clipnest/paste/PasteStackManager.h"
 #include "Clipnest/settings/WindowPresenter.h"
+#include "Clipnest/statusitem/MenuBarManager.h"
+#include "Clipnest/statusitem/StatusMenu.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/PasteStackWindow.h"
+#include "Platform/base/DispatchQueue.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/SignalWatcher.h"
 #include "Platform/events/GlobalShortcutService.h"
@@ -190,6 +191,13 @@ int main(int argc, char* argv[])
     MenuBarManager menuBar([&store] { return store.preference(); },
                            [&compact] { compact.setShowsSideWindow(!compact.showsSideWindow()); });
     MenuBarManager::setShared(&menuBar);
+    // A store that cannot be used reaches the user through the icon (the log has it too).
+    const Platform::NotificationCenter::Observation storeErrors =
+        Platform::NotificationCenter::defaultCenter().addObserver(
+            Database::didFailToOpenStore, &Platform::DispatchQueue::main(),
+            [&menuBar](const Platform::Notification& error) {
+                menuBar.showMessage(error.userInfo.value(u"message"_s).toString());
+            });
     AppDelegate* delegatePointer = nullptr;
     Toolcrate::MenuHandler statusMenuHandler(*menuBar.menu());
     StatusMenu statusMenu(statusMenuHandler, store,

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardManager.h"
 
-#include "Clipnest/capture/BookmarkService.h"
 #include "Clipnest/capture/DetectService.h"
 #include "Clipnest/capture/FrontmostService.h"
 #include "Clipnest/capture/IgnoreSettings.h"
-#include "Clipnest/capture/ImageService.h"
-#include "Clipnest/capture/ItemMetaService.h"
-#include "Clipnest/capture/LinkService.h"
 #include "Clipnest/capture/RuleChecker.h"
 #include "Clipnest/capture/SoundPlayer.h"
-#include "Clipnest/capture/TextRecognition.h"
 #include "Clipnest/capture/UrlFiles.h"
+#include "Clipnest/enrichment/BookmarkService.h"
+#include "Clipnest/enrichment/ImageService.h"
+#include "Clipnest/enrichment/ItemMetaService.h"
+#include "Clipnest/enrichment/LinkService.h"
+#include "Clipnest/enrichment/TextRecognition.h"
 #include "Clipnest/model/AppGroupStore.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
@@ -362,8 +362,9 @@ void ClipboardManager::createItem(const Shared& shared, Platform::Context& conte
     if (item.string && !item.string->isEmpty())
         applyNewClipTransforms(shared, *item.string, objectId);
 
+    // A captured clip is committed at once: a debounced save would lose a steady stream of copies to a crash.
     if (c.database)
-        c.database->requestSave();
+        c.database->save();
 }
 
 void ClipboardManager::updateItem(const Shared& shared, const Platform::ObjectId& objectId,
@@ -374,18 +375,21 @@ void ClipboardManager::updateItem(const Shared& shared, const Platform::ObjectId
         shared->database ? shared->database->backgroundContext() : nullptr;
     if (!context)
         return;
-    context->perform([weak = std::weak_ptr(context), objectId, change = std::move(change)] {
-        const auto alive = weak.lock();
-        if (!alive)
-            return;
-        const auto object = alive->existingObject(objectId);
-        if (!object)
-            return; // deleted meanwhile, or from a replaced store: the result has nowhere to go
-        const CDClipboardItem before = CDClipboardItem::fromObject(*object);
-        CDClipboardItem after = before;
-        change(after);
-        (void)alive->update(objectId, after.changes(before)); // the object was just found; a failure leaves it
-    });
+    context->perform(
+        [weak = std::weak_ptr(context), database = shared->database, objectId, change = std::move(change)] {
+            const auto alive = weak.lock();
+            if (!alive)
+                return;
+            const auto object = alive->existingObject(objectId);
+            if (!object)
+                return; // deleted meanwhile, or from a replaced store: the result has nowhere to go
+            const CDClipboardItem before = CDClipboardItem::fromObject(*object);
+            CDClipboardItem after = before;
+            change(after);
+            (void)alive->update(objectId, after.changes(before)); // the object was just found; a failure leaves it
+            if (database)
+                database->requestSave();
+        });
 }
 
 void ClipboardManager::fillLink(const Shared& shared, const QUrl& link, const Platform::ObjectId& objectId)

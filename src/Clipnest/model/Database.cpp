@@ -10,6 +10,7 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/model/StoreSchema.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Log.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/Paths.h"
 #include "Platform/cloud/CloudMirror.h"
@@ -19,6 +20,8 @@
 
 #include <QDir>
 
+#include <atomic>
+#include <cstdlib>
 #include <mutex>
 
 using namespace Qt::Literals::StringLiterals;
@@ -41,6 +44,9 @@ struct Database::Shared : std::enable_shared_from_this<Database::Shared>
     std::shared_ptr<Platform::CloudMirror> mirror;
     std::shared_ptr<Platform::Context> context;
     std::unique_ptr<Toolcrate::Debouncer> saveDebouncer;
+    /// Set with the first request after a save and never pushed back, so a save waits at most saveMaxWait.
+    std::unique_ptr<Toolcrate::Debouncer> saveDeadline;
+    bool isSavePending = false; // under mutex
     std::unique_ptr<Toolcrate::Debouncer> toggleSyncDebouncer;
     Platform::DispatchQueue filesQueue{u"Database.ClipFiles"_s};
 
@@ -73,17 +79,23 @@ void saveNow(const std::shared_ptr<Platform::Context>& context)
     });
 }
 
-void postStoreError(const QString& reason, const QString& keptAsidePath)
+/// Tells the user (through whoever observes the notification) and the log which file could not be used and why.
+void postStoreError(const QString& path, const Platform::StoreError& error, const QString& keptAsidePath)
 {
-    const QString message =
-        keptAsidePath.isEmpty()
-            ? u"Clipnest could not open its clip store (%1). New clips cannot be kept until this is fixed."_s.arg(
-                  reason)
-            : u"Clipnest could not read its clip store (%1). The file was kept as %2, and a new, empty store was "
-              u"opened."_s.arg(reason, keptAsidePath);
+    QString message;
+    if (!keptAsidePath.isEmpty())
+        message = u"Clipnest could not read its clip store %1 (%2). The file was kept as %3, and a new, empty store "
+                  u"was opened."_s.arg(path, error.message, keptAsidePath);
+    else if (error.kind == Platform::StoreError::Kind::newerSchema)
+        message = u"Clipnest left its clip store %1 untouched: %2. New clips are not kept until you quit and start "
+                  u"the newer version, or move the file away."_s.arg(path, error.message);
+    else
+        message = u"Clipnest could not open its clip store %1 (%2). New clips are not kept until this is fixed."_s.arg(
+            path, error.message);
+    qCWarning(Platform::Log::store).noquote() << message;
     Platform::NotificationCenter::defaultCenter().post(
         Database::didFailToOpenStore,
-        {{u"message"_s, message}, {u"keptAsidePath"_s, keptAsidePath}, {u"reason"_s, reason}});
+        {{u"message"_s, message}, {u"keptAsidePath"_s, keptAsidePath}, {u"reason"_s, error.message}});
 }
 
 using Platform::KeyPath;
@@ -100,19 +112,29 @@ Database*& installed()
     return database;
 }
 
+std::atomic<Database*>& savedAtExit()
+{
+    static std::atomic<Database*> database = nullptr;
+    return database;
+}
+
 } // namespace
 
 Database::Database(Options options) : m_shared(std::make_shared<Shared>())
 {
     Platform::DispatchQueue& queue = options.debounceQueue ? *options.debounceQueue : Platform::DispatchQueue::main();
     m_shared->saveDebouncer = std::make_unique<Toolcrate::Debouncer>(options.saveDelay, queue);
+    m_shared->saveDeadline = std::make_unique<Toolcrate::Debouncer>(options.saveMaxWait, queue);
     m_shared->toggleSyncDebouncer = std::make_unique<Toolcrate::Debouncer>(options.toggleSyncDelay, queue);
     m_shared->options = std::move(options);
 }
 
 Database::~Database()
 {
+    Database* self = this;
+    savedAtExit().compare_exchange_strong(self, nullptr);
     m_shared->saveDebouncer->cancel();
+    m_shared->saveDeadline->cancel();
     m_shared->toggleSyncDebouncer->cancel();
     saveNow(m_shared->currentContext());
 }
@@ -149,14 +171,14 @@ void Database::setup(bool enablesSync)
     std::shared_ptr<Platform::Context> context;
     if (opened) {
         if (opened->keptAsidePath)
-            postStoreError(opened->keptAsideReason->message, *opened->keptAsidePath);
+            postStoreError(path, *opened->keptAsideReason, *opened->keptAsidePath);
         auto made = opened->store->newContext(u"Database.BackgroundContext"_s);
         if (made)
             context = *made;
         else
-            postStoreError(made.error().message, {});
+            postStoreError(path, made.error(), {});
     } else {
-        postStoreError(opened.error().message, {});
+        postStoreError(path, opened.error(), {});
     }
 
     if (context) {
@@ -201,6 +223,30 @@ void Database::save()
     saveNow(m_shared->currentContext());
 }
 
+void Database::saveAndWait()
+{
+    const auto context = m_shared->currentContext();
+    if (!context)
+        return;
+    context->performAndWait([&context] {
+        // A failed save has no one left to tell; the open transaction is rolled back with the process.
+        if (context->hasChanges())
+            (void)context->save();
+    });
+}
+
+void Database::saveAtProcessExit()
+{
+    savedAtExit() = this;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit([] {
+            if (Database* database = savedAtExit().load())
+                database->saveAndWait();
+        });
+    });
+}
+
 void Database::requestSave()
 {
     requestSaveOf(m_shared);
@@ -208,10 +254,28 @@ void Database::requestSave()
 
 void Database::requestSaveOf(const std::shared_ptr<Shared>& shared)
 {
-    shared->saveDebouncer->run([weak = std::weak_ptr(shared)] {
-        if (const auto alive = weak.lock())
-            saveNow(alive->currentContext());
-    });
+    const auto action = [weak = std::weak_ptr(shared)] {
+        const auto alive = weak.lock();
+        if (!alive)
+            return;
+        // Cancelled before the flag is cleared: a request arriving meanwhile schedules a debounced save anew.
+        alive->saveDebouncer->cancel();
+        alive->saveDeadline->cancel();
+        {
+            std::lock_guard lock(alive->mutex);
+            alive->isSavePending = false;
+        }
+        saveNow(alive->currentContext());
+    };
+    bool startsDeadline = false;
+    {
+        std::lock_guard lock(shared->mutex);
+        startsDeadline = !shared->isSavePending;
+        shared->isSavePending = true;
+    }
+    shared->saveDebouncer->run(action);
+    if (startsDeadline)
+        shared->saveDeadline->run(action);
 }
 
 void Database::toggleSync()

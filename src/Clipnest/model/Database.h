@@ -47,6 +47,9 @@ public:
     struct Options
     {
         std::chrono::milliseconds saveDelay = std::chrono::seconds(5);
+        /// The longest a requested save waits however often it is asked for again: the debounce alone would put
+        /// off a steady trickle of changes for good.
+        std::chrono::milliseconds saveMaxWait = std::chrono::seconds(10);
         std::chrono::milliseconds toggleSyncDelay = std::chrono::seconds(5);
         /// Where the debouncers run their actions; the main queue when none is given.
         Platform::DispatchQueue* debounceQueue = nullptr;
@@ -80,6 +83,11 @@ public:
 
     /// Saves the background context on its queue when it has changes; a failed save keeps them for the next.
     void save();
+    /// Saves the background context and waits for it; for the end of the process.
+    void saveAndWait();
+    /// Makes the end of the process, however it comes (even an `exit` deep inside a library when the display
+    /// goes away), save this database first. Until this database is destroyed.
+    void saveAtProcessExit();
     /// Asks for the debounced save.
     void requestSave();
     /// Rebuilds the stack with the current sync setting, then posts "didToggleSync".

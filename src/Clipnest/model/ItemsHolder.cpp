@@ -12,8 +12,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
-using Platform::KeyPath;
-using Platform::Predicate;
 
 namespace Clipnest
 {
@@ -22,21 +20,6 @@ namespace
 {
 
 constexpr auto syncReloadInterval = 1s;
-
-int positive(Preference::FetchLimit limit)
-{
-    return std::max(1, rawValue(limit));
-}
-
-Platform::FetchRequest newestFirst(std::vector<Predicate> conditions, int limit)
-{
-    Platform::FetchRequest request(CDClipboardItem::entityName);
-    request.predicate = Predicate::andPredicate(std::move(conditions));
-    request.sortDescriptors = {{u"createdAt"_s, false}};
-    request.fetchLimit = limit;
-    request.fetchBatchSize = limit;
-    return request;
-}
 
 } // namespace
 
@@ -98,50 +81,14 @@ void ItemsHolder::setItems(std::vector<ClipboardItem> items)
     emit itemsChanged();
 }
 
-std::optional<Predicate> ItemsHolder::searchPredicate(const QString& text) const
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    return Predicate::comparison(KeyPath(u"string"_s), Predicate::Operator::contains, text, Predicate::caseInsensitive);
-}
-
 Platform::FetchRequest ItemsHolder::makeFetchRequest() const
 {
-    std::vector<Predicate> conditions;
-    const Category& category = m_main.category;
-    switch (category.kind()) {
-    case Category::Kind::app:
-        conditions.push_back(
-            Predicate::comparison(KeyPath(u"appName"_s), Predicate::Operator::equalTo, category.appValue()->name));
-        break;
-    case Category::Kind::folder:
-        conditions.push_back(Predicate::comparison(KeyPath(u"collectionId"_s), Predicate::Operator::equalTo,
-                                                   category.folderValue()->id));
-        break;
-    case Category::Kind::itemType:
-        conditions.push_back(Predicate::comparison(KeyPath(u"itemType"_s), Predicate::Operator::equalTo,
-                                                   rawValue(*category.itemTypeValue())));
-        break;
-    case Category::Kind::all:
-    case Category::Kind::trash:
-        break;
-    }
-    if (auto search = searchPredicate(m_main.searchText))
-        conditions.push_back(std::move(*search));
-    conditions.push_back(Predicate::equalsBool(KeyPath(u"markedDelete"_s), category.kind() == Category::Kind::trash));
-    const int limit = positive(m_settings().fetchLimit);
-    Platform::FetchRequest request = newestFirst(std::move(conditions), limit);
-    request.fetchOffset = m_main.pagination.currentPage * limit;
-    return request;
+    return ListQuery::mainRequest(m_main, m_settings());
 }
 
 Platform::FetchRequest ItemsHolder::makeCompactFetchRequest() const
 {
-    std::vector<Predicate> conditions;
-    if (auto search = searchPredicate(m_main.searchText))
-        conditions.push_back(std::move(*search));
-    conditions.push_back(Predicate::isFalse(KeyPath(u"markedDelete"_s)));
-    return newestFirst(std::move(conditions), positive(m_settings().fetchLimitCompact));
+    return ListQuery::compactRequest(ListQuery::CompactSelection::all(), {}, m_settings());
 }
 
 void ItemsHolder::loadCompact()
@@ -162,11 +109,11 @@ void ItemsHolder::loadMain()
         m_main.pagination.hasDeterminedTotal = true;
         Platform::FetchRequest counted = request;
         QPointer<ItemsHolder> guard(this);
-        m_database.count(counted, [guard, pageSize = std::max(1, request.fetchLimit)](int total) {
+        m_database.count(counted, [guard](int total) {
             if (!guard)
                 return;
             guard->m_main.pagination.totalItemsCount = total;
-            guard->m_main.pagination.pageCount = (total + pageSize - 1) / pageSize;
+            guard->m_main.pagination.pageCount = ListQuery::pageCount(total, guard->m_settings().fetchLimit);
             emit guard->paginationChanged();
         });
     });

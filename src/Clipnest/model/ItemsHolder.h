@@ -4,6 +4,7 @@
 #include "Clipnest/model/Category.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/ListController.h"
+#include "Clipnest/model/ListQuery.h"
 #include "Clipnest/model/Preference.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/store/FetchRequest.h"
@@ -55,13 +56,7 @@ public:
         compact,
     };
 
-    /// The main window's query.
-    struct Main
-    {
-        Category category = Category::all();
-        QString searchText;
-        Pagination pagination;
-    };
+    using Main = ListQuery::Main;
 
     /// `settings` hands the current settings record (for the list sizes).
     ItemsHolder(Place place, Database& database, std::function<Preference()> settings, QObject* parent = nullptr);
@@ -97,7 +92,6 @@ private:
     friend class ItemsLoader;
     void setItems(std::vector<ClipboardItem> items);
     void ensureLoader();
-    std::optional<Platform::Predicate> searchPredicate(const QString& text) const;
 
     Place m_place;
     Database& m_database;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/base/EngineModule.h"
 
+#include "Platform/base/Log.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QLoggingCategory>
 
 #include <map>
 #include <memory>
@@ -17,8 +18,6 @@ namespace Platform::EngineModule
 
 namespace
 {
-
-Q_LOGGING_CATEGORY(modules, "clipnest.modules")
 
 struct Loaded
 {
@@ -50,8 +49,8 @@ std::unique_ptr<QLibrary> load(const QString& name)
             return library;
         lastError = library->errorString();
     }
-    qCWarning(modules).noquote() << "The module" << name << "cannot be loaded; what it does is unavailable:"
-                                 << (lastError.isEmpty() ? u"not found"_s : lastError);
+    qCWarning(Log::modules).noquote() << "The module" << name << "cannot be loaded; what it does is unavailable:"
+                                      << (lastError.isEmpty() ? u"not found"_s : lastError);
     return nullptr;
 }
 

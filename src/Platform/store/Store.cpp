@@ -109,6 +109,20 @@ tl::expected<QUuid, StoreError> prepareFile(StoreConnection& connection, const S
     }
 }
 
+/// The schema version of an existing file, read without writing a byte of it: opening read-write would already
+/// switch a file to the write-ahead log, and a file of a newer program must stay as that program left it.
+std::optional<int> storedVersion(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    try {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+        return db.execAndGet("PRAGMA user_version").getInt();
+    } catch (const SQLite::Exception&) {
+        return std::nullopt; // the read-write open that follows says what is wrong
+    }
+}
+
 /// Moves the file and its journal files to one new name beside them; SQLite finds the journals by that name.
 tl::expected<QString, StoreError> keepAside(const QString& path)
 {
@@ -135,6 +149,12 @@ Store::~Store() = default;
 
 tl::expected<std::shared_ptr<Store>, StoreError> Store::open(const QString& path, StoreModel model)
 {
+    const int known = static_cast<int>(model.migrations.size());
+    if (const std::optional<int> version = storedVersion(path); version && *version > known)
+        return failure(
+            StoreError::Kind::newerSchema,
+            u"it was written by a newer version of this program (schema %1; this one knows up to %2)"_s.arg(*version)
+                .arg(known));
     auto connection = StoreConnection::open(path);
     if (!connection)
         return tl::unexpected(connection.error());
@@ -150,9 +170,10 @@ tl::expected<Store::Opened, StoreError> Store::openKeepingAside(const QString& p
     if (store)
         return Opened{*store, std::nullopt, std::nullopt};
     const StoreError reason = store.error();
-    // A plain SQL failure (no space, no permission) says nothing about the file's contents; keep it in place.
+    // A plain SQL failure (no space, no permission) says nothing about the file's contents, and a newer program's
+    // file is readable to that program: both stay in place, as does anything that is not a file.
     if (reason.kind == StoreError::Kind::sql || reason.kind == StoreError::Kind::invalidRequest ||
-        !QFileInfo::exists(path))
+        reason.kind == StoreError::Kind::newerSchema || !QFileInfo(path).isFile())
         return tl::unexpected(reason);
     auto aside = keepAside(path);
     if (!aside)

@@ -121,6 +121,7 @@ private slots:
     void unreadableFileIsKeptAside_data();
     void unreadableFileIsKeptAside();
     void migratesForward();
+    void pathThatIsNoFileStaysInPlace();
     void longLogIsCopiedBackIntoTheFile();
 
 private:
@@ -624,8 +625,29 @@ void TestStore::migratesForward()
     });
     context.reset();
     store->reset();
-    // An older program refuses the newer file instead of writing into it.
+    // An older program refuses the newer file instead of writing into it, and neither moves nor touches it.
     QCOMPARE(Store::open(storePath(), noteModel()).error().kind, StoreError::Kind::newerSchema);
+    const auto bytes = [] {
+        QFile file(storePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    QVERIFY(!before.isEmpty());
+    const auto refused = Store::openKeepingAside(storePath(), noteModel());
+    QVERIFY(!refused);
+    QCOMPARE(refused.error().kind, StoreError::Kind::newerSchema);
+    QCOMPARE(bytes(), before);
+    QCOMPARE(QDir(Paths::dataDir()).entryList({u"*unreadable*"_s}), QStringList());
+}
+
+void TestStore::pathThatIsNoFileStaysInPlace()
+{
+    const QString path = QDir(Paths::dataDir()).filePath(u"Folder.sqlite"_s);
+    QVERIFY(QDir().mkpath(path + u"/inside"_s));
+    const auto opened = Store::openKeepingAside(path, noteModel());
+    QVERIFY(!opened);
+    QVERIFY(!opened.error().message.isEmpty());
+    QVERIFY(QFileInfo(path + u"/inside"_s).isDir());
 }
 
 // The contexts leave copying the write-ahead log back to the store's own thread; it must still happen, or the

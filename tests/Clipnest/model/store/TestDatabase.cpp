@@ -72,6 +72,7 @@ private slots:
     void cleanup() { m_folder.reset(); }
     void roundTripsStoredEntities();
     void debouncedSaveRunsOnceAfterTheLastChange();
+    void steadyChangesAreSavedWithinTheMaximumWait();
     void syncSwitchRebuildsOnceAndKeepsUnsavedChanges();
     void deletedClipRunsNoBody();
     void corruptStoreIsKeptAsideWithOneError();
@@ -140,6 +141,26 @@ void TestDatabase::debouncedSaveRunsOnceAfterTheLastChange()
     database.requestSave();
     QTest::qWait(int(delay.count()) + 300);
     QCOMPARE(saves.count.load(), 1);
+}
+
+void TestDatabase::steadyChangesAreSavedWithinTheMaximumWait()
+{
+    // A change every 300 ms would push a 1 s debounce back for good; the maximum wait still saves.
+    Database database({.saveDelay = 1000ms, .saveMaxWait = 1500ms, .enablesSync = {}, .directory = {}});
+    database.setup(false);
+    auto context = database.backgroundContext();
+    Counter saves(Platform::Store::remoteChangeNotification);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    while (saves.count.load() == 0 && sinceFirst.elapsed() < 4000) {
+        context->performAndWait([&] {
+            database.performAndSave(
+                [&] { (void)context->insert(CDClipboardItem::entityName, storedClip(u"steady"_s).values()); });
+        });
+        QTest::qWait(300);
+    }
+    QCOMPARE(saves.count.load(), 1);
+    QVERIFY2(sinceFirst.elapsed() < 2500, qPrintable(QString::number(sinceFirst.elapsed())));
 }
 
 void TestDatabase::syncSwitchRebuildsOnceAndKeepsUnsavedChanges()

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MenuBarManager.h"
+
+#include "Toolcrate/interface/Symbol.h"
+
+#include <QAction>
+#include <QEasingCurve>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QVariantAnimation>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+namespace
+{
+
+constexpr int iconPoints = 22;
+
+MenuBarManager*& installed()
+{
+    static MenuBarManager* manager = nullptr;
+    return manager;
+}
+
+} // namespace
+
+MenuBarManager::MenuBarManager(SettingsReader settings, std::function<void()> toggleSideWindow, QObject* parent)
+    : QObject(parent), m_settings(std::move(settings)), m_toggleSideWindow(std::move(toggleSideWindow)),
+      m_menu(std::make_unique<QMenu>()), m_image(u":/images/statusMenuIcon.svg"_s)
+{}
+
+MenuBarManager::~MenuBarManager()
+{
+    if (installed() == this)
+        installed() = nullptr;
+}
+
+MenuBarManager* MenuBarManager::shared()
+{
+    return installed();
+}
+
+void MenuBarManager::setShared(MenuBarManager* manager)
+{
+    installed() = manager;
+}
+
+void MenuBarManager::update(const Preference& preference)
+{
+    if (!m_statusItem) {
+        if (preference.showsInMenuBar)
+            makeStatusItem();
+        if (!m_statusItem)
+            return;
+    } else if (!preference.showsInMenuBar) {
+        if (m_shake)
+            m_shake->stop();
+        m_statusItem.reset();
+        return;
+    }
+    m_opacity = preference.enablesTracking ? 1.0 : 0.5;
+    redraw();
+    updatePauseItem();
+}
+
+void MenuBarManager::makeStatusItem()
+{
+    m_statusItem = std::make_unique<QSystemTrayIcon>();
+    m_statusItem->setToolTip(QGuiApplication::applicationDisplayName());
+    // The tray host opens the menu on a right click itself (and exports it where the host draws menus), so a
+    // left click is left to the side window.
+    m_statusItem->setContextMenu(m_menu.get());
+    connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, &MenuBarManager::statusMenuButtonTouched);
+    m_shakeOffset = 0;
+    redraw();
+    m_statusItem->show();
+    if (m_isMessagePending)
+        showMessage(m_lastMessage);
+}
+
+void MenuBarManager::showMessage(const QString& message)
+{
+    m_lastMessage = message;
+    m_isMessagePending = !m_statusItem;
+    if (m_statusItem)
+        m_statusItem->showMessage(QGuiApplication::applicationDisplayName(), message, QSystemTrayIcon::Warning);
+}
+
+void MenuBarManager::statusMenuButtonTouched(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        if (m_toggleSideWindow)
+            m_toggleSideWindow();
+        break;
+    case QSystemTrayIcon::Context:
+    case QSystemTrayIcon::DoubleClick:
+    case QSystemTrayIcon::MiddleClick:
+    case QSystemTrayIcon::Unknown:
+        break;
+    }
+}
+
+void MenuBarManager::updatePauseItem()
+{
+    const QList<QAction*> actions = m_menu->actions();
+    if (actions.isEmpty())
+        return;
+    QAction* pause = actions.first();
+    if (m_settings().enablesTracking) {
+        pause->setText(qtTrId("pause"));
+        pause->setIcon(Toolcrate::Symbol::icon(u"pause.fill"));
+    } else {
+        pause->setText(qtTrId("resume"));
+        pause->setIcon(Toolcrate::Symbol::icon(u"play.fill"));
+    }
+}
+
+void MenuBarManager::showMenu()
+{
+    if (!m_statusItem)
+        return;
+    const QRect place = m_statusItem->geometry();
+    m_menu->popup(place.isValid() ? place.bottomLeft() : QCursor::pos());
+}
+
+void MenuBarManager::shakeStatusItem()
+{
+    if (!m_settings().animatesStatusItemWhenCopy || !m_statusItem)
+        return;
+    if (!m_shake) {
+        m_shake = new QVariantAnimation(this);
+        m_shake->setStartValue(0.0);
+        m_shake->setEndValue(1.0);
+        m_shake->setDuration(2 * shakeHalfDurationMs);
+        connect(m_shake, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            // Out and back, each way eased in and out.
+            const double t = value.toDouble();
+            const double way = t < 0.5 ? 2 * t : 2 * (1 - t);
+            const int offset = qRound(QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(way) * iconPoints / 2);
+            if (offset != m_shakeOffset) {
+                m_shakeOffset = offset;
+                redraw();
+            }
+        });
+        connect(m_shake, &QVariantAnimation::finished, this, [this] {
+            m_shakeOffset = 0;
+            redraw();
+        });
+    }
+    m_shake->stop();
+    m_shake->start();
+}
+
+bool MenuBarManager::isShaking() const
+{
+    return m_shake && m_shake->state() == QAbstractAnimation::Running;
+}
+
+void MenuBarManager::redraw()
+{
+    if (!m_statusItem)
+        return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    QPixmap canvas(QSize(iconPoints, iconPoints) * ratio);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.setOpacity(m_opacity);
+        painter.drawPixmap(QPoint(m_shakeOffset, 0), m_image.pixmap(QSize(iconPoints, iconPoints), ratio));
+    }
+    m_statusItem->setIcon(QIcon(canvas));
+}
+
+} // namespace Clipnest

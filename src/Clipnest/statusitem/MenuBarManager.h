@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/model/Preference.h"
+
+#include <QIcon>
+#include <QObject>
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QVariantAnimation;
+
+namespace Clipnest
+{
+
+/// The program's lasting presence on the desktop: one icon in the system tray. A left click shows or hides
+/// the side window, a right click opens the status menu. The icon exists while the settings ask for it, is
+/// drawn at half opacity while capturing is paused, and can shake after a copy. Main thread only; owns the
+/// icon and the status menu, which outlives every icon made.
+class MenuBarManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    using SettingsReader = std::function<Preference()>;
+
+    /// How far and how long a shake moves the icon: out to half its width and back.
+    static constexpr int shakeHalfDurationMs = 250;
+
+    /// `toggleSideWindow` shows the side window when hidden and hides it when shown.
+    MenuBarManager(SettingsReader settings, std::function<void()> toggleSideWindow, QObject* parent = nullptr);
+    ~MenuBarManager() override;
+
+    /// The instance the composition root installed; null when none was.
+    static MenuBarManager* shared();
+    static void setShared(MenuBarManager* manager);
+
+    /// Creates or removes the icon as `preference` asks, sets its opacity and refreshes the pause entry.
+    void update(const Preference& preference);
+    /// The icon; null while the settings hide it.
+    QSystemTrayIcon* statusItem() const { return m_statusItem.get(); }
+    /// The status menu; its entries are filled by the menu's owner, the pause entry first.
+    QMenu* menu() const { return m_menu.get(); }
+
+    /// Titles the first entry of the menu "pause" or "resume", as the current settings say.
+    void updatePauseItem();
+    void showMenu();
+    /// Shows a warning beside the icon; kept until the icon exists when there is none yet.
+    void showMessage(const QString& message);
+    /// The last warning asked for, shown or still waiting for the icon.
+    QString lastMessage() const { return m_lastMessage; }
+    /// Moves the icon sideways and back, when the settings ask for it; a shake under way starts again.
+    void shakeStatusItem();
+    bool isShaking() const;
+
+    /// The icon's opacity: 1 while capturing, 0.5 while paused.
+    qreal opacity() const { return m_opacity; }
+    /// How far the icon is moved right now, in pixels.
+    int shakeOffset() const { return m_shakeOffset; }
+
+private:
+    void makeStatusItem();
+    void statusMenuButtonTouched(QSystemTrayIcon::ActivationReason reason);
+    void redraw();
+
+    SettingsReader m_settings;
+    std::function<void()> m_toggleSideWindow;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    QIcon m_image;
+    QString m_lastMessage;
+    bool m_isMessagePending = false;
+    qreal m_opacity = 1.0;
+    int m_shakeOffset = 0;
+    QVariantAnimation* m_shake = nullptr;
+};
+
+} // namespace Clipnest

@@ -1,0 +1,288 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/ClipboardPeer.h"
+#include "support/XtermPeer.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+
+const QString serviceName = u"com.quietmill42.Clipnest"_s;
+
+bool nameIsTaken()
+{
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName);
+}
+
+QString storePath(const QString& root)
+{
+    return root + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s;
+}
+
+QStringList storedTexts(const QString& root)
+{
+    QProcess sqlite;
+    sqlite.start(u"sqlite3"_s,
+                 {u"-readonly"_s, storePath(root), u"select string from CDClipboardItem order by createdAt"_s});
+    sqlite.waitForFinished(10000);
+    return QString::fromUtf8(sqlite.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// An X server of this test's own, with a window manager, so that a case can end it the way a dying session
+/// does. Children started while it lives (the program, xterm, xclip) use it; both are ended by their ids.
+class PrivateDisplay
+{
+public:
+    PrivateDisplay() : m_previous(qgetenv("DISPLAY")) {}
+    ~PrivateDisplay()
+    {
+        for (QProcess* process : {&m_windowManager, &m_server}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+        qputenv("DISPLAY", m_previous);
+    }
+
+    bool start()
+    {
+        QTemporaryFile number;
+        if (!number.open())
+            return false;
+        m_server.setStandardOutputFile(QProcess::nullDevice());
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        // Xvfb writes the number of the display it chose to the descriptor it is given.
+        m_server.setChildProcessModifier([fd = number.handle()] { ::dup2(fd, 3); });
+        m_server.start(u"Xvfb"_s,
+                       {u"-displayfd"_s, u"3"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s, u"tcp"_s});
+        if (!m_server.waitForStarted(5000))
+            return false;
+        QByteArray display;
+        for (int n = 0; n < 100 && display.isEmpty(); ++n) {
+            QTest::qWait(50);
+            display = bytesOf(number.fileName()).trimmed();
+        }
+        if (display.isEmpty())
+            return false;
+        qputenv("DISPLAY", ":" + display);
+        m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+        m_windowManager.setStandardErrorFile(QProcess::nullDevice());
+        m_windowManager.start(u"openbox"_s, {});
+        QTest::qWait(300);
+        return m_windowManager.waitForStarted(5000);
+    }
+
+    /// Ends the X server at once, without a word to its clients.
+    void kill()
+    {
+        ::kill(static_cast<pid_t>(m_server.processId()), SIGKILL);
+        m_server.waitForFinished(5000);
+    }
+
+private:
+    QByteArray m_previous;
+    QProcess m_server;
+    QProcess m_windowManager;
+};
+
+/// The program as the user starts it on the private display, with every XDG folder below `root`; its log is
+/// kept for the test to read.
+class Program
+{
+public:
+    explicit Program(const QString& root, const QStringList& extraEnvironment = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_DATA_HOME"_s, root + u"/data"_s);
+        environment.insert(u"XDG_CONFIG_HOME"_s, root + u"/config"_s);
+        environment.insert(u"XDG_CACHE_HOME"_s, root + u"/cache"_s);
+        environment.insert(u"DISPLAY"_s, qEnvironmentVariable("DISPLAY"));
+        environment.remove(u"QT_QPA_PLATFORM"_s);
+        for (const QString& pair : extraEnvironment)
+            environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral(CLIPNEST_BINARY), QStringList());
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    /// Running, named on the bus, and past the first poll ticks, so the next copy is not the baseline.
+    bool waitUntilCapturing()
+    {
+        if (!m_process.waitForStarted(5000))
+            return false;
+        for (int n = 0; n < 200 && !nameIsTaken(); ++n)
+            QTest::qWait(100);
+        QTest::qWait(2000);
+        return nameIsTaken() && m_process.state() == QProcess::Running;
+    }
+    void kill()
+    {
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(5000);
+    }
+    void terminate()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(20000);
+    }
+    QProcess& process() { return m_process; }
+    QString log()
+    {
+        m_log += QString::fromUtf8(m_process.readAll());
+        return m_log;
+    }
+
+private:
+    QProcess m_process;
+    QString m_log;
+};
+
+} // namespace
+
+/// The program as a whole against crashes, a dying display and store files it must not or cannot use.
+class TestClipnestDurability : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void killedSoonAfterACopyKeepsIt();
+    void killedAfterABurstKeepsItsCopies();
+    void endOfTheDisplayKeepsTheCopy();
+    void storeOfANewerVersionIsLeftAsItWas();
+    void storePathThatIsAFolderIsReported();
+
+private:
+    bool startSession();
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<PrivateDisplay> m_display;
+    std::unique_ptr<XtermPeer> m_xterm;
+    std::unique_ptr<ClipboardPeer> m_peer;
+};
+
+void TestClipnestDurability::init()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!nameIsTaken(), 10000);
+    m_root = std::make_unique<QTemporaryDir>();
+    m_display = std::make_unique<PrivateDisplay>();
+}
+
+void TestClipnestDurability::cleanup()
+{
+    m_peer.reset();
+    m_xterm.reset();
+    m_display.reset();
+    m_root.reset();
+}
+
+/// The display, and the user's xterm in front on it: a copy counts only with an application in front.
+bool TestClipnestDurability::startSession()
+{
+    if (!m_display->start())
+        return false;
+    m_xterm = std::make_unique<XtermPeer>();
+    m_peer = std::make_unique<ClipboardPeer>();
+    return m_xterm->start() && m_xterm->activate();
+}
+
+void TestClipnestDurability::killedSoonAfterACopyKeepsIt()
+{
+    QVERIFY(startSession());
+    Program program(m_root->path());
+    QVERIFY(program.waitUntilCapturing());
+    QVERIFY(m_peer->offer({}, "copied a second before the crash"));
+    QTest::qWait(1000);
+    program.kill();
+    QCOMPARE(storedTexts(m_root->path()), QStringList{u"copied a second before the crash"_s});
+}
+
+void TestClipnestDurability::killedAfterABurstKeepsItsCopies()
+{
+    QVERIFY(startSession());
+    Program program(m_root->path());
+    QVERIFY(program.waitUntilCapturing());
+    for (int n = 1; n <= 20; ++n) {
+        QVERIFY(m_peer->offer({}, "burst copy " + QByteArray::number(n)));
+        QTest::qWait(700);
+    }
+    program.kill();
+    const QStringList stored = storedTexts(m_root->path());
+    QVERIFY2(stored.size() >= 19, qPrintable(stored.join(u", "_s)));
+}
+
+void TestClipnestDurability::endOfTheDisplayKeepsTheCopy()
+{
+    QVERIFY(startSession());
+    Program program(m_root->path());
+    QVERIFY(program.waitUntilCapturing());
+    QVERIFY(m_peer->offer({}, "copied before the display went"));
+    QTest::qWait(1000);
+    m_display->kill();
+    QVERIFY(program.process().waitForFinished(20000));
+    QCOMPARE(storedTexts(m_root->path()), QStringList{u"copied before the display went"_s});
+}
+
+void TestClipnestDurability::storeOfANewerVersionIsLeftAsItWas()
+{
+    const QString path = storePath(m_root->path());
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QCOMPARE(QProcess::execute(u"sqlite3"_s, {path, u"create table Future (x); pragma user_version = 999;"_s}), 0);
+    const QByteArray before = bytesOf(path);
+    QVERIFY(!before.isEmpty());
+
+    QVERIFY(startSession());
+    Program program(m_root->path());
+    QVERIFY(program.waitUntilCapturing());
+    QTRY_VERIFY_WITH_TIMEOUT(program.log().contains(u"newer version"_s), 10000);
+    QVERIFY(program.log().contains(path));
+    // Capture goes on without a store: nothing is written, and nothing is moved aside.
+    QVERIFY(m_peer->offer({}, "copied while the store is refused"));
+    QTest::qWait(1500);
+    program.terminate();
+    QCOMPARE(bytesOf(path), before);
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({u"*unreadable*"_s}), QStringList());
+}
+
+void TestClipnestDurability::storePathThatIsAFolderIsReported()
+{
+    const QString path = storePath(m_root->path());
+    QVERIFY(QDir().mkpath(path));
+    QVERIFY(startSession());
+    Program program(m_root->path());
+    QVERIFY(program.waitUntilCapturing());
+    QTRY_VERIFY_WITH_TIMEOUT(program.log().contains(u"could not open its clip store "_s + path), 10000);
+    program.terminate();
+    QVERIFY(QFileInfo(path).isDir());
+}
+
+QTEST_GUILESS_MAIN(TestClipnestDurability)
+#include "TestClipnestDurability.moc"

@@ -23,6 +23,8 @@ public:
     bool clearContents() override;
 
     void setItems(QList<PasteboardItem> items);
+    quint32 ownerWindow() const override;
+    void setOwnerWindow(quint32 window);
 
 private:
     struct Impl;

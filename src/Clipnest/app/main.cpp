@@ -36,6 +36,7 @@
 #include "Clipnest/windows/PasteStackWindow.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/NotificationCenter.h"
+#include "Platform/base/Paths.h"
 #include "Platform/base/SignalWatcher.h"
 #include "Platform/events/GlobalShortcutService.h"
 #include "Platform/events/X11SyntheticKeyboard.h"
@@ -85,6 +86,8 @@ bool hasVisibleWindows()
 
 int main(int argc, char* argv[])
 {
+    // Before anything is written: the clip history is for the user's eyes only.
+    Platform::Paths::restrictToOwner();
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Clipnest"_s);
     QApplication::setOrganizationDomain(u"quietmill42.com"_s);

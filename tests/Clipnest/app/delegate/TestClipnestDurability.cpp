@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ClipboardPeer.h"
+#include "support/LocalHttpServer.h"
 #include "support/XtermPeer.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +15,7 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -179,6 +182,8 @@ private slots:
     void endOfTheDisplayKeepsTheCopy();
     void storeOfANewerVersionIsLeftAsItWas();
     void storePathThatIsAFolderIsReported();
+    void filesAreTheUsersAlone();
+    void copiedLinkToThisMachineIsNotFetched();
 
 private:
     bool startSession();
@@ -282,6 +287,73 @@ void TestClipnestDurability::storePathThatIsAFolderIsReported()
     QTRY_VERIFY_WITH_TIMEOUT(program.log().contains(u"could not open its clip store "_s + path), 10000);
     program.terminate();
     QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestClipnestDurability::filesAreTheUsersAlone()
+{
+    // A data folder restored from a backup at 0755, with a settings file at 0644.
+    const QString data = m_root->path() + u"/data/com.quietmill42.Clipnest"_s;
+    const QString config = m_root->path() + u"/config/com.quietmill42.Clipnest"_s;
+    const auto wide = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                      QFile::ReadOther | QFile::ExeOther;
+    for (const QString& folder : QStringList{data, data + u"/Images"_s, config}) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, wide));
+    }
+    {
+        QFile settings(config + u"/com.quietmill42.Clipnest.ini"_s);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\n");
+    }
+    QVERIFY(QFile::setPermissions(config + u"/com.quietmill42.Clipnest.ini"_s,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    QVERIFY(startSession());
+    const mode_t previous = ::umask(022);
+    Program program(m_root->path());
+    ::umask(previous);
+    QVERIFY(program.waitUntilCapturing());
+    QVERIFY(m_peer->offer({}, "kept to the user"));
+    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root->path()), QStringList{u"kept to the user"_s}, 10000);
+
+    const auto others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QStringList open;
+    QStringList seen;
+    for (const QString& folder : QStringList{data, config, m_root->path() + u"/cache/com.quietmill42.Clipnest"_s}) {
+        QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+        seen.append(folder);
+        if (QFile::permissions(folder) & others)
+            open.append(folder);
+        while (entries.hasNext()) {
+            const QString path = entries.next();
+            seen.append(QFileInfo(path).fileName());
+            if (QFile::permissions(path) & others)
+                open.append(path);
+        }
+    }
+    // The store's journals exist while the program runs.
+    QVERIFY2(seen.contains(u"Clipnest2.sqlite-wal"_s) && seen.contains(u"Clipnest2.sqlite-shm"_s),
+             qPrintable(seen.join(u", "_s)));
+    QVERIFY2(open.isEmpty(), qPrintable(open.join(u", "_s)));
+    program.terminate();
+}
+
+void TestClipnestDurability::copiedLinkToThisMachineIsNotFetched()
+{
+    LocalHttpServer server;
+    server.setPage("/admin/delete-everything", "text/html", "<head><title>Gone</title></head>");
+    const QUrl link = server.url(u"/admin/delete-everything?confirm=1"_s);
+    QVERIFY(startSession());
+    Program program(m_root->path());
+    QVERIFY(program.waitUntilCapturing());
+    QVERIFY(m_peer->offer({}, link.toEncoded()));
+    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root->path()), QStringList{link.toString(QUrl::FullyEncoded)}, 10000);
+    // Time for a preview that would have been asked for; the server's socket is served while waiting.
+    QTest::qWait(3000);
+    QCOMPARE(server.received().size(), 0);
+    program.terminate();
 }
 
 QTEST_GUILESS_MAIN(TestClipnestDurability)

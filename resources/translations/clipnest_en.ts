@@ -15,6 +15,38 @@
         <source>Paste Stack</source>
         <translation>Paste Stack</translation>
     </message>
+    <message id="nothingForNow">
+        <source>Nothing for now</source>
+        <translation>Nothing for now</translation>
+    </message>
+    <message id="paste">
+        <source>Paste</source>
+        <translation>Paste</translation>
+    </message>
+    <message id="copy">
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message id="delete">
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message id="Remove all">
+        <source>Remove all</source>
+        <translation>Remove all</translation>
+    </message>
+    <message id="Flip">
+        <source>Flip</source>
+        <translation>Flip</translation>
+    </message>
+    <message id="close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="loading">
+        <source>Loading</source>
+        <translation>Loading</translation>
+    </message>
     <message id="captureText">
         <source>Capture Text on Screen</source>
         <translation>Capture Text on Screen</translation>

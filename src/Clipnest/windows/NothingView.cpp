@@ -2,6 +2,8 @@
 #include "NothingView.h"
 
 #include "Toolcrate/interface/Color.h"
+#include "Toolcrate/interface/Metrics.h"
+#include "Toolcrate/interface/Modifiers.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -14,11 +16,11 @@ NothingView::NothingView(const char* titleKey, QWidget* parent) : QWidget(parent
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(16);
+    layout->setSpacing(Toolcrate::Metrics::Spacing::medium);
     layout->addStretch();
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("image"));
-    image->setFixedSize(imageSize, imageSize);
+    Toolcrate::Modifiers::frameSquare(image, imageSize);
     image->setPixmap(QIcon(QStringLiteral(":/images/nothing.svg")).pixmap(imageSize, imageSize));
     layout->addWidget(image, 0, Qt::AlignHCenter);
     m_title->setText(qtTrId(titleKey));

@@ -3,6 +3,7 @@
 
 #include "Clipnest/paste/PasteStack.h"
 #include "Clipnest/windows/PasteStackListModel.h"
+#include "Toolcrate/interface/Modifiers.h"
 #include "Toolcrate/interface/Shapes.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ void PasteStackCell::paint(QPainter* painter, const QStyleOptionViewItem& option
             size = size.scaled(content.width(), imageHeight, Qt::KeepAspectRatio);
         const QRect target(QPoint(content.left(), content.top() + (content.height() - size.height()) / 2), size);
         painter->save();
-        painter->setClipPath(Toolcrate::Shapes::continuousRoundedRect(target, cornerRadius), Qt::IntersectClip);
+        Toolcrate::Modifiers::clipSquircle(*painter, target, cornerRadius);
         painter->drawImage(target, image);
         painter->restore();
     } else {

@@ -7,6 +7,7 @@
 #include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/DropInfo.h"
 #include "Toolcrate/interface/DropOutline.h"
+#include "Toolcrate/interface/Metrics.h"
 #include "Toolcrate/interface/Symbol.h"
 
 #include <QApplication>
@@ -110,7 +111,7 @@ PasteStacksView::PasteStacksView(PasteStackManager& manager, QWidget* parent)
     setAcceptDrops(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(Toolcrate::Metrics::Spacing::small);
     column->addWidget(m_list, 1);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -119,7 +120,8 @@ PasteStacksView::PasteStacksView(PasteStackManager& manager, QWidget* parent)
     column->addWidget(divider);
 
     auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 0, 8, 8);
+    bar->setContentsMargins(Toolcrate::Metrics::Spacing::small, 0, Toolcrate::Metrics::Spacing::small,
+                            Toolcrate::Metrics::Spacing::small);
     bar->addWidget(m_removeAll);
     bar->addWidget(m_flip);
     bar->addStretch();

@@ -70,9 +70,11 @@ std::uint64_t scanHex(QStringView text)
     return value;
 }
 
+// Clamped, so a colour outside 0 to 1 (a lightened white, an extended-range colour) still writes two digits
+// per channel and reads back as the nearest colour.
 long channelByte(double channel)
 {
-    return std::lround(static_cast<float>(channel) * 255.0f);
+    return std::clamp(std::lround(static_cast<float>(channel) * 255.0f), 0L, 255L);
 }
 
 double hueToChannel(double p, double q, double t)
@@ -299,7 +301,7 @@ double contrastRatio(const QColor& color, const QColor& other)
 
 bool isDark(const QPalette& palette)
 {
-    return palette.color(QPalette::Window).lightnessF() < palette.color(QPalette::WindowText).lightnessF();
+    return palette.color(QPalette::Window).lightnessF() < 0.5;
 }
 
 QString interfaceStyle()

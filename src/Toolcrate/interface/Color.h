@@ -65,7 +65,8 @@ QString id(const QColor& color);
 QColor fromHex(QStringView hex);
 /// Upper-case digits without "#"; with alpha the order is RRGGBBAA.
 QString toHex(const QColor& color, bool usesAlpha = false);
-/// The same formatting over a record, so channels outside 0 to 1 are written as they are.
+/// The same formatting over a record; each channel is clamped to 0 to 255, so the text always has six or
+/// eight digits.
 QString toHex(const RGB& rgb, bool usesAlpha = false);
 
 // Derived colours; none clamps its result.
@@ -96,7 +97,7 @@ struct Dynamic
     static Dynamic fromHex(QStringView lightHex, QStringView darkHex);
     QColor resolved(const QPalette& palette) const;
 };
-/// Whether a palette draws light text on a dark window.
+/// Whether a palette is dark: its window colour's lightness is below one half.
 bool isDark(const QPalette& palette);
 
 // Tokens taken from the current application palette each time they are read.

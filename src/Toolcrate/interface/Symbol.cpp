@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Symbol.h"
 
+#include "Toolcrate/interface/Color.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStandardPaths>
 #include <QStyle>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,6 +41,203 @@ const QHash<QString, QStringList>& table()
         {u"wrench.fill"_s, {u"preferences-system-symbolic"_s, u"configure"_s, u"preferences-system"_s}},
         {u"macwindow"_s, {u"window-symbolic"_s, u"window"_s, u"window-new"_s}},
         {u"power"_s, {u"system-shutdown-symbolic"_s, u"application-exit"_s, u"system-shutdown"_s}},
+        // The symbol picker's categories and common symbols. Breeze has no picture of many of these things,
+        // so some stand in for their family (every vehicle on land is a car, every ball a game).
+        {u"clock"_s, {u"clock"_s}},
+        {u"folder"_s, {u"folder"_s}},
+        {u"figure.run"_s, {u"games-config-options"_s}},
+        {u"leaf"_s, {u"animal"_s}},
+        {u"heart"_s, {u"love"_s}},
+        {u"cart"_s, {u"amarok_cart_view"_s}},
+        {u"gamecontroller"_s, {u"input-gaming"_s}},
+        {u"display"_s, {u"video-display"_s}},
+        {u"camera"_s, {u"camera-photo"_s}},
+        {u"car"_s, {u"car"_s}},
+        {u"bookmark.fill"_s, {u"bookmarks"_s}},
+        {u"backpack.fill"_s, {u"folder-downloads"_s}},
+        {u"folder.fill"_s, {u"folder"_s}},
+        {u"clipboard.fill"_s, {u"edit-paste"_s}},
+        {u"tray.fill"_s, {u"mail-folder-inbox"_s}},
+        {u"archivebox.fill"_s, {u"utilities-file-archiver"_s}},
+        {u"doc.fill"_s, {u"text-x-generic"_s}},
+        {u"book.fill"_s, {u"help-contents"_s}},
+        {u"menucard.fill"_s, {u"view-pim-notes"_s}},
+        {u"magazine.fill"_s, {u"message-news"_s}},
+        {u"greetingcard.fill"_s, {u"mail-message"_s}},
+        {u"paperclip"_s, {u"mail-attachment"_s}},
+        {u"link"_s, {u"insert-link"_s}},
+        {u"ruler.fill"_s, {u"kruler"_s}},
+        {u"newspaper.fill"_s, {u"news-subscribe"_s}},
+        {u"calendar"_s, {u"view-calendar"_s}},
+        {u"tag.fill"_s, {u"tag"_s}},
+        {u"flashlight.on.fill"_s, {u"flashlight-on"_s}},
+        {u"scissors"_s, {u"edit-cut"_s}},
+        {u"dice.fill"_s, {u"roll"_s}},
+        {u"pianokeys"_s, {u"audio-midi"_s}},
+        {u"paintbrush.fill"_s, {u"draw-brush"_s}},
+        {u"eyedropper.full"_s, {u"color-picker"_s}},
+        {u"scroll.fill"_s, {u"view-pim-journal"_s}},
+        {u"case.fill"_s, {u"view-financial-account-investment-security"_s}},
+        {u"suitcase.fill"_s, {u"folder-documents"_s}},
+        {u"lightbulb.fill"_s, {u"games-hint"_s}},
+        {u"humidity.fill"_s, {u"raindrop"_s}},
+        {u"balloon.fill"_s, {u"view-conversation-balloon"_s}},
+        {u"frying.pan.fill"_s, {u"food"_s}},
+        {u"sofa.fill"_s, {u"user-home"_s}},
+        {u"chart.bar.fill"_s, {u"office-chart-bar"_s}},
+        {u"chair.fill"_s, {u"preferences-desktop"_s}},
+        {u"tent.fill"_s, {u"network-workgroup"_s}},
+        {u"key.fill"_s, {u"dialog-password"_s}},
+        {u"lock.fill"_s, {u"object-locked"_s}},
+        {u"pin.fill"_s, {u"window-pin"_s}},
+        {u"crown.fill"_s, {u"rating"_s}},
+        {u"tshirt.fill"_s, {u"preferences-desktop-theme"_s}},
+        {u"clock.fill"_s, {u"clock"_s}},
+        {u"hourglass"_s, {u"chronometer"_s}},
+        {u"paintpalette"_s, {u"palette-symbolic"_s}},
+        {u"checkmark.shield.fill"_s, {u"security-high"_s}},
+        {u"sunglasses.fill"_s, {u"face-glasses"_s}},
+        {u"shoe.fill"_s, {u"games-config-options"_s}},
+        {u"wineglass.fill"_s, {u"wine"_s}},
+        {u"mug.fill"_s, {u"food-cake"_s}},
+        {u"person.fill"_s, {u"user-identity"_s}},
+        {u"person.2.fill"_s, {u"system-users"_s}},
+        {u"person.wave.2.fill"_s, {u"im-user-online"_s}},
+        {u"person.line.dotted.person.fill"_s, {u"group"_s}},
+        {u"figure.roll"_s, {u"preferences-desktop-accessibility"_s}},
+        {u"baseball.fill"_s, {u"games-config-custom"_s}},
+        {u"football.fill"_s, {u"games-config-board"_s}},
+        {u"hockey.puck.fill"_s, {u"media-optical"_s}},
+        {u"tennisball.fill"_s, {u"games-config-theme"_s}},
+        {u"tennis.racket"_s, {u"games-config-tiles"_s}},
+        {u"trophy.fill"_s, {u"games-highscores"_s}},
+        {u"volleyball.fill"_s, {u"games-config-background"_s}},
+        {u"mic.fill"_s, {u"audio-input-microphone"_s}},
+        {u"message.fill"_s, {u"dialog-messages"_s}},
+        {u"phone.fill"_s, {u"call-start"_s}},
+        {u"video.fill"_s, {u"camera-video"_s}},
+        {u"hand.wave.fill"_s, {u"hand"_s}},
+        {u"skateboard.fill"_s, {u"games-solve"_s}},
+        {u"skis.fill"_s, {u"weather-snow"_s}},
+        {u"sun.min.fill"_s, {u"weather-clear"_s}},
+        {u"sun.max.fill"_s, {u"weather-clear"_s}},
+        {u"moon.fill"_s, {u"weather-clear-night"_s}},
+        {u"cloud.fill"_s, {u"weather-clouds"_s}},
+        {u"cloud.rain.fill"_s, {u"weather-showers"_s}},
+        {u"cloud.snow.fill"_s, {u"weather-snow"_s}},
+        {u"cloud.bolt.fill"_s, {u"weather-storm"_s}},
+        {u"wind"_s, {u"weather-clear-wind"_s}},
+        {u"hurricane"_s, {u"weather-many-clouds-wind"_s}},
+        {u"thermometer.low"_s, {u"temperature-cold"_s}},
+        {u"snowflake"_s, {u"weather-snow-scattered"_s}},
+        {u"tornado"_s, {u"weather-clouds-wind"_s}},
+        {u"globe.americas.fill"_s, {u"globe"_s}},
+        {u"carrot.fill"_s, {u"food"_s}},
+        {u"leaf.fill"_s, {u"animal"_s}},
+        {u"fish.fill"_s, {u"cuttlefish"_s}},
+        {u"dog.fill"_s, {u"animal"_s}},
+        {u"cat.fill"_s, {u"animal"_s}},
+        {u"tree.fill"_s, {u"view-list-tree"_s}},
+        {u"list.clipboard.fill"_s, {u"view-task"_s}},
+        {u"heart.fill"_s, {u"love"_s}},
+        {u"lungs.fill"_s, {u"weather-clear-wind"_s}},
+        {u"bandage.fill"_s, {u"tools-report-bug"_s}},
+        {u"bed.double.fill"_s, {u"system-suspend"_s}},
+        {u"facemask.fill"_s, {u"face-sick"_s}},
+        {u"syringe.fill"_s, {u"tool-measure"_s}},
+        {u"pill.fill"_s, {u"draw-ellipse"_s}},
+        {u"cross.fill"_s, {u"cross-shape"_s}},
+        {u"pills.fill"_s, {u"draw-circle"_s}},
+        {u"staroflife.fill"_s, {u"draw-star"_s}},
+        {u"ear.fill"_s, {u"audio-headphones"_s}},
+        {u"waveform"_s, {u"audio-x-generic"_s}},
+        {u"eye.fill"_s, {u"view-visible"_s}},
+        {u"ivfluid.bag.fill"_s, {u"raindrop"_s}},
+        {u"bag.fill"_s, {u"amarok_cart_view"_s}},
+        {u"car.fill"_s, {u"car"_s}},
+        {u"basket.fill"_s, {u"amarok_cart_add"_s}},
+        {u"creditcard.fill"_s, {u"view-financial-account-credit-card"_s}},
+        {u"giftcard.fill"_s, {u"view-financial-account-credit-card-closed"_s}},
+        {u"dollarsign.circle.fill"_s, {u"format-currency"_s}},
+        {u"bitcoinsign.square.fill"_s, {u"bitcoin128"_s}},
+        {u"house.fill"_s, {u"go-home"_s}},
+        {u"gamecontroller.fill"_s, {u"input-gaming"_s}},
+        {u"playstation.logo"_s, {u"applications-games"_s}},
+        {u"xbox.logo"_s, {u"applications-games"_s}},
+        {u"flag.checkered"_s, {u"flag-black"_s}},
+        {u"circle.grid.cross.fill"_s, {u"view-grid"_s}},
+        {u"dpad.fill"_s, {u"input-gaming"_s}},
+        {u"arcade.stick"_s, {u"input-gaming"_s}},
+        {u"pedal.brake.fill"_s, {u"media-playback-stop"_s}},
+        {u"keyboard.fill"_s, {u"input-keyboard"_s}},
+        {u"scanner.fill"_s, {u"scanner"_s}},
+        {u"airtag.fill"_s, {u"find-location"_s}},
+        {u"printer.fill"_s, {u"printer"_s}},
+        {u"pc"_s, {u"computer"_s}},
+        {u"macpro.gen2.fill"_s, {u"computer"_s}},
+        {u"macpro.gen1.fill"_s, {u"computer"_s}},
+        {u"laptopcomputer"_s, {u"computer-laptop"_s}},
+        {u"macmini.fill"_s, {u"computer"_s}},
+        {u"macstudio.fill"_s, {u"computer"_s}},
+        {u"ipod"_s, {u"multimedia-player"_s}},
+        {u"iphone"_s, {u"smartphone"_s}},
+        {u"ipad"_s, {u"tablet"_s}},
+        {u"magicmouse.fill"_s, {u"input-mouse"_s}},
+        {u"applewatch.case.inset.filled"_s, {u"chronometer"_s}},
+        {u"airpods"_s, {u"audio-headphones"_s}},
+        {u"airpodsmax"_s, {u"headphones"_s}},
+        {u"earbuds.case.fill"_s, {u"audio-headphones"_s}},
+        {u"hifispeaker.fill"_s, {u"speaker"_s}},
+        {u"av.remote.fill"_s, {u"input-tvremote"_s}},
+        {u"tv.fill"_s, {u"video-television"_s}},
+        {u"play.tv.fill"_s, {u"video-television"_s}},
+        {u"externaldrive.fill"_s, {u"drive-harddisk"_s}},
+        {u"bolt.fill"_s, {u"preferences-desktop-thunderbolt"_s}},
+        {u"camera.fill"_s, {u"camera-photo"_s}},
+        {u"camera.macro"_s, {u"camera-ready"_s}},
+        {u"photo.fill"_s, {u"photo"_s}},
+        {u"square.2.layers.3d.top.filled"_s, {u"dialog-layers"_s}},
+        {u"firewall.fill"_s, {u"preferences-security-firewall"_s}},
+        {u"airplane"_s, {u"network-flightmode-on"_s}},
+        {u"airplane.arrival"_s, {u"network-flightmode-off"_s}},
+        {u"airplane.departure"_s, {u"network-flightmode-on"_s}},
+        {u"bus.fill"_s, {u"car"_s}},
+        {u"tram.fill"_s, {u"car"_s}},
+        {u"sailboat.fill"_s, {u"flag"_s}},
+        {u"scooter"_s, {u"car"_s}},
+        {u"bicycle"_s, {u"car"_s}},
+        {u"train.side.front.car"_s, {u"car"_s}},
+        {u"cablecar.fill"_s, {u"car"_s}},
+        {u"fuelpump.fill"_s, {u"battery-full-charging"_s}},
+        {u"flag.2.crossed.fill"_s, {u"flag-red"_s}},
+        {u"flag.fill"_s, {u"flag"_s}},
+        {u"star.fill"_s, {u"starred-symbolic"_s}},
+        {u"diamond.fill"_s, {u"kdiamond"_s}},
+        {u"suit.spade.fill"_s, {u"games-config-custom"_s}},
+        {u"suit.club.fill"_s, {u"games-config-board"_s}},
+        {u"hand.thumbsup.fill"_s, {u"approved"_s}},
+        {u"phone.down.fill"_s, {u"call-stop"_s}},
+        {u"burst.fill"_s, {u"flower-shape"_s}},
+        {u"cylinder.fill"_s, {u"server-database"_s}},
+        {u"comb.fill"_s, {u"view-grid"_s}},
+        {u"mustache.fill"_s, {u"face-smile"_s}},
+        {u"rhombus.fill"_s, {u"draw-polygon"_s}},
+        {u"shield.fill"_s, {u"security-medium"_s}},
+        {u"flame.fill"_s, {u"flameshot-tray"_s}},
+        {u"circle.fill"_s, {u"draw-circle"_s}},
+        {u"rectangle.fill"_s, {u"draw-rectangle"_s}},
+        {u"square.fill"_s, {u"rectangle-shape"_s}},
+        {u"graduationcap.fill"_s, {u"applications-education"_s}},
+        {u"trash.fill"_s, {u"user-trash"_s}},
+        {u"paperplane.fill"_s, {u"document-send"_s}},
+        {u"applescript.fill"_s, {u"text-x-script"_s}},
+        {u"drop.fill"_s, {u"raindrop"_s}},
+        {u"hammer.fill"_s, {u"tools"_s}},
+        {u"map.fill"_s, {u"map-flat"_s}},
+        {u"books.vertical.fill"_s, {u"bookmarks-organize"_s}},
+        {u"wallet.pass.fill"_s, {u"wallet-closed"_s}},
+        {u"paintbrush.pointed.fill"_s, {u"draw-freehand"_s}},
+        {u"list.bullet"_s, {u"format-list-unordered"_s}},
     };
     return names;
 }
@@ -125,7 +328,40 @@ private:
     std::optional<QIcon> m_icon;
 };
 
+/// Breeze, light or dark by the palette, stands behind whatever theme the desktop has, so a bare desktop still
+/// finds every name of the table. Its pictures are not recoloured, hence the dark variant on a dark palette.
+/// A platform that names no theme and no folders (the offscreen one) gets the XDG icon folders and Breeze itself.
+void useFallbackTheme()
+{
+    const QString name = Color::isDark(QGuiApplication::palette()) ? u"breeze-dark"_s : u"breeze"_s;
+    if (QIcon::fallbackThemeName() != name)
+        QIcon::setFallbackThemeName(name);
+    const QStringList folders = QIcon::themeSearchPaths();
+    if (std::none_of(folders.begin(), folders.end(),
+                     [](const QString& folder) { return !folder.startsWith(u':') && QDir(folder).exists(); })) {
+        QIcon::setThemeSearchPaths(QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, u"icons"_s,
+                                                             QStandardPaths::LocateDirectory));
+    }
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(name);
+}
+
 } // namespace
+
+QString fallbackThemeName()
+{
+    useFallbackTheme();
+    return QIcon::fallbackThemeName();
+}
+
+bool isAvailable(QStringView symbol)
+{
+    if (circledNumber(symbol) >= 0)
+        return true;
+    useFallbackTheme();
+    const QStringList names = themeNames(symbol);
+    return std::any_of(names.begin(), names.end(), [](const QString& name) { return QIcon::hasThemeIcon(name); });
+}
 
 QStringList themeNames(QStringView symbol)
 {
@@ -140,6 +376,7 @@ QIcon icon(QStringView symbol)
             drawn.addPixmap(image(symbol, size, QApplication::palette().color(QPalette::WindowText)));
         return drawn;
     }
+    useFallbackTheme();
     for (const QString& name : themeNames(symbol)) {
         if (QIcon::hasThemeIcon(name))
             return QIcon::fromTheme(name);

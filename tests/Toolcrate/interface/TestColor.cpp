@@ -54,8 +54,12 @@ void TestColor::writesHex()
     QCOMPARE(Color::toHex(QColor(255, 0, 0), true), u"FF0000FF"_s);
     QCOMPARE(Color::toHex(QColor(), true), u"00000000"_s);
     QCOMPARE(Color::id(QColor(0x12, 0x34, 0x56, 10)), u"123456"_s);
-    // Records are written as they are, without clamping.
-    QCOMPARE(Color::toHex(Color::RGB{2.0, -1.0 / 255, 0, 1}), u"1FEFFFFFFFFFFFFFFFF00"_s);
+    // Channels outside 0 to 1 are clamped, so stored text keeps its length and reads back as the nearest colour.
+    QCOMPARE(Color::toHex(Color::RGB{2.0, -1.0 / 255, 0, 1}), u"FF0000"_s);
+    QCOMPARE(Color::toHex(Color::RGB{1.2, 0.5, -3, 7}, true), u"FF8000FF"_s);
+    const QColor lightened = Color::lighten(Qt::white, 0.2);
+    QCOMPARE(Color::toHex(lightened).size(), 6);
+    QCOMPARE(Color::fromHex(Color::toHex(lightened)), QColor(Qt::white));
     // A parsed six-digit text comes back the same, upper case.
     QCOMPARE(Color::toHex(Color::fromHex(u"#e84393")), u"E84393"_s);
 }

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,12 +17,15 @@ private slots:
     void initTestCase();
     void aSymbolTheThemeLacksIsTheStylesIcon_data();
     void aSymbolTheThemeLacksIsTheStylesIcon();
+
+private:
+    QTemporaryDir m_noIcons;
 };
 
 void TestSymbol::initTestCase()
 {
     // No theme holds any name, so every symbol falls back to the style or to drawing.
-    QIcon::setThemeSearchPaths({});
+    QIcon::setThemeSearchPaths({m_noIcons.path()});
     QIcon::setFallbackSearchPaths({});
     QIcon::setThemeName(u"clipnest-test-no-theme"_s);
 }

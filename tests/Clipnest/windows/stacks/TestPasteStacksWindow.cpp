@@ -6,6 +6,7 @@
 #include "Clipnest/windows/PasteStackWindow.h"
 #include "Clipnest/windows/PasteStacksView.h"
 #include "Toolcrate/interface/DropOutline.h"
+#include "support/Catalogue.h"
 #include "support/RecordingPasting.h"
 #include "support/TestDataFolder.h"
 
@@ -85,8 +86,9 @@ class TestPasteStacksWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false); }
+    void initTestCase();
     void everyOpeningStartsOnStackOne();
+    void everyTextComesFromTheCatalogue();
     void chipSelectsItsStack();
     void dropsAddTheImageFirstThenText();
     void dropOfAFileAddsNothing();
@@ -98,6 +100,22 @@ private slots:
     void rowsStayWithinTheirHeights();
     void pasteButtonPastesTheNextEntry();
 };
+
+void TestPasteStacksWindow::initTestCase()
+{
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
+    QVERIFY(Catalogue::installEnglish());
+}
+
+void TestPasteStacksWindow::everyTextComesFromTheCatalogue()
+{
+    Fixture f;
+    QVERIFY(f.list()->nothingView()->isVisible());
+    QCOMPARE(f.list()->nothingView()->title(), u"Nothing for now"_s);
+    QCOMPARE(Catalogue::rawKeys(f.window()), QStringList());
+    f.copy({u"lower-case clip"_s});
+    QCOMPARE(Catalogue::rawKeys(f.window()), QStringList());
+}
 
 void TestPasteStacksWindow::everyOpeningStartsOnStackOne()
 {
@@ -211,7 +229,7 @@ void TestPasteStacksWindow::flipAndRemoveAll()
     QVERIFY(f.stack().items().isEmpty());
     QVERIFY(f.stack().selection().isEmpty());
     QVERIFY(f.list()->nothingView()->isVisible());
-    QCOMPARE(f.list()->nothingView()->title(), u"nothingForNow"_s);
+    QCOMPARE(f.list()->nothingView()->title(), u"Nothing for now"_s);
 }
 
 void TestPasteStacksWindow::listAndStackSelectionsFollowEachOther()

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The road of a copy: an idle tick, a tick that sees a copy until the clip is stored and published to a list,
 // and the memory that captured clips cost.
-#include "Clipnest/capture/BookmarkService.h"
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/DetectService.h"
-#include "Clipnest/capture/ItemMetaService.h"
+#include "Clipnest/enrichment/BookmarkService.h"
+#include "Clipnest/enrichment/ItemMetaService.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/base/DispatchQueue.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/actions/EventMonitor.h"
 #include "Clipnest/app/LatestThrottle.h"
-#include "Clipnest/capture/EventMonitor.h"
 #include "Clipnest/model/Preference.h"
 #include "Platform/base/NotificationCenter.h"
 

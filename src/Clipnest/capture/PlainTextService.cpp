@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlainTextService.h"
 
-#include "Clipnest/capture/CaptureTextManager.h"
+#include "Clipnest/actions/CaptureTextManager.h"
 #include "Clipnest/model/PlainTextSettings.h"
 
 namespace Clipnest::PlainTextService

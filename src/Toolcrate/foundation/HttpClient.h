@@ -120,6 +120,9 @@ public:
 
     using Completion = std::function<void(tl::expected<Response, Error>)>;
 
+    /// A disk cache in front of a client (CachedHttpClient.h).
+    class Cached;
+
     HttpClient();
     explicit HttpClient(Options options);
     ~HttpClient();

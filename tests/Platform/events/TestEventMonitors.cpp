@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/capture/EventMonitor.h"
+#include "Clipnest/actions/EventMonitor.h"
 #include "support/XUser.h"
 
 #include <QGuiApplication>

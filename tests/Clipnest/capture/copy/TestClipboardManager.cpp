@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/capture/BookmarkService.h"
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/DetectService.h"
-#include "Clipnest/capture/ImageService.h"
-#include "Clipnest/capture/ItemMetaService.h"
+#include "Clipnest/enrichment/BookmarkService.h"
+#include "Clipnest/enrichment/ImageService.h"
+#include "Clipnest/enrichment/ItemMetaService.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/TransformManager.h"

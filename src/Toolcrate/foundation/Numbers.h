@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <decimal/decimal>
+#include <optional>
+
+/// Number texts and conversions, decimal arithmetic and dotted-path lookups in nested values. Pure; any thread.
+/// Decimal arithmetic is the C++ library's (ISO/IEC TR 24733, 34 digits): its operators are used as they are, and
+/// dividing by zero gives an infinity rather than a fault.
+namespace Toolcrate::Numbers
+{
+
+using Decimal = std::decimal::decimal128;
+
+/// The decimal of significand × 10^exponent, so 0.1 is exactly `decimal(1, -1)`.
+inline Decimal decimal(long long significand, int exponent = 0)
+{
+    return std::decimal::make_decimal128(significand, exponent);
+}
+
+/// The integer in the user's number format, without group separators.
+QString formattedText(qint64 value);
+/// The value as a 32-bit float, then with at most two fraction digits, "." as separator, no trailing zeros.
+QString formattedText(double value);
+/// The whole part toward zero, clamped to 64 bits; 0 for not-a-number.
+qint64 intValue(double value);
+/// Clamped to the 32-bit range.
+qint32 int32Value(qint64 value);
+
+/// The value along the dotted path: empty pieces are skipped; a numeric piece indexes an array (nothing when
+/// out of range), any piece names a member of a map, and a piece that meets a leaf or an array it cannot index
+/// is passed over. Nothing when the value at the end is not a T.
+std::optional<QVariant> valueAtPath(const QVariantMap& dictionary, const QString& path);
+template <typename T> std::optional<T> valueAtPath(const QVariantMap& dictionary, const QString& path)
+{
+    const std::optional<QVariant> value = valueAtPath(dictionary, path);
+    if (!value || value->metaType() != QMetaType::fromType<T>())
+        return std::nullopt;
+    return value->template value<T>();
+}
+
+} // namespace Toolcrate::Numbers

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/statusitem/MenuBarManager.h"
+#include "Clipnest/statusitem/MenuItem.h"
+#include "support/TestDataFolder.h"
+#include "support/XUser.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using Clipnest::MenuBarManager;
+using Clipnest::MenuItem;
+using Clipnest::Preference;
+
+class TestMenuBarManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void followsShowsInMenuBarWithOneMenu();
+    void pausedIsHalfOpaqueAndOffersResume_data();
+    void pausedIsHalfOpaqueAndOffersResume();
+    void shakesOnlyWhenAsked();
+    void leftClickTogglesTheSideWindow();
+    void menuItemRunsItsClosure();
+
+private:
+    TestDataFolder m_folder;
+};
+
+void TestMenuBarManager::initTestCase()
+{
+    QVERIFY2(QSystemTrayIcon::isSystemTrayAvailable(), "the test session runs a tray host");
+}
+
+void TestMenuBarManager::followsShowsInMenuBarWithOneMenu()
+{
+    Preference preference;
+    MenuBarManager manager([&] { return preference; }, {});
+    QVERIFY(!manager.statusItem());
+    manager.update(preference);
+    QPointer<QSystemTrayIcon> first = manager.statusItem();
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->contextMenu(), manager.menu());
+
+    preference.showsInMenuBar = false;
+    manager.update(preference);
+    QVERIFY(!manager.statusItem());
+    QVERIFY(!first);
+
+    preference.showsInMenuBar = true;
+    manager.update(preference);
+    QVERIFY(manager.statusItem());
+    QCOMPARE(manager.statusItem()->contextMenu(), manager.menu());
+}
+
+void TestMenuBarManager::pausedIsHalfOpaqueAndOffersResume_data()
+{
+    QTest::addColumn<bool>("tracking");
+    QTest::addColumn<qreal>("opacity");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("capturing") << true << 1.0 << u"pause"_s;
+    QTest::newRow("paused") << false << 0.5 << u"resume"_s;
+}
+
+void TestMenuBarManager::pausedIsHalfOpaqueAndOffersResume()
+{
+    QFETCH(bool, tracking);
+    QFETCH(qreal, opacity);
+    QFETCH(QString, title);
+    Preference preference;
+    MenuBarManager manager([&] { return preference; }, {});
+    manager.menu()->addAction(u"pause entry"_s);
+    manager.menu()->addAction(u"another entry"_s);
+    preference.enablesTracking = tracking;
+    manager.update(preference);
+    QCOMPARE(manager.opacity(), opacity);
+    QCOMPARE(manager.menu()->actions().first()->text(), title);
+    QCOMPARE(manager.menu()->actions().last()->text(), u"another entry"_s);
+}
+
+void TestMenuBarManager::shakesOnlyWhenAsked()
+{
+    Preference preference;
+    MenuBarManager manager([&] { return preference; }, {});
+    manager.shakeStatusItem(); // no icon yet: nothing to move
+    QVERIFY(!manager.isShaking());
+    manager.update(preference);
+
+    preference.animatesStatusItemWhenCopy = false;
+    manager.shakeStatusItem();
+    QVERIFY(!manager.isShaking());
+
+    preference.animatesStatusItemWhenCopy = true;
+    manager.shakeStatusItem();
+    QVERIFY(manager.isShaking());
+    QTRY_VERIFY(manager.shakeOffset() > 5);
+    QTRY_VERIFY(!manager.isShaking());
+    QCOMPARE(manager.shakeOffset(), 0);
+}
+
+void TestMenuBarManager::leftClickTogglesTheSideWindow()
+{
+    Preference preference;
+    int toggles = 0;
+    MenuBarManager manager([&] { return preference; }, [&] { ++toggles; });
+    manager.menu()->addAction(u"pause entry"_s);
+    manager.update(preference);
+    // The tray host embeds the icon a moment after it is shown.
+    QTRY_VERIFY(manager.statusItem()->geometry().isValid() && manager.statusItem()->geometry().topLeft() != QPoint());
+    const QRect place = manager.statusItem()->geometry();
+
+    XUser::clickAt(place.center());
+    QTRY_COMPARE(toggles, 1);
+    QVERIFY(!manager.menu()->isVisible());
+
+    XUser::xdotool({u"click"_s, u"3"_s});
+    QTRY_VERIFY(manager.menu()->isVisible());
+    QCOMPARE(toggles, 1);
+    manager.menu()->close();
+    QTRY_VERIFY(!manager.menu()->isVisible());
+
+    XUser::clickAt(place.center());
+    QTRY_COMPARE(toggles, 2);
+}
+
+void TestMenuBarManager::menuItemRunsItsClosure()
+{
+    int runs = 0;
+    MenuItem item(u"Copy"_s, u"c"_s, std::nullopt, u"doc.on.doc"_s, {}, [&] { ++runs; });
+    QCOMPARE(item.shortcut(), QKeySequence(Qt::Key_C));
+    item.trigger();
+    QCOMPARE(runs, 1);
+
+    MenuItem withModifiers(u"Paste"_s, u"v"_s, Qt::ControlModifier | Qt::ShiftModifier, {}, {}, {});
+    QCOMPARE(withModifiers.shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    withModifiers.trigger(); // no closure: nothing happens
+    MenuItem plain(u"Plain"_s);
+    plain.trigger();
+}
+
+QTEST_MAIN(TestMenuBarManager)
+#include "TestMenuBarManager.moc"

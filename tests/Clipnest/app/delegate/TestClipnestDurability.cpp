@@ -167,6 +167,30 @@ private:
     QString m_log;
 };
 
+/// A number from the process's /proc status ("Threads", "VmRSS" in kB); -1 when unreadable.
+qint64 processStatus(qint64 pid, const QByteArray& field)
+{
+    for (const QByteArray& line : bytesOf(u"/proc/%1/status"_s.arg(pid)).split('\n'))
+        if (line.startsWith(QByteArray(field + ':')))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+/// The names of the process's children as the kernel lists them.
+QStringList childNames(qint64 pid)
+{
+    QStringList names;
+    QDirIterator tasks(u"/proc/%1/task"_s.arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        const QString task = tasks.next();
+        for (const QByteArray& child : bytesOf(task + u"/children"_s).split(' '))
+            if (!child.trimmed().isEmpty())
+                names.append(
+                    QString::fromUtf8(bytesOf(u"/proc/%1/comm"_s.arg(QString::fromUtf8(child.trimmed())))).trimmed());
+    }
+    return names;
+}
+
 } // namespace
 
 /// The program as a whole against crashes, a dying display and store files it must not or cannot use.
@@ -184,6 +208,7 @@ private slots:
     void storePathThatIsAFolderIsReported();
     void filesAreTheUsersAlone();
     void copiedLinkToThisMachineIsNotFetched();
+    void runawayTransformEndsWithItsRun();
 
 private:
     bool startSession();
@@ -353,6 +378,51 @@ void TestClipnestDurability::copiedLinkToThisMachineIsNotFetched()
     // Time for a preview that would have been asked for; the server's socket is served while waiting.
     QTest::qWait(3000);
     QCOMPARE(server.received().size(), 0);
+    program.terminate();
+}
+
+void TestClipnestDurability::runawayTransformEndsWithItsRun()
+{
+    // A new-clip transform whose fill loops natively, out of the engine's interrupt's reach.
+    const QString store = m_root->path() + u"/data/com.quietmill42.Clipnest/Default"_s;
+    QVERIFY(QDir().mkpath(store));
+    {
+        QFile transforms(store + u"/transforms"_s);
+        QVERIFY(transforms.open(QIODevice::WriteOnly));
+        transforms.write(R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"Runaway","applyNewClip":true,)"
+                         R"("applyWhenCopyPaste":false,"activated":true,)"
+                         R"("script":"function transform(c) { return new Array(4294967295).fill(1); }"}])");
+    }
+    QVERIFY(startSession());
+    Program program(m_root->path());
+    QVERIFY(program.waitUntilCapturing());
+    const qint64 pid = program.process().processId();
+
+    QStringList copied;
+    qint64 threads = 0;
+    qint64 residentKb = 0;
+    bool sawWorker = false;
+    for (int n = 1; n <= 3; ++n) {
+        const QString text = u"runaway copy %1"_s.arg(n);
+        copied.append(text);
+        QVERIFY(m_peer->offer({}, text.toUtf8()));
+        // The run has its second, and its worker is ended after it.
+        for (int tick = 0; tick < 30; ++tick) {
+            sawWorker = sawWorker || childNames(pid).contains(u"clipnest-script"_s);
+            QTest::qWait(100);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root->path()), copied, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!childNames(pid).contains(u"clipnest-script"_s), 5000);
+        if (n == 1) {
+            threads = processStatus(pid, "Threads");
+            residentKb = processStatus(pid, "VmRSS");
+        }
+    }
+    QVERIFY(sawWorker);
+    QVERIFY(threads > 0 && residentKb > 0);
+    QCOMPARE(processStatus(pid, "Threads"), threads);
+    QVERIFY2(processStatus(pid, "VmRSS") < residentKb + 30 * 1024,
+             qPrintable(QString::number(processStatus(pid, "VmRSS") - residentKb)));
     program.terminate();
 }
 

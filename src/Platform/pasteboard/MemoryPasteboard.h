@@ -22,6 +22,8 @@ public:
     void writeObject(PasteboardItem item) override;
 
     void setItems(QList<PasteboardItem> items);
+    quint32 ownerWindow() const override;
+    void setOwnerWindow(quint32 window);
 
 private:
     struct Impl;

@@ -12,7 +12,22 @@
 namespace Platform
 {
 
+Pasteboard::Pasteboard() = default;
+
 Pasteboard::~Pasteboard() = default;
+
+void Pasteboard::setChangeHandler(ChangeHandler handler)
+{
+    std::lock_guard lock(m_handlerMutex);
+    m_changeHandler = std::move(handler);
+}
+
+void Pasteboard::notifyChanged(const Change& change)
+{
+    std::lock_guard lock(m_handlerMutex);
+    if (m_changeHandler)
+        m_changeHandler(change);
+}
 
 namespace
 {

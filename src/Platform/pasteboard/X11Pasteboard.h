@@ -24,7 +24,9 @@ public:
     ~X11Pasteboard() override;
 
     qint64 changeCount() const override;
+    quint32 ownerWindow() const override;
     QList<PasteboardItem> items() override;
+    Contents contents() override;
     /// Takes CLIPBOARD through Qt's own connection with a `PasteboardMimeData` over `items`; needs the
     /// QGuiApplication's clipboard.
     void write(QList<PasteboardItem> items) override;

@@ -335,5 +335,33 @@
         <source>Delete</source>
         <translation>Delete</translation>
     </message>
+    <message id="requestAccessibility.allow">
+        <source>Let Clipnest paste for you</source>
+        <translation>Let Clipnest paste for you</translation>
+    </message>
+    <message id="requestAccessibility.text1">
+        <source>Pasting a clip types Ctrl+V into the window you worked in, and this session does not let programs type into others.</source>
+        <translation>Pasting a clip types Ctrl+V into the window you worked in, and this session does not let programs type into others.</translation>
+    </message>
+    <message id="requestAccessibility.text2">
+        <source>Until then, a chosen clip is still put on the clipboard: press Ctrl+V yourself.</source>
+        <translation>Until then, a chosen clip is still put on the clipboard: press Ctrl+V yourself.</translation>
+    </message>
+    <message id="requestAccessibility.step1">
+        <source>Save your work and log out.</source>
+        <translation>Save your work and log out.</translation>
+    </message>
+    <message id="requestAccessibility.step2">
+        <source>On the login screen, pick a session that runs on X11, such as “GNOME on Xorg” or “Plasma (X11)”.</source>
+        <translation>On the login screen, pick a session that runs on X11, such as “GNOME on Xorg” or “Plasma (X11)”.</translation>
+    </message>
+    <message id="requestAccessibility.step4">
+        <source>Log in and start Clipnest.</source>
+        <translation>Log in and start Clipnest.</translation>
+    </message>
+    <message id="requestAccessibility.step6">
+        <source>Choose the clip again: it is pasted where you were.</source>
+        <translation>Choose the clip again: it is pasted where you were.</translation>
+    </message>
 </context>
 </TS>

@@ -133,6 +133,8 @@ int main(int argc, char* argv[])
         storedClipSources(ItemMetaService::shared(), ImageService::shared(), BookmarkService::shared(),
                           Database::shared()));
     CopyService::setShared(&copyService);
+    // Clearing the history also empties the picture folder of what no remaining clip shows.
+    Database::shared().setImageCleaner([](const QSet<QString>& keep) { ImageService::shared().removeAll(keep); });
     const std::unique_ptr<Platform::SyntheticKeyboard> keyboard = [] {
         std::unique_ptr<Platform::SyntheticKeyboard> x11 = Platform::X11SyntheticKeyboard::open();
         return x11 ? std::move(x11) : std::make_unique<NoKeyboard>();

@@ -4,6 +4,7 @@
 #include "Clipnest/enrichment/LinkMetadata.h"
 #include "Clipnest/enrichment/ScreenScale.h"
 #include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/ClipFiles.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/base/Log.h"
@@ -98,7 +99,7 @@ std::optional<QUrl> LinkService::LinkStorage::imageFileUrl(const QUrl& link) con
 {
     if (!m_storage)
         return std::nullopt;
-    const QString key = Toolcrate::Url::sha256(link);
+    const QString key = ClipFiles::linkPreviewFileName(link);
     if (!m_storage->exists(key))
         return std::nullopt;
     return QUrl::fromLocalFile(m_storage->fileUrl(key));
@@ -106,7 +107,7 @@ std::optional<QUrl> LinkService::LinkStorage::imageFileUrl(const QUrl& link) con
 
 bool LinkService::LinkStorage::saveImage(const QImage& image, const QUrl& link)
 {
-    return m_storage && m_storage->saveImage(image, Toolcrate::Url::sha256(link)).has_value();
+    return m_storage && m_storage->saveImage(image, ClipFiles::linkPreviewFileName(link)).has_value();
 }
 
 void LinkService::LinkStorage::clearCache()
@@ -235,6 +236,9 @@ void LinkService::send(const std::shared_ptr<Fetch>& fetch, HttpClient::Request 
             if (m_isClosing)
                 return;
             if (!response) {
+                if (response.error().kind == HttpClient::Error::Kind::tooLarge)
+                    qCInfo(Platform::Log::enrichment)
+                        << "A link preview was dropped: the answer is over its cap of" << cap << "bytes";
                 done(std::nullopt);
                 return;
             }

@@ -209,6 +209,7 @@ private slots:
     void filesAreTheUsersAlone();
     void copiedLinkToThisMachineIsNotFetched();
     void runawayTransformEndsWithItsRun();
+    void logCarriesNoClipText();
 
 private:
     bool startSession();
@@ -424,6 +425,27 @@ void TestClipnestDurability::runawayTransformEndsWithItsRun()
     QVERIFY2(processStatus(pid, "VmRSS") < residentKb + 30 * 1024,
              qPrintable(QString::number(processStatus(pid, "VmRSS") - residentKb)));
     program.terminate();
+}
+
+void TestClipnestDurability::logCarriesNoClipText()
+{
+    QVERIFY(startSession());
+    // Every category of ours at its most talkative.
+    Program program(m_root->path(), {u"QT_LOGGING_RULES=clipnest.*.debug=true;toolcrate.*.debug=true"_s});
+    QVERIFY(program.waitUntilCapturing());
+    QProcess concealed;
+    concealed.start(QStringLiteral(CLIPNEST_LINEEDIT_PEER), {u"--offer-concealed"_s, u"hunter2-concealed-secret"_s});
+    QVERIFY(concealed.waitForReadyRead(10000));
+    QCOMPARE(concealed.readLine().trimmed(), QByteArray("offered"));
+    QTest::qWait(1500);
+    concealed.kill();
+    concealed.waitForFinished(5000);
+    QVERIFY(m_peer->offer({}, "plain-copy-with-a-marker"));
+    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root->path()), QStringList{u"plain-copy-with-a-marker"_s}, 10000);
+    program.terminate();
+    const QString log = program.log();
+    QVERIFY2(!log.contains(u"hunter2-concealed-secret"_s), qPrintable(log));
+    QVERIFY2(!log.contains(u"plain-copy-with-a-marker"_s), qPrintable(log));
 }
 
 QTEST_GUILESS_MAIN(TestClipnestDurability)

@@ -291,10 +291,6 @@
         <source>Copied</source>
         <translation>Copied</translation>
     </message>
-    <message id="paste">
-        <source>Paste</source>
-        <translation>Paste</translation>
-    </message>
     <message id="hud.locked">
         <source>Locked</source>
         <translation>Locked</translation>

@@ -327,10 +327,6 @@
         <source>The clipboard is empty</source>
         <translation>The clipboard is empty</translation>
     </message>
-    <message id="delete">
-        <source>Delete</source>
-        <translation>Delete</translation>
-    </message>
     <message id="requestAccessibility.allow">
         <source>Let Clipnest paste for you</source>
         <translation>Let Clipnest paste for you</translation>

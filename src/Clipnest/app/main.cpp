@@ -5,6 +5,7 @@
 #include "Clipnest/actions/ShortcutHandlers.h"
 #include "Clipnest/app/AppDelegate.h"
 #include "Clipnest/app/AskToQuitService.h"
+#include "Clipnest/app/ExchangeAssembler.h"
 #include "Clipnest/app/FixQuitService.h"
 #include "Clipnest/app/SessionMonitor.h"
 #include "Clipnest/app/SingleInstance.h"
@@ -86,6 +87,9 @@ bool hasVisibleWindows()
 
 int main(int argc, char* argv[])
 {
+    if (ExchangeAssembler::isCommandLine(argc, argv))
+        return ExchangeAssembler::runCommandLine(argc, argv);
+
     // Before anything is written: the clip history is for the user's eyes only.
     Platform::Paths::restrictToOwner();
     QApplication app(argc, argv);
@@ -250,6 +254,14 @@ int main(int argc, char* argv[])
     // The entries go in once, before the first icon is made; removing an icon leaves them for the next.
     statusMenu.fill();
 
+    ExchangeAssembler exchange(
+        {.store = store,
+         .preferences = preferences,
+         .transforms = transforms,
+         .transformService = transformService,
+         .clipboard = clipboard,
+         .openApp = [&delegate] { delegate.applicationShouldHandleReopen(hasVisibleWindows()); }});
+    QObject::connect(&delegate, &AppDelegate::didFinishLaunching, &delegate, [&exchange] { exchange.serve(); });
     QObject::connect(&single, &SingleInstance::activated, &delegate,
                      [&delegate] { delegate.applicationShouldHandleReopen(hasVisibleWindows()); });
 

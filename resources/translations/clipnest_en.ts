@@ -3,6 +3,10 @@
 <TS version="2.1" language="en">
 <context>
     <name></name>
+    <message id="app.unknown">
+        <source>Unknown Application</source>
+        <translation>Unknown Application</translation>
+    </message>
     <message id="pause">
         <source>Pause Capturing</source>
         <translation>Pause Capturing</translation>
@@ -199,10 +203,6 @@
         <source>Copied</source>
         <translation>Copied</translation>
     </message>
-    <message id="paste">
-        <source>Paste</source>
-        <translation>Paste</translation>
-    </message>
     <message id="hud.locked">
         <source>Locked</source>
         <translation>Locked</translation>
@@ -238,10 +238,6 @@
     <message id="ios.insert.clipboardEmpty">
         <source>The clipboard is empty</source>
         <translation>The clipboard is empty</translation>
-    </message>
-    <message id="delete">
-        <source>Delete</source>
-        <translation>Delete</translation>
     </message>
 </context>
 </TS>

@@ -104,10 +104,18 @@ ClipboardManager::ClipboardManager(Collaborators collaborators, QObject* parent)
 {
     m_timer.setInterval(pollInterval);
     connect(&m_timer, &QTimer::timeout, this, &ClipboardManager::tick);
+    m_burstTimer.setSingleShot(true);
+    connect(&m_burstTimer, &QTimer::timeout, this, [this] {
+        m_changeTickPending = false;
+        m_sinceChangeTick.start();
+        tick();
+    });
 }
 
 ClipboardManager::~ClipboardManager()
 {
+    if (isRunning())
+        stop(); // before anything goes: the pasteboard's thread calls into this object
     if (installed() == this)
         installed() = nullptr;
 }
@@ -121,6 +129,7 @@ ClipboardManager::Collaborators ClipboardManager::sharedCollaborators()
     collaborators.detectService = &DetectService::shared();
     collaborators.database = &Database::shared();
     collaborators.currentApp = [] { return FrontmostService::shared().currentApp(); };
+    collaborators.sourceApp = [](quint32 ownerWindow) { return FrontmostService::shared().sourceApp(ownerWindow); };
     collaborators.isAppAllowed = [](const ClipboardApp& app) { return rules->isAppAllowed(app); };
     collaborators.isPasteboardAllowed = [](const QList<Platform::PasteboardItem>& items) {
         return rules->isPasteboardAllowed(items);
@@ -151,17 +160,47 @@ void ClipboardManager::setShared(ClipboardManager* manager)
 
 void ClipboardManager::start()
 {
+    if (!m_timer.isActive() && m_shared->pasteboard) {
+        Platform::Pasteboard* pasteboard = m_shared->pasteboard;
+        // The count of this moment, not of when the queue gets to it: a copy right after resuming is kept. The
+        // first start only takes the baseline, as the first tick would.
+        m_queue.async([this, count = pasteboard->changeCount()] { m_checker.skipTo(count); });
+        pasteboard->setChangeHandler([this](const Platform::Pasteboard::Change&) { pasteboardChanged(); });
+    }
     m_timer.start();
 }
 
 void ClipboardManager::stop()
 {
     m_timer.stop();
+    m_burstTimer.stop();
+    m_changeTickPending = false;
+    if (m_shared->pasteboard)
+        m_shared->pasteboard->setChangeHandler({});
 }
 
 void ClipboardManager::tick()
 {
+    if (m_checkQueued.exchange(true))
+        return; // the check already waiting reads the newest count
     m_queue.async([this] { checkPasteboard(); });
+}
+
+void ClipboardManager::pasteboardChanged()
+{
+    if (m_changeTickPending.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_timer.isActive()) {
+                m_changeTickPending = false;
+                return; // stopped meanwhile
+            }
+            const qint64 since = m_sinceChangeTick.isValid() ? m_sinceChangeTick.elapsed() : burstInterval.count();
+            m_burstTimer.start(int(std::max<qint64>(0, burstInterval.count() - since)));
+        },
+        Qt::QueuedConnection);
 }
 
 void ClipboardManager::waitForQueue()
@@ -171,15 +210,20 @@ void ClipboardManager::waitForQueue()
 
 void ClipboardManager::checkPasteboard()
 {
+    m_checkQueued = false;
     const Collaborators& c = *m_shared;
     if (!c.pasteboard || !m_checker.takeChangeCount(c.pasteboard->changeCount()))
         return;
-    const std::optional<ClipboardApp> app = c.currentApp ? c.currentApp() : std::nullopt;
-    if (!app)
-        return;
+    // Every copy has a source, so none is lost for want of one; the rules judge what is known of it.
+    const std::optional<ClipboardApp> app =
+        c.sourceApp ? c.sourceApp(c.pasteboard->ownerWindow())
+                    : (c.currentApp ? c.currentApp() : std::nullopt).value_or(ClipboardApp::unknownApp());
     if (c.isAppAllowed && !c.isAppAllowed(*app))
         return;
-    const QList<Platform::PasteboardItem> items = c.pasteboard->items();
+    const auto [readCount, items] = c.pasteboard->contents();
+    // Contents newer than the count looked at have now been seen: their own tick must not take them twice.
+    if (readCount > m_checker.lastChangeCount())
+        m_checker.skipTo(readCount);
     if (items.isEmpty())
         return;
     if (c.isPasteboardAllowed && !c.isPasteboardAllowed(items))

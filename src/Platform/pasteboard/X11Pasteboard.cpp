@@ -85,6 +85,9 @@ struct X11Pasteboard::Impl : std::enable_shared_from_this<X11Pasteboard::Impl>
     std::thread watcher;
     std::atomic<qint64> changeCount{0};
     std::atomic<uint32_t> ownerTime{XCB_CURRENT_TIME};
+    std::atomic<uint32_t> owner{XCB_WINDOW_NONE};
+    // Set before the watcher starts; called on the watcher's thread.
+    std::function<void(const Pasteboard::Change&)> notify;
 
     // The reader: everything below is guarded by readMutex.
     std::mutex readMutex;
@@ -95,6 +98,7 @@ struct X11Pasteboard::Impl : std::enable_shared_from_this<X11Pasteboard::Impl>
 
     ~Impl();
     bool startWatcher();
+    void stopWatcher();
     void watch();
 
     bool ensureReader();
@@ -104,22 +108,27 @@ struct X11Pasteboard::Impl : std::enable_shared_from_this<X11Pasteboard::Impl>
     xcb_generic_event_t* waitFor(Clock::time_point deadline, const std::function<bool(xcb_generic_event_t*)>& wanted);
     Transfer transfer(const QByteArray& target);
 
-    QList<PasteboardItem> items();
+    Pasteboard::Contents contents();
     std::optional<QByteArray> read(Snapshot& snapshot, const X11TargetTable::Source& source);
 };
 
 X11Pasteboard::Impl::~Impl()
 {
-    if (watcher.joinable()) {
-        const uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
-        watcher.join();
-    }
+    stopWatcher();
     if (wakeFd >= 0)
         ::close(wakeFd);
     if (watchConnection)
         xcb_disconnect(watchConnection);
     dropReader();
+}
+
+void X11Pasteboard::Impl::stopWatcher()
+{
+    if (!watcher.joinable())
+        return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
+    watcher.join();
 }
 
 bool X11Pasteboard::Impl::startWatcher()
@@ -161,16 +170,19 @@ void X11Pasteboard::Impl::watch()
         xcb_get_extension_data(watchConnection, &xcb_xfixes_id)->first_event + XCB_XFIXES_SELECTION_NOTIFY;
     pollfd fds[2] = {{xcb_get_file_descriptor(watchConnection), POLLIN, 0}, {wakeFd, POLLIN, 0}};
     while (!xcb_connection_has_error(watchConnection)) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(watchConnection)) {
-            if ((event->response_type & 0x7f) == selectionNotify) {
-                const auto* notify = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(event);
+        while (xcb_generic_event_t* generic = xcb_poll_for_event(watchConnection)) {
+            if ((generic->response_type & 0x7f) == selectionNotify) {
+                const auto* event = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(generic);
+                const bool gone =
+                    event->subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER || event->owner == XCB_WINDOW_NONE;
                 // A vanished owner leaves no time to bind later reads to.
-                ownerTime = notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER
-                                ? notify->selection_timestamp
-                                : uint32_t(XCB_CURRENT_TIME);
-                ++changeCount;
+                ownerTime = gone ? uint32_t(XCB_CURRENT_TIME) : event->selection_timestamp;
+                owner = gone ? uint32_t(XCB_WINDOW_NONE) : event->owner;
+                const qint64 count = ++changeCount;
+                if (notify)
+                    notify({count, gone});
             }
-            std::free(event);
+            std::free(generic);
         }
         if (::poll(fds, 2, -1) < 0 && errno != EINTR)
             return;
@@ -341,27 +353,31 @@ std::optional<QByteArray> X11Pasteboard::Impl::read(Snapshot& snapshot, const X1
         return std::nullopt;
     if (source.encoding == X11TargetTable::Encoding::latin1)
         return QString::fromLatin1(answer.bytes).toUtf8();
+    // Owners do hand out text that is not UTF-8; its broken sequences become replacement characters rather
+    // than costing the whole copy.
+    if (source.type == PasteboardType::string() && !QUtf8StringView(answer.bytes).isValidUtf8())
+        return QString::fromUtf8(answer.bytes).toUtf8();
     return std::move(answer.bytes);
 }
 
-QList<PasteboardItem> X11Pasteboard::Impl::items()
+Pasteboard::Contents X11Pasteboard::Impl::contents()
 {
     std::lock_guard lock(readMutex);
     const qint64 count = changeCount.load();
     if (lastSnapshot && lastSnapshot->changeCount == count)
-        return lastSnapshot->items;
+        return {count, lastSnapshot->items};
     auto snapshot = std::make_shared<Snapshot>();
     snapshot->changeCount = count;
     lastSnapshot = snapshot;
     if (!ensureReader())
-        return {};
+        return {count, {}};
 
     const std::optional<QByteArray> offered = read(*snapshot, {PasteboardType(), "TARGETS"});
     if (!offered) {
         // No owner, or one that refused, answers at once: ask again next time. A stalled one stays cached.
         if (!snapshot->stalled)
             lastSnapshot.reset();
-        return {};
+        return {count, {}};
     }
     QList<xcb_atom_t> offeredAtoms;
     for (qsizetype at = 0; at + 4 <= offered->size(); at += 4) {
@@ -376,7 +392,9 @@ QList<PasteboardItem> X11Pasteboard::Impl::items()
     for (qsizetype i = 0; i < sources.size(); ++i) {
         X11TargetTable::Source& source = sources[i];
         if (source.target == X11TargetTable::passwordManagerHint()) {
-            if (read(*snapshot, source).value_or(QByteArray()).trimmed() == "secret")
+            // A hint the owner lists but will not hand over may hide a secret as well as not: it counts as one.
+            const std::optional<QByteArray> hint = read(*snapshot, source);
+            if (!hint || hint->trimmed().toLower() == "secret")
                 source.type = PasteboardType::concealed();
         } else if (source.target == X11TargetTable::uriList()) {
             fileUris = X11TargetTable::fileUris(read(*snapshot, source).value_or(QByteArray()));
@@ -385,7 +403,7 @@ QList<PasteboardItem> X11Pasteboard::Impl::items()
         }
     }
     if (snapshot->stalled)
-        return {};
+        return {count, {}};
 
     QList<PasteboardType> types;
     QHash<PasteboardType, X11TargetTable::Source> sourceOf;
@@ -417,20 +435,31 @@ QList<PasteboardItem> X11Pasteboard::Impl::items()
     for (qsizetype i = 1; i < fileUris.size(); ++i)
         items.append(PasteboardItem::withData({{PasteboardType::fileUrl(), fileUris[i]}}));
     snapshot->items = items;
-    return items;
+    return {count, std::move(items)};
 }
 
 X11Pasteboard::X11Pasteboard(std::shared_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
-X11Pasteboard::~X11Pasteboard() = default;
+X11Pasteboard::~X11Pasteboard()
+{
+    // A reader on another thread may keep the rest alive a moment longer; the watcher calls into this object.
+    m_impl->stopWatcher();
+}
 
 std::unique_ptr<X11Pasteboard> X11Pasteboard::open(std::chrono::milliseconds timeLimit)
 {
     auto impl = std::make_shared<Impl>();
     impl->timeLimit = timeLimit;
+    std::unique_ptr<X11Pasteboard> pasteboard(new X11Pasteboard(impl));
+    impl->notify = [self = pasteboard.get()](const Change& change) { self->notifyChanged(change); };
     if (!impl->startWatcher())
         return nullptr;
-    return std::unique_ptr<X11Pasteboard>(new X11Pasteboard(std::move(impl)));
+    return pasteboard;
+}
+
+quint32 X11Pasteboard::ownerWindow() const
+{
+    return m_impl->owner.load();
 }
 
 qint64 X11Pasteboard::changeCount() const
@@ -440,7 +469,12 @@ qint64 X11Pasteboard::changeCount() const
 
 QList<PasteboardItem> X11Pasteboard::items()
 {
-    return m_impl->items();
+    return m_impl->contents().items;
+}
+
+Pasteboard::Contents X11Pasteboard::contents()
+{
+    return m_impl->contents();
 }
 
 void X11Pasteboard::write(QList<PasteboardItem> items)
@@ -448,6 +482,20 @@ void X11Pasteboard::write(QList<PasteboardItem> items)
     Q_ASSERT(QGuiApplication::instance() && QGuiApplication::instance()->thread() == QThread::currentThread());
     // One call: Qt takes the selection with the new data in place of the old, with no empty owner between.
     QGuiApplication::clipboard()->setMimeData(new PasteboardMimeData(std::move(items)), QClipboard::Clipboard);
+}
+
+bool X11Pasteboard::clearContents()
+{
+    std::lock_guard lock(m_impl->readMutex);
+    if (!m_impl->ensureReader())
+        return false;
+    xcb_connection_t* connection = m_impl->readConnection;
+    const xcb_atom_t clipboard = m_impl->atom("CLIPBOARD");
+    // The server's own time: any owner's stamp is older, so the request cannot be refused as stale.
+    xcb_set_selection_owner(connection, XCB_WINDOW_NONE, clipboard, XCB_CURRENT_TIME);
+    XcbReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr));
+    return owner && owner->owner == XCB_WINDOW_NONE;
 }
 
 void X11Pasteboard::writeObject(PasteboardItem item)

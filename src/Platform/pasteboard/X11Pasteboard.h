@@ -24,11 +24,15 @@ public:
     ~X11Pasteboard() override;
 
     qint64 changeCount() const override;
+    quint32 ownerWindow() const override;
     QList<PasteboardItem> items() override;
+    Contents contents() override;
     /// Takes CLIPBOARD through Qt's own connection with a `PasteboardMimeData` over `items`; needs the
     /// QGuiApplication's clipboard.
     void write(QList<PasteboardItem> items) override;
     void writeObject(PasteboardItem item) override;
+    /// Sets CLIPBOARD's owner to none on the reader's connection, so any owner, this program's too, lets go.
+    bool clearContents() override;
 
     struct Impl;
 

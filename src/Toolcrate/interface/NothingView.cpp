@@ -26,13 +26,6 @@ QLabel* makeText(const QString& text, QWidget* parent)
     return label;
 }
 
-QColor secondary(const QWidget* widget)
-{
-    QColor color = widget->palette().color(QPalette::WindowText);
-    color.setAlphaF(Color::secondaryLabel().alphaF());
-    return color;
-}
-
 } // namespace
 
 NothingView::NothingView(const QString& title, const std::optional<QString>& subtitle, const QString& symbol,
@@ -81,11 +74,11 @@ void NothingView::paintSecondary()
 {
     // The symbol stands as tall as a title's line.
     const int side = QFontMetrics(TextStyles::font(TextStyle::title, font())).height();
-    m_image->setPixmap(Symbol::image(m_symbol, side, secondary(this), devicePixelRatioF()));
+    m_image->setPixmap(Symbol::image(m_symbol, side, Color::secondaryLabel(palette()), devicePixelRatioF()));
     m_image->setFixedSize(side, side);
     if (m_subtitle) {
         QPalette shades = m_subtitle->palette();
-        shades.setColor(QPalette::WindowText, secondary(this));
+        shades.setColor(QPalette::WindowText, Color::secondaryLabel(palette()));
         m_subtitle->setPalette(shades);
     }
 }

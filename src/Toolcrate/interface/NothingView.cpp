@@ -28,9 +28,8 @@ QLabel* makeText(const QString& text, QWidget* parent)
 
 } // namespace
 
-NothingView::NothingView(const QString& title, const std::optional<QString>& subtitle, const QString& symbol,
-                         QWidget* parent)
-    : QWidget(parent), m_symbol(symbol), m_image(new QLabel(this)), m_title(makeText(title, this))
+NothingView::NothingView(const QString& title, const std::optional<QString>& subtitle, QString symbol, QWidget* parent)
+    : QWidget(parent), m_symbol(std::move(symbol)), m_image(new QLabel(this)), m_title(makeText(title, this))
 {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     auto* column = new QVBoxLayout(this);

@@ -203,10 +203,6 @@
         <source>Copied</source>
         <translation>Copied</translation>
     </message>
-    <message id="paste">
-        <source>Paste</source>
-        <translation>Paste</translation>
-    </message>
     <message id="hud.locked">
         <source>Locked</source>
         <translation>Locked</translation>
@@ -242,10 +238,6 @@
     <message id="ios.insert.clipboardEmpty">
         <source>The clipboard is empty</source>
         <translation>The clipboard is empty</translation>
-    </message>
-    <message id="delete">
-        <source>Delete</source>
-        <translation>Delete</translation>
     </message>
 </context>
 </TS>

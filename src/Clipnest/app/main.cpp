@@ -5,6 +5,7 @@
 #include "Clipnest/actions/ShortcutHandlers.h"
 #include "Clipnest/app/AppDelegate.h"
 #include "Clipnest/app/AskToQuitService.h"
+#include "Clipnest/app/ExchangeAssembler.h"
 #include "Clipnest/app/FixQuitService.h"
 #include "Clipnest/app/SessionMonitor.h"
 #include "Clipnest/app/SingleInstance.h"
@@ -85,6 +86,9 @@ bool hasVisibleWindows()
 
 int main(int argc, char* argv[])
 {
+    if (ExchangeAssembler::isCommandLine(argc, argv))
+        return ExchangeAssembler::runCommandLine(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Clipnest"_s);
     QApplication::setOrganizationDomain(u"quietmill42.com"_s);
@@ -245,6 +249,14 @@ int main(int argc, char* argv[])
     // The entries go in once, before the first icon is made; removing an icon leaves them for the next.
     statusMenu.fill();
 
+    ExchangeAssembler exchange(
+        {.store = store,
+         .preferences = preferences,
+         .transforms = transforms,
+         .transformService = transformService,
+         .clipboard = clipboard,
+         .openApp = [&delegate] { delegate.applicationShouldHandleReopen(hasVisibleWindows()); }});
+    QObject::connect(&delegate, &AppDelegate::didFinishLaunching, &delegate, [&exchange] { exchange.serve(); });
     QObject::connect(&single, &SingleInstance::activated, &delegate,
                      [&delegate] { delegate.applicationShouldHandleReopen(hasVisibleWindows()); });
 

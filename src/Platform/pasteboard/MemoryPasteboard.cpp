@@ -41,6 +41,12 @@ void MemoryPasteboard::writeObject(PasteboardItem item)
     m_impl->items.append(std::move(item));
 }
 
+bool MemoryPasteboard::clearContents()
+{
+    setItems({});
+    return true;
+}
+
 void MemoryPasteboard::setItems(QList<PasteboardItem> items)
 {
     qint64 count = 0;

@@ -42,6 +42,7 @@ public:
     QList<PasteboardItem> items() override { return {}; }
     void write(QList<PasteboardItem>) override {}
     void writeObject(PasteboardItem) override {}
+    bool clearContents() override { return true; }
 };
 
 /// The item's image types, lossless ones first.

@@ -60,6 +60,9 @@ public:
     /// Adds one item after those the program wrote last, without clearing them; over another owner's contents,
     /// which cannot be carried over once that owner has gone, the item stands alone. Main thread.
     virtual void writeObject(PasteboardItem item) = 0;
+    /// Leaves the pasteboard with no owner and so no items, whoever held it; nothing of this program is written
+    /// in its place. False when that could not be done. Any thread.
+    virtual bool clearContents() = 0;
 
     /// The first item's file URL; none when it has none or it is no URL.
     std::optional<QUrl> fileUrl();

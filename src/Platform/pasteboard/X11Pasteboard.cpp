@@ -484,6 +484,20 @@ void X11Pasteboard::write(QList<PasteboardItem> items)
     QGuiApplication::clipboard()->setMimeData(new PasteboardMimeData(std::move(items)), QClipboard::Clipboard);
 }
 
+bool X11Pasteboard::clearContents()
+{
+    std::lock_guard lock(m_impl->readMutex);
+    if (!m_impl->ensureReader())
+        return false;
+    xcb_connection_t* connection = m_impl->readConnection;
+    const xcb_atom_t clipboard = m_impl->atom("CLIPBOARD");
+    // The server's own time: any owner's stamp is older, so the request cannot be refused as stale.
+    xcb_set_selection_owner(connection, XCB_WINDOW_NONE, clipboard, XCB_CURRENT_TIME);
+    XcbReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr));
+    return owner && owner->owner == XCB_WINDOW_NONE;
+}
+
 void X11Pasteboard::writeObject(PasteboardItem item)
 {
     QList<PasteboardItem> items;

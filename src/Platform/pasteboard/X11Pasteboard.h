@@ -31,6 +31,8 @@ public:
     /// QGuiApplication's clipboard.
     void write(QList<PasteboardItem> items) override;
     void writeObject(PasteboardItem item) override;
+    /// Sets CLIPBOARD's owner to none on the reader's connection, so any owner, this program's too, lets go.
+    bool clearContents() override;
 
     struct Impl;
 

@@ -341,16 +341,23 @@ private:
 void useFallbackTheme()
 {
     const QString name = Color::isDark(QGuiApplication::palette()) ? u"breeze-dark"_s : u"breeze"_s;
-    if (QIcon::fallbackThemeName() != name)
+    if (QIcon::fallbackThemeName() != name) {
         QIcon::setFallbackThemeName(name);
+        // The loader keeps what it found under the old name until its folders are set again.
+        QIcon::setThemeSearchPaths(QIcon::themeSearchPaths());
+    }
     const QStringList folders = QIcon::themeSearchPaths();
     if (std::none_of(folders.begin(), folders.end(),
                      [](const QString& folder) { return !folder.startsWith(u':') && QDir(folder).exists(); })) {
         QIcon::setThemeSearchPaths(QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, u"icons"_s,
                                                              QStandardPaths::LocateDirectory));
     }
-    if (QIcon::themeName().isEmpty())
+    // A theme named here follows the palette like the fallback; a desktop's own theme is left alone.
+    static QString namedHere;
+    if (QIcon::themeName().isEmpty() || (QIcon::themeName() == namedHere && namedHere != name)) {
         QIcon::setThemeName(name);
+        namedHere = name;
+    }
 }
 
 } // namespace

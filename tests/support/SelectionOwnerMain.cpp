@@ -69,6 +69,12 @@ bool awaitDeletion(xcb_window_t requestor, xcb_atom_t property, int ms)
     pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
     while (std::chrono::steady_clock::now() < deadline) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            // A requestor that gave up and went away ends the transfer.
+            if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
+                reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == requestor) {
+                std::free(event);
+                return false;
+            }
             const bool deleted = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
                                  reinterpret_cast<xcb_property_notify_event_t*>(event)->window == requestor &&
                                  reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == property &&
@@ -236,7 +242,7 @@ int main(int argc, char** argv)
         } else if (auto found = values.find(request.target); found != values.end()) {
             if (dripMs >= 0) {
                 const uint32_t size = static_cast<uint32_t>(found->second.size());
-                const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
                 xcb_change_window_attributes(connection, request.requestor, XCB_CW_EVENT_MASK, &events);
                 xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, request.property, incremental,
                                     32, 1, &size);

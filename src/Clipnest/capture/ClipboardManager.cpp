@@ -22,12 +22,16 @@
 #include "Clipnest/paste/PasteStackManager.h"
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Platform/store/Context.h"
+#include "Toolcrate/foundation/UserDefaults.h"
 
 #include <QDateTime>
 #include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -92,6 +96,16 @@ ItemMetaService::TypeData orderedRawData(const Detection& detection)
     return data;
 }
 
+/// Long enough for the store and the enrichment to have let go of the copy's data.
+constexpr auto trimDelay = std::chrono::seconds(3);
+
+void giveMemoryBack()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
+
 qint32 clampedDimension(int value)
 {
     return static_cast<qint32>(std::clamp<qint64>(value, 0, std::numeric_limits<qint32>::max()));
@@ -126,6 +140,10 @@ ClipboardManager::Collaborators ClipboardManager::sharedCollaborators()
         std::make_shared<RuleChecker>([] { return Store::shared().preference(); }, IgnoreSettings::shared());
     Collaborators collaborators;
     collaborators.pasteboard = &Platform::Pasteboard::general();
+    // A hidden setting: no pane shows it, but a user who copies huge things can raise it.
+    const std::optional<qint64> sizeLimit = Toolcrate::DefaultsValue<qint64>::from(
+        Toolcrate::UserDefaults::standard().object(QString::fromLatin1(itemSizeLimitKey)));
+    collaborators.pasteboard->setItemSizeLimit(sizeLimit.value_or(Platform::Pasteboard::defaultItemSizeLimit));
     collaborators.detectService = &DetectService::shared();
     collaborators.database = &Database::shared();
     collaborators.currentApp = [] { return FrontmostService::shared().currentApp(); };
@@ -238,10 +256,19 @@ void ClipboardManager::checkPasteboard()
         found.push_back(Detection::multipleFiles(std::move(*urls)));
     else
         found = detections(allowed);
+    const bool stores = !found.empty();
     saveOnQueue(std::move(found), std::nullopt, std::nullopt, *app);
     // Also when nothing was stored: the application did copy.
     if (c.recordApp)
         c.recordApp(*app);
+    // Decoded pictures and long texts leave the heap with room the system only gets back from a trim; one
+    // trim after a run of copies is enough.
+    if (stores && !m_trimPending.exchange(true)) {
+        m_queue.asyncAfter(trimDelay, [this] {
+            m_trimPending = false;
+            giveMemoryBack();
+        });
+    }
 }
 
 QList<Platform::PasteboardItem> ClipboardManager::filterItems(const QList<Platform::PasteboardItem>& items) const

@@ -63,6 +63,8 @@ public:
     /// The shortest time between two ticks asked for by pasteboard changes; the last change of a burst still
     /// gets its tick.
     static constexpr auto burstInterval = std::chrono::milliseconds(20);
+    /// The user-defaults key of the most bytes one type of a copy may hold (default 32 MiB).
+    static constexpr const char* itemSizeLimitKey = "maxClipSize";
     /// At most this many files of one clip get a bookmark.
     static constexpr int bookmarkedFileLimit = 10;
 
@@ -173,6 +175,7 @@ private:
     QElapsedTimer m_sinceChangeTick; // main thread
     std::atomic_bool m_changeTickPending{false};
     std::atomic_bool m_checkQueued{false};
+    std::atomic_bool m_trimPending{false};
     // Last, so that its thread is joined while everything its tasks use is still alive.
     Platform::DispatchQueue m_queue{QStringLiteral("ClipboardManager.Queue")};
 };

@@ -43,6 +43,8 @@ struct Database::Shared : std::enable_shared_from_this<Database::Shared>
     std::shared_ptr<Platform::Store> store;
     std::shared_ptr<Platform::CloudMirror> mirror;
     std::shared_ptr<Platform::Context> context;
+    /// Counts read saved clips on a connection of their own, so a long count never holds up a load.
+    std::shared_ptr<Platform::Context> countContext;
     std::unique_ptr<Toolcrate::Debouncer> saveDebouncer;
     /// Set with the first request after a save and never pushed back, so a save waits at most saveMaxWait.
     std::unique_ptr<Toolcrate::Debouncer> saveDeadline;
@@ -54,6 +56,12 @@ struct Database::Shared : std::enable_shared_from_this<Database::Shared>
     {
         std::lock_guard lock(mutex);
         return context;
+    }
+
+    std::shared_ptr<Platform::Context> currentCountContext() const
+    {
+        std::lock_guard lock(mutex);
+        return countContext ? countContext : context;
     }
 
     void removeClipFiles(QList<QUuid> ids);
@@ -169,6 +177,7 @@ void Database::setup(bool enablesSync)
     const QString path = QDir(directory).filePath(StoreSchema::fileName());
     auto opened = Platform::Store::openKeepingAside(path, StoreSchema::model());
     std::shared_ptr<Platform::Context> context;
+    std::shared_ptr<Platform::Context> countContext;
     if (opened) {
         if (opened->keptAsidePath)
             postStoreError(path, *opened->keptAsideReason, *opened->keptAsidePath);
@@ -177,6 +186,9 @@ void Database::setup(bool enablesSync)
             context = *made;
         else
             postStoreError(path, made.error(), {});
+        // Without a connection of their own, counts run on the background context.
+        if (auto counter = opened->store->newContext(u"Database.CountContext"_s))
+            countContext = *counter;
     } else {
         postStoreError(path, opened.error(), {});
     }
@@ -187,6 +199,7 @@ void Database::setup(bool enablesSync)
         m_shared->mirror =
             enablesSync ? std::make_shared<Platform::CloudMirror>(opened->store, cloudContainerIdentifier) : nullptr;
         m_shared->context = std::move(context);
+        m_shared->countContext = std::move(countContext);
     }
     // Posted also when opening failed, so waiting loaders go on (and find the earlier store, or none).
     Platform::NotificationCenter::defaultCenter().post(didSetupContainer);
@@ -454,15 +467,23 @@ void Database::clearHistory(std::function<void()> completion)
         Platform::DispatchQueue::main().async(std::move(completion));
 }
 
-void Database::count(Platform::FetchRequest& request, std::function<void(int)> completion)
+void Database::count(Platform::FetchRequest& request, std::function<void(int)> completion,
+                     std::function<bool()> isWanted)
 {
     request.fetchLimit = 0;
     request.fetchOffset = 0;
-    m_shared->enqueue([request, completion = std::move(completion)](Shared&, Platform::Context& context) {
-        const auto count = context.count(request);
-        if (count && completion)
-            Platform::DispatchQueue::main().async([completion, n = *count] { completion(n); });
-    });
+    const auto context = m_shared->currentCountContext();
+    if (!context)
+        return;
+    context->perform(
+        [weak = std::weak_ptr(context), request, completion = std::move(completion), isWanted = std::move(isWanted)] {
+            const auto alive = weak.lock();
+            if (!alive || (isWanted && !isWanted()))
+                return;
+            const auto count = alive->count(request);
+            if (count && completion)
+                Platform::DispatchQueue::main().async([completion, n = *count] { completion(n); });
+        });
 }
 
 void Database::deleteClipboardItems(const std::vector<ClipboardItem>& items, Platform::Context& context,

@@ -121,9 +121,12 @@ public:
     void deleteApp(const ClipboardApp& app, Platform::Context& context);
     /// Deletes every unprotected clip and every stored application; `completion` runs on the main queue.
     void clearHistory(std::function<void()> completion = {});
-    /// Counts what `request` matches regardless of its limit and offset (which it resets); `completion` runs
-    /// on the main queue, and not at all when counting fails.
-    void count(Platform::FetchRequest& request, std::function<void(int)> completion);
+    /// Counts the saved clips `request` matches regardless of its limit and offset (which it resets), on a
+    /// connection of its own, so loads and changes never wait behind a long count; `completion` runs on the
+    /// main queue, and not at all when counting fails. A count that `isWanted` no longer wants when its turn
+    /// comes is skipped (it is asked on the count's queue).
+    void count(Platform::FetchRequest& request, std::function<void(int)> completion,
+               std::function<bool()> isWanted = {});
     /// Deletes one object from `context`; call it on the context's queue.
     void deleteObject(Platform::Context& context, const Platform::ObjectId& objectId);
     /// One batch delete of `entity` ("CDClipboardItem" or "CDClipboardApp") in `context`, on its queue.

@@ -37,6 +37,9 @@ public:
     };
     using ChangeHandler = std::function<void(const Change&)>;
 
+    /// The most one type of a copy may hold, unless the user's settings say otherwise.
+    static constexpr qint64 defaultItemSizeLimit = 32 * 1024 * 1024;
+
     virtual qint64 changeCount() const = 0;
     /// Called soon after each change of owner, on a thread of the backend's; replaces the handler set before,
     /// and an empty one stops the calls. The handler must return quickly.
@@ -44,6 +47,9 @@ public:
     /// The display window that owns the current contents, which the workspace can name the application of; 0
     /// when the backend cannot tell.
     virtual quint32 ownerWindow() const { return 0; }
+    /// Data of another program beyond `bytes` is not read: its type of the copy reads none, with a warning.
+    /// Backends whose data is in memory already need no limit.
+    virtual void setItemSizeLimit(qint64 bytes) { Q_UNUSED(bytes) }
     /// The items of the current contents; empty when there is no owner or it does not answer.
     virtual QList<PasteboardItem> items() = 0;
     /// The items and the change count they belong to, which may be newer than the count read before.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Pasteboard.h"
 
+#include "Platform/base/Log.h"
 #include "Platform/pasteboard/PasteboardMimeData.h"
 #include "Platform/pasteboard/X11TargetTable.h"
 
@@ -42,7 +43,13 @@ enum class Outcome
 {
     answered,
     refused,
+    /// No answer within the time limit.
     stalled,
+    /// Answers came, but not all of them within the read's deadline.
+    overdue,
+    /// A new owner came while the answer was on its way.
+    superseded,
+    tooLarge,
 };
 
 struct Transfer
@@ -50,6 +57,7 @@ struct Transfer
     Outcome outcome = Outcome::refused;
     QByteArray bytes;
     xcb_atom_t type = XCB_ATOM_NONE;
+    qint64 size = 0; // what a too large answer said it held
 };
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const QByteArray& name)
@@ -78,6 +86,8 @@ struct Snapshot
 struct X11Pasteboard::Impl : std::enable_shared_from_this<X11Pasteboard::Impl>
 {
     std::chrono::milliseconds timeLimit{};
+    std::chrono::milliseconds transferLimit{};
+    std::atomic<qint64> itemSizeLimit{Pasteboard::defaultItemSizeLimit};
 
     // The watcher: its own connection, read only by its thread.
     xcb_connection_t* watchConnection = nullptr;
@@ -106,7 +116,7 @@ struct X11Pasteboard::Impl : std::enable_shared_from_this<X11Pasteboard::Impl>
     xcb_atom_t atom(const QByteArray& name);
     QList<QByteArray> atomNames(const QList<xcb_atom_t>& list);
     xcb_generic_event_t* waitFor(Clock::time_point deadline, const std::function<bool(xcb_generic_event_t*)>& wanted);
-    Transfer transfer(const QByteArray& target);
+    Transfer transfer(const QByteArray& target, qint64 snapshotCount);
 
     Pasteboard::Contents contents();
     std::optional<QByteArray> read(Snapshot& snapshot, const X11TargetTable::Source& source);
@@ -274,7 +284,7 @@ xcb_generic_event_t* X11Pasteboard::Impl::waitFor(Clock::time_point deadline,
     }
 }
 
-Transfer X11Pasteboard::Impl::transfer(const QByteArray& target)
+Transfer X11Pasteboard::Impl::transfer(const QByteArray& target, qint64 snapshotCount)
 {
     const xcb_atom_t selection = atom("CLIPBOARD");
     const xcb_atom_t targetAtom = atom(target);
@@ -282,29 +292,44 @@ Transfer X11Pasteboard::Impl::transfer(const QByteArray& target)
     const xcb_atom_t incremental = atom("INCR");
     if (targetAtom == XCB_ATOM_NONE || property == XCB_ATOM_NONE)
         return {Outcome::stalled, {}, XCB_ATOM_NONE};
+    const qint64 sizeLimit = itemSizeLimit.load();
+    // One deadline for the whole read: an owner that drips its chunks slowly cannot hold the poll for long.
+    const Clock::time_point readDeadline = Clock::now() + transferLimit;
+    const auto nextDeadline = [&] { return std::min(Clock::now() + timeLimit, readDeadline); };
+    const auto endedEarly = [&] {
+        if (changeCount.load() != snapshotCount)
+            return Outcome::superseded;
+        return Clock::now() >= readDeadline ? Outcome::overdue : Outcome::stalled;
+    };
 
     xcb_delete_property(readConnection, readWindow, property);
     xcb_convert_selection(readConnection, readWindow, selection, targetAtom, property, ownerTime.load());
     xcb_flush(readConnection);
 
-    XcbReply<xcb_generic_event_t> answer(waitFor(Clock::now() + timeLimit, [&](xcb_generic_event_t* event) {
+    XcbReply<xcb_generic_event_t> answer(waitFor(nextDeadline(), [&](xcb_generic_event_t* event) {
         if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
             return false;
         const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
         return notify->requestor == readWindow && notify->selection == selection && notify->target == targetAtom;
     }));
     if (!answer)
-        return {Outcome::stalled, {}, XCB_ATOM_NONE};
+        return {endedEarly(), {}, XCB_ATOM_NONE};
     if (reinterpret_cast<xcb_selection_notify_event_t*>(answer.get())->property == XCB_ATOM_NONE)
         return {Outcome::refused, {}, XCB_ATOM_NONE};
 
-    const auto takeProperty = [&]() {
+    const auto getProperty = [&](bool remove, uint32_t words) {
         return XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(
             readConnection,
-            xcb_get_property(readConnection, 1, readWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+            xcb_get_property(readConnection, remove, readWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, words),
             nullptr));
     };
-    XcbReply<xcb_get_property_reply_t> reply = takeProperty();
+    // Its size first, so that an answer beyond the limit is never copied out of the server.
+    XcbReply<xcb_get_property_reply_t> head = getProperty(false, 0);
+    if (!head)
+        return {Outcome::stalled, {}, XCB_ATOM_NONE};
+    if (head->type != incremental && qint64(head->bytes_after) > sizeLimit)
+        return {Outcome::tooLarge, {}, XCB_ATOM_NONE, qint64(head->bytes_after)};
+    XcbReply<xcb_get_property_reply_t> reply = getProperty(true, UINT32_MAX / 4);
     if (!reply)
         return {Outcome::stalled, {}, XCB_ATOM_NONE};
     Transfer result{Outcome::answered, {}, reply->type};
@@ -314,23 +339,34 @@ Transfer X11Pasteboard::Impl::transfer(const QByteArray& target)
         return result;
     }
 
-    // Incremental transfer: deleting the property asked for the first chunk; an empty chunk ends it.
+    // Incremental transfer: its announced size is a lower bound, which says early whether it can fit.
+    qint64 announced = 0;
+    if (xcb_get_property_value_length(reply.get()) >= 4)
+        announced = *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    if (announced > sizeLimit)
+        return {Outcome::tooLarge, {}, XCB_ATOM_NONE, announced};
+    result.bytes.reserve(announced);
+    // Deleting the property asked for the first chunk; an empty chunk ends it.
     xcb_flush(readConnection);
     for (;;) {
-        XcbReply<xcb_generic_event_t> chunk(waitFor(Clock::now() + timeLimit, [&](xcb_generic_event_t* event) {
+        XcbReply<xcb_generic_event_t> chunk(waitFor(nextDeadline(), [&](xcb_generic_event_t* event) {
             if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
                 return false;
             const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
             return notify->window == readWindow && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
         }));
         if (!chunk)
-            return {Outcome::stalled, {}, XCB_ATOM_NONE};
-        XcbReply<xcb_get_property_reply_t> part = takeProperty();
+            return {endedEarly(), {}, XCB_ATOM_NONE};
+        if (changeCount.load() != snapshotCount)
+            return {Outcome::superseded, {}, XCB_ATOM_NONE};
+        XcbReply<xcb_get_property_reply_t> part = getProperty(true, UINT32_MAX / 4);
         if (!part)
             return {Outcome::stalled, {}, XCB_ATOM_NONE};
         const int length = xcb_get_property_value_length(part.get());
         if (length == 0)
             break;
+        if (result.bytes.size() + length > sizeLimit)
+            return {Outcome::tooLarge, {}, XCB_ATOM_NONE, result.bytes.size() + length};
         result.type = part->type;
         result.bytes.append(static_cast<const char*>(xcb_get_property_value(part.get())), length);
         xcb_flush(readConnection);
@@ -343,14 +379,27 @@ std::optional<QByteArray> X11Pasteboard::Impl::read(Snapshot& snapshot, const X1
     // A snapshot of an owner that has been replaced, or that stopped answering, reads nothing more.
     if (snapshot.stalled || snapshot.changeCount != changeCount.load() || !ensureReader())
         return std::nullopt;
-    Transfer answer = transfer(source.target);
-    if (answer.outcome == Outcome::stalled) {
+    Transfer answer = transfer(source.target, snapshot.changeCount);
+    switch (answer.outcome) {
+    case Outcome::answered:
+        break;
+    case Outcome::refused:
+        return std::nullopt;
+    case Outcome::tooLarge:
+        qCWarning(Log::pasteboard) << "Skipped the clipboard's" << source.target << "data of at least" << answer.size
+                                   << "bytes, more than the limit of" << itemSizeLimit.load();
+        dropReader(); // the owner's further chunks then go nowhere
+        return std::nullopt;
+    case Outcome::stalled:
+    case Outcome::overdue:
+        qCWarning(Log::pasteboard) << "The clipboard's owner did not hand over its" << source.target << "data in time";
+        [[fallthrough]];
+    case Outcome::superseded:
+        // Nothing more is read from this owner: its answers would come as late, or no longer count.
         snapshot.stalled = true;
         dropReader();
         return std::nullopt;
     }
-    if (answer.outcome == Outcome::refused)
-        return std::nullopt;
     if (source.encoding == X11TargetTable::Encoding::latin1)
         return QString::fromLatin1(answer.bytes).toUtf8();
     // Owners do hand out text that is not UTF-8; its broken sequences become replacement characters rather
@@ -446,15 +495,22 @@ X11Pasteboard::~X11Pasteboard()
     m_impl->stopWatcher();
 }
 
-std::unique_ptr<X11Pasteboard> X11Pasteboard::open(std::chrono::milliseconds timeLimit)
+std::unique_ptr<X11Pasteboard> X11Pasteboard::open(std::chrono::milliseconds timeLimit,
+                                                   std::chrono::milliseconds transferLimit)
 {
     auto impl = std::make_shared<Impl>();
     impl->timeLimit = timeLimit;
+    impl->transferLimit = std::max(timeLimit, transferLimit);
     std::unique_ptr<X11Pasteboard> pasteboard(new X11Pasteboard(impl));
     impl->notify = [self = pasteboard.get()](const Change& change) { self->notifyChanged(change); };
     if (!impl->startWatcher())
         return nullptr;
     return pasteboard;
+}
+
+void X11Pasteboard::setItemSizeLimit(qint64 bytes)
+{
+    m_impl->itemSizeLimit = bytes;
 }
 
 quint32 X11Pasteboard::ownerWindow() const

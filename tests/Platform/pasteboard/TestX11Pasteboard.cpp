@@ -11,6 +11,7 @@
 
 #include <mutex>
 #include <random>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -62,6 +63,7 @@ private slots:
     void readsWhatAnOwnerWithSeveralTargetsOffers_data();
     void readsWhatAnOwnerWithSeveralTargetsOffers();
     void reportsEachNewOwnerAndItsWindow();
+    void readsAreBoundedInTimeAndSize();
 
 private:
     /// Has the test owner take the clipboard and waits until the pasteboard reads it.
@@ -332,6 +334,56 @@ void TestX11Pasteboard::reportsEachNewOwnerAndItsWindow()
     QCOMPARE(m_pasteboard->ownerWindow(), 0u);
     QVERIFY(m_pasteboard->items().isEmpty());
     m_pasteboard->setChangeHandler({});
+}
+
+void TestX11Pasteboard::readsAreBoundedInTimeAndSize()
+{
+    const QByteArray text(20 * 1024, 'x');
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"text"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    const QString offer = u"@"_s + file.fileName();
+
+    // Each chunk comes within the time limit, but the whole read has one deadline.
+    const auto bounded = X11Pasteboard::open(timeLimit, 1500ms);
+    QVERIFY(bounded);
+    const QStringList dripping = {u"-t"_s, u"UTF8_STRING"_s, offer, u"--drip"_s, u"300"_s, u"--chunk"_s, u"1024"_s};
+    own(dripping);
+    QElapsedTimer timer;
+    timer.start();
+    const QList<PasteboardItem> items = bounded->items();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items[0].data(PasteboardType::string()), std::nullopt);
+    QVERIFY2(timer.elapsed() < 1500 + 1000, qPrintable(QString::number(timer.elapsed())));
+
+    // A new owner ends a read of the old one at once.
+    own(dripping);
+    const QList<PasteboardItem> old = m_pasteboard->items();
+    std::optional<QByteArray> read = "not read yet"_ba;
+    std::thread reader([&] { read = old.value(0).data(PasteboardType::string()); });
+    QTest::qWait(500);
+    ClipboardPeer successor;
+    timer.restart();
+    QVERIFY(successor.offer("UTF8_STRING"_ba, "next"_ba));
+    reader.join();
+    QCOMPARE(read, std::nullopt);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    successor.end();
+
+    // Beyond the size limit a type reads nothing, whether answered at once or in chunks.
+    m_pasteboard->setItemSizeLimit(10 * 1024);
+    for (const QStringList& extra : {QStringList(), QStringList{u"--drip"_s, u"0"_s, u"--chunk"_s, u"4096"_s}}) {
+        own(QStringList{u"-t"_s, u"UTF8_STRING"_s, offer, u"-t"_s, u"text/html"_s, u"<p>small</p>"_s} + extra);
+        const QList<PasteboardItem> large = m_pasteboard->items();
+        QCOMPARE(large.size(), 1);
+        QCOMPARE(large[0].data(PasteboardType::string()), std::nullopt);
+        QCOMPARE(large[0].data(PasteboardType::html()), "<p>small</p>"_ba);
+    }
+    m_pasteboard->setItemSizeLimit(text.size());
+    own({u"-t"_s, u"UTF8_STRING"_s, offer, u"--drip"_s, u"0"_s, u"--chunk"_s, u"4096"_s});
+    QCOMPARE(m_pasteboard->items().value(0).data(PasteboardType::string()), text);
 }
 
 QTEST_GUILESS_MAIN(TestX11Pasteboard)

@@ -38,6 +38,7 @@
 #include "Clipnest/windows/PasteStackWindow.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/NotificationCenter.h"
+#include "Platform/base/Paths.h"
 #include "Platform/base/SignalWatcher.h"
 #include "Platform/events/GlobalShortcutService.h"
 #include "Platform/events/X11SyntheticKeyboard.h"
@@ -90,6 +91,8 @@ int main(int argc, char* argv[])
     if (ExchangeAssembler::isCommandLine(argc, argv))
         return ExchangeAssembler::runCommandLine(argc, argv);
 
+    // Before anything is written: the clip history is for the user's eyes only.
+    Platform::Paths::restrictToOwner();
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Clipnest"_s);
     QApplication::setOrganizationDomain(u"quietmill42.com"_s);
@@ -144,6 +147,8 @@ int main(int argc, char* argv[])
         storedClipSources(ItemMetaService::shared(), ImageService::shared(), BookmarkService::shared(),
                           Database::shared()));
     CopyService::setShared(&copyService);
+    // Clearing the history also empties the picture folder of what no remaining clip shows.
+    Database::shared().setImageCleaner([](const QSet<QString>& keep) { ImageService::shared().removeAll(keep); });
     const std::unique_ptr<Platform::SyntheticKeyboard> keyboard = [] {
         std::unique_ptr<Platform::SyntheticKeyboard> x11 = Platform::X11SyntheticKeyboard::open();
         return x11 ? std::move(x11) : std::make_unique<NoKeyboard>();

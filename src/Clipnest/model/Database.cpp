@@ -19,6 +19,7 @@
 #include "Toolcrate/foundation/Debouncer.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <atomic>
 #include <cstdlib>
@@ -65,6 +66,11 @@ struct Database::Shared : std::enable_shared_from_this<Database::Shared>
     }
 
     void removeClipFiles(QList<QUuid> ids);
+    /// Removes the preview pictures of `links` that no clip left in `context` uses; on the context's queue.
+    void removeUnusedLinkPreviews(Platform::Context& context, QList<QUrl> links);
+    /// Empties the picture folder of everything the clips left in `context` do not use; on its queue.
+    void removeUnusedImages(Platform::Context& context);
+    std::function<void(const QSet<QString>&)> imageCleaner; // under mutex
     void batchDelete(const std::optional<Platform::Predicate>& predicate, Platform::Context& context,
                      const QString& entity);
     void deleteObject(Platform::Context& context, const Platform::ObjectId& objectId);
@@ -353,6 +359,12 @@ void Database::removeClipFiles(QList<QUuid> ids)
     m_shared->removeClipFiles(std::move(ids));
 }
 
+void Database::setImageCleaner(std::function<void(const QSet<QString>&)> cleaner)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->imageCleaner = std::move(cleaner);
+}
+
 void Database::waitForClipFiles()
 {
     m_shared->filesQueue.sync([] {});
@@ -380,14 +392,55 @@ void Database::Shared::batchDelete(const std::optional<Predicate>& predicate, Pl
         (void)context.batchDelete(request); // a failure leaves the rows; nothing was removed
         return;
     }
-    const auto deleted = context.batchDelete(request, {u"id"_s});
+    const auto deleted = context.batchDelete(request, {u"id"_s, u"contentLinkUrl"_s});
     if (!deleted)
         return; // the clips stay, so their files must stay too
     QList<QUuid> ids;
+    QList<QUrl> links;
     ids.reserve(static_cast<qsizetype>(deleted->size()));
-    for (const Platform::ManagedObject& object : *deleted)
+    for (const Platform::ManagedObject& object : *deleted) {
         ids.append(clipId(object));
+        if (const QUrl link = object.value(u"contentLinkUrl"_s).toUrl(); link.isValid())
+            links.append(link);
+    }
     removeClipFiles(std::move(ids));
+    removeUnusedLinkPreviews(context, std::move(links));
+}
+
+void Database::Shared::removeUnusedLinkPreviews(Platform::Context& context, QList<QUrl> links)
+{
+    QList<QUrl> unused;
+    const QSet<QUrl> distinct(links.cbegin(), links.cend());
+    for (const QUrl& link : distinct) {
+        Platform::FetchRequest users(CDClipboardItem::entityName);
+        users.predicate = Predicate::comparison(KeyPath(u"contentLinkUrl"_s), Predicate::Operator::equalTo, link);
+        // Unknown is not unused: a failed count keeps the picture.
+        if (context.count(users) == 0)
+            unused.append(link);
+    }
+    if (!unused.isEmpty())
+        filesQueue.async([unused = std::move(unused)] { ClipFiles::removeLinkPreviews(unused); });
+}
+
+void Database::Shared::removeUnusedImages(Platform::Context& context)
+{
+    std::function<void(const QSet<QString>&)> cleaner;
+    {
+        std::lock_guard lock(mutex);
+        cleaner = imageCleaner;
+    }
+    if (!cleaner)
+        return;
+    const auto remaining = context.fetch(Platform::FetchRequest(CDClipboardItem::entityName));
+    if (!remaining)
+        return; // without the list of what stays, nothing may go
+    QSet<QString> keep;
+    for (const Platform::ManagedObject& object : *remaining) {
+        keep.insert(ClipFiles::imageFileName(clipId(object)));
+        if (const QUrl link = object.value(u"contentLinkUrl"_s).toUrl(); link.isValid())
+            keep.insert(ClipFiles::linkPreviewFileName(link));
+    }
+    filesQueue.async([cleaner = std::move(cleaner), keep = std::move(keep)] { cleaner(keep); });
 }
 
 void Database::deleteObject(Platform::Context& context, const Platform::ObjectId& objectId)
@@ -398,12 +451,17 @@ void Database::deleteObject(Platform::Context& context, const Platform::ObjectId
 void Database::Shared::deleteObject(Platform::Context& context, const Platform::ObjectId& objectId)
 {
     QUuid id;
+    QList<QUrl> links;
     if (objectId.entity == CDClipboardItem::entityName)
-        if (const auto object = context.existingObject(objectId))
+        if (const auto object = context.existingObject(objectId)) {
             id = clipId(*object);
+            if (const QUrl link = object->value(u"contentLinkUrl"_s).toUrl(); link.isValid())
+                links.append(link);
+        }
     if (!context.remove(objectId))
         return;
     removeClipFiles({id});
+    removeUnusedLinkPreviews(context, std::move(links));
 }
 
 void Database::Shared::enqueue(std::function<void(Shared&, Platform::Context&)> work)
@@ -462,6 +520,7 @@ void Database::clearHistory(std::function<void()> completion)
     m_shared->enqueue([](Shared& shared, Platform::Context& context) {
         shared.batchDelete(unprotectedPredicate(), context, CDClipboardItem::entityName);
         shared.batchDelete(std::nullopt, context, CDClipboardApp::entityName);
+        shared.removeUnusedImages(context);
     });
     if (completion)
         Platform::DispatchQueue::main().async(std::move(completion));
@@ -492,6 +551,7 @@ void Database::deleteClipboardItems(const std::vector<ClipboardItem>& items, Pla
     const std::optional<bool> skipTrashBin =
         m_shared->options.skipTrashBin ? m_shared->options.skipTrashBin() : Store::shared().preference()._skipTrashBin;
     QList<QUuid> deleted;
+    QList<QUrl> links;
     for (const ClipboardItem& item : items) {
         if (!item.objectId || item.objectId->entity != CDClipboardItem::entityName)
             continue;
@@ -503,10 +563,14 @@ void Database::deleteClipboardItems(const std::vector<ClipboardItem>& items, Pla
             (void)context.update(stored.objectId, {{u"markedDelete"_s, true}});
             continue;
         }
-        if (context.remove(stored.objectId))
+        if (context.remove(stored.objectId)) {
             deleted.append(stored.id.value_or(QUuid()));
+            if (stored.contentLinkUrl)
+                links.append(*stored.contentLinkUrl);
+        }
     }
     m_shared->removeClipFiles(std::move(deleted));
+    m_shared->removeUnusedLinkPreviews(context, std::move(links));
 }
 
 } // namespace Clipnest

@@ -5,6 +5,7 @@
 #include "Platform/store/ObjectId.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -107,8 +108,11 @@ public:
     // does nothing without a background context. Failures are dropped: the clips simply stay.
 
     /// Where every deletion path hands the clips it deleted, so their raw pasteboard data and pictures go too
-    /// (on a queue of their own, so the store goes on).
+    /// (on a queue of their own, so the store goes on); a link preview goes with the last clip of its link.
     void removeClipFiles(QList<QUuid> ids);
+    /// What empties the picture folder after the history is cleared, sparing the named files (the pictures and
+    /// link previews of the clips that stay); it runs on the clip-files queue.
+    void setImageCleaner(std::function<void(const QSet<QString>&)> cleaner);
     /// Waits until the files of the clips deleted so far are removed (tests and shutdown).
     void waitForClipFiles();
 

@@ -36,6 +36,7 @@ public:
     void requestScreenCapture();
 
 signals:
+    /// After the accessibility how-to window was opened.
     void accessibilityRequested();
 
 private:

@@ -18,7 +18,9 @@
 #include "Platform/store/Store.h"
 #include "Toolcrate/foundation/Debouncer.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <atomic>
@@ -38,6 +40,9 @@ const QString Database::cloudContainerIdentifier = u"iCloud.com.quietmill42.Clip
 struct Database::Shared : std::enable_shared_from_this<Database::Shared>
 {
     Options options;
+    /// The Database while it lives, for the look at a refused store that may come after it.
+    std::atomic<Database*> owner = nullptr;
+    std::atomic_bool isWatchingRefusedStore = false;
     mutable std::mutex mutex;
     /// Held for a whole set-up, so two callers never build the store at the same time.
     std::recursive_mutex setupMutex;
@@ -141,10 +146,12 @@ Database::Database(Options options) : m_shared(std::make_shared<Shared>())
     m_shared->saveDeadline = std::make_unique<Toolcrate::Debouncer>(options.saveMaxWait, queue);
     m_shared->toggleSyncDebouncer = std::make_unique<Toolcrate::Debouncer>(options.toggleSyncDelay, queue);
     m_shared->options = std::move(options);
+    m_shared->owner = this;
 }
 
 Database::~Database()
 {
+    m_shared->owner = nullptr;
     Database* self = this;
     savedAtExit().compare_exchange_strong(self, nullptr);
     m_shared->saveDebouncer->cancel();
@@ -199,6 +206,8 @@ void Database::setup(bool enablesSync)
         postStoreError(path, opened.error(), {});
     }
 
+    if (!context && !container())
+        watchRefusedStore(path, enablesSync);
     if (context) {
         std::lock_guard lock(m_shared->mutex);
         m_shared->store = opened->store;
@@ -218,6 +227,50 @@ bool Database::setupIfNeeded(bool enablesSync)
         return false;
     setup(enablesSync);
     return true;
+}
+
+namespace
+{
+
+/// What tells a file the user moved, replaced or changed apart from the same file left as it was.
+QString fileSignature(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return u"%1 %2 %3 %4"_s.arg(info.isFile())
+        .arg(static_cast<int>(info.permissions()))
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch());
+}
+
+} // namespace
+
+void Database::watchRefusedStore(const QString& path, bool enablesSync)
+{
+    if (m_shared->isWatchingRefusedStore.exchange(true))
+        return; // one look at a time
+    Platform::DispatchQueue& queue =
+        m_shared->options.debounceQueue ? *m_shared->options.debounceQueue : Platform::DispatchQueue::main();
+    const auto check = std::make_shared<std::function<void()>>();
+    *check = [weak = std::weak_ptr(m_shared), path, enablesSync, signature = fileSignature(path), &queue,
+              check = std::weak_ptr(check)] {
+        const auto shared = weak.lock();
+        Database* database = shared ? shared->owner.load() : nullptr;
+        if (!database || shared->currentContext()) {
+            if (shared)
+                shared->isWatchingRefusedStore = false;
+            return;
+        }
+        if (fileSignature(path) != signature) {
+            shared->isWatchingRefusedStore = false;
+            database->setup(enablesSync); // looks again by itself when this still fails
+            return;
+        }
+        if (const auto next = check.lock())
+            queue.asyncAfter(shared->options.refusedStoreCheck, [next] { (*next)(); });
+    };
+    queue.asyncAfter(m_shared->options.refusedStoreCheck, [check] { (*check)(); });
 }
 
 std::shared_ptr<Platform::Store> Database::container() const

@@ -52,6 +52,9 @@ public:
         /// off a steady trickle of changes for good.
         std::chrono::milliseconds saveMaxWait = std::chrono::seconds(10);
         std::chrono::milliseconds toggleSyncDelay = std::chrono::seconds(5);
+        /// How often a store that could not be used is looked at again: once it was moved away or changed, it
+        /// is opened anew, so capture resumes without a restart.
+        std::chrono::milliseconds refusedStoreCheck = std::chrono::seconds(5);
         /// Where the debouncers run their actions; the main queue when none is given.
         Platform::DispatchQueue* debounceQueue = nullptr;
         /// The current sync setting, read by toggleSync().
@@ -73,7 +76,8 @@ public:
     static void install(std::unique_ptr<Database> database);
 
     /// Saves what the old context still holds, opens the store (a file that cannot be used is kept aside and a
-    /// fresh one made), installs it with a new background context and posts "didSetupContainer".
+    /// fresh one made; one of a newer version, or a path that is no file, is left as it is and looked at again
+    /// until it changes), installs it with a new background context and posts "didSetupContainer".
     void setup(bool enablesSync);
     /// The same when there is no store yet, for callers that may come before the launch has built it (scripts
     /// and the command line); waits for a set-up under way instead of starting a second one. True when it built.
@@ -148,6 +152,7 @@ public:
 private:
     struct Shared;
     static void requestSaveOf(const std::shared_ptr<Shared>& shared);
+    void watchRefusedStore(const QString& path, bool enablesSync);
     std::shared_ptr<Shared> m_shared;
 };
 

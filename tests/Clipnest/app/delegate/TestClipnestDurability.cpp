@@ -298,9 +298,16 @@ void TestClipnestDurability::storeOfANewerVersionIsLeftAsItWas()
     // Capture goes on without a store: nothing is written, and nothing is moved aside.
     QVERIFY(m_peer->offer({}, "copied while the store is refused"));
     QTest::qWait(1500);
-    program.terminate();
     QCOMPARE(bytesOf(path), before);
     QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({u"*unreadable*"_s}), QStringList());
+
+    // Once the user moves the file away, a fresh store takes the next copies.
+    QVERIFY(QFile::rename(path, path + u".newer"_s));
+    QTest::qWait(6000);
+    QVERIFY(m_peer->offer({}, "copied after the move"));
+    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root->path()), QStringList{u"copied after the move"_s}, 10000);
+    program.terminate();
+    QCOMPARE(bytesOf(path + u".newer"_s), before);
 }
 
 void TestClipnestDurability::storePathThatIsAFolderIsReported()

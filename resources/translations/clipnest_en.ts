@@ -15,6 +15,38 @@
         <source>Resume Capturing</source>
         <translation>Resume Capturing</translation>
     </message>
+    <message id="history">
+        <source>History</source>
+        <translation>History</translation>
+    </message>
+    <message id="search">
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message id="hide">
+        <source>Hide</source>
+        <translation>Hide</translation>
+    </message>
+    <message id="clickToAutoHide">
+        <source>Click to hide on a click elsewhere</source>
+        <translation>Click to hide on a click elsewhere</translation>
+    </message>
+    <message id="clickToStayOnTop">
+        <source>Click to stay on top</source>
+        <translation>Click to stay on top</translation>
+    </message>
+    <message id="showMainWindow">
+        <source>Show Main Window</source>
+        <translation>Show Main Window</translation>
+    </message>
+    <message id="Snap back to edge of screen">
+        <source>Snap back to edge of screen</source>
+        <translation>Snap back to edge of screen</translation>
+    </message>
+    <message id="Make window movable">
+        <source>Make window movable</source>
+        <translation>Make window movable</translation>
+    </message>
     <message id="queue">
         <source>Paste Stack</source>
         <translation>Paste Stack</translation>

@@ -245,6 +245,8 @@ void AppDelegate::onGlobalMouseDown()
 
 void AppDelegate::onSideWindowVisibility(bool shows)
 {
+    if (m_services.placeSideWindow)
+        m_services.placeSideWindow(shows);
     if (shows) {
         m_services.notifications.post(didShowSideWindow);
         return;

@@ -66,6 +66,8 @@ public:
         std::function<void(bool)> setCapturing = {};
         /// Waits until every capture already under way has reached the store.
         std::function<void()> waitForCapture = {};
+        /// Slides the side window in or out; returns at once.
+        std::function<void(bool)> placeSideWindow = {};
         /// The side window's platform window, once it exists.
         std::function<QWindow*()> sideWindow = {};
         /// Looks the host's name up again.

@@ -35,7 +35,9 @@
 #include "Clipnest/statusitem/MenuBarManager.h"
 #include "Clipnest/statusitem/StatusMenu.h"
 #include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/PasteStackWindow.h"
+#include "Clipnest/windows/SideWindowView.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/Paths.h"
@@ -130,6 +132,10 @@ int main(int argc, char* argv[])
         if (!shows)
             sideList.closeWindow();
     });
+    compact.window().setContentView(new SideWindowView(sideList, store,
+                                                       {.hide = [&compact] { compact.hide(true); },
+                                                        .isMovable = [&compact] { return compact.isMovable(); },
+                                                        .toggleMovable = [&compact] { compact.toggleMovable(); }}));
     FixQuitService fixQuit(workspace);
     QSettings standardDefaults(Toolcrate::UserDefaults::standard().filePath(), QSettings::IniFormat);
     AppLoader appLoader(Database::shared());
@@ -252,6 +258,8 @@ int main(int argc, char* argv[])
                     clipboard.stop();
             },
         .waitForCapture = [&clipboard] { clipboard.waitForQueue(); },
+        .placeSideWindow = [&compact](bool shows) { compact.window().placeSideWindow(shows); },
+        .sideWindow = [&compact] { return compact.window().windowHandle(); },
         .refreshHost = [] { HostService::shared().refresh(); },
         .launchTasks = {[&keepHistory] { keepHistory.check(); }, [] { CloudDriveService::shared().setup(); }},
         .startFrontmost = [] { FrontmostService::shared().start(); },

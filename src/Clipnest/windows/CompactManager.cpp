@@ -2,7 +2,9 @@
 #include "CompactManager.h"
 
 #include "Clipnest/model/Store.h"
+#include "Clipnest/windows/CompactWindow.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Toolcrate/foundation/UserDefaults.h"
 
 #include <QPointer>
 
@@ -17,6 +19,7 @@ namespace
 {
 
 std::atomic<CompactManager*> installedManager{nullptr};
+const QString isMovableKey = QStringLiteral("CompactState.isMovable");
 
 } // namespace
 
@@ -39,10 +42,36 @@ void CompactManager::setShared(CompactManager* manager)
 
 void CompactManager::setShowsSideWindow(bool shows)
 {
+    // Counted even when already shown: asking again still overrules a hide that is pending.
+    if (shows)
+        ++m_showCount;
     if (m_showsSideWindow == shows)
         return;
     m_showsSideWindow = shows;
     emit showsSideWindowChanged(shows);
+}
+
+CompactWindow& CompactManager::window()
+{
+    if (!m_window) {
+        m_window = std::make_unique<CompactWindow>(CompactWindow::Settings{
+            .position = [this] { return m_settings.preference().position; },
+            .isMovable = [this] { return isMovable(); },
+        });
+    }
+    return *m_window;
+}
+
+bool CompactManager::isMovable() const
+{
+    return Toolcrate::readDefault<bool>(Toolcrate::UserDefaults::standard(), isMovableKey).value_or(false);
+}
+
+void CompactManager::toggleMovable()
+{
+    Toolcrate::UserDefaults::standard().set(isMovableKey, !isMovable());
+    if (m_showsSideWindow)
+        window().placeSideWindow(true);
 }
 
 ListQuery::CompactSelection CompactManager::selection() const
@@ -73,9 +102,9 @@ void CompactManager::hide(bool force)
             return;
         if (!force && guard->m_settings.preference().pinSideWindow)
             return;
-        // Unconditional when it runs: a show in between is overruled, as with any later writer.
-        DispatchQueue::main().asyncAfter(hideDelay, [guard] {
-            if (guard)
+        // A show asked for in between is the user's latest wish: the pending hide gives way to it.
+        DispatchQueue::main().asyncAfter(hideDelay, [guard, showCount = guard->m_showCount] {
+            if (guard && guard->m_showCount == showCount)
                 guard->setShowsSideWindow(false);
         });
     };

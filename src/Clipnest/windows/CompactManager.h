@@ -6,12 +6,14 @@
 #include <QObject>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 namespace Clipnest
 {
 
+class CompactWindow;
 class Store;
 
 /// The owner of the side window and its one switch, `showsSideWindow`: the rest of the program shows or hides
@@ -43,6 +45,14 @@ public:
     /// pinned and `force` is false. Any thread.
     void hide(bool force);
 
+    /// The side window, built on first use and kept until the manager goes. Main thread.
+    CompactWindow& window();
+    /// Whether the side window opens at the pointer instead of sliding in at its edge; kept in the standard
+    /// user defaults.
+    bool isMovable() const;
+    /// Flips `isMovable` and places a shown side window anew, at the pointer or back at its edge.
+    void toggleMovable();
+
     /// What the side window's list shows, as its list state last wrote it; everything at start. Any thread.
     ListQuery::CompactSelection selection() const;
     void setSelection(const ListQuery::CompactSelection& selection);
@@ -56,6 +66,9 @@ signals:
 private:
     Store& m_settings;
     bool m_showsSideWindow = false;
+    /// Counts the shows, so a hide scheduled before the last one is dropped.
+    quint64 m_showCount = 0;
+    std::unique_ptr<CompactWindow> m_window;
     mutable std::mutex m_selectionMutex;
     ListQuery::CompactSelection m_selection = ListQuery::CompactSelection::all();
 };

@@ -9,6 +9,7 @@
 #include "Clipnest/model/TransformManager.h"
 #include "Clipnest/model/TransformService.h"
 #include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/CompactWindow.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/script/Script.h"
 #include "Snugstore/Storage.h"
@@ -46,6 +47,7 @@ struct AppFixture
               .statusItemVisible = [this] { return statusItemVisible; },
               .setCapturing = [this](bool on) { capturing.push_back(on); },
               .waitForCapture = {},
+              .placeSideWindow = [this](bool shows) { compact.window().placeSideWindow(shows); },
               .sideWindow = [this] { return sideWindow; },
               .refreshHost = [this] { record(QStringLiteral("host")); },
               .launchTasks = {[this] { record(QStringLiteral("history")); },

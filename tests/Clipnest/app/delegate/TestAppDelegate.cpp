@@ -177,6 +177,9 @@ void TestAppDelegate::sideWindowChangesAreAnnounced()
     QTest::qWait(int(AppDelegate::sideWindowThrottle.count()) * 2);
     QCOMPARE(shown.count, 1);
     QCOMPARE(hidden.count, 2);
+    // The window slid out and is really gone, not merely transparent.
+    QTRY_VERIFY(!app.compact.window().isSliding());
+    QVERIFY(!app.compact.window().isVisible());
 }
 
 void TestAppDelegate::pressInTheSideWindowGivesItTheKeyboard()

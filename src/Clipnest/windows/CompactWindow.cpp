@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CompactWindow.h"
+
+#include "Clipnest/windows/SideWindowPlacement.h"
+#include "Toolcrate/interface/RoundedBackground.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace Clipnest
+{
+
+namespace
+{
+
+constexpr int backgroundCornerRadius = 4;
+
+} // namespace
+
+CompactWindow::CompactWindow(Settings settings, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_settings(std::move(settings)),
+      m_slide(this, "geometry")
+{
+    setObjectName(QStringLiteral("sideWindow"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setContentView(new QWidget);
+    m_slide.setDuration(static_cast<int>(slideDuration.count()));
+    m_slide.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_slide, &QPropertyAnimation::finished, this, &CompactWindow::finishSlide);
+}
+
+void CompactWindow::setContentView(QWidget* content)
+{
+    delete m_plate;
+    m_content = content;
+    m_plate = new Toolcrate::RoundedBackground(content, Toolcrate::RoundedBackground::Material::sidebar,
+                                               backgroundCornerRadius, this);
+    layout()->addWidget(m_plate);
+}
+
+void CompactWindow::placeSideWindow(bool show)
+{
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    // A window going away leaves from the screen it is on.
+    if (!show && isVisible()) {
+        if (QScreen* own = QGuiApplication::screenAt(geometry().center()))
+            screen = own;
+    }
+    if (!screen)
+        return;
+    // The stopped slide's end is never reached, so it cannot hide a window that is being shown again.
+    m_slide.stop();
+    if (m_settings.isMovable && m_settings.isMovable())
+        placeNearMouse(show, screen->availableGeometry());
+    else
+        placeAtEdge(show, screen->availableGeometry(), screen->geometry());
+}
+
+void CompactWindow::placeAtEdge(bool show, const QRect& workArea, const QRect& screen)
+{
+    const auto position = m_settings.position ? m_settings.position() : Preference::Position::right;
+    const SideWindowPlacement::EdgeFrames frames = SideWindowPlacement::edgeFrames(position, workArea);
+    if (show ? isVisible() && geometry() == frames.on : !isVisible())
+        return;
+    const QRect start = show ? frames.off : geometry();
+    const QRect end = show ? frames.on : frames.off;
+    QList<QRect> screens;
+    for (const QScreen* each : QGuiApplication::screens())
+        screens.append(each->geometry());
+    // A slide that crosses into a neighbouring display runs unseen rather than flash across it.
+    const bool unseen = SideWindowPlacement::touchesOtherScreen(start, screens, screen) ||
+                        SideWindowPlacement::touchesOtherScreen(end, screens, screen);
+    setWindowOpacity(unseen ? 0.0 : 1.0);
+    if (show && !isVisible())
+        setGeometry(start);
+    if (show)
+        bringToFront();
+    m_slideShows = show;
+    m_slide.setStartValue(geometry());
+    m_slide.setEndValue(end);
+    m_slide.start();
+}
+
+void CompactWindow::placeNearMouse(bool show, const QRect& workArea)
+{
+    if (!show) {
+        hide();
+        emit slideFinished(false);
+        return;
+    }
+    const auto position = m_settings.position ? m_settings.position() : Preference::Position::right;
+    setGeometry(SideWindowPlacement::movableFrame(position, QCursor::pos(), workArea));
+    setWindowOpacity(1.0);
+    bringToFront();
+    emit slideFinished(true);
+}
+
+void CompactWindow::bringToFront()
+{
+    show();
+    raise();
+    // X11 has no panel that takes keys without the focus: the window takes it, and the paste gives it back.
+    activateWindow();
+}
+
+void CompactWindow::finishSlide()
+{
+    if (m_slideShows) {
+        setWindowOpacity(1.0);
+    } else {
+        hide();
+        setWindowOpacity(1.0);
+    }
+    emit slideFinished(m_slideShows);
+}
+
+} // namespace Clipnest

@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SideWindowView.h"
+
+#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/windows/NothingView.h"
+#include "Toolcrate/interface/Symbol.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+namespace
+{
+
+constexpr int searchFieldWidth = 240;
+constexpr int iconSize = 15;
+
+QToolButton* barButton(QWidget* parent, QStringView symbol, const char* helpKey)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIconSize({iconSize, iconSize});
+    button->setIcon(Toolcrate::Symbol::icon(symbol));
+    if (helpKey)
+        button->setToolTip(qtTrId(helpKey));
+    return button;
+}
+
+QString hideSymbol(Preference::Position position)
+{
+    switch (position) {
+    case Preference::Position::left:
+        return u"chevron.left"_s;
+    case Preference::Position::right:
+        return u"chevron.right"_s;
+    case Preference::Position::top:
+        return u"chevron.up"_s;
+    case Preference::Position::bottom:
+        return u"chevron.down"_s;
+    }
+    return u"chevron.right"_s;
+}
+
+} // namespace
+
+SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actions, QWidget* parent)
+    : QWidget(parent), m_itemsHolder(list), m_settings(settings), m_actions(std::move(actions))
+{
+    m_list = new NothingView("nothingForNow", this);
+    m_searchField = new QLineEdit(this);
+    m_searchField->setObjectName(u"searchField"_s);
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->addAction(Toolcrate::Symbol::icon(u"magnifyingglass"), QLineEdit::LeadingPosition);
+    m_history = barButton(this, u"timer", "history");
+    m_history->setCheckable(true);
+    m_search = barButton(this, u"magnifyingglass", "search");
+    m_hide = barButton(this, u"chevron.right", "hide");
+    m_pin = barButton(this, u"pin.slash.fill", nullptr);
+    m_movable = barButton(this, u"arrow.up.and.down.and.arrow.left.and.right", nullptr);
+    m_mainWindow = barButton(this, u"macwindow", "showMainWindow");
+    m_gear = barButton(this, u"gearshape.fill", nullptr);
+    m_gear->setPopupMode(QToolButton::InstantPopup);
+    m_divider = new QFrame(this);
+    static_cast<QFrame*>(m_divider)->setFrameShape(QFrame::HLine);
+
+    CompactState& state = m_itemsHolder.compactState();
+    connect(m_history, &QToolButton::clicked, this,
+            [this] { m_itemsHolder.setCompactSelection(CompactState::Selection::all(), QString()); });
+    connect(m_search, &QToolButton::clicked, this,
+            [this] { m_itemsHolder.setCompactSelection(CompactState::Selection::search(), QString()); });
+    connect(m_hide, &QToolButton::clicked, this, [this] {
+        if (m_actions.hide)
+            m_actions.hide();
+    });
+    connect(m_pin, &QToolButton::clicked, this, [this] {
+        m_settings.update([](Preference& preference) { preference.pinSideWindow = !preference.pinSideWindow; });
+    });
+    connect(m_movable, &QToolButton::clicked, this, [this] {
+        if (m_actions.toggleMovable)
+            m_actions.toggleMovable();
+        refreshButtons();
+    });
+    m_mainWindow->setEnabled(bool(m_actions.showMainWindow));
+    connect(m_mainWindow, &QToolButton::clicked, this, [this] {
+        if (m_actions.showMainWindow)
+            m_actions.showMainWindow();
+    });
+
+    // The field edits the list's search text; the list reloads half a second after the last change.
+    m_itemsHolder.searchState().setTextField(m_searchField);
+    connect(m_searchField, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_itemsHolder.setSearchText(text); });
+    connect(&state, &CompactState::searchTextChanged, this, [this] {
+        const QString& text = m_itemsHolder.compactState().searchText();
+        if (m_searchField->text() != text)
+            m_searchField->setText(text);
+    });
+    connect(&state, &CompactState::selectionChanged, this, &SideWindowView::followSelection);
+    connect(&m_settings, &Store::preferenceChanged, this, [this](const Preference& preference) {
+        if (preference.position != m_arrangedFor)
+            arrange(preference.position);
+        refreshButtons();
+    });
+
+    arrange(m_settings.preference().position);
+    followSelection();
+}
+
+void SideWindowView::setListView(QWidget* view)
+{
+    if (!view || view == m_list)
+        return;
+    QWidget* placeholder = m_list;
+    m_list = view;
+    view->setParent(this);
+    arrange(m_arrangedFor);
+    delete placeholder;
+}
+
+void SideWindowView::setGearMenu(QMenu* menu)
+{
+    m_gear->setMenu(menu);
+}
+
+void SideWindowView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first load waits until someone looks.
+    if (!m_hasAppeared) {
+        m_hasAppeared = true;
+        m_itemsHolder.reload();
+    }
+}
+
+void SideWindowView::arrange(Preference::Position position)
+{
+    m_arrangedFor = position;
+    delete layout();
+    const bool band = position == Preference::Position::top || position == Preference::Position::bottom;
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(band ? 4 : 0);
+    if (band) {
+        auto* bar = new QHBoxLayout;
+        bar->setContentsMargins(16, position == Preference::Position::bottom ? 12 : 0, 16,
+                                position == Preference::Position::top ? 12 : 0);
+        m_searchField->setFixedWidth(searchFieldWidth);
+        m_divider->hide();
+        bar->addWidget(m_history);
+        bar->addStretch();
+        bar->addWidget(m_search);
+        bar->addWidget(m_searchField);
+        for (QWidget* button : {m_hide, m_pin, m_movable, m_mainWindow, m_gear})
+            bar->addWidget(button);
+        // The bar faces the middle of the screen.
+        if (position == Preference::Position::top) {
+            root->addWidget(m_list, 1);
+            root->addLayout(bar);
+        } else {
+            root->addLayout(bar);
+            root->addWidget(m_list, 1);
+        }
+    } else {
+        m_searchField->setMinimumWidth(0);
+        m_searchField->setMaximumWidth(QWIDGETSIZE_MAX);
+        auto* controls = new QVBoxLayout;
+        controls->setContentsMargins(8, 8, 8, 8);
+        controls->setSpacing(0);
+        auto* accessory = new QHBoxLayout;
+        accessory->setContentsMargins(6, 0, 6, 0);
+        accessory->addWidget(m_search);
+        accessory->addWidget(m_history);
+        accessory->addWidget(m_searchField, 1);
+        accessory->addStretch();
+        controls->addLayout(accessory);
+        m_divider->show();
+        controls->addSpacing(8);
+        controls->addWidget(m_divider);
+        controls->addSpacing(8);
+        auto* row = new QHBoxLayout;
+        // Mirrored so that the hide chevron sits at the window's edge.
+        if (position == Preference::Position::left) {
+            row->addWidget(m_gear);
+            row->addWidget(m_mainWindow);
+            row->addStretch();
+            for (QWidget* button : {m_movable, m_pin, m_hide})
+                row->addWidget(button);
+        } else {
+            for (QWidget* button : {m_hide, m_pin, m_movable})
+                row->addWidget(button);
+            row->addStretch();
+            row->addWidget(m_mainWindow);
+            row->addWidget(m_gear);
+        }
+        controls->addLayout(row);
+        root->addWidget(m_list, 1);
+        root->addLayout(controls);
+    }
+    m_hide->setIcon(Toolcrate::Symbol::icon(hideSymbol(position)));
+    followSelection();
+    refreshButtons();
+}
+
+void SideWindowView::refreshButtons()
+{
+    const bool pinned = m_settings.preference().pinSideWindow;
+    m_pin->setIcon(Toolcrate::Symbol::icon(pinned ? u"pin.fill" : u"pin.slash.fill"));
+    m_pin->setToolTip(qtTrId(pinned ? "clickToAutoHide" : "clickToStayOnTop"));
+    const bool movable = m_actions.isMovable && m_actions.isMovable();
+    m_movable->setToolTip(movable ? qtTrId("Snap back to edge of screen") : qtTrId("Make window movable"));
+    m_movable->setEnabled(true);
+    m_movable->setProperty("secondary", !movable);
+}
+
+void SideWindowView::followSelection()
+{
+    const CompactState::Selection& selection = m_itemsHolder.compactState().selection();
+    const bool searching = selection == CompactState::Selection::search();
+    m_history->setChecked(selection == CompactState::Selection::all());
+    m_searchField->setVisible(searching);
+    m_search->setVisible(!searching);
+    // In the column the field covers the row it replaces.
+    const bool band = m_arrangedFor == Preference::Position::top || m_arrangedFor == Preference::Position::bottom;
+    if (!band)
+        m_history->setVisible(!searching);
+    if (searching) {
+        m_searchField->setFocus();
+        m_itemsHolder.searchState().moveCursorToEnd();
+    } else if (m_searchField->hasFocus()) {
+        m_searchField->clearFocus();
+    }
+}
+
+} // namespace Clipnest

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/model/Preference.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QBoxLayout;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+namespace Clipnest
+{
+
+class ItemsHolder;
+class Store;
+
+/// The side window's content: the clip list and its controls, arranged for the screen edge. Along the top or
+/// bottom the clips run in a row with one bar on the side facing the middle of the screen; along the left or
+/// right they run in a column with a block of controls below. While the selection is the search, the search
+/// field takes the place of the search button. Main thread only.
+class SideWindowView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Actions
+    {
+        /// Hides the side window even when pinned.
+        std::function<void()> hide;
+        std::function<bool()> isMovable;
+        std::function<void()> toggleMovable;
+        /// Empty while the program has no main window: its button is shown disabled.
+        std::function<void()> showMainWindow = {};
+    };
+
+    SideWindowView(ItemsHolder& list, Store& settings, Actions actions, QWidget* parent = nullptr);
+
+    /// Puts `view` where the clips go, replacing the placeholder.
+    void setListView(QWidget* view);
+    QWidget* listView() const { return m_list; }
+    /// The gear at the end of the bar opens `menu`.
+    void setGearMenu(QMenu* menu);
+
+    QLineEdit* searchField() const { return m_searchField; }
+    QToolButton* historyButton() const { return m_history; }
+    QToolButton* searchButton() const { return m_search; }
+    QToolButton* hideButton() const { return m_hide; }
+    QToolButton* pinButton() const { return m_pin; }
+    QToolButton* movableButton() const { return m_movable; }
+    QToolButton* mainWindowButton() const { return m_mainWindow; }
+    QToolButton* gearButton() const { return m_gear; }
+    Preference::Position arrangedFor() const { return m_arrangedFor; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void arrange(Preference::Position position);
+    void refreshButtons();
+    void followSelection();
+
+    ItemsHolder& m_itemsHolder;
+    Store& m_settings;
+    Actions m_actions;
+    QWidget* m_list = nullptr;
+    QLineEdit* m_searchField = nullptr;
+    QToolButton* m_history = nullptr;
+    QToolButton* m_search = nullptr;
+    QToolButton* m_hide = nullptr;
+    QToolButton* m_pin = nullptr;
+    QToolButton* m_movable = nullptr;
+    QToolButton* m_mainWindow = nullptr;
+    QToolButton* m_gear = nullptr;
+    QWidget* m_divider = nullptr;
+    Preference::Position m_arrangedFor = Preference::Position::right;
+    bool m_hasAppeared = false;
+};
+
+} // namespace Clipnest

@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/windows/SideWindowPlacement.h"
+#include "Clipnest/windows/SideWindowView.h"
+
+#include <QBoxLayout>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Clipnest;
+using Position = Preference::Position;
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(Clipnest::Preference::Position)
+
+class TestSideWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void edgeFramesStayInTheWorkArea_data();
+    void edgeFramesStayInTheWorkArea();
+    void movableFrameIsClampedIntoTheWorkArea_data();
+    void movableFrameIsClampedIntoTheWorkArea();
+    void slideOverANeighbourIsNoticed();
+    void showThenHideEndsReallyHidden();
+    void newSlideStopsTheRunningOne();
+    void showDuringAPendingHideCancelsIt();
+    void typedSearchReloadsOnceAfterTheDelay();
+    void barButtonsActOnTheListAndTheSettings();
+    void arrangementFollowsTheEdge();
+};
+
+void TestSideWindow::edgeFramesStayInTheWorkArea_data()
+{
+    QTest::addColumn<Position>("position");
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<QRect>("on");
+    QTest::addColumn<QRect>("off");
+    // A 1920 x 1080 screen with a 28 px panel along its top.
+    const QRect area(0, 28, 1920, 1052);
+    QTest::newRow("left") << Position::left << area << QRect(0, 28, 284, 1052) << QRect(-284, 28, 284, 1052);
+    QTest::newRow("right") << Position::right << area << QRect(1636, 28, 284, 1052) << QRect(1920, 28, 284, 1052);
+    QTest::newRow("top") << Position::top << area << QRect(0, 28, 1920, 334) << QRect(0, -306, 1920, 334);
+    QTest::newRow("bottom") << Position::bottom << area << QRect(0, 746, 1920, 334) << QRect(0, 1080, 1920, 334);
+    // A second screen right of the first, with a panel at its bottom.
+    const QRect second(1920, 0, 1280, 990);
+    QTest::newRow("second screen, left") << Position::left << second << QRect(1920, 0, 284, 990)
+                                         << QRect(1636, 0, 284, 990);
+    QTest::newRow("second screen, bottom")
+        << Position::bottom << second << QRect(1920, 656, 1280, 334) << QRect(1920, 990, 1280, 334);
+}
+
+void TestSideWindow::edgeFramesStayInTheWorkArea()
+{
+    QFETCH(Position, position);
+    QFETCH(QRect, workArea);
+    QFETCH(QRect, on);
+    QFETCH(QRect, off);
+    const SideWindowPlacement::EdgeFrames frames = SideWindowPlacement::edgeFrames(position, workArea);
+    QCOMPARE(frames.on, on);
+    QCOMPARE(frames.off, off);
+    QVERIFY(workArea.contains(frames.on));
+    QVERIFY(!workArea.intersects(frames.off));
+}
+
+void TestSideWindow::movableFrameIsClampedIntoTheWorkArea_data()
+{
+    QTest::addColumn<Position>("position");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<QRect>("frame");
+    const QRect area(0, 28, 1920, 1052);
+    QTest::newRow("room enough: top-left corner at the pointer")
+        << Position::right << QPoint(500, 300) << area << QRect(500, 300, 284, 454);
+    QTest::newRow("top position is a wide band")
+        << Position::top << QPoint(500, 300) << area << QRect(500, 300, 668, 334);
+    QTest::newRow("10 px from the right edge")
+        << Position::left << QPoint(1910, 300) << area << QRect(1636, 300, 284, 454);
+    QTest::newRow("near the bottom") << Position::left << QPoint(100, 1000) << area << QRect(100, 626, 284, 454);
+    QTest::newRow("on the top panel") << Position::left << QPoint(100, 5) << area << QRect(100, 28, 284, 454);
+    QTest::newRow("left of the area") << Position::bottom << QPoint(-50, 300) << area << QRect(0, 300, 668, 334);
+    QTest::newRow("larger than the area: flush right and top")
+        << Position::left << QPoint(10, 10) << QRect(0, 0, 200, 200) << QRect(-84, 0, 284, 454);
+}
+
+void TestSideWindow::movableFrameIsClampedIntoTheWorkArea()
+{
+    QFETCH(Position, position);
+    QFETCH(QPoint, pointer);
+    QFETCH(QRect, workArea);
+    QFETCH(QRect, frame);
+    QCOMPARE(SideWindowPlacement::movableFrame(position, pointer, workArea), frame);
+}
+
+void TestSideWindow::slideOverANeighbourIsNoticed()
+{
+    const QRect left(0, 0, 1920, 1080);
+    const QRect right(1920, 0, 1920, 1080);
+    const QRect offRightEdge(1920, 0, 284, 1080);
+    QVERIFY(SideWindowPlacement::touchesOtherScreen(offRightEdge, {left, right}, left));
+    // Only a touch along the border: the inset keeps it apart.
+    QVERIFY(!SideWindowPlacement::touchesOtherScreen(QRect(1636, 0, 294, 1080), {left, right}, left));
+    QVERIFY(!SideWindowPlacement::touchesOtherScreen(offRightEdge, {left}, left));
+}
+
+namespace
+{
+
+CompactWindow::Settings atEdge(Position position)
+{
+    return {.position = [position] { return position; }, .isMovable = [] { return false; }};
+}
+
+QRect onFrame(Position position)
+{
+    return SideWindowPlacement::edgeFrames(position, QGuiApplication::primaryScreen()->availableGeometry()).on;
+}
+
+} // namespace
+
+void TestSideWindow::showThenHideEndsReallyHidden()
+{
+    CompactWindow window(atEdge(Position::left));
+    QSignalSpy finished(&window, &CompactWindow::slideFinished);
+    // Never shown: a hide has nothing to do.
+    window.placeSideWindow(false);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(finished.count(), 0);
+
+    window.placeSideWindow(true);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isSliding());
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(window.geometry(), onFrame(Position::left));
+    QCOMPARE(window.windowOpacity(), 1.0);
+    // Already in place: showing again starts nothing.
+    window.placeSideWindow(true);
+    QVERIFY(!window.isSliding());
+
+    window.placeSideWindow(false);
+    QVERIFY(window.isVisible());
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(finished.last().first().toBool(), false);
+    QVERIFY(!window.isVisible());
+}
+
+void TestSideWindow::newSlideStopsTheRunningOne()
+{
+    CompactWindow window(atEdge(Position::bottom));
+    QSignalSpy finished(&window, &CompactWindow::slideFinished);
+    window.placeSideWindow(true);
+    QTRY_COMPARE(finished.count(), 1);
+    window.placeSideWindow(false);
+    QVERIFY(window.isSliding());
+    QTRY_VERIFY(window.geometry() != onFrame(Position::bottom));
+    // Back in before the slide out ends: the stopped slide's end never hides the window.
+    window.placeSideWindow(true);
+    QTRY_COMPARE(finished.count(), 2);
+    QTest::qWait(int(CompactWindow::slideDuration.count()) * 3);
+    QCOMPARE(finished.count(), 2);
+    QCOMPARE(finished.last().first().toBool(), true);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.geometry(), onFrame(Position::bottom));
+}
+
+void TestSideWindow::showDuringAPendingHideCancelsIt()
+{
+    Store settings;
+    CompactManager manager(settings);
+    manager.setShowsSideWindow(true);
+    manager.hide(false);
+    manager.setShowsSideWindow(true);
+    QTest::qWait(int(CompactManager::hideDelay.count()) * 3);
+    QVERIFY(manager.showsSideWindow());
+    // A later hide still works.
+    manager.hide(false);
+    QTRY_VERIFY(!manager.showsSideWindow());
+}
+
+namespace
+{
+
+/// The side window's list over an empty database, and its view.
+struct ViewFixture
+{
+    ViewFixture()
+    {
+        view.resize(SideWindowPlacement::thickness, 600);
+        view.show();
+    }
+
+    Store settings;
+    Database database{Database::Options{}};
+    ItemsHolder list{ItemsHolder::Place::compact, database, [this] { return settings.preference(); }};
+    int hides = 0;
+    bool movable = false;
+    SideWindowView view{list,
+                        settings,
+                        {.hide = [this] { ++hides; },
+                         .isMovable = [this] { return movable; },
+                         .toggleMovable = [this] { movable = !movable; }}};
+};
+
+} // namespace
+
+void TestSideWindow::typedSearchReloadsOnceAfterTheDelay()
+{
+    ViewFixture side;
+    side.view.searchButton()->click();
+    QCOMPARE(side.list.compactState().selection(), ItemsHolder::Compact::Selection::search());
+    QVERIFY(side.view.searchField()->isVisible());
+    QVERIFY(!side.view.searchButton()->isVisible());
+    side.list.loadingState().setLoading(false);
+    QSignalSpy loads(&side.list.loadingState(), &LoadingState::isLoadingChanged);
+
+    QTest::keyClicks(side.view.searchField(), u"ab"_s);
+    QCOMPARE(side.list.compactState().searchText(), u"ab"_s);
+    QTest::qWait(400);
+    QCOMPARE(loads.count(), 0);
+    QTRY_COMPARE(loads.count(), 1);
+    QCOMPARE(loads.first().first().toBool(), true);
+    QTest::qWait(700);
+    QCOMPARE(loads.count(), 1);
+
+    // Back to the history: the field goes and its text is cleared.
+    side.view.historyButton()->click();
+    QVERIFY(side.view.historyButton()->isChecked());
+    QVERIFY(!side.view.searchField()->isVisible());
+    QVERIFY(side.view.searchField()->text().isEmpty());
+}
+
+void TestSideWindow::barButtonsActOnTheListAndTheSettings()
+{
+    ViewFixture side;
+    QVERIFY(!side.settings.preference().pinSideWindow);
+    const QString unpinnedTip = side.view.pinButton()->toolTip();
+    side.view.pinButton()->click();
+    QVERIFY(side.settings.preference().pinSideWindow);
+    QVERIFY(side.view.pinButton()->toolTip() != unpinnedTip);
+    side.view.pinButton()->click();
+    QVERIFY(!side.settings.preference().pinSideWindow);
+    QCOMPARE(side.view.pinButton()->toolTip(), unpinnedTip);
+
+    const QString dockedTip = side.view.movableButton()->toolTip();
+    side.view.movableButton()->click();
+    QVERIFY(side.movable);
+    QVERIFY(side.view.movableButton()->toolTip() != dockedTip);
+
+    side.view.hideButton()->click();
+    QCOMPARE(side.hides, 1);
+    // No main window yet.
+    QVERIFY(!side.view.mainWindowButton()->isEnabled());
+}
+
+void TestSideWindow::arrangementFollowsTheEdge()
+{
+    ViewFixture side;
+    const auto rootOrder = [&side] {
+        // The list's place among the root's items: first, or after the bar.
+        auto* root = static_cast<QBoxLayout*>(side.view.layout());
+        return root->indexOf(side.view.listView());
+    };
+    QCOMPARE(side.view.arrangedFor(), Position::right);
+    QCOMPARE(rootOrder(), 0);
+    side.settings.update([](Preference& preference) { preference.position = Position::bottom; });
+    QCOMPARE(side.view.arrangedFor(), Position::bottom);
+    QCOMPARE(rootOrder(), 1);
+    QCOMPARE(side.view.searchField()->maximumWidth(), 240);
+    side.settings.update([](Preference& preference) { preference.position = Position::top; });
+    QCOMPARE(rootOrder(), 0);
+    side.settings.update([](Preference& preference) { preference.position = Position::left; });
+    QCOMPARE(rootOrder(), 0);
+    QVERIFY(side.view.searchField()->maximumWidth() > 240);
+}
+
+QTEST_MAIN(TestSideWindow)
+#include "TestSideWindow.moc"

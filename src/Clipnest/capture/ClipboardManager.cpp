@@ -2,24 +2,15 @@
 #include "ClipboardManager.h"
 
 #include "Clipnest/capture/DetectService.h"
-#include "Clipnest/capture/FrontmostService.h"
-#include "Clipnest/capture/IgnoreSettings.h"
-#include "Clipnest/capture/RuleChecker.h"
-#include "Clipnest/capture/SoundPlayer.h"
-#include "Clipnest/capture/UrlFiles.h"
 #include "Clipnest/enrichment/BookmarkService.h"
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/ItemMetaService.h"
 #include "Clipnest/enrichment/LinkService.h"
-#include "Clipnest/enrichment/TextRecognition.h"
-#include "Clipnest/model/AppGroupStore.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Device.h"
 #include "Clipnest/model/ItemType.h"
-#include "Clipnest/model/Store.h"
 #include "Clipnest/model/TransformManager.h"
-#include "Clipnest/paste/PasteStackManager.h"
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Platform/store/Context.h"
 
@@ -37,12 +28,6 @@ namespace Clipnest
 
 namespace
 {
-
-ClipboardManager*& installed()
-{
-    static ClipboardManager* manager = nullptr;
-    return manager;
-}
 
 /// The 36-character upper-case text that names a clip in the file stores.
 QString idText(const QUuid& id)
@@ -108,45 +93,7 @@ ClipboardManager::ClipboardManager(Collaborators collaborators, QObject* parent)
 
 ClipboardManager::~ClipboardManager()
 {
-    if (installed() == this)
-        installed() = nullptr;
-}
-
-ClipboardManager::Collaborators ClipboardManager::sharedCollaborators()
-{
-    static const auto rules =
-        std::make_shared<RuleChecker>([] { return Store::shared().preference(); }, IgnoreSettings::shared());
-    Collaborators collaborators;
-    collaborators.pasteboard = &Platform::Pasteboard::general();
-    collaborators.detectService = &DetectService::shared();
-    collaborators.database = &Database::shared();
-    collaborators.currentApp = [] { return FrontmostService::shared().currentApp(); };
-    collaborators.isAppAllowed = [](const ClipboardApp& app) { return rules->isAppAllowed(app); };
-    collaborators.isPasteboardAllowed = [](const QList<Platform::PasteboardItem>& items) {
-        return rules->isPasteboardAllowed(items);
-    };
-    collaborators.isItemAllowed = [](const Platform::PasteboardItem& item) { return rules->isItemAllowed(item); };
-    collaborators.playSound = [] { SoundPlayer::shared().play(); };
-    collaborators.itemMeta = &ItemMetaService::shared();
-    collaborators.bookmarks = &BookmarkService::shared();
-    collaborators.links = &LinkService::shared();
-    collaborators.images = &ImageService::shared();
-    collaborators.transforms = &TransformManager::shared();
-    collaborators.previewsLinks = [] { return Store::shared().preference().previewsLink(); };
-    collaborators.recognizesTextInImages = [] { return AppGroupStore::shared().recognizeTextImage(); };
-    collaborators.recognizeText = [](const QImage& image) { return TextRecognition::recognizeText(image); };
-    collaborators.fileSize = [](const QUrl& url) { return UrlFiles::fileSize(url); };
-    return collaborators;
-}
-
-ClipboardManager* ClipboardManager::shared()
-{
-    return installed();
-}
-
-void ClipboardManager::setShared(ClipboardManager* manager)
-{
-    installed() = manager;
+    uninstall(this);
 }
 
 void ClipboardManager::start()
@@ -185,10 +132,8 @@ void ClipboardManager::checkPasteboard()
     if (c.isPasteboardAllowed && !c.isPasteboardAllowed(items))
         return;
     const QList<Platform::PasteboardItem> allowed = filterItems(items);
-    if (c.pasteStacks && c.pasteStacks->isActive()) {
-        c.pasteStacks->addCopiedItems(allowed);
+    if (c.takeForPasteStacks && c.takeForPasteStacks(allowed))
         return;
-    }
     std::vector<Detection> found;
     if (std::optional<QList<QUrl>> urls = Detection::multipleFileUrls(allowed))
         found.push_back(Detection::multipleFiles(std::move(*urls)));
@@ -215,9 +160,15 @@ std::vector<Detection> ClipboardManager::detections(const QList<Platform::Pasteb
     std::vector<Detection> found;
     if (!m_shared->detectService)
         return found;
+    QStringList unformatted;
     for (const Platform::PasteboardItem& item : items) {
-        if (std::optional<Detection> detection = Detection::fromItem(item, *m_shared->detectService))
+        if (std::optional<Detection> detection = Detection::fromItem(item, *m_shared->detectService, &unformatted))
             found.push_back(std::move(*detection));
+    }
+    // Detection only reads; putting the plain text back on the clipboard is a step of its own.
+    if (m_shared->clearFormatting) {
+        for (const QString& text : std::as_const(unformatted))
+            m_shared->clearFormatting(text);
     }
     return found;
 }

@@ -6,6 +6,7 @@
 #include "Clipnest/model/ClipboardApp.h"
 #include "Clipnest/model/Folder.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/ServiceSlot.h"
 #include "Platform/pasteboard/PasteboardItem.h"
 #include "Platform/store/ObjectId.h"
 
@@ -37,7 +38,6 @@ class DetectService;
 class ImageService;
 class ItemMetaService;
 class LinkService;
-class PasteStackManager;
 class TransformManager;
 struct CDClipboardItem;
 
@@ -50,7 +50,7 @@ struct CDClipboardItem;
 /// the clip by its identifier, so a result for a clip deleted meanwhile changes nothing.
 ///
 /// Lives on the main thread; borrows every collaborator, which the composition root keeps alive for good.
-class ClipboardManager : public QObject
+class ClipboardManager : public QObject, public Platform::ServiceSlot<ClipboardManager>
 {
     Q_OBJECT
 
@@ -73,7 +73,12 @@ public:
         std::function<bool(const Platform::PasteboardItem&)> isItemAllowed;
         /// Records the source application of a change; called on the poll's queue.
         std::function<void(const ClipboardApp&)> recordApp;
-        PasteStackManager* pasteStacks = nullptr;
+        /// Takes a change for the paste stacks and returns true while they collect copies; such a change
+        /// becomes no clip. Called on the poll's queue.
+        std::function<bool(const QList<Platform::PasteboardItem>&)> takeForPasteStacks;
+        /// Puts a plain text back on the clipboard in place of the rich text it came with, when the user chose
+        /// so; called after detection, on the poll's queue, and must not block.
+        std::function<void(const QString&)> clearFormatting;
 
         /// The copy sound; any thread.
         std::function<void()> playSound;
@@ -99,14 +104,6 @@ public:
 
     explicit ClipboardManager(Collaborators collaborators, QObject* parent = nullptr);
     ~ClipboardManager() override;
-
-    /// The process-wide services as the composition root installed them, with the settings and the clip
-    /// store; the frontmost application, the paste stacks, the source-application list and the side
-    /// window's collection are left to the caller.
-    static Collaborators sharedCollaborators();
-    /// The instance the composition root installed; null when none was.
-    static ClipboardManager* shared();
-    static void setShared(ClipboardManager* manager);
 
     /// Starts or restarts the poll timer. Main thread.
     void start();

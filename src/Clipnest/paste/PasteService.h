@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/base/ServiceSlot.h"
+
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
@@ -30,7 +32,7 @@ struct PreviousApplication
 /// nothing itself: callers write the pasteboard first. Without the right to send keys it asks for the how-to
 /// window instead. The keystroke goes out only while the previous application's window is the active one, so
 /// a focus that moved elsewhere in the meantime never receives it. Main thread; holds no state between calls.
-class PasteService : public QObject
+class PasteService : public QObject, public Platform::ServiceSlot<PasteService>
 {
     Q_OBJECT
 
@@ -46,10 +48,6 @@ public:
     /// `keyboard` must outlive the service; `requestAccessibility` opens the how-to window.
     PasteService(Platform::SyntheticKeyboard& keyboard, PreviousApplicationReader previousApplication,
                  std::function<void()> requestAccessibility, QObject* parent = nullptr);
-
-    /// The instance the composition root installed.
-    static PasteService& shared();
-    static void setShared(PasteService* service);
 
     void paste();
 

@@ -92,6 +92,16 @@ QList<PasteStack::Item> PasteStackManager::makeItems(const QList<Platform::Paste
     return entries;
 }
 
+std::function<bool(const QList<Platform::PasteboardItem>&)> PasteStackManager::copySink()
+{
+    return [this](const QList<Platform::PasteboardItem>& items) {
+        if (!isActive())
+            return false;
+        addCopiedItems(items);
+        return true;
+    };
+}
+
 void PasteStackManager::addCopiedItems(const QList<Platform::PasteboardItem>& items)
 {
     QList<PasteStack::Item> entries = makeItems(items);

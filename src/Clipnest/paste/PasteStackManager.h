@@ -68,6 +68,8 @@ public:
     /// Called by the poll, on its queue, with the items of a copy that passed the capture rules: builds the
     /// entries there and adds them on the main thread.
     void addCopiedItems(const QList<Platform::PasteboardItem>& items);
+    /// The poll's sink for copies: while the manager is active it takes them (`addCopiedItems`) and says so.
+    std::function<bool(const QList<Platform::PasteboardItem>&)> copySink();
 
     /// Adds entries to the selected stack, at the front or the back as the insert mode says, and selects the
     /// one nearest the edge they went in at; no entries (a copied file) clear the selection. Without a selected

@@ -5,6 +5,7 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemsHolder.h"
 #include "Clipnest/model/ItemsLoader.h"
+#include "Clipnest/model/Store.h"
 #include "support/TestDataFolder.h"
 
 #include <QSignalSpy>
@@ -207,6 +208,9 @@ void TestItemsLoader::loadWithoutAStoreChangesNothing()
 
 void TestItemsLoader::richTextOfADeletedClipIsNone()
 {
+    // Deleting reads the trash setting from the installed settings store.
+    Store settings;
+    Store::install(&settings);
     Database database({});
     database.setup(false);
     CDClipboardItem stored = StoredClips::text(u"styled"_s);
@@ -219,6 +223,7 @@ void TestItemsLoader::richTextOfADeletedClipIsNone()
     const auto context = database.backgroundContext();
     context->performAndWait([&] { database.deleteClipboardItems({item}, *context, true); });
     QCOMPARE(RichTextService::data(database, item), std::nullopt);
+    Store::install(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestItemsLoader)

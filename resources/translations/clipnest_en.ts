@@ -3,6 +3,10 @@
 <TS version="2.1" language="en">
 <context>
     <name></name>
+    <message id="app.unknown">
+        <source>Unknown Application</source>
+        <translation>Unknown Application</translation>
+    </message>
     <message id="pause">
         <source>Pause Capturing</source>
         <translation>Pause Capturing</translation>
@@ -194,6 +198,46 @@
     <message id="transform.builtIn.capitalizeWords">
         <source>Capitalize words</source>
         <translation>Capitalize words</translation>
+    </message>
+    <message id="hud.copied">
+        <source>Copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message id="hud.locked">
+        <source>Locked</source>
+        <translation>Locked</translation>
+    </message>
+    <message id="hud.unlocked">
+        <source>Unlocked</source>
+        <translation>Unlocked</translation>
+    </message>
+    <message id="hud.refreshed">
+        <source>Refreshed</source>
+        <translation>Refreshed</translation>
+    </message>
+    <message id="hud.addedToPhotos">
+        <source>Added to Pictures</source>
+        <translation>Added to Pictures</translation>
+    </message>
+    <message id="hud.failedToAdd">
+        <source>Could not add</source>
+        <translation>Could not add</translation>
+    </message>
+    <message id="hud.saved">
+        <source>Saved</source>
+        <translation>Saved</translation>
+    </message>
+    <message id="hud.cleared">
+        <source>Cleared</source>
+        <translation>Cleared</translation>
+    </message>
+    <message id="hud.added">
+        <source>Added</source>
+        <translation>Added</translation>
+    </message>
+    <message id="ios.insert.clipboardEmpty">
+        <source>The clipboard is empty</source>
+        <translation>The clipboard is empty</translation>
     </message>
 </context>
 </TS>

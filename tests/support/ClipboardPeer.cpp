@@ -33,6 +33,27 @@ bool ClipboardPeer::offer(const QByteArray& target, const QByteArray& data)
     return m_process.waitForStarted(5000);
 }
 
+bool ClipboardPeer::own(const QStringList& arguments)
+{
+    end();
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_process.setStandardOutputFile({});
+    m_process.setReadChannel(QProcess::StandardOutput);
+    m_process.start(QStringLiteral(CLIPNEST_SELECTION_OWNER), arguments);
+    if (!m_process.waitForStarted(5000))
+        return false;
+    while (!m_process.canReadLine()) {
+        if (!m_process.waitForReadyRead(10000))
+            return false;
+    }
+    return m_process.readLine().trimmed() == "ready";
+}
+
+bool ClipboardPeer::hasExited() const
+{
+    return m_process.state() == QProcess::NotRunning;
+}
+
 qint64 ClipboardPeer::pid() const
 {
     return m_process.processId();

@@ -5,8 +5,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-/// Another application on the X11 display that owns CLIPBOARD: one `xclip` in the foreground offering one target.
-/// It is ended by its own process id when the object goes; a stopped one is resumed first.
+/// Another application on the X11 display that owns CLIPBOARD: one `xclip` in the foreground offering one target,
+/// or the test owner (SelectionOwnerMain.cpp) for what xclip cannot do. It is ended by its own process id when the
+/// object goes; a stopped one is resumed first.
 class ClipboardPeer
 {
 public:
@@ -18,6 +19,11 @@ public:
     /// Offers `data` under `target` (xclip's own default targets when `target` is empty); false when xclip did
     /// not start.
     bool offer(const QByteArray& target, const QByteArray& data);
+    /// Runs the test owner with `arguments` (its options are listed in SelectionOwnerMain.cpp); true once it
+    /// owns the selection.
+    bool own(const QStringList& arguments);
+    /// Whether the owner has left by itself.
+    bool hasExited() const;
     qint64 pid() const;
     /// SIGSTOP and SIGCONT to this peer's process only.
     void stop();

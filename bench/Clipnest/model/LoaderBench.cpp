@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MixedClips.h"
 
+#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
-#include "Clipnest/model/ItemsHolder.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 

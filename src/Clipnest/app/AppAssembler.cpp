@@ -3,6 +3,7 @@
 #include "Clipnest/actions/ShortcutHandlers.h"
 #include "Clipnest/app/AppDelegate.h"
 #include "Clipnest/app/AskToQuitService.h"
+#include "Clipnest/app/ExchangeAssembler.h"
 #include "Clipnest/app/FixQuitService.h"
 #include "Clipnest/app/Program.h"
 #include "Clipnest/app/SessionMonitor.h"
@@ -15,6 +16,8 @@
 #include "Clipnest/model/KeepHistoryService.h"
 #include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/model/TransformManager.h"
+#include "Clipnest/model/TransformService.h"
 #include "Clipnest/statusitem/MenuBarManager.h"
 #include "Clipnest/statusitem/StatusMenu.h"
 #include "Clipnest/windows/CompactManager.h"
@@ -102,6 +105,20 @@ void assembleApp(Program& program, SingleInstance& single)
     program.signalWatcher = std::make_unique<Platform::SignalWatcher>();
     QObject::connect(program.signalWatcher.get(), &Platform::SignalWatcher::terminationRequested, qApp,
                      [] { QCoreApplication::exit(0); });
+}
+
+void assembleExchange(Program& program)
+{
+    program.exchange = std::make_unique<ExchangeAssembler>(ExchangeAssembler::Services{
+        .store = *program.store,
+        .preferences = *program.preferences,
+        .transforms = *program.transforms,
+        .transformService = *program.transformService,
+        .clipboard = *program.clipboard,
+        .openApp = [&delegate = *program.delegate] { delegate.applicationShouldHandleReopen(hasVisibleWindows()); },
+    });
+    QObject::connect(program.delegate.get(), &AppDelegate::didFinishLaunching, program.delegate.get(),
+                     [&exchange = *program.exchange] { exchange.serve(); });
 }
 
 } // namespace Clipnest

@@ -31,9 +31,14 @@ ClipboardManager::Collaborators capturedCollaborators()
         std::make_shared<RuleChecker>([] { return Store::shared().preference(); }, IgnoreSettings::shared());
     ClipboardManager::Collaborators collaborators;
     collaborators.pasteboard = &Platform::Pasteboard::general();
+    // A hidden setting: no pane shows it, but a user who copies huge things can raise it.
+    const std::optional<qint64> sizeLimit = Toolcrate::DefaultsValue<qint64>::from(
+        Toolcrate::UserDefaults::standard().object(QString::fromLatin1(ClipboardManager::itemSizeLimitKey)));
+    collaborators.pasteboard->setItemSizeLimit(sizeLimit.value_or(Platform::Pasteboard::defaultItemSizeLimit));
     collaborators.detectService = &DetectService::shared();
     collaborators.database = &Database::shared();
     collaborators.currentApp = [] { return FrontmostService::shared().currentApp(); };
+    collaborators.sourceApp = [](quint32 ownerWindow) { return FrontmostService::shared().sourceApp(ownerWindow); };
     collaborators.isAppAllowed = [rules](const ClipboardApp& app) { return rules->isAppAllowed(app); };
     collaborators.isPasteboardAllowed = [rules](const QList<Platform::PasteboardItem>& items) {
         return rules->isPasteboardAllowed(items);

@@ -5,6 +5,7 @@
 #include "Clipnest/actions/GlobalActionService.h"
 #include "Clipnest/actions/ShortcutHandlers.h"
 #include "Clipnest/app/AppDelegate.h"
+#include "Clipnest/app/ExchangeAssembler.h"
 #include "Clipnest/app/FixQuitService.h"
 #include "Clipnest/app/SessionMonitor.h"
 #include "Clipnest/capture/FrontmostService.h"

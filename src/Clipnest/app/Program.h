@@ -32,6 +32,7 @@ class CaptureTextManager;
 class ClipPasting;
 class CompactManager;
 class CopyService;
+class ExchangeAssembler;
 class FixQuitService;
 class FolderLoader;
 class FrontmostService;
@@ -100,6 +101,8 @@ struct Program
     std::unique_ptr<SessionMonitor> session;
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<Platform::SignalWatcher> signalWatcher;
+    // exchange
+    std::unique_ptr<ExchangeAssembler> exchange;
 };
 
 // One assembler per module; `main()` calls them in this order.
@@ -114,6 +117,7 @@ void assembleCapture(Program& program);
 void assembleActions(Program& program);
 void assembleStatusItem(Program& program);
 void assembleApp(Program& program, SingleInstance& single);
+void assembleExchange(Program& program);
 
 /// The copy road's collaborators over the installed services: the pasteboard, detection, the store, the capture
 /// rules, the copy sound and enrichment. The paste stacks, the source-application list, the status item and the

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/app/AppDelegate.h"
+#include "Clipnest/app/ExchangeAssembler.h"
 #include "Clipnest/app/Program.h"
 #include "Clipnest/app/SingleInstance.h"
 
@@ -11,6 +12,9 @@ using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char* argv[])
 {
+    if (Clipnest::ExchangeAssembler::isCommandLine(argc, argv))
+        return Clipnest::ExchangeAssembler::runCommandLine(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Clipnest"_s);
     QApplication::setOrganizationDomain(u"quietmill42.com"_s);
@@ -41,6 +45,7 @@ int main(int argc, char* argv[])
     Clipnest::assembleActions(program);
     Clipnest::assembleStatusItem(program);
     Clipnest::assembleApp(program, single);
+    Clipnest::assembleExchange(program);
 
     program.delegate->applicationDidFinishLaunching();
     const int status = QApplication::exec();

@@ -16,14 +16,15 @@ class ClipboardChecker
 {
 public:
     /// Records `changeCount` and answers whether the pasteboard changed since the last tick. The first tick only
-    /// records the count, so what the pasteboard holds at start is never captured. The count is never reset:
-    /// after a pause, a change made meanwhile is seen at the first tick.
+    /// records the count, so what the pasteboard holds at start is never captured.
     bool takeChangeCount(qint64 changeCount)
     {
         const qint64 last = m_lastChangeCount;
         m_lastChangeCount = changeCount;
         return last != -1 && last != changeCount;
     }
+    /// Takes `changeCount` as seen without looking at it: what was copied during a pause stays out.
+    void skipTo(qint64 changeCount) { m_lastChangeCount = changeCount; }
     qint64 lastChangeCount() const { return m_lastChangeCount; }
 
     bool isRepeat(const Detection& detection) const { return m_previousDetection && *m_previousDetection == detection; }

@@ -19,6 +19,9 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -77,6 +80,16 @@ ItemMetaService::TypeData orderedRawData(const Detection& detection)
     return data;
 }
 
+/// Long enough for the store and the enrichment to have let go of the copy's data.
+constexpr auto trimDelay = std::chrono::seconds(3);
+
+void giveMemoryBack()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
+
 qint32 clampedDimension(int value)
 {
     return static_cast<qint32>(std::clamp<qint64>(value, 0, std::numeric_limits<qint32>::max()));
@@ -89,26 +102,64 @@ ClipboardManager::ClipboardManager(Collaborators collaborators, QObject* parent)
 {
     m_timer.setInterval(pollInterval);
     connect(&m_timer, &QTimer::timeout, this, &ClipboardManager::tick);
+    m_burstTimer.setSingleShot(true);
+    connect(&m_burstTimer, &QTimer::timeout, this, [this] {
+        m_changeTickPending = false;
+        m_sinceChangeTick.start();
+        tick();
+    });
 }
 
 ClipboardManager::~ClipboardManager()
 {
+    if (isRunning())
+        stop(); // before anything goes: the pasteboard's thread calls into this object
     uninstall(this);
 }
 
 void ClipboardManager::start()
 {
+    if (!m_timer.isActive() && m_shared->pasteboard) {
+        Platform::Pasteboard* pasteboard = m_shared->pasteboard;
+        // The count of this moment, not of when the queue gets to it: a copy right after resuming is kept. The
+        // first start only takes the baseline, as the first tick would.
+        m_queue.async([this, count = pasteboard->changeCount()] { m_checker.skipTo(count); });
+        pasteboard->setChangeHandler([this](const Platform::Pasteboard::Change&) { pasteboardChanged(); });
+    }
     m_timer.start();
 }
 
 void ClipboardManager::stop()
 {
     m_timer.stop();
+    m_burstTimer.stop();
+    m_changeTickPending = false;
+    if (m_shared->pasteboard)
+        m_shared->pasteboard->setChangeHandler({});
 }
 
 void ClipboardManager::tick()
 {
+    if (m_checkQueued.exchange(true))
+        return; // the check already waiting reads the newest count
     m_queue.async([this] { checkPasteboard(); });
+}
+
+void ClipboardManager::pasteboardChanged()
+{
+    if (m_changeTickPending.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_timer.isActive()) {
+                m_changeTickPending = false;
+                return; // stopped meanwhile
+            }
+            const qint64 since = m_sinceChangeTick.isValid() ? m_sinceChangeTick.elapsed() : burstInterval.count();
+            m_burstTimer.start(int(std::max<qint64>(0, burstInterval.count() - since)));
+        },
+        Qt::QueuedConnection);
 }
 
 void ClipboardManager::waitForQueue()
@@ -118,15 +169,20 @@ void ClipboardManager::waitForQueue()
 
 void ClipboardManager::checkPasteboard()
 {
+    m_checkQueued = false;
     const Collaborators& c = *m_shared;
     if (!c.pasteboard || !m_checker.takeChangeCount(c.pasteboard->changeCount()))
         return;
-    const std::optional<ClipboardApp> app = c.currentApp ? c.currentApp() : std::nullopt;
-    if (!app)
-        return;
+    // Every copy has a source, so none is lost for want of one; the rules judge what is known of it.
+    const std::optional<ClipboardApp> app =
+        c.sourceApp ? c.sourceApp(c.pasteboard->ownerWindow())
+                    : (c.currentApp ? c.currentApp() : std::nullopt).value_or(ClipboardApp::unknownApp());
     if (c.isAppAllowed && !c.isAppAllowed(*app))
         return;
-    const QList<Platform::PasteboardItem> items = c.pasteboard->items();
+    const auto [readCount, items] = c.pasteboard->contents();
+    // Contents newer than the count looked at have now been seen: their own tick must not take them twice.
+    if (readCount > m_checker.lastChangeCount())
+        m_checker.skipTo(readCount);
     if (items.isEmpty())
         return;
     if (c.isPasteboardAllowed && !c.isPasteboardAllowed(items))
@@ -139,10 +195,19 @@ void ClipboardManager::checkPasteboard()
         found.push_back(Detection::multipleFiles(std::move(*urls)));
     else
         found = detections(allowed);
+    const bool stores = !found.empty();
     saveOnQueue(std::move(found), std::nullopt, std::nullopt, *app);
     // Also when nothing was stored: the application did copy.
     if (c.recordApp)
         c.recordApp(*app);
+    // Decoded pictures and long texts leave the heap with room the system only gets back from a trim; one
+    // trim after a run of copies is enough.
+    if (stores && !m_trimPending.exchange(true)) {
+        m_queue.asyncAfter(trimDelay, [this] {
+            m_trimPending = false;
+            giveMemoryBack();
+        });
+    }
 }
 
 QList<Platform::PasteboardItem> ClipboardManager::filterItems(const QList<Platform::PasteboardItem>& items) const

@@ -10,6 +10,7 @@
 #include "Platform/pasteboard/PasteboardItem.h"
 #include "Platform/store/ObjectId.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -47,7 +49,9 @@ struct CDClipboardItem;
 /// the one before it is written as a clip on the store's background context. Saves of every other caller
 /// (drops, captured text, shared text) run on the same queue, so the repeat test has one owner. Enrichment
 /// (link preview, picture file, recognised text, file size, new-clip transforms) finishes later and writes into
-/// the clip by its identifier, so a result for a clip deleted meanwhile changes nothing.
+/// the clip by its identifier, so a result for a clip deleted meanwhile changes nothing. Besides the timer, each
+/// change the pasteboard reports ticks at once, at most once per `burstInterval`, so close copies are each seen
+/// and a program that flips the clipboard all the time costs a bounded number of reads.
 ///
 /// Lives on the main thread; borrows every collaborator, which the composition root keeps alive for good.
 class ClipboardManager : public QObject, public Platform::ServiceSlot<ClipboardManager>
@@ -56,6 +60,11 @@ class ClipboardManager : public QObject, public Platform::ServiceSlot<ClipboardM
 
 public:
     static constexpr auto pollInterval = std::chrono::milliseconds(500);
+    /// The shortest time between two ticks asked for by pasteboard changes; the last change of a burst still
+    /// gets its tick.
+    static constexpr auto burstInterval = std::chrono::milliseconds(20);
+    /// The user-defaults key of the most bytes one type of a copy may hold (default 32 MiB).
+    static constexpr const char* itemSizeLimitKey = "maxClipSize";
     /// At most this many files of one clip get a bookmark.
     static constexpr int bookmarkedFileLimit = 10;
 
@@ -66,8 +75,11 @@ public:
         DetectService* detectService = nullptr;
         Database* database = nullptr;
 
-        /// The application the user works in, when it names itself fully; none while this program is in front.
+        /// The application the user works in, when it names itself; none while this program is in front.
         std::function<std::optional<ClipboardApp>()> currentApp;
+        /// The source of a copy whose contents the given display window owns. Unset: `currentApp`, else the
+        /// unknown application.
+        std::function<ClipboardApp(quint32 ownerWindow)> sourceApp;
         std::function<bool(const ClipboardApp&)> isAppAllowed;
         std::function<bool(const QList<Platform::PasteboardItem>&)> isPasteboardAllowed;
         std::function<bool(const Platform::PasteboardItem&)> isItemAllowed;
@@ -105,15 +117,15 @@ public:
     explicit ClipboardManager(Collaborators collaborators, QObject* parent = nullptr);
     ~ClipboardManager() override;
 
-    /// Starts or restarts the poll timer. Main thread.
+    /// Starts or restarts the poll timer and follows the pasteboard's changes. Main thread. Coming out of a
+    /// pause, what was copied meanwhile is passed over: a pause keeps everything copied during it out.
     void start();
-    /// Stops the poll. The change count seen last is kept: when the pasteboard changed meanwhile, the first
-    /// tick after `start` captures what it holds then.
+    /// Stops the poll. Main thread.
     void stop();
     bool isRunning() const { return m_timer.isActive(); }
 
     /// Checks the pasteboard once on the queue and returns; the timer's step, also used by the read-clipboard
-    /// shortcut while the poll is stopped. Main thread.
+    /// shortcut while the poll is stopped. A tick while one is still waiting on the queue adds nothing. Main thread.
     void tick();
 
     /// The items that pass the ignore words and ignored folders, in their order. Any thread.
@@ -136,6 +148,8 @@ private:
     using Shared = std::shared_ptr<const Collaborators>;
 
     void checkPasteboard();
+    /// A change the pasteboard reported; any thread.
+    void pasteboardChanged();
     void saveOnQueue(std::vector<Detection> detections, const std::optional<Folder>& folder,
                      const std::optional<QString>& name, const ClipboardApp& app);
 
@@ -154,6 +168,11 @@ private:
     Shared m_shared;
     ClipboardChecker m_checker; // on m_queue only
     QTimer m_timer;
+    QTimer m_burstTimer;
+    QElapsedTimer m_sinceChangeTick; // main thread
+    std::atomic_bool m_changeTickPending{false};
+    std::atomic_bool m_checkQueued{false};
+    std::atomic_bool m_trimPending{false};
     // Last, so that its thread is joined while everything its tasks use is still alive.
     Platform::DispatchQueue m_queue{QStringLiteral("ClipboardManager.Queue")};
 };

@@ -61,8 +61,7 @@ std::optional<Platform::RunningApplication> FrontmostService::frontmostApp() con
 std::optional<Platform::RunningApplication> FrontmostService::currentApplication() const
 {
     const std::optional<Platform::RunningApplication> app = frontmostApp();
-    if (!app || !m_workspace || app->localizedName.isEmpty() || app->bundleIdentifier.isEmpty() ||
-        app->bundleUrl.isEmpty())
+    if (!app || !m_workspace || !app->isIdentified() || app->localizedName.isEmpty())
         return std::nullopt;
     const std::optional<Platform::RunningApplication> active = m_workspace->frontmostApplication();
     if (!active || !active->isSameApplication(*app))
@@ -76,6 +75,19 @@ std::optional<ClipboardApp> FrontmostService::currentApp() const
     if (!app)
         return std::nullopt;
     return ClipboardApp{std::nullopt, app->localizedName, app->bundleUrl, app->bundleIdentifier};
+}
+
+ClipboardApp FrontmostService::sourceApp(quint32 ownerWindow) const
+{
+    if (m_workspace && ownerWindow != 0) {
+        if (std::optional<Platform::RunningApplication> owner = m_workspace->applicationOfWindow(ownerWindow);
+            owner && !owner->localizedName.isEmpty()) {
+            if (isOwnApplication(*owner))
+                return ClipboardApp::ownApp();
+            return ClipboardApp{std::nullopt, owner->localizedName, owner->bundleUrl, owner->bundleIdentifier};
+        }
+    }
+    return currentApp().value_or(ClipboardApp::unknownApp());
 }
 
 } // namespace Clipnest

@@ -34,11 +34,14 @@ public:
     /// Takes the current frontmost application and follows activations from then on. Main thread, once.
     void start();
     std::optional<Platform::RunningApplication> frontmostApp() const;
-    /// `frontmostApp` while it is still the active application and names itself fully; none otherwise, and
-    /// so none while this program's own windows are in front.
+    /// `frontmostApp` while it is still the active application and names itself; none otherwise, and so none
+    /// while this program's own windows are in front.
     std::optional<Platform::RunningApplication> currentApplication() const;
     /// `currentApplication` as the source-application record of a new clip.
     std::optional<ClipboardApp> currentApp() const;
+    /// The source of a copy whose contents `ownerWindow` owns: the owner's application where the display names
+    /// it, else `currentApp`, else the unknown application. Never none, so no copy is dropped for want of one.
+    ClipboardApp sourceApp(quint32 ownerWindow) const;
 
     /// Whether `application` is this program itself.
     static bool isOwnApplication(const Platform::RunningApplication& application);

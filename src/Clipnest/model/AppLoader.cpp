@@ -49,7 +49,7 @@ void AppLoader::load(std::shared_ptr<Platform::Context> context)
     });
 }
 
-void AppLoader::publish(const std::vector<CDClipboardApp>& objects)
+std::vector<ClipboardApp> AppLoader::records(const std::vector<CDClipboardApp>& objects)
 {
     std::vector<ClipboardApp> apps;
     QSet<QString> names;
@@ -60,8 +60,26 @@ void AppLoader::publish(const std::vector<CDClipboardApp>& objects)
         names.insert(app->name);
         apps.push_back(std::move(*app));
     }
+    return apps;
+}
+
+std::vector<ClipboardApp> AppLoader::fetch(Platform::Context& context)
+{
+    Platform::FetchRequest request(CDClipboardApp::entityName);
+    request.sortDescriptors = {{u"name"_s, true}};
+    const auto objects = context.fetch(request);
+    if (!objects)
+        return {};
+    std::vector<CDClipboardApp> apps;
+    for (const Platform::ManagedObject& object : *objects)
+        apps.push_back(CDClipboardApp::fromObject(object));
+    return records(apps);
+}
+
+void AppLoader::publish(const std::vector<CDClipboardApp>& objects)
+{
     QPointer<AppLoader> guard(this);
-    Platform::DispatchQueue::main().async([guard, apps = std::move(apps)]() mutable {
+    Platform::DispatchQueue::main().async([guard, apps = records(objects)]() mutable {
         if (!guard)
             return;
         {

@@ -40,11 +40,15 @@ public:
     void addIfNeeded(const ClipboardApp& app);
     /// Waits until the loads asked for so far have run (tests and shutdown).
     void waitUntilLoaded();
+    /// The applications of `context` as `apps` lists them; call it on the context's queue. Empty when the
+    /// fetch fails.
+    static std::vector<ClipboardApp> fetch(Platform::Context& context);
 
 signals:
     void appsChanged();
 
 private:
+    static std::vector<ClipboardApp> records(const std::vector<CDClipboardApp>& objects);
     void publish(const std::vector<CDClipboardApp>& objects);
 
     Database& m_database;

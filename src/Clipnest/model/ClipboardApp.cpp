@@ -29,6 +29,12 @@ const ClipboardApp& ClipboardApp::ownApp()
     return app;
 }
 
+ClipboardApp ClipboardApp::unknownApp()
+{
+    // The name is the list's key for it, so it follows the language like every other application's name.
+    return ClipboardApp{std::nullopt, qtTrId("app.unknown"), QUrl(), u"unknown"_s};
+}
+
 size_t qHash(const ClipboardApp& app, size_t seed)
 {
     return qHashMulti(seed, app.name, app.bundleId);

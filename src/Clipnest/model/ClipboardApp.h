@@ -30,6 +30,9 @@ struct ClipboardApp
     static tl::expected<ClipboardApp, RecordError> fromStored(const CDClipboardApp& app);
     /// Clipnest itself: the source of content that arrives while no other application is known.
     static const ClipboardApp& ownApp();
+    /// The source of a copy when the display names no application for it, neither the owner nor the window in
+    /// front.
+    static ClipboardApp unknownApp();
 
     friend bool operator==(const ClipboardApp&, const ClipboardApp&) = default;
 };

@@ -38,6 +38,8 @@ struct Database::Shared : std::enable_shared_from_this<Database::Shared>
 {
     Options options;
     mutable std::mutex mutex;
+    /// Held for a whole set-up, so two callers never build the store at the same time.
+    std::recursive_mutex setupMutex;
     std::shared_ptr<Platform::Store> store;
     std::shared_ptr<Platform::CloudMirror> mirror;
     std::shared_ptr<Platform::Context> context;
@@ -133,6 +135,7 @@ Database::~Database()
 
 void Database::setup(bool enablesSync)
 {
+    std::lock_guard setupLock(m_shared->setupMutex);
     // The swap must not lose what the old context has not written yet.
     if (const auto old = m_shared->currentContext())
         old->performAndWait([&] {
@@ -166,6 +169,15 @@ void Database::setup(bool enablesSync)
     }
     // Posted also when opening failed, so waiting loaders go on (and find the earlier store, or none).
     Platform::NotificationCenter::defaultCenter().post(didSetupContainer);
+}
+
+bool Database::setupIfNeeded(bool enablesSync)
+{
+    std::lock_guard setupLock(m_shared->setupMutex);
+    if (container())
+        return false;
+    setup(enablesSync);
+    return true;
 }
 
 std::shared_ptr<Platform::Store> Database::container() const

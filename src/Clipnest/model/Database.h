@@ -71,6 +71,9 @@ public:
     /// Saves what the old context still holds, opens the store (a file that cannot be used is kept aside and a
     /// fresh one made), installs it with a new background context and posts "didSetupContainer".
     void setup(bool enablesSync);
+    /// The same when there is no store yet, for callers that may come before the launch has built it (scripts
+    /// and the command line); waits for a set-up under way instead of starting a second one. True when it built.
+    bool setupIfNeeded(bool enablesSync);
     std::shared_ptr<Platform::Store> container() const;
     std::shared_ptr<Platform::CloudMirror> mirror() const;
     std::shared_ptr<Platform::Context> backgroundContext() const;

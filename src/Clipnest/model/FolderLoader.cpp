@@ -205,16 +205,19 @@ std::vector<Folder> FolderFetcher::fetch(Database& database)
     if (!context)
         return {};
     std::vector<Folder> folders;
-    context->performAndWait([&] {
-        const auto objects = context->fetch(newestFirst());
-        if (!objects)
-            return;
-        std::vector<CDCollection> collections;
-        for (const Platform::ManagedObject& object : *objects)
-            collections.push_back(CDCollection::fromObject(object));
-        folders = records(collections);
-    });
+    context->performAndWait([&] { folders = fetch(*context); });
     return folders;
+}
+
+std::vector<Folder> FolderFetcher::fetch(Platform::Context& context)
+{
+    const auto objects = context.fetch(newestFirst());
+    if (!objects)
+        return {};
+    std::vector<CDCollection> collections;
+    for (const Platform::ManagedObject& object : *objects)
+        collections.push_back(CDCollection::fromObject(object));
+    return records(collections);
 }
 
 } // namespace Clipnest

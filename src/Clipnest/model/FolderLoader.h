@@ -82,6 +82,8 @@ namespace FolderFetcher
 {
 /// Newest first, one per id; empty without a store. Waits for the store's queue.
 std::vector<Folder> fetch(Database& database);
+/// The same from `context`, on its queue; empty when the fetch fails.
+std::vector<Folder> fetch(Platform::Context& context);
 } // namespace FolderFetcher
 
 } // namespace Clipnest

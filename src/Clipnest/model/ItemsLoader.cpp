@@ -3,7 +3,7 @@
 
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
-#include "Clipnest/model/ItemsHolder.h"
+#include "Clipnest/model/ListItems.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/FRCHandler.h"
@@ -39,24 +39,27 @@ bool alwaysKept(ItemType type)
 
 } // namespace
 
-std::shared_ptr<ItemsLoader> ItemsLoader::create(ItemsHolder& holder, Database& database)
+std::shared_ptr<ItemsLoader> ItemsLoader::create(ListItems& list, Database& database)
 {
-    return std::shared_ptr<ItemsLoader>(new ItemsLoader(holder, database));
+    return std::shared_ptr<ItemsLoader>(new ItemsLoader(list, database));
 }
 
-ItemsLoader::ItemsLoader(ItemsHolder& holder, Database& database) : m_holder(&holder), m_database(database) {}
+ItemsLoader::ItemsLoader(ListItems& list, Database& database) : m_list(&list), m_database(database) {}
 
 ItemsLoader::~ItemsLoader() = default;
 
 void ItemsLoader::load(Platform::FetchRequest request)
 {
-    setupQueue().async([weak = weak_from_this(), request = std::move(request)] {
-        if (const auto self = weak.lock())
-            self->performLoad(request);
+    const quint64 generation = ++m_generation;
+    setupQueue().async([weak = weak_from_this(), request = std::move(request), generation] {
+        const auto self = weak.lock();
+        // A newer load waits behind this one and replaces it anyway.
+        if (self && self->m_generation.load() == generation)
+            self->performLoad(request, generation);
     });
 }
 
-void ItemsLoader::performLoad(const Platform::FetchRequest& request)
+void ItemsLoader::performLoad(const Platform::FetchRequest& request, quint64 generation)
 {
     const auto context = m_database.backgroundContext();
     if (!context)
@@ -72,33 +75,37 @@ void ItemsLoader::performLoad(const Platform::FetchRequest& request)
                 const auto self = weak.lock();
                 const auto alive = handler.lock();
                 if (self && alive && alive->frc)
-                    self->convert(objects, alive->frc->fetchRequest().fetchLimit);
+                    self->convert(objects, alive->frc->fetchRequest().fetchLimit, alive->deliveredGeneration);
             };
             handler = m_fetchController;
+            handler->generation = generation;
             handler->observe(context, request);
             return;
         }
         handler = m_fetchController;
     }
     // The request is copied on the context's queue, where the controller refreshes.
-    context->performAndWait([&] { handler->update(request); });
+    context->performAndWait([&] {
+        handler->generation = generation;
+        handler->update(request);
+    });
 }
 
-void ItemsLoader::convert(const std::vector<CDClipboardItem>& objects, int limit)
+void ItemsLoader::convert(const std::vector<CDClipboardItem>& objects, int limit, quint64 generation)
 {
     std::vector<ClipboardItem> records;
     records.reserve(objects.size());
     for (const CDClipboardItem& object : objects)
         if (auto record = ClipboardItem::fromStored(object))
             records.push_back(std::move(*record));
-    processQueue().async([weak = weak_from_this(), records = std::move(records), limit]() mutable {
+    processQueue().async([weak = weak_from_this(), records = std::move(records), limit, generation]() mutable {
         const auto self = weak.lock();
-        if (!self || !self->m_holder)
+        if (!self || !self->m_list || self->m_generation.load() != generation)
             return;
         auto items = process(std::move(records), limit > 0 ? limit : defaultLimit);
-        Platform::DispatchQueue::main().async([weak, items = std::move(items)]() mutable {
+        Platform::DispatchQueue::main().async([weak, items = std::move(items), generation]() mutable {
             if (const auto self = weak.lock())
-                self->publish(std::move(items));
+                self->publish(std::move(items), generation);
         });
     });
 }
@@ -143,18 +150,19 @@ std::vector<ClipboardItem> ItemsLoader::dedupe(std::vector<ClipboardItem> record
     return kept;
 }
 
-void ItemsLoader::publish(std::vector<ClipboardItem> items)
+void ItemsLoader::publish(std::vector<ClipboardItem> items, quint64 generation)
 {
-    const QPointer<ItemsHolder> holder = m_holder;
-    if (!holder)
+    // Checked again here: the newer load may have been asked for while this result was on its way.
+    const QPointer<ListItems> list = m_list;
+    if (!list || m_generation.load() != generation)
         return;
-    const std::vector<ClipboardItem>& current = holder->items();
+    const std::vector<ClipboardItem>& current = list->items();
     const bool newerOnTop = !items.empty() && !current.empty() && items.front().createdAt > current.front().createdAt;
-    holder->setItems(std::move(items));
+    list->setItems(std::move(items));
     if (m_didProcess)
         m_didProcess();
-    if (newerOnTop && holder && holder->controller())
-        holder->controller()->selectItem(0);
+    if (newerOnTop && list && list->controller())
+        list->controller()->selectItem(0);
 }
 
 std::optional<QByteArray> RichTextService::data(Database& database, const ClipboardItem& item)

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,13 +23,14 @@ namespace Clipnest
 
 struct CDClipboardItem;
 class Database;
-class ItemsHolder;
+class ListItems;
 
 /// Turns the stored clips one fetch request selects into the records one clip list shows, and keeps them
 /// current: it fetches through a controller on the database's background context, converts there, filters,
-/// hides repeats near the top and numbers on "ItemsLoader.ProcessQueue", and publishes into its holder on the
-/// main queue. Loads run on "ItemsLoader.SetupQueue". Made with `create`; refers to its holder weakly, and
-/// every queued step holds the loader weakly, so work for a released loader ends quietly.
+/// hides repeats near the top and numbers on "ItemsLoader.ProcessQueue", and publishes into its list on the
+/// main queue. Loads run on "ItemsLoader.SetupQueue". Only the newest load is published: a load asked for
+/// before another one ends unpublished, whatever order their results come in. Made with `create`; refers to
+/// its list weakly, and every queued step holds the loader weakly, so work for a released loader ends quietly.
 class ItemsLoader : public std::enable_shared_from_this<ItemsLoader>
 {
 public:
@@ -37,10 +39,10 @@ public:
     /// How many records near the top are checked for a repeated text.
     static constexpr int repeatWindow = 6;
 
-    static std::shared_ptr<ItemsLoader> create(ItemsHolder& holder, Database& database);
+    static std::shared_ptr<ItemsLoader> create(ListItems& list, Database& database);
     ~ItemsLoader();
 
-    /// Schedules a load of `request` and returns at once.
+    /// Schedules a load of `request` in place of any earlier one and returns at once. Main thread.
     void load(Platform::FetchRequest request);
     /// Runs on the main queue after every publish. Set it on the main thread.
     void setDidProcess(std::function<void()> didProcess) { m_didProcess = std::move(didProcess); }
@@ -53,12 +55,14 @@ public:
     static std::vector<ClipboardItem> dedupe(std::vector<ClipboardItem> records);
 
 private:
-    ItemsLoader(ItemsHolder& holder, Database& database);
-    void performLoad(const Platform::FetchRequest& request);
-    void convert(const std::vector<CDClipboardItem>& objects, int limit);
-    void publish(std::vector<ClipboardItem> items);
+    ItemsLoader(ListItems& list, Database& database);
+    void performLoad(const Platform::FetchRequest& request, quint64 generation);
+    void convert(const std::vector<CDClipboardItem>& objects, int limit, quint64 generation);
+    void publish(std::vector<ClipboardItem> items, quint64 generation);
 
-    QPointer<ItemsHolder> m_holder;
+    QPointer<ListItems> m_list;
+    /// The number of the newest load asked for; results of another number are stale.
+    std::atomic<quint64> m_generation{0};
     Database& m_database;
     std::function<void()> m_didProcess;
     std::mutex m_mutex;

@@ -18,6 +18,8 @@ public:
     /// Makes row `index` the only selected one and scrolls it to the vertical centre; nothing when the list
     /// has no such row.
     virtual void selectItem(int index) = 0;
+    /// Closes the clip preview beside the list, when one is shown.
+    virtual void closePopover() = 0;
 };
 
 } // namespace Clipnest

@@ -132,23 +132,26 @@ void PreferenceManager::seedIgnoreList()
     m_hasSeededIgnoreList.setWrappedValue(true);
 }
 
+TransformListDecoding PreferenceManager::readTransforms(Snugstore::Storage& storage)
+{
+    if (!storage.exists(transformsKey))
+        return {};
+    TransformListDecoding decoded{{}, false};
+    if (const auto bytes = storage.loadData(transformsKey))
+        decoded = Transform::decodeListLeniently(*bytes);
+    return decoded;
+}
+
 void PreferenceManager::loadTransforms()
 {
     if (!m_storage)
         return;
     QPointer<PreferenceManager> guard(this);
     m_queue->async([this, guard] {
-        std::vector<Transform> transforms;
-        bool readable = true;
-        if (m_storage->exists(transformsKey)) {
-            // One bad record costs only itself; the file still holds it, so it goes aside before a save.
-            TransformListDecoding decoded{{}, false};
-            if (const auto bytes = m_storage->loadData(transformsKey))
-                decoded = Transform::decodeListLeniently(*bytes);
-            transforms = std::move(decoded.transforms);
-            if (!decoded.isComplete)
-                readable = keepAside(transformsKey);
-        }
+        TransformListDecoding decoded = readTransforms(*m_storage);
+        std::vector<Transform> transforms = std::move(decoded.transforms);
+        // One bad record costs only itself; the file still holds it, so it goes aside before a save.
+        const bool readable = decoded.isComplete || keepAside(transformsKey);
         Platform::DispatchQueue::main().async([guard, transforms = std::move(transforms), readable]() mutable {
             if (!guard)
                 return;

@@ -24,6 +24,7 @@ namespace Clipnest
 
 class Store;
 class TransformManager;
+struct TransformListDecoding;
 
 /// Keeps the settings record and the transform list on disk, in the store folder "Default" of the data folder
 /// under the keys "preference" and "transforms", and seeds the ignored applications once with the password
@@ -57,6 +58,9 @@ public:
     /// Reads the transform list off the main thread, then installs it and seeds the built-ins into an empty
     /// list on the main thread, and emits `transformsLoaded`.
     void loadTransforms();
+    /// The stored transform list as far as it decodes, without changing any file: an empty list when there is
+    /// none. Any thread.
+    static TransformListDecoding readTransforms(Snugstore::Storage& storage);
 
     bool hasStorage() const { return m_storage != nullptr; }
     bool hasSeededIgnoreList() const { return m_hasSeededIgnoreList.wrappedValue(); }

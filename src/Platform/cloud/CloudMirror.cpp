@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CloudMirror.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace Platform
 {
@@ -13,6 +17,69 @@ CloudMirror::CloudMirror(std::shared_ptr<Store> store, QString containerIdentifi
 CloudMirror::AccountStatus CloudMirror::accountStatus() const
 {
     return !m_folder.isEmpty() && QFileInfo(m_folder).isDir() ? AccountStatus::available : AccountStatus::noAccount;
+}
+
+tl::expected<CloudQueryResults, CloudError> CloudMirror::query(const QString& zoneName, const QString& recordType,
+                                                               std::function<bool(const CloudRecord&)> predicate,
+                                                               int resultsLimit) const
+{
+    if (accountStatus() != AccountStatus::available)
+        return tl::unexpected(CloudError{CloudError::Kind::noAccount, u"No mirror folder is set."_s});
+    const QDir zone(QDir(m_folder).filePath(m_containerIdentifier + u'/' + zoneName));
+    if (!zone.exists())
+        return tl::unexpected(CloudError{CloudError::Kind::zoneNotFound, u"The mirror holds no records yet."_s});
+    const QDir records(zone.filePath(recordType));
+    // The list is taken once, so later pages neither repeat nor skip records written meanwhile.
+    auto snapshot = std::make_shared<CloudQueryCursor::Snapshot>();
+    snapshot->folder = records.path();
+    snapshot->files = records.entryList({u"*.json"_s}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    snapshot->predicate = std::move(predicate);
+    CloudQueryCursor start;
+    start.m_snapshot = std::move(snapshot);
+    return query(start, resultsLimit);
+}
+
+tl::expected<CloudQueryResults, CloudError> CloudMirror::query(const CloudQueryCursor& cursor, int resultsLimit) const
+{
+    const auto& snapshot = cursor.m_snapshot;
+    if (!snapshot)
+        return tl::unexpected(CloudError{CloudError::Kind::unreadable, u"The query has ended."_s});
+    if (!QFileInfo(snapshot->folder).isDir() && !snapshot->files.isEmpty())
+        return tl::unexpected(CloudError{CloudError::Kind::unreadable, u"The mirror folder is gone."_s});
+    CloudQueryResults results;
+    const int limit = std::clamp(resultsLimit, 1, maximumResults);
+    qsizetype next = cursor.m_next;
+    for (; next < snapshot->files.size() && static_cast<int>(results.records.size()) < limit; ++next) {
+        const QString& name = snapshot->files[next];
+        QFile file(QDir(snapshot->folder).filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (file.exists())
+                results.records.push_back(
+                    tl::unexpected(CloudError{CloudError::Kind::unreadable, name + u": "_s + file.errorString()}));
+            continue; // removed since the list was taken: as if deleted
+        }
+        if (file.size() > maximumRecordSize) {
+            results.records.push_back(
+                tl::unexpected(CloudError{CloudError::Kind::unreadable, name + u": the record is too large"_s}));
+            continue;
+        }
+        auto record = CloudRecord::fromJson(file.read(maximumRecordSize));
+        if (!record) {
+            results.records.push_back(
+                tl::unexpected(CloudError{CloudError::Kind::unreadable, name + u": not a record"_s}));
+            continue;
+        }
+        if (record->deleted || (snapshot->predicate && !snapshot->predicate(*record)))
+            continue;
+        results.records.push_back(std::move(*record));
+    }
+    if (next < snapshot->files.size()) {
+        CloudQueryCursor more;
+        more.m_snapshot = snapshot;
+        more.m_next = next;
+        results.cursor = std::move(more);
+    }
+    return results;
 }
 
 } // namespace Platform

@@ -1,14 +1,58 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
+#include "Platform/cloud/CloudRecord.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <functional>
 #include <memory>
+#include <tl/expected.hpp>
+#include <vector>
 
 namespace Platform
 {
 
 class Store;
+
+struct CloudError
+{
+    enum class Kind
+    {
+        /// No mirror folder has been set, or it is gone.
+        noAccount,
+        /// The zone was never written (sync never ran with this folder).
+        zoneNotFound,
+        /// A record or a folder of the mirror could not be read.
+        unreadable,
+    };
+    Kind kind = Kind::unreadable;
+    QString message;
+};
+
+/// Where a query stopped; hand it back to `CloudMirror::query` for the next results.
+class CloudQueryCursor
+{
+private:
+    friend class CloudMirror;
+    struct Snapshot
+    {
+        QString folder;
+        QStringList files;
+        std::function<bool(const CloudRecord&)> predicate;
+    };
+    std::shared_ptr<const Snapshot> m_snapshot;
+    qsizetype m_next = 0;
+};
+
+struct CloudQueryResults
+{
+    /// Each matching record, or why one could not be read.
+    std::vector<tl::expected<CloudRecord, CloudError>> records;
+    /// Present while more results follow.
+    std::optional<CloudQueryCursor> cursor;
+};
 
 /// The mirror of a store's records in a folder the user chooses (a synced folder, for example). This is the
 /// switch only: a store opened with sync on carries a mirror, one opened with sync off carries none; the
@@ -29,6 +73,21 @@ public:
     /// "No account" until a mirror folder that exists has been set.
     AccountStatus accountStatus() const;
     const std::shared_ptr<Store>& store() const { return m_store; }
+
+    /// The largest number of results one query gives; more come through the cursor.
+    static constexpr int maximumResults = 400;
+    /// A record file larger than this is damage and is reported, not read.
+    static constexpr qint64 maximumRecordSize = 16LL * 1024 * 1024;
+
+    /// The records of `recordType` in `zoneName` that pass `predicate` (all when none), at most
+    /// `resultsLimit` of them, in record-name order; deleted records are left out. Records live in
+    /// folder/containerIdentifier/zoneName/recordType/, one "<name>.json" file each.
+    [[nodiscard]] tl::expected<CloudQueryResults, CloudError>
+    query(const QString& zoneName, const QString& recordType, std::function<bool(const CloudRecord&)> predicate = {},
+          int resultsLimit = maximumResults) const;
+    /// The results after `cursor`.
+    [[nodiscard]] tl::expected<CloudQueryResults, CloudError> query(const CloudQueryCursor& cursor,
+                                                                    int resultsLimit = maximumResults) const;
 
 private:
     std::shared_ptr<Store> m_store;

@@ -11,6 +11,7 @@ struct MemoryPasteboard::Impl
     mutable std::mutex mutex;
     qint64 changeCount = 0;
     QList<PasteboardItem> items;
+    quint32 ownerWindow = 0;
 };
 
 MemoryPasteboard::MemoryPasteboard() : m_impl(std::make_unique<Impl>()) {}
@@ -40,11 +41,38 @@ void MemoryPasteboard::writeObject(PasteboardItem item)
     m_impl->items.append(std::move(item));
 }
 
+bool MemoryPasteboard::clearContents()
+{
+    setItems({});
+    return true;
+}
+
 void MemoryPasteboard::setItems(QList<PasteboardItem> items)
 {
+    qint64 count = 0;
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->items = std::move(items);
+        count = ++m_impl->changeCount;
+    }
+    notifyChanged({count, false});
+}
+
+} // namespace Platform
+
+namespace Platform
+{
+
+quint32 MemoryPasteboard::ownerWindow() const
+{
     std::lock_guard lock(m_impl->mutex);
-    m_impl->items = std::move(items);
-    ++m_impl->changeCount;
+    return m_impl->ownerWindow;
+}
+
+void MemoryPasteboard::setOwnerWindow(quint32 window)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->ownerWindow = window;
 }
 
 } // namespace Platform

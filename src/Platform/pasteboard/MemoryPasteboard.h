@@ -20,8 +20,11 @@ public:
     QList<PasteboardItem> items() override;
     void write(QList<PasteboardItem> items) override;
     void writeObject(PasteboardItem item) override;
+    bool clearContents() override;
 
     void setItems(QList<PasteboardItem> items);
+    quint32 ownerWindow() const override;
+    void setOwnerWindow(quint32 window);
 
 private:
     struct Impl;

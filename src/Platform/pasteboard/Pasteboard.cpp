@@ -9,7 +9,22 @@
 namespace Platform
 {
 
+Pasteboard::Pasteboard() = default;
+
 Pasteboard::~Pasteboard() = default;
+
+void Pasteboard::setChangeHandler(ChangeHandler handler)
+{
+    std::lock_guard lock(m_handlerMutex);
+    m_changeHandler = std::move(handler);
+}
+
+void Pasteboard::notifyChanged(const Change& change)
+{
+    std::lock_guard lock(m_handlerMutex);
+    if (m_changeHandler)
+        m_changeHandler(change);
+}
 
 namespace
 {
@@ -22,6 +37,7 @@ public:
     QList<PasteboardItem> items() override { return {}; }
     void write(QList<PasteboardItem>) override {}
     void writeObject(PasteboardItem) override {}
+    bool clearContents() override { return true; }
 };
 
 /// The item's image types, lossless ones first.

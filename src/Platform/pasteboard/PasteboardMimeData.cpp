@@ -37,6 +37,9 @@ PasteboardMimeData::PasteboardMimeData(QList<PasteboardItem> items) : m_items(st
 {
     for (const PasteboardItem& item : m_items) {
         for (const PasteboardType& type : item.types()) {
+            // Clips kept before the protocol's own targets were told apart may still carry some.
+            if (X11TargetTable::isProtocolTarget(type.identifier().toUtf8()))
+                continue;
             for (const QString& format : formatsOf(type)) {
                 if (m_typeOfFormat.contains(format))
                     continue;

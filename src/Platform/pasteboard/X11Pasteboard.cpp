@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Pasteboard.h"
 
+#include "Platform/base/Log.h"
 #include "Platform/pasteboard/PasteboardMimeData.h"
 #include "Platform/pasteboard/X11TargetTable.h"
 
@@ -42,7 +43,13 @@ enum class Outcome
 {
     answered,
     refused,
+    /// No answer within the time limit.
     stalled,
+    /// Answers came, but not all of them within the read's deadline.
+    overdue,
+    /// A new owner came while the answer was on its way.
+    superseded,
+    tooLarge,
 };
 
 struct Transfer
@@ -50,6 +57,7 @@ struct Transfer
     Outcome outcome = Outcome::refused;
     QByteArray bytes;
     xcb_atom_t type = XCB_ATOM_NONE;
+    qint64 size = 0; // what a too large answer said it held
 };
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const QByteArray& name)
@@ -78,6 +86,8 @@ struct Snapshot
 struct X11Pasteboard::Impl : std::enable_shared_from_this<X11Pasteboard::Impl>
 {
     std::chrono::milliseconds timeLimit{};
+    std::chrono::milliseconds transferLimit{};
+    std::atomic<qint64> itemSizeLimit{Pasteboard::defaultItemSizeLimit};
 
     // The watcher: its own connection, read only by its thread.
     xcb_connection_t* watchConnection = nullptr;
@@ -85,6 +95,9 @@ struct X11Pasteboard::Impl : std::enable_shared_from_this<X11Pasteboard::Impl>
     std::thread watcher;
     std::atomic<qint64> changeCount{0};
     std::atomic<uint32_t> ownerTime{XCB_CURRENT_TIME};
+    std::atomic<uint32_t> owner{XCB_WINDOW_NONE};
+    // Set before the watcher starts; called on the watcher's thread.
+    std::function<void(const Pasteboard::Change&)> notify;
 
     // The reader: everything below is guarded by readMutex.
     std::mutex readMutex;
@@ -95,6 +108,7 @@ struct X11Pasteboard::Impl : std::enable_shared_from_this<X11Pasteboard::Impl>
 
     ~Impl();
     bool startWatcher();
+    void stopWatcher();
     void watch();
 
     bool ensureReader();
@@ -102,24 +116,29 @@ struct X11Pasteboard::Impl : std::enable_shared_from_this<X11Pasteboard::Impl>
     xcb_atom_t atom(const QByteArray& name);
     QList<QByteArray> atomNames(const QList<xcb_atom_t>& list);
     xcb_generic_event_t* waitFor(Clock::time_point deadline, const std::function<bool(xcb_generic_event_t*)>& wanted);
-    Transfer transfer(const QByteArray& target);
+    Transfer transfer(const QByteArray& target, qint64 snapshotCount);
 
-    QList<PasteboardItem> items();
+    Pasteboard::Contents contents();
     std::optional<QByteArray> read(Snapshot& snapshot, const X11TargetTable::Source& source);
 };
 
 X11Pasteboard::Impl::~Impl()
 {
-    if (watcher.joinable()) {
-        const uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
-        watcher.join();
-    }
+    stopWatcher();
     if (wakeFd >= 0)
         ::close(wakeFd);
     if (watchConnection)
         xcb_disconnect(watchConnection);
     dropReader();
+}
+
+void X11Pasteboard::Impl::stopWatcher()
+{
+    if (!watcher.joinable())
+        return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
+    watcher.join();
 }
 
 bool X11Pasteboard::Impl::startWatcher()
@@ -161,16 +180,19 @@ void X11Pasteboard::Impl::watch()
         xcb_get_extension_data(watchConnection, &xcb_xfixes_id)->first_event + XCB_XFIXES_SELECTION_NOTIFY;
     pollfd fds[2] = {{xcb_get_file_descriptor(watchConnection), POLLIN, 0}, {wakeFd, POLLIN, 0}};
     while (!xcb_connection_has_error(watchConnection)) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(watchConnection)) {
-            if ((event->response_type & 0x7f) == selectionNotify) {
-                const auto* notify = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(event);
+        while (xcb_generic_event_t* generic = xcb_poll_for_event(watchConnection)) {
+            if ((generic->response_type & 0x7f) == selectionNotify) {
+                const auto* event = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(generic);
+                const bool gone =
+                    event->subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER || event->owner == XCB_WINDOW_NONE;
                 // A vanished owner leaves no time to bind later reads to.
-                ownerTime = notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER
-                                ? notify->selection_timestamp
-                                : uint32_t(XCB_CURRENT_TIME);
-                ++changeCount;
+                ownerTime = gone ? uint32_t(XCB_CURRENT_TIME) : event->selection_timestamp;
+                owner = gone ? uint32_t(XCB_WINDOW_NONE) : event->owner;
+                const qint64 count = ++changeCount;
+                if (notify)
+                    notify({count, gone});
             }
-            std::free(event);
+            std::free(generic);
         }
         if (::poll(fds, 2, -1) < 0 && errno != EINTR)
             return;
@@ -262,7 +284,7 @@ xcb_generic_event_t* X11Pasteboard::Impl::waitFor(Clock::time_point deadline,
     }
 }
 
-Transfer X11Pasteboard::Impl::transfer(const QByteArray& target)
+Transfer X11Pasteboard::Impl::transfer(const QByteArray& target, qint64 snapshotCount)
 {
     const xcb_atom_t selection = atom("CLIPBOARD");
     const xcb_atom_t targetAtom = atom(target);
@@ -270,29 +292,44 @@ Transfer X11Pasteboard::Impl::transfer(const QByteArray& target)
     const xcb_atom_t incremental = atom("INCR");
     if (targetAtom == XCB_ATOM_NONE || property == XCB_ATOM_NONE)
         return {Outcome::stalled, {}, XCB_ATOM_NONE};
+    const qint64 sizeLimit = itemSizeLimit.load();
+    // One deadline for the whole read: an owner that drips its chunks slowly cannot hold the poll for long.
+    const Clock::time_point readDeadline = Clock::now() + transferLimit;
+    const auto nextDeadline = [&] { return std::min(Clock::now() + timeLimit, readDeadline); };
+    const auto endedEarly = [&] {
+        if (changeCount.load() != snapshotCount)
+            return Outcome::superseded;
+        return Clock::now() >= readDeadline ? Outcome::overdue : Outcome::stalled;
+    };
 
     xcb_delete_property(readConnection, readWindow, property);
     xcb_convert_selection(readConnection, readWindow, selection, targetAtom, property, ownerTime.load());
     xcb_flush(readConnection);
 
-    XcbReply<xcb_generic_event_t> answer(waitFor(Clock::now() + timeLimit, [&](xcb_generic_event_t* event) {
+    XcbReply<xcb_generic_event_t> answer(waitFor(nextDeadline(), [&](xcb_generic_event_t* event) {
         if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
             return false;
         const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
         return notify->requestor == readWindow && notify->selection == selection && notify->target == targetAtom;
     }));
     if (!answer)
-        return {Outcome::stalled, {}, XCB_ATOM_NONE};
+        return {endedEarly(), {}, XCB_ATOM_NONE};
     if (reinterpret_cast<xcb_selection_notify_event_t*>(answer.get())->property == XCB_ATOM_NONE)
         return {Outcome::refused, {}, XCB_ATOM_NONE};
 
-    const auto takeProperty = [&]() {
+    const auto getProperty = [&](bool remove, uint32_t words) {
         return XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(
             readConnection,
-            xcb_get_property(readConnection, 1, readWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+            xcb_get_property(readConnection, remove, readWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, words),
             nullptr));
     };
-    XcbReply<xcb_get_property_reply_t> reply = takeProperty();
+    // Its size first, so that an answer beyond the limit is never copied out of the server.
+    XcbReply<xcb_get_property_reply_t> head = getProperty(false, 0);
+    if (!head)
+        return {Outcome::stalled, {}, XCB_ATOM_NONE};
+    if (head->type != incremental && qint64(head->bytes_after) > sizeLimit)
+        return {Outcome::tooLarge, {}, XCB_ATOM_NONE, qint64(head->bytes_after)};
+    XcbReply<xcb_get_property_reply_t> reply = getProperty(true, UINT32_MAX / 4);
     if (!reply)
         return {Outcome::stalled, {}, XCB_ATOM_NONE};
     Transfer result{Outcome::answered, {}, reply->type};
@@ -302,23 +339,34 @@ Transfer X11Pasteboard::Impl::transfer(const QByteArray& target)
         return result;
     }
 
-    // Incremental transfer: deleting the property asked for the first chunk; an empty chunk ends it.
+    // Incremental transfer: its announced size is a lower bound, which says early whether it can fit.
+    qint64 announced = 0;
+    if (xcb_get_property_value_length(reply.get()) >= 4)
+        announced = *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    if (announced > sizeLimit)
+        return {Outcome::tooLarge, {}, XCB_ATOM_NONE, announced};
+    result.bytes.reserve(announced);
+    // Deleting the property asked for the first chunk; an empty chunk ends it.
     xcb_flush(readConnection);
     for (;;) {
-        XcbReply<xcb_generic_event_t> chunk(waitFor(Clock::now() + timeLimit, [&](xcb_generic_event_t* event) {
+        XcbReply<xcb_generic_event_t> chunk(waitFor(nextDeadline(), [&](xcb_generic_event_t* event) {
             if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
                 return false;
             const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
             return notify->window == readWindow && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
         }));
         if (!chunk)
-            return {Outcome::stalled, {}, XCB_ATOM_NONE};
-        XcbReply<xcb_get_property_reply_t> part = takeProperty();
+            return {endedEarly(), {}, XCB_ATOM_NONE};
+        if (changeCount.load() != snapshotCount)
+            return {Outcome::superseded, {}, XCB_ATOM_NONE};
+        XcbReply<xcb_get_property_reply_t> part = getProperty(true, UINT32_MAX / 4);
         if (!part)
             return {Outcome::stalled, {}, XCB_ATOM_NONE};
         const int length = xcb_get_property_value_length(part.get());
         if (length == 0)
             break;
+        if (result.bytes.size() + length > sizeLimit)
+            return {Outcome::tooLarge, {}, XCB_ATOM_NONE, result.bytes.size() + length};
         result.type = part->type;
         result.bytes.append(static_cast<const char*>(xcb_get_property_value(part.get())), length);
         xcb_flush(readConnection);
@@ -331,37 +379,54 @@ std::optional<QByteArray> X11Pasteboard::Impl::read(Snapshot& snapshot, const X1
     // A snapshot of an owner that has been replaced, or that stopped answering, reads nothing more.
     if (snapshot.stalled || snapshot.changeCount != changeCount.load() || !ensureReader())
         return std::nullopt;
-    Transfer answer = transfer(source.target);
-    if (answer.outcome == Outcome::stalled) {
+    Transfer answer = transfer(source.target, snapshot.changeCount);
+    switch (answer.outcome) {
+    case Outcome::answered:
+        break;
+    case Outcome::refused:
+        return std::nullopt;
+    case Outcome::tooLarge:
+        qCWarning(Log::pasteboard) << "Skipped the clipboard's" << source.target << "data of at least" << answer.size
+                                   << "bytes, more than the limit of" << itemSizeLimit.load();
+        dropReader(); // the owner's further chunks then go nowhere
+        return std::nullopt;
+    case Outcome::stalled:
+    case Outcome::overdue:
+        qCWarning(Log::pasteboard) << "The clipboard's owner did not hand over its" << source.target << "data in time";
+        [[fallthrough]];
+    case Outcome::superseded:
+        // Nothing more is read from this owner: its answers would come as late, or no longer count.
         snapshot.stalled = true;
         dropReader();
         return std::nullopt;
     }
-    if (answer.outcome == Outcome::refused)
-        return std::nullopt;
     if (source.encoding == X11TargetTable::Encoding::latin1)
         return QString::fromLatin1(answer.bytes).toUtf8();
+    // Owners do hand out text that is not UTF-8; its broken sequences become replacement characters rather
+    // than costing the whole copy.
+    if (source.type == PasteboardType::string() && !QUtf8StringView(answer.bytes).isValidUtf8())
+        return QString::fromUtf8(answer.bytes).toUtf8();
     return std::move(answer.bytes);
 }
 
-QList<PasteboardItem> X11Pasteboard::Impl::items()
+Pasteboard::Contents X11Pasteboard::Impl::contents()
 {
     std::lock_guard lock(readMutex);
     const qint64 count = changeCount.load();
     if (lastSnapshot && lastSnapshot->changeCount == count)
-        return lastSnapshot->items;
+        return {count, lastSnapshot->items};
     auto snapshot = std::make_shared<Snapshot>();
     snapshot->changeCount = count;
     lastSnapshot = snapshot;
     if (!ensureReader())
-        return {};
+        return {count, {}};
 
     const std::optional<QByteArray> offered = read(*snapshot, {PasteboardType(), "TARGETS"});
     if (!offered) {
         // No owner, or one that refused, answers at once: ask again next time. A stalled one stays cached.
         if (!snapshot->stalled)
             lastSnapshot.reset();
-        return {};
+        return {count, {}};
     }
     QList<xcb_atom_t> offeredAtoms;
     for (qsizetype at = 0; at + 4 <= offered->size(); at += 4) {
@@ -376,7 +441,9 @@ QList<PasteboardItem> X11Pasteboard::Impl::items()
     for (qsizetype i = 0; i < sources.size(); ++i) {
         X11TargetTable::Source& source = sources[i];
         if (source.target == X11TargetTable::passwordManagerHint()) {
-            if (read(*snapshot, source).value_or(QByteArray()).trimmed() == "secret")
+            // A hint the owner lists but will not hand over may hide a secret as well as not: it counts as one.
+            const std::optional<QByteArray> hint = read(*snapshot, source);
+            if (!hint || hint->trimmed().toLower() == "secret")
                 source.type = PasteboardType::concealed();
         } else if (source.target == X11TargetTable::uriList()) {
             fileUris = X11TargetTable::fileUris(read(*snapshot, source).value_or(QByteArray()));
@@ -385,7 +452,7 @@ QList<PasteboardItem> X11Pasteboard::Impl::items()
         }
     }
     if (snapshot->stalled)
-        return {};
+        return {count, {}};
 
     QList<PasteboardType> types;
     QHash<PasteboardType, X11TargetTable::Source> sourceOf;
@@ -417,20 +484,38 @@ QList<PasteboardItem> X11Pasteboard::Impl::items()
     for (qsizetype i = 1; i < fileUris.size(); ++i)
         items.append(PasteboardItem::withData({{PasteboardType::fileUrl(), fileUris[i]}}));
     snapshot->items = items;
-    return items;
+    return {count, std::move(items)};
 }
 
 X11Pasteboard::X11Pasteboard(std::shared_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
-X11Pasteboard::~X11Pasteboard() = default;
+X11Pasteboard::~X11Pasteboard()
+{
+    // A reader on another thread may keep the rest alive a moment longer; the watcher calls into this object.
+    m_impl->stopWatcher();
+}
 
-std::unique_ptr<X11Pasteboard> X11Pasteboard::open(std::chrono::milliseconds timeLimit)
+std::unique_ptr<X11Pasteboard> X11Pasteboard::open(std::chrono::milliseconds timeLimit,
+                                                   std::chrono::milliseconds transferLimit)
 {
     auto impl = std::make_shared<Impl>();
     impl->timeLimit = timeLimit;
+    impl->transferLimit = std::max(timeLimit, transferLimit);
+    std::unique_ptr<X11Pasteboard> pasteboard(new X11Pasteboard(impl));
+    impl->notify = [self = pasteboard.get()](const Change& change) { self->notifyChanged(change); };
     if (!impl->startWatcher())
         return nullptr;
-    return std::unique_ptr<X11Pasteboard>(new X11Pasteboard(std::move(impl)));
+    return pasteboard;
+}
+
+void X11Pasteboard::setItemSizeLimit(qint64 bytes)
+{
+    m_impl->itemSizeLimit = bytes;
+}
+
+quint32 X11Pasteboard::ownerWindow() const
+{
+    return m_impl->owner.load();
 }
 
 qint64 X11Pasteboard::changeCount() const
@@ -440,7 +525,12 @@ qint64 X11Pasteboard::changeCount() const
 
 QList<PasteboardItem> X11Pasteboard::items()
 {
-    return m_impl->items();
+    return m_impl->contents().items;
+}
+
+Pasteboard::Contents X11Pasteboard::contents()
+{
+    return m_impl->contents();
 }
 
 void X11Pasteboard::write(QList<PasteboardItem> items)
@@ -448,6 +538,20 @@ void X11Pasteboard::write(QList<PasteboardItem> items)
     Q_ASSERT(QGuiApplication::instance() && QGuiApplication::instance()->thread() == QThread::currentThread());
     // One call: Qt takes the selection with the new data in place of the old, with no empty owner between.
     QGuiApplication::clipboard()->setMimeData(new PasteboardMimeData(std::move(items)), QClipboard::Clipboard);
+}
+
+bool X11Pasteboard::clearContents()
+{
+    std::lock_guard lock(m_impl->readMutex);
+    if (!m_impl->ensureReader())
+        return false;
+    xcb_connection_t* connection = m_impl->readConnection;
+    const xcb_atom_t clipboard = m_impl->atom("CLIPBOARD");
+    // The server's own time: any owner's stamp is older, so the request cannot be refused as stale.
+    xcb_set_selection_owner(connection, XCB_WINDOW_NONE, clipboard, XCB_CURRENT_TIME);
+    XcbReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr));
+    return owner && owner->owner == XCB_WINDOW_NONE;
 }
 
 void X11Pasteboard::writeObject(PasteboardItem item)

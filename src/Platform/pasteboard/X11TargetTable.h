@@ -11,7 +11,8 @@ namespace Platform
 
 /// The one table between pasteboard types and X11 selection targets. A target outside the table stands for the
 /// type of its own name, and a type outside it is carried by the target of its own name; the targets X11 keeps
-/// for itself (TARGETS, TIMESTAMP ...) and the legacy spellings of text stand for no type of their own.
+/// for itself (TARGETS, TIMESTAMP, HOSTNAME ...), toolkits' private ones and the legacy spellings of text stand
+/// for no type of their own.
 namespace X11TargetTable
 {
 
@@ -34,6 +35,10 @@ struct Source
 QByteArray passwordManagerHint();
 /// The list of URIs, one file-URL item per file URI.
 QByteArray uriList();
+
+/// Whether `target` is the selection protocol's or a toolkit's own (TARGETS, HOSTNAME, TK_* ...): no content,
+/// so never read, stored or offered.
+bool isProtocolTarget(const QByteArray& target);
 
 /// The targets that carry `type`, the one a reader prefers first.
 QList<QByteArray> targets(const PasteboardType& type);

@@ -22,6 +22,11 @@ public:
 
     std::function<void(const std::vector<T>&)> onUpdate;
     std::shared_ptr<FetchedResultsController> frc;
+    /// A number the owner gives the request it fetches with, set on the context's queue (or before the first
+    /// `observe`). While `onUpdate` runs, `deliveredGeneration` is the number of the request whose result it
+    /// was handed, so an owner can tell a late result of an older request from the current one.
+    quint64 generation = 0;
+    quint64 deliveredGeneration = 0;
 
     /// Keeps the controller while the context stays the same (the request is then not applied), else makes one.
     void observe(const std::shared_ptr<Context>& context, const FetchRequest& request)
@@ -86,9 +91,11 @@ private:
         records.reserve(objects.size());
         for (const ManagedObject& object : objects)
             records.push_back(T::fromObject(object));
-        context->perform([weak = this->weak_from_this(), records = std::move(records)] {
-            if (const auto self = weak.lock(); self && self->onUpdate)
+        context->perform([weak = this->weak_from_this(), records = std::move(records), fetched = generation] {
+            if (const auto self = weak.lock(); self && self->onUpdate) {
+                self->deliveredGeneration = fetched;
                 self->onUpdate(records);
+            }
         });
     }
 };

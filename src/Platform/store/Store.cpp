@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -61,6 +62,16 @@ tl::expected<QUuid, StoreError> prepareFile(StoreConnection& connection, const S
     for (int step = version; step < known; ++step) {
         try {
             SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+            // Another process opening the same new file may have migrated while this one waited for the lock;
+            // running its step again would fail and have the fresh file kept aside.
+            const int current = db.execAndGet("PRAGMA user_version").getInt();
+            if (current > step) {
+                if (current > known)
+                    return failure(StoreError::Kind::newerSchema,
+                                   u"Schema version %1 is newer than %2"_s.arg(current).arg(known));
+                step = current - 1;
+                continue;
+            }
             db.exec(model.migrations[static_cast<size_t>(step)].toStdString());
             db.exec("PRAGMA user_version = " + std::to_string(step + 1));
             transaction.commit();
@@ -73,18 +84,26 @@ tl::expected<QUuid, StoreError> prepareFile(StoreConnection& connection, const S
     try {
         db.exec(R"(CREATE TABLE IF NOT EXISTS "StoreMetadata" ("key" TEXT PRIMARY KEY, "value" TEXT))");
         SQLite::Statement read(db, R"(SELECT "value" FROM "StoreMetadata" WHERE "key" = 'identifier')");
-        if (read.executeStep()) {
-            const QUuid identifier(QString::fromStdString(read.getColumn(0).getString()));
-            if (!identifier.isNull())
-                return identifier;
-        }
-        read.reset();
-        const QUuid identifier = QUuid::createUuid();
-        SQLite::Statement write(db,
-                                R"(INSERT OR REPLACE INTO "StoreMetadata" ("key", "value") VALUES ('identifier', ?))");
-        write.bind(1, identifier.toString(QUuid::WithoutBraces).toUpper().toStdString());
+        const auto readIdentifier = [&read]() -> std::optional<QUuid> {
+            read.reset();
+            if (!read.executeStep())
+                return std::nullopt;
+            return QUuid(QString::fromStdString(read.getColumn(0).getString()));
+        };
+        const std::optional<QUuid> stored = readIdentifier();
+        if (stored && !stored->isNull())
+            return *stored;
+        // A damaged identifier is replaced; a missing one is written only if no other process wrote one first,
+        // so every process names the store alike.
+        SQLite::Statement write(
+            db, stored ? R"(INSERT OR REPLACE INTO "StoreMetadata" ("key", "value") VALUES ('identifier', ?))"
+                       : R"(INSERT OR IGNORE INTO "StoreMetadata" ("key", "value") VALUES ('identifier', ?))");
+        write.bind(1, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
         write.exec();
-        return identifier;
+        const std::optional<QUuid> written = readIdentifier();
+        if (written && !written->isNull())
+            return *written;
+        return failure(StoreError::Kind::sql, u"The store's identifier could not be written"_s);
     } catch (const SQLite::Exception& exception) {
         return tl::unexpected(toStoreError(exception));
     }

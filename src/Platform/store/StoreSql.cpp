@@ -151,8 +151,13 @@ private:
                     placeholders.append(bind(integer(*row)));
             return placeholders.isEmpty() ? u"0"_s : u"rowid IN ("_s + placeholders.join(u", "_s) + u')';
         }
+        case Predicate::Operator::greaterThan: {
+            // Objects after another in storage order, for callers that read a large result in pages.
+            const auto row = rowOf(predicate.value());
+            return row ? u"rowid > "_s + bind(integer(*row)) : u"0"_s;
+        }
         default:
-            return invalid(u"The object itself can only be compared for identity"_s);
+            return invalid(u"The object itself can only be compared for identity or storage order"_s);
         }
     }
 

@@ -14,8 +14,8 @@ namespace Platform
 class Workspace
 {
 public:
-    /// Posted on `notificationCenter()` when another application comes to the front, with the application
-    /// under `applicationKey` as a `RunningApplication`.
+    /// Posted on `notificationCenter()` when another window comes to the front, with its application under
+    /// `applicationKey` as a `RunningApplication`.
     static const QString didActivateApplicationNotification;
     static const QString applicationKey;
 
@@ -23,6 +23,9 @@ public:
 
     /// The application of the active window, asked of the desktop now; none when no window is active.
     virtual std::optional<RunningApplication> frontmostApplication() = 0;
+    /// The application a window of the display belongs to, also an unmapped helper window; none when nothing
+    /// names it.
+    virtual std::optional<RunningApplication> applicationOfWindow(quint32 window) = 0;
 
     NotificationCenter& notificationCenter() { return m_notificationCenter; }
 

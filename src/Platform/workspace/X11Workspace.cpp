@@ -4,6 +4,7 @@
 #include "Platform/workspace/DesktopEntryIndex.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QVariant>
 
@@ -51,6 +52,7 @@ public:
         wmPid = atom("_NET_WM_PID");
         gtkApplicationId = atom("_GTK_APPLICATION_ID");
         kdeDesktopFile = atom("_KDE_NET_WM_DESKTOP_FILE");
+        clientLeader = atom("WM_CLIENT_LEADER");
     }
     ~Display() { xcb_disconnect(m_connection); }
     Display(const Display&) = delete;
@@ -93,6 +95,7 @@ public:
     xcb_atom_t wmPid = XCB_ATOM_NONE;
     xcb_atom_t gtkApplicationId = XCB_ATOM_NONE;
     xcb_atom_t kdeDesktopFile = XCB_ATOM_NONE;
+    xcb_atom_t clientLeader = XCB_ATOM_NONE;
 
 private:
     xcb_connection_t* m_connection = nullptr;
@@ -120,26 +123,63 @@ QString executableOf(qint64 pid)
     return target;
 }
 
-/// The application that owns `window`, or none when nothing identifies it.
-std::optional<RunningApplication> applicationOf(const Display& display, xcb_window_t window, DesktopEntryIndex& index)
+/// The first window from `window` up towards the root that says whose it is (its class, its process or its
+/// client leader), and the leader it names; an owner's window is often an unnamed child or helper window.
+std::pair<xcb_window_t, xcb_window_t> namedWindowOf(const Display& display, xcb_window_t window)
+{
+    constexpr int depthLimit = 16; // windows nest a few levels deep; a loop or a deep tree is no client's
+    for (int depth = 0; depth < depthLimit && window != XCB_WINDOW_NONE && window != display.root(); ++depth) {
+        const xcb_window_t leader = display.cardinal(window, display.clientLeader);
+        if (!display.property(window, XCB_ATOM_WM_CLASS).isEmpty() || display.cardinal(window, display.wmPid) != 0 ||
+            leader != XCB_WINDOW_NONE)
+            return {window, leader};
+        XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(display.connection(), xcb_query_tree(display.connection(), window), nullptr));
+        if (!tree)
+            break;
+        window = tree->parent;
+    }
+    return {XCB_WINDOW_NONE, XCB_WINDOW_NONE};
+}
+
+/// The application of `window`: what its own properties, else its client leader's, say. Always the window
+/// itself, with an empty identity when nothing names it.
+RunningApplication applicationOf(const Display& display, xcb_window_t window, DesktopEntryIndex& index)
 {
     RunningApplication application;
     application.window = window;
+    const auto [named, leader] = namedWindowOf(display, window);
+    if (named == XCB_WINDOW_NONE)
+        return application;
+    // The first of the window and its leader that holds a property wins for it.
+    const auto property = [&](xcb_atom_t name) {
+        QByteArray value = display.property(named, name);
+        if (value.isEmpty() && leader != XCB_WINDOW_NONE && leader != named)
+            value = display.property(leader, name);
+        return value;
+    };
+    const auto cardinal = [&](xcb_atom_t name) {
+        uint32_t number = display.cardinal(named, name);
+        if (number == 0 && leader != XCB_WINDOW_NONE && leader != named)
+            number = display.cardinal(leader, name);
+        return number;
+    };
+
     // A process id means something only on the machine the window's client runs on.
-    const QString machine = text(display.property(window, XCB_ATOM_WM_CLIENT_MACHINE));
+    const QString machine = text(property(XCB_ATOM_WM_CLIENT_MACHINE));
     if (machine.isEmpty() || machine == QSysInfo::machineHostName())
-        application.processIdentifier = display.cardinal(window, display.wmPid);
+        application.processIdentifier = cardinal(display.wmPid);
     const QString executable =
         application.processIdentifier > 0 ? executableOf(application.processIdentifier) : QString();
 
     // WM_CLASS holds the instance name and the class name, each ending in a NUL.
-    const QList<QByteArray> classParts = display.property(window, XCB_ATOM_WM_CLASS).split('\0');
+    const QList<QByteArray> classParts = property(XCB_ATOM_WM_CLASS).split('\0');
     const QString instanceName = QString::fromUtf8(classParts.value(0));
     const QString className = QString::fromUtf8(classParts.value(1));
 
     std::optional<DesktopEntry> entry;
     for (xcb_atom_t named : {display.gtkApplicationId, display.kdeDesktopFile}) {
-        QString id = text(display.property(window, named));
+        QString id = text(property(named));
         if (id.endsWith(u".desktop"_s))
             id.chop(8);
         if (!id.isEmpty() && (entry = index.entry(id)))
@@ -152,18 +192,24 @@ std::optional<RunningApplication> applicationOf(const Display& display, xcb_wind
     if (!entry && !instanceName.isEmpty())
         entry = index.entryForWindowClass(instanceName);
 
-    if (!entry && executable.isEmpty())
-        return std::nullopt;
     if (!executable.isEmpty())
         application.executableUrl = QUrl::fromLocalFile(executable);
     if (entry) {
         application.bundleIdentifier = entry->id;
         application.localizedName = entry->name;
         application.bundleUrl = QUrl::fromLocalFile(entry->filePath);
-    } else {
+    } else if (!executable.isEmpty()) {
         application.bundleIdentifier = executable;
         application.localizedName = !className.isEmpty() ? className : QFileInfo(executable).fileName();
         application.bundleUrl = application.executableUrl;
+    } else if (!className.isEmpty()) {
+        // No process to ask (Xt, Tk, Motif and remote windows): the class is all there is. Its instance name is
+        // usually the program's, which finds it on PATH.
+        application.bundleIdentifier = className;
+        application.localizedName = className;
+        const QString program = instanceName.contains(u'/') ? QString() : QStandardPaths::findExecutable(instanceName);
+        if (!program.isEmpty())
+            application.bundleUrl = application.executableUrl = QUrl::fromLocalFile(program);
     }
     return application;
 }
@@ -215,8 +261,8 @@ void X11Workspace::Impl::watch(X11Workspace* workspace, std::optional<RunningApp
         }
         if (activeWindowChanged) {
             std::optional<RunningApplication> current = frontmostOf(events, index);
-            // Another window of the same application is no activation.
-            if (current && (!last || !current->isSameApplication(*last))) {
+            // Each window counts, even of one application: the paste goes back to the very window.
+            if (current && (!last || current->window != last->window)) {
                 workspace->notificationCenter().post(didActivateApplicationNotification,
                                                      {{applicationKey, QVariant::fromValue(*current)}});
             }
@@ -265,6 +311,17 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication()
 {
     std::lock_guard lock(m_impl->queryMutex);
     return frontmostOf(m_impl->queries, m_impl->index);
+}
+
+std::optional<RunningApplication> X11Workspace::applicationOfWindow(quint32 window)
+{
+    if (window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    std::lock_guard lock(m_impl->queryMutex);
+    RunningApplication application = applicationOf(m_impl->queries, window, m_impl->index);
+    if (!application.isIdentified())
+        return std::nullopt;
+    return application;
 }
 
 } // namespace Platform

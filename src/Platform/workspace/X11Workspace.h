@@ -12,7 +12,8 @@ namespace Platform
 /// The workspace of an X11 desktop: the active window is the window manager's _NET_ACTIVE_WINDOW, its process is
 /// its _NET_WM_PID (when the window lives on this machine), its program /proc/PID/exe, and its desktop entry the
 /// one the window names (_GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE), or whose StartupWMClass is the window's
-/// class, or whose Exec runs the program. A thread of its own watches the root window on its own xcb connection
+/// class, or whose Exec runs the program. A window without these properties is named by its client leader's, or
+/// by its nearest ancestor's. A thread of its own watches the root window on its own xcb connection
 /// and posts the activations; queries use a second connection from the calling thread.
 class X11Workspace final : public Workspace
 {
@@ -22,6 +23,7 @@ public:
     ~X11Workspace() override;
 
     std::optional<RunningApplication> frontmostApplication() override;
+    std::optional<RunningApplication> applicationOfWindow(quint32 window) override;
 
 private:
     struct Impl;

@@ -30,6 +30,9 @@ struct AppVersion
     friend std::strong_ordering operator<=>(const AppVersion&, const AppVersion&) = default;
 };
 
+/// The same three-part number under the name the rest of the library knows it by.
+using Version = AppVersion;
+
 inline size_t qHash(const AppVersion& version, size_t seed = 0)
 {
     return qHashMulti(seed, version.major, version.minor, version.patch);

@@ -1,38 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HUDView.h"
 
+#include "Toolcrate/interface/BusyIndicator.h"
 #include "Toolcrate/interface/Shapes.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QStyle>
-#include <QTimerEvent>
-
-#include <chrono>
-#include <cmath>
-
-using namespace std::chrono_literals;
+#include <QVBoxLayout>
 
 namespace Toolcrate
 {
 
-namespace
-{
-
-constexpr int spokes = 12;
-constexpr auto spinStep = 80ms;
-
-} // namespace
-
 HUDView::HUDView(QSize size, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint),
+      m_indicator(new BusyIndicator(BusyIndicator::defaultSize * 3 / 2, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(size);
-    setAccessibleName(qtTrId("loading"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_indicator, 0, Qt::AlignCenter);
+    // Without a compositing manager the corners would show whatever the server leaves there; the shape cuts
+    // them away on every desktop.
+    if (!size.isEmpty())
+        setMask(QRegion(Shapes::continuousRoundedRect(QRectF(rect()), cornerRadius).toFillPolygon().toPolygon()));
 }
 
 void HUDView::showCentred()
@@ -52,46 +46,23 @@ void HUDView::setVisible(bool visible)
     if (visible && size().isEmpty())
         return;
     QWidget::setVisible(visible);
-    if (visible)
-        m_spin.start(int(spinStep.count()), this);
-    else
-        m_spin.stop();
-}
-
-void HUDView::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() != m_spin.timerId())
-        return QWidget::timerEvent(event);
-    m_phase = (m_phase + 1) % spokes;
-    update();
 }
 
 void HUDView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // The plate: the window colour, slightly see-through, with a faint edge.
-    QColor plate = palette().color(QPalette::Window);
-    plate.setAlphaF(0.88f);
-    const QPainterPath shape = Shapes::continuousRoundedRect(QRectF(rect()), cornerRadius);
-    painter.fillPath(shape, plate);
+    // The plate: the window colour with a faint edge. It stays opaque: without a compositing manager a
+    // see-through plate shows darker than the window it stands on.
+    const QColor plate = palette().color(QPalette::Window);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillPath(Shapes::continuousRoundedRect(QRectF(rect()), cornerRadius), plate);
     QColor edge = palette().color(QPalette::WindowText);
-    edge.setAlphaF(0.12f);
+    edge.setAlphaF(0.15f);
     painter.setPen(QPen(edge, 1));
     painter.drawPath(Shapes::strokedInside(QRectF(rect()), cornerRadius, 1));
-
-    // The indicator: spokes fading behind the brightest one.
-    const qreal radius = std::min<qreal>(indicatorSize, std::min(width(), height())) / 2;
-    painter.translate(QRectF(rect()).center());
-    QColor ink = palette().color(QPalette::WindowText);
-    for (int i = 0; i < spokes; ++i) {
-        const int behind = (m_phase - i + spokes) % spokes;
-        ink.setAlphaF(static_cast<float>(1.0 - 0.75 * behind / (spokes - 1)));
-        painter.setPen(QPen(ink, std::max<qreal>(2, radius / 7), Qt::SolidLine, Qt::RoundCap));
-        const qreal angle = 2 * M_PI * i / spokes - M_PI / 2;
-        const QPointF direction(std::cos(angle), std::sin(angle));
-        painter.drawLine(direction * radius * 0.45, direction * radius * 0.9);
-    }
 }
 
 } // namespace Toolcrate

@@ -41,6 +41,13 @@ const QHash<QString, QStringList>& table()
         {u"wrench.fill"_s, {u"preferences-system-symbolic"_s, u"configure"_s, u"preferences-system"_s}},
         {u"macwindow"_s, {u"window-symbolic"_s, u"window"_s, u"window-new"_s}},
         {u"power"_s, {u"system-shutdown-symbolic"_s, u"application-exit"_s, u"system-shutdown"_s}},
+        {u"doc.on.doc.fill"_s, {u"edit-copy-symbolic"_s, u"edit-copy"_s}},
+        {u"doc.on.clipboard.fill"_s, {u"edit-paste-symbolic"_s, u"edit-paste"_s}},
+        {u"lock.open.fill"_s, {u"changes-allow-symbolic"_s, u"object-unlocked"_s, u"unlock"_s}},
+        {u"arrow.clockwise.circle"_s, {u"view-refresh-symbolic"_s, u"view-refresh"_s}},
+        {u"camera.on.rectangle.fill"_s, {u"camera-photo-symbolic"_s, u"camera-photo"_s}},
+        {u"exclamationmark.triangle.fill"_s, {u"dialog-warning-symbolic"_s, u"dialog-warning"_s}},
+        {u"envelope.open.fill"_s, {u"mail-read-symbolic"_s, u"mail-read"_s}},
         // The symbol picker's categories and common symbols. Breeze has no picture of many of these things,
         // so some stand in for their family (every vehicle on land is a car, every ball a game).
         {u"clock"_s, {u"clock"_s}},
@@ -334,16 +341,23 @@ private:
 void useFallbackTheme()
 {
     const QString name = Color::isDark(QGuiApplication::palette()) ? u"breeze-dark"_s : u"breeze"_s;
-    if (QIcon::fallbackThemeName() != name)
+    if (QIcon::fallbackThemeName() != name) {
         QIcon::setFallbackThemeName(name);
+        // The loader keeps what it found under the old name until its folders are set again.
+        QIcon::setThemeSearchPaths(QIcon::themeSearchPaths());
+    }
     const QStringList folders = QIcon::themeSearchPaths();
     if (std::none_of(folders.begin(), folders.end(),
                      [](const QString& folder) { return !folder.startsWith(u':') && QDir(folder).exists(); })) {
         QIcon::setThemeSearchPaths(QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, u"icons"_s,
                                                              QStandardPaths::LocateDirectory));
     }
-    if (QIcon::themeName().isEmpty())
+    // A theme named here follows the palette like the fallback; a desktop's own theme is left alone.
+    static QString namedHere;
+    if (QIcon::themeName().isEmpty() || (QIcon::themeName() == namedHere && namedHere != name)) {
         QIcon::setThemeName(name);
+        namedHere = name;
+    }
 }
 
 } // namespace

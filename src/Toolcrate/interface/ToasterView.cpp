@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ToasterView.h"
 
+#include "Toolcrate/interface/BusyIndicator.h"
 #include "Toolcrate/interface/Color.h"
+#include "Toolcrate/interface/Images.h"
+#include "Toolcrate/interface/TextStyle.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -10,7 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
+#include <QPropertyAnimation>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -22,6 +25,7 @@ namespace
 
 constexpr int chromeRadius = 20;
 constexpr int iconSize = 20;
+constexpr int slideMilliseconds = 200;
 
 /// The toast chrome: a rounded, nearly opaque plate with a faint outline and a soft shadow.
 class ToastPlate : public QWidget
@@ -75,22 +79,28 @@ QWidget* makeBanner(const Toaster::Banner& banner, QWidget* parent)
     if (!banner.image.isNull()) {
         auto* icon = new QLabel(plate);
         icon->setObjectName(QStringLiteral("icon"));
-        icon->setPixmap(banner.image.pixmap(iconSize, iconSize));
+        QPixmap picture = banner.image.pixmap(QSize(iconSize, iconSize), plate->devicePixelRatioF());
+        // Only the icon takes the banner's colour.
+        if (banner.color.isValid()) {
+            const qreal scale = picture.devicePixelRatio();
+            picture = QPixmap::fromImage(Images::tinted(picture.toImage(), banner.color));
+            picture.setDevicePixelRatio(scale);
+        }
+        icon->setPixmap(picture);
         icon->setFixedSize(iconSize, iconSize);
         row->addWidget(icon);
     }
     auto* column = new QVBoxLayout;
     auto* title = makeLabel(banner.title, plate);
     title->setObjectName(QStringLiteral("title"));
+    title->setFont(TextStyles::font(TextStyle::callout, title->font()));
     // Long titles stop at ten lines.
     title->setMaximumHeight(QFontMetrics(title->font()).lineSpacing() * ToasterView::titleLineLimit);
     column->addWidget(title);
     if (banner.subtitle) {
         auto* subtitle = makeLabel(*banner.subtitle, plate);
         subtitle->setObjectName(QStringLiteral("subtitle"));
-        QFont font = subtitle->font();
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-        subtitle->setFont(font);
+        subtitle->setFont(TextStyles::font(TextStyle::footnote, subtitle->font()));
         QPalette palette = subtitle->palette();
         palette.setColor(QPalette::WindowText, Color::secondaryLabel());
         subtitle->setPalette(palette);
@@ -106,15 +116,12 @@ QWidget* makeProgress(const Toaster::Progress& progress, QWidget* parent)
     plate->setObjectName(QStringLiteral("progress"));
     auto* column = new QVBoxLayout(plate);
     column->setContentsMargins(16, 16, 16, 16);
-    auto* indicator = new QProgressBar(plate);
-    indicator->setRange(0, 0);
-    indicator->setTextVisible(false);
-    indicator->setFixedWidth(64);
-    column->addWidget(indicator, 0, Qt::AlignHCenter);
+    column->addWidget(new BusyIndicator(BusyIndicator::defaultSize, plate), 0, Qt::AlignHCenter);
     if (progress.title) {
         auto* title = new QLabel(plate);
         title->setObjectName(QStringLiteral("title"));
         title->setTextFormat(Qt::PlainText);
+        title->setFont(TextStyles::font(TextStyle::subheadline, title->font()));
         // One line: what does not fit is elided.
         title->setText(QFontMetrics(title->font()).elidedText(*progress.title, Qt::ElideRight, 240));
         QPalette palette = title->palette();
@@ -165,6 +172,15 @@ void ToasterView::rebuild()
     m_toastWidget->show();
     raise();
     place();
+    if (std::holds_alternative<Toaster::Banner>(toast)) {
+        // A banner comes in from the top edge.
+        auto* slide = new QPropertyAnimation(m_toastWidget, "pos", m_toastWidget);
+        slide->setDuration(slideMilliseconds);
+        slide->setEasingCurve(QEasingCurve::OutCubic);
+        slide->setStartValue(QPoint(m_toastWidget->x(), -m_toastWidget->height()));
+        slide->setEndValue(m_toastWidget->pos());
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+    }
 }
 
 void ToasterView::place()

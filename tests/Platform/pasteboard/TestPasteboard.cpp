@@ -87,7 +87,8 @@ void TestPasteboard::typesMapBackToTheirTargets()
     QVERIFY(TargetTable::targets(PasteboardType::string()).contains("text/plain;charset=utf-8"_ba));
     QCOMPARE(TargetTable::targets(PasteboardType::fileUrl()), Names{"text/uri-list"});
     QCOMPARE(TargetTable::targets(PasteboardType::concealed()),
-             (Names{"org.nspasteboard.ConcealedType", "x-kde-passwordManagerHint"}));
+             (Names{"org.nspasteboard.ConcealedType", "application/x-nspasteboard-concealed-type",
+                    "x-kde-passwordManagerHint"}));
     QCOMPARE(TargetTable::targets(PasteboardType(u"com.quietmill42.fromClipnest"_s)),
              Names{"com.quietmill42.fromClipnest"});
 }

@@ -24,6 +24,7 @@ void TestPasteboardMimeData::laysItemsOverOneSelection()
         PasteboardItem::withData({{PasteboardType::string(), "first"},
                                   {PasteboardType::html(), "<b>first</b>"},
                                   {custom, "one"},
+                                  {PasteboardType(u"HOSTNAME"_s), "kept by an older version"},
                                   {PasteboardType::concealed(), ""}}),
         PasteboardItem::withData({{PasteboardType::fileUrl(), "file:///a"}}),
         PasteboardItem::withData(
@@ -33,7 +34,8 @@ void TestPasteboardMimeData::laysItemsOverOneSelection()
     });
     QCOMPARE(mime.formats(),
              (QStringList{u"text/plain"_s, u"text/plain;charset=utf-8"_s, u"text/html"_s, u"com.example.custom"_s,
-                          u"org.nspasteboard.ConcealedType"_s, u"x-kde-passwordManagerHint"_s, u"text/uri-list"_s}));
+                          u"org.nspasteboard.ConcealedType"_s, u"application/x-nspasteboard-concealed-type"_s,
+                          u"x-kde-passwordManagerHint"_s, u"text/uri-list"_s}));
     QCOMPARE(mime.data(u"text/plain"_s), "first\nsecond");
     QCOMPARE(mime.text(), u"first\nsecond"_s);
     QCOMPARE(mime.data(u"text/html"_s), "<b>first</b>");

@@ -378,6 +378,13 @@ void TestStore::sortsLimitsOffsetsAndCounts()
         QCOMPARE(*m_context->count(
                      byCreated(compare(u"created"_s, Op::greaterThanOrEqualTo, QDateTime::fromMSecsSinceEpoch(300)))),
                  4);
+        // Pages in storage order: the objects after a given one.
+        FetchRequest page(u"Note"_s);
+        page.fetchLimit = 4;
+        const auto first = *m_context->fetch(page);
+        page.predicate =
+            Predicate::comparison(KeyPath::self(), Op::greaterThan, QVariant::fromValue(first.back().objectId()));
+        QCOMPARE(::titles(*m_context->fetch(page)), (QStringList{u"4"_s, u"5"_s, u"6"_s, u"7"_s}));
         request.sortDescriptors = {{u"nothing"_s, true}};
         QCOMPARE(m_context->fetch(request).error().kind, StoreError::Kind::invalidRequest);
     });

@@ -153,13 +153,18 @@ void TestX11Workspace::postsEachActivationOfAnotherApplication()
     QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty() && activated.last().processIdentifier == m_xterm.pid(), 5000);
     QTest::qWait(200);
 
-    // Our two windows are one application, so switching between them is a single activation.
+    // Each window counts, also two of one application, so a paste can go back to the very window.
     QList<qint64> order;
-    for (const RunningApplication& application : std::as_const(activated))
+    QList<quint32> windows;
+    for (const RunningApplication& application : std::as_const(activated)) {
+        if (application.processIdentifier == m_xterm.pid() && order.isEmpty())
+            continue;
         order.append(application.processIdentifier);
-    while (!order.isEmpty() && order.first() == m_xterm.pid())
-        order.removeFirst();
-    QCOMPARE(order, (QList<qint64>{QCoreApplication::applicationPid(), m_xterm.pid()}));
+        windows.append(application.window);
+    }
+    const qint64 own = QCoreApplication::applicationPid();
+    QCOMPARE(order, (QList<qint64>{own, own, m_xterm.pid()}));
+    QCOMPARE(windows.mid(0, 2), (QList<quint32>{quint32(first.winId()), quint32(second.winId())}));
 }
 
 QTEST_MAIN(TestX11Workspace)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Toolcrate/interface/BorderedImage.h"
 #include "Toolcrate/interface/BorderedLabel.h"
+#include "Toolcrate/interface/BusyIndicator.h"
 #include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/DismissButton.h"
 #include "Toolcrate/interface/HUDView.h"
@@ -134,7 +135,8 @@ void TestKitViews::hudIsAFramelessToolWindow()
     hud.showCentred();
     QVERIFY(hud.isVisible());
     QCOMPARE(hud.geometry().center(), window.frameGeometry().center());
-    QTRY_VERIFY(hud.phase() > 1);
+    QTRY_VERIFY(hud.indicator()->phase() > 1);
+    QCOMPARE(hud.indicator()->size(), QSize(48, 48));
 
     HUDView empty(QSize(0, 0));
     empty.showCentred();

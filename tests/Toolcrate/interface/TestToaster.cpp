@@ -81,7 +81,7 @@ void TestToaster::bannerShowsOnlyWhatItHas()
     QCOMPARE(view->toastWidget()->findChildren<QLabel*>(u"icon"_s).size(), 1);
     // Placed at the top, inside the window.
     QVERIFY(view->toastWidget()->geometry().top() <= 1);
-    QVERIFY(window.rect().contains(view->toastWidget()->geometry()));
+    QTRY_VERIFY(window.rect().contains(view->toastWidget()->geometry()));
 }
 
 void TestToaster::bannerIsAtMost400Wide()

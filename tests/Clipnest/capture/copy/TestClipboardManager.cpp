@@ -20,6 +20,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QThreadPool>
@@ -49,6 +50,14 @@ PasteboardItem fileItem(const QString& path)
 
 using Entries = QList<std::pair<QString, QByteArray>>;
 
+QStringList strings(const std::vector<CDClipboardItem>& clips)
+{
+    QStringList texts;
+    for (const CDClipboardItem& clip : clips)
+        texts.append(clip.string.value_or(QString()));
+    return texts;
+}
+
 const ClipboardApp editor{std::nullopt, u"Editor"_s,
                           QUrl(u"file:///usr/share/applications/org.example.Editor.desktop"_s),
                           u"org.example.Editor"_s};
@@ -71,7 +80,9 @@ private slots:
     void noItemsLeftStoresNothingButRecordsTheApp();
     void openPasteStackTakesTheCopy();
     void plainTextModeRewritesTheClipboardAfterDetection();
-    void changeDuringAPauseIsCapturedAtTheFirstTick();
+    void copyWithoutAnApplicationIsKept();
+    void closeCopiesAreEachCaptured();
+    void copiesDuringAPauseStayOut();
     void writesEachKind_data();
     void writesEachKind();
     void severalFilesMakeOneClipWithTenBookmarks();
@@ -103,6 +114,8 @@ private:
 
 void TestClipboardManager::init()
 {
+    // A case's own collaborators (paste stacks, rewrites) die with it.
+    m_collaborators = {};
     m_folder = std::make_unique<TestDataFolder>();
     Database::Options options;
     options.saveDelay = 10ms;
@@ -215,10 +228,7 @@ void TestClipboardManager::repeatsAreDroppedButStillSound()
             items.append(textItem(text));
         copy(items);
     }
-    QStringList strings;
-    for (const CDClipboardItem& clip : clips())
-        strings.append(clip.string.value_or(QString()));
-    QCOMPARE(strings, stored);
+    QCOMPARE(strings(clips()), stored);
     QCOMPARE(m_sounds.load(), int(copies.size()));
     QTRY_COMPARE(m_shakes.load(), int(copies.size()));
 }
@@ -228,11 +238,8 @@ void TestClipboardManager::rejectedChangeIsConsumed()
     manager();
     m_appAllowed = false;
     copy({textItem(u"from a password manager"_s)});
-    m_frontmost.reset(); // no application known: also consumed
-    copy({textItem(u"from nowhere"_s)});
     manager().tick();
     m_appAllowed = true;
-    m_frontmost = editor;
     manager().tick(); // the count has not moved since: nothing to look at
     QCOMPARE(clips().size(), 0u);
     QCOMPARE(m_sounds.load(), 0);
@@ -240,6 +247,61 @@ void TestClipboardManager::rejectedChangeIsConsumed()
 
     copy({textItem(u"from a password manager"_s)});
     QCOMPARE(clips().size(), 1u);
+}
+
+void TestClipboardManager::copyWithoutAnApplicationIsKept()
+{
+    // The owner's application first, then the one in front, then the unknown one: no copy goes for want of one.
+    const ClipboardApp terminal{std::nullopt, u"Terminal"_s, QUrl(u"file:///usr/bin/terminal"_s), u"terminal"_s};
+    m_collaborators.sourceApp = [this, terminal](quint32 ownerWindow) {
+        return ownerWindow == 7 ? terminal : m_frontmost.value_or(ClipboardApp::unknownApp());
+    };
+    m_pasteboard->setOwnerWindow(7);
+    copy({textItem(u"from the owner"_s)});
+    m_pasteboard->setOwnerWindow(0);
+    copy({textItem(u"from the window in front"_s)});
+    m_frontmost.reset();
+    copy({textItem(u"from nowhere known"_s)});
+    const std::vector<CDClipboardItem> stored = clips();
+    QCOMPARE(stored.size(), 3u);
+    QCOMPARE(stored[0].appName, terminal.name);
+    QCOMPARE(stored[1].appName, editor.name);
+    QCOMPARE(stored[2].appName, ClipboardApp::unknownApp().name);
+    QCOMPARE(stored[2].appBundleId, u"unknown"_s);
+}
+
+void TestClipboardManager::closeCopiesAreEachCaptured()
+{
+    // No ticks by hand: the pasteboard's own change reports drive the checks between the timer's.
+    manager().start();
+    const QStringList texts = {u"one"_s, u"two"_s, u"three"_s, u"four"_s, u"five"_s};
+    for (const QString& text : texts) {
+        m_pasteboard->setItems({textItem(text)});
+        QTest::qWait(150);
+    }
+    QStringList stored;
+    (void)QTest::qWaitFor([&] { return (stored = strings(clips())) == texts; }, 3000); // compared below
+    QCOMPARE(stored, texts);
+
+    // A burst is read a bounded number of times, and its last content is kept.
+    int reads = 0;
+    QElapsedTimer burst;
+    burst.start();
+    for (int i = 0; i < 300; ++i) {
+        m_pasteboard->setItems({PasteboardItem({PasteboardType::string()},
+                                               [&reads, i](const PasteboardType&) -> std::optional<QByteArray> {
+                                                   ++reads; // on the poll's queue only
+                                                   return QByteArray("burst ") + QByteArray::number(i);
+                                               })});
+        QTest::qWait(1);
+    }
+    const qint64 burstMs = burst.elapsed();
+    QTRY_COMPARE(clips().back().string, u"burst 299"_s);
+    manager().stop();
+    manager().waitForQueue();
+    // At most one read per interval and one per timer tick, with some slack for a loaded machine.
+    const qint64 bound = burstMs / ClipboardManager::burstInterval.count() + burstMs / 500 + 5;
+    QVERIFY2(reads <= bound, qPrintable(u"%1 reads in %2 ms"_s.arg(reads).arg(burstMs)));
 }
 
 void TestClipboardManager::noItemsLeftStoresNothingButRecordsTheApp()
@@ -283,7 +345,7 @@ void TestClipboardManager::plainTextModeRewritesTheClipboardAfterDetection()
     QCOMPARE(rewritten, QStringList{u"bold"_s});
 }
 
-void TestClipboardManager::changeDuringAPauseIsCapturedAtTheFirstTick()
+void TestClipboardManager::copiesDuringAPauseStayOut()
 {
     manager().start();
     QVERIFY(manager().isRunning());
@@ -294,8 +356,12 @@ void TestClipboardManager::changeDuringAPauseIsCapturedAtTheFirstTick()
     QCOMPARE(clips().size(), 0u);
 
     manager().start();
+    QTest::qWait(2 * int(ClipboardManager::pollInterval.count()));
+    QCOMPARE(clips().size(), 0u);
+    m_pasteboard->setItems({textItem(u"after the pause"_s)});
     QTRY_COMPARE(clips().size(), 1u);
-    QCOMPARE(clips()[0].string, u"last one while paused"_s);
+    QCOMPARE(clips()[0].string, u"after the pause"_s);
+    manager().stop();
 }
 
 void TestClipboardManager::writesEachKind_data()

@@ -51,6 +51,7 @@ private slots:
     void markedAndIgnoredCopiesStoreNothing();
     void storedClipGoesBackWithWhatWasCopied_data();
     void storedClipGoesBackWithWhatWasCopied();
+    void copyIsKeptWithTheSourceTheDisplayNames();
 
 private:
     /// xclip takes the clipboard with one target; returns once the poll has looked at it.
@@ -325,6 +326,39 @@ void TestCopyRoad::storedClipGoesBackWithWhatWasCopied()
                  QImage::fromData(data, "PNG").convertToFormat(QImage::Format_RGB32));
     else
         QCOMPARE(read, data);
+}
+
+void TestCopyRoad::copyIsKeptWithTheSourceTheDisplayNames()
+{
+    const QString last = u"select string, appName from CDClipboardItem order by rowid desc limit 1"_s;
+    int count = rows(u"select count(*) from CDClipboardItem"_s).value(0).toInt();
+
+    // The owner's window names no program, its client leader does: the leader's class is the source.
+    ClipboardPeer owner;
+    QVERIFY(owner.own({u"-t"_s, u"UTF8_STRING"_s, u"from a leader"_s, u"--leader"_s, u"toolpeer,ToolPeer"_s}));
+    QVERIFY(waitForClips(++count));
+    QCOMPARE(rows(last), QStringList{u"from a leader|ToolPeer"_s});
+    owner.end();
+
+    // An Xt window has no process id and no desktop entry; its class names it, and xclip's copy is kept.
+    QProcess xaw;
+    xaw.setStandardErrorFile(QProcess::nullDevice());
+    xaw.start(u"/usr/bin/xlogo"_s, {});
+    QVERIFY(xaw.waitForStarted(5000));
+    QProcess search;
+    search.start(u"/usr/bin/xdotool"_s, {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--class"_s, u"XLogo"_s});
+    QVERIFY(search.waitForFinished(10000));
+    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).value(0);
+    QVERIFY(!window.isEmpty());
+    QCOMPARE(QProcess::execute(u"/usr/bin/xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window}), 0);
+    QTRY_COMPARE(FrontmostService::shared().frontmostApp().value_or(Platform::RunningApplication()).localizedName,
+                 u"XLogo"_s);
+    copy({}, "from beside an Xt window");
+    QVERIFY(waitForClips(++count));
+    QCOMPARE(rows(last), QStringList{u"from beside an Xt window|XLogo"_s});
+    xaw.kill();
+    xaw.waitForFinished(5000);
+    QVERIFY(m_xterm.activate());
 }
 
 QTEST_MAIN(TestCopyRoad)

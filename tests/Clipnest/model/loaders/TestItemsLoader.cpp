@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StoredClips.h"
 
+#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
-#include "Clipnest/model/ItemsHolder.h"
 #include "Clipnest/model/ItemsLoader.h"
 #include "Clipnest/model/Store.h"
 #include "support/TestDataFolder.h"
@@ -41,6 +41,7 @@ class FakeListController : public ListController
 {
 public:
     void selectItem(int index) override { selected.append(index); }
+    void closePopover() override {}
     QList<int> selected;
 };
 
@@ -181,8 +182,10 @@ void TestItemsLoader::mainListCountsItsPagesAndReloadsOnASyncSwitch()
     QCOMPARE(holder.main().pagination.totalItemsCount, 20);
     QCOMPARE(holder.main().pagination.pageCount, 2);
 
-    holder.main().category = Category::trash();
-    holder.main().pagination = {};
+    ItemsHolder::Main trash = holder.main();
+    trash.category = Category::trash();
+    trash.pagination = {};
+    holder.setMain(trash);
     holder.reload();
     QTRY_COMPARE(counted.count(), 2);
     QCOMPARE(holder.items().size(), 5u);

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Importation.h"
+
+#include <QDir>
+#include <QHashFunctions>
+
+namespace Clipnest
+{
+
+std::optional<Importation::OpenPanel> Importation::openPanel(ManagerApp app)
+{
+    switch (app) {
+    case ManagerApp::clipnest:
+    case ManagerApp::pasteNow:
+        return OpenPanel{OpenPanel::Choose::jsonFile, {}};
+    case ManagerApp::paste:
+        // The other manager's store is copied over from another system, so no place of its own is assumed.
+        return OpenPanel{OpenPanel::Choose::folder, QDir::homePath()};
+    case ManagerApp::cloudKit:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+size_t qHash(const Importation::App& app, size_t seed)
+{
+    return qHashMulti(seed, app.name, app.bundleId, app.bundleUrl);
+}
+
+size_t qHash(const Importation::Folder& folder, size_t seed)
+{
+    return qHashMulti(seed, folder.id, folder.name, folder.icon, folder.color, folder.createdAt.toMSecsSinceEpoch());
+}
+
+size_t qHash(const Importation::Item& item, size_t seed)
+{
+    return qHashMulti(seed, item.id, item.string, item.createdAt.toMSecsSinceEpoch(), item.appBundleId, item.appName,
+                      item.appBundleUrl, item.collectionId, item.pbType);
+}
+
+} // namespace Clipnest

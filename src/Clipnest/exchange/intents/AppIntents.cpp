@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppIntents.h"
+
+#include "Clipnest/exchange/intents/ItemFetcher.h"
+#include "Clipnest/model/TransformService.h"
+#include "Platform/pasteboard/Pasteboard.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+QString OpenAppIntent::title()
+{
+    return u"Open Clipnest"_s;
+}
+
+void OpenAppIntent::perform(const IntentServices& services) const
+{
+    if (services.openApp)
+        services.openApp();
+}
+
+QString GetItemIntent::title()
+{
+    return u"Get content"_s;
+}
+
+QStringList GetItemIntent::perform(const IntentServices& services) const
+{
+    if (!services.database)
+        return {};
+    const ItemFetcher fetcher(
+        {.searchText = searchText, .name = name, .folder = folder, .sortOrder = MySortOrder::latest, .limit = limit});
+    QStringList texts;
+    for (const ClipboardItem& item : fetcher.fetch(*services.database, services.enablesSync))
+        texts.append(item.string);
+    return texts;
+}
+
+QString AddItemIntent::title()
+{
+    return u"Add content"_s;
+}
+
+void AddItemIntent::perform(const IntentServices& services) const
+{
+    std::optional<QImage> image;
+    if (imageFile) {
+        // Decoded within the image reader's allocation limit; what is no image is simply left out.
+        QBuffer buffer;
+        buffer.setData(*imageFile);
+        QImageReader reader(&buffer);
+        if (QImage decoded = reader.read(); !decoded.isNull())
+            image = std::move(decoded);
+    }
+    if (services.addItem)
+        services.addItem(std::move(image), text.value_or(QString()), folder, name);
+}
+
+QString TransformIntent::title()
+{
+    return u"Transform content"_s;
+}
+
+QString TransformIntent::perform(const IntentServices& services) const
+{
+    if (!transform || !services.transformService)
+        return input;
+    return services.transformService->transform(*transform, input).value_or(input);
+}
+
+QString ClearClipboardIntent::title()
+{
+    return u"Clear clipboard"_s;
+}
+
+bool ClearClipboardIntent::perform(const IntentServices& services) const
+{
+    return services.pasteboard && services.pasteboard->clearContents();
+}
+
+} // namespace Clipnest

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "IntentService.h"
+
+#include "Clipnest/exchange/intents/IntentDispatcher.h"
+#include "Clipnest/exchange/intents/ShortcutsProvider.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusReply>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+const QString IntentService::interfaceName = u"com.quietmill42.Clipnest.Intents"_s;
+const QString IntentService::objectPath = u"/com/quietmill42/Clipnest/Intents"_s;
+
+namespace
+{
+
+constexpr int callThreads = 4;
+constexpr int uidLookupTimeoutMs = 2000;
+constexpr qsizetype checkedSenderLimit = 256;
+
+QString errorName(IntentError::Kind kind)
+{
+    switch (kind) {
+    case IntentError::Kind::unknownMethod:
+        return QDBusError::errorString(QDBusError::UnknownMethod);
+    case IntentError::Kind::invalidArguments:
+        return QDBusError::errorString(QDBusError::InvalidArgs);
+    case IntentError::Kind::notFound:
+        return u"com.quietmill42.Clipnest.Error.NotFound"_s;
+    case IntentError::Kind::failed:
+        break;
+    }
+    return QDBusError::errorString(QDBusError::Failed);
+}
+
+/// What a method answers, as a bus type; empty for nothing.
+QString resultType(const QString& method)
+{
+    if (method == u"GetContent")
+        return u"as"_s;
+    if (method == u"TransformContent")
+        return u"s"_s;
+    if (method == u"Collections" || method == u"Transforms")
+        return u"aas"_s;
+    return {};
+}
+
+/// The description of a method: its phrases, or for the two lists what they hold.
+QString description(const QString& method)
+{
+    if (const AppShortcut* shortcut = ShortcutsProvider::shortcut(method))
+        return shortcut->phrases.join(u"; "_s);
+    if (method == u"Collections")
+        return u"The collections, newest first, as id and name"_s;
+    return u"The transforms, in list order, as id and name"_s;
+}
+
+} // namespace
+
+IntentService::IntentService(const IntentDispatcher& dispatcher, uid_t allowedUid, QObject* parent)
+    : QDBusVirtualObject(parent), m_dispatcher(dispatcher), m_allowedUid(allowedUid)
+{
+    qDBusRegisterMetaType<QList<QStringList>>();
+    m_pool.setMaxThreadCount(callThreads);
+}
+
+IntentService::~IntentService()
+{
+    if (m_bus.isConnected())
+        m_bus.unregisterObject(objectPath);
+    m_pool.waitForDone();
+}
+
+bool IntentService::registerOn(QDBusConnection bus)
+{
+    if (!bus.isConnected() || !bus.registerVirtualObject(objectPath, this))
+        return false;
+    m_bus = std::move(bus);
+    return true;
+}
+
+QString IntentService::introspectionXml()
+{
+    QString xml = u"  <interface name=\"%1\">\n"_s.arg(interfaceName);
+    for (const QString& method : IntentDispatcher::methods()) {
+        xml += u"    <method name=\"%1\">\n"_s.arg(method);
+        xml += u"      <annotation name=\"org.freedesktop.DBus.Description\" value=\"%1\"/>\n"_s.arg(
+            description(method).toHtmlEscaped());
+        if (IntentDispatcher::takesParameters(method))
+            xml += u"      <arg name=\"parameters\" type=\"a{sv}\" direction=\"in\"/>\n"_s;
+        if (const QString type = resultType(method); !type.isEmpty())
+            xml += u"      <arg name=\"result\" type=\"%1\" direction=\"out\"/>\n"_s.arg(type);
+        xml += u"    </method>\n"_s;
+    }
+    xml += u"  </interface>\n"_s;
+    return xml;
+}
+
+QString IntentService::introspect(const QString& path) const
+{
+    return path == objectPath ? introspectionXml() : QString();
+}
+
+bool IntentService::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    if (message.type() != QDBusMessage::MethodCallMessage || message.path() != objectPath)
+        return false;
+    if (!message.interface().isEmpty() && message.interface() != interfaceName)
+        return false; // introspection and the unknown interfaces are Qt's to answer
+    const QString method = message.member();
+    if (!IntentDispatcher::methods().contains(method)) {
+        if (message.interface().isEmpty())
+            return false; // perhaps introspection, asked without naming its interface
+        connection.send(message.createErrorReply(QDBusError::UnknownMethod, u"No method “%1”"_s.arg(method)));
+        return true;
+    }
+    message.setDelayedReply(true);
+    m_pool.start([this, message, method, bus = connection]() mutable {
+        const auto reply = [&]() -> QDBusMessage {
+            if (!isAllowed(message, bus))
+                return message.createErrorReply(QDBusError::AccessDenied,
+                                                u"Only the user Clipnest runs for may call it"_s);
+            const bool takesParameters = IntentDispatcher::takesParameters(method);
+            if (message.signature() != (takesParameters ? u"a{sv}"_s : QString()))
+                return message.createErrorReply(
+                    QDBusError::InvalidArgs, takesParameters ? u"%1 takes one map of named values (a{sv})"_s.arg(method)
+                                                             : u"%1 takes no arguments"_s.arg(method));
+            const QVariantMap parameters =
+                takesParameters ? qdbus_cast<QVariantMap>(message.arguments().constFirst()) : QVariantMap();
+            const auto result = m_dispatcher.call(method, parameters);
+            if (!result)
+                return message.createErrorReply(errorName(result.error().kind), result.error().message);
+            QDBusMessage answer = message.createReply();
+            if (result->isValid())
+                answer << *result;
+            return answer;
+        }();
+        bus.send(reply);
+    });
+    return true;
+}
+
+bool IntentService::isAllowed(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    const QString sender = message.service();
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto found = m_checkedSenders.constFind(sender); found != m_checkedSenders.cend())
+            return *found;
+    }
+    QDBusMessage lookup = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                                         u"org.freedesktop.DBus"_s, u"GetConnectionUnixUser"_s);
+    lookup << sender;
+    const QDBusReply<uint> uid = connection.call(lookup, QDBus::Block, uidLookupTimeoutMs);
+    // A bus that cannot say who calls gets no answer either.
+    if (!uid.isValid())
+        return false;
+    const bool allowed = uid.value() == m_allowedUid;
+    std::lock_guard lock(m_mutex);
+    if (m_checkedSenders.size() >= checkedSenderLimit)
+        m_checkedSenders.clear();
+    m_checkedSenders.insert(sender, allowed);
+    return allowed;
+}
+
+} // namespace Clipnest

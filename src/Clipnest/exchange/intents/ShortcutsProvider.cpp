@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ShortcutsProvider.h"
+
+#include "Clipnest/exchange/intents/AppIntents.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+QString ShortcutsProvider::applicationName()
+{
+    return u"Clipnest"_s;
+}
+
+const std::vector<AppShortcut>& ShortcutsProvider::appShortcuts()
+{
+    static const std::vector<AppShortcut> shortcuts = [] {
+        const auto phrases = [](std::initializer_list<QString> literals) {
+            QStringList list;
+            for (const QString& literal : literals)
+                list.append(literal + applicationName());
+            return list;
+        };
+        return std::vector<AppShortcut>{
+            {AddItemIntent::title(), u"AddContent"_s, phrases({u"Add content to "_s, u"Save clipboard to "_s})},
+            {OpenAppIntent::title(), u"Open"_s, phrases({u"Open "_s})},
+            {GetItemIntent::title(), u"GetContent"_s, phrases({u"Get content from "_s})},
+            {TransformIntent::title(), u"TransformContent"_s, phrases({u"Transform content with "_s})},
+            {ClearClipboardIntent::title(), u"ClearClipboard"_s, phrases({u"Clear system clipboard with "_s})},
+        };
+    }();
+    return shortcuts;
+}
+
+const AppShortcut* ShortcutsProvider::shortcut(const QString& method)
+{
+    const std::vector<AppShortcut>& shortcuts = appShortcuts();
+    const auto found = std::find_if(shortcuts.cbegin(), shortcuts.cend(),
+                                    [&method](const AppShortcut& shortcut) { return shortcut.method == method; });
+    return found == shortcuts.cend() ? nullptr : &*found;
+}
+
+} // namespace Clipnest

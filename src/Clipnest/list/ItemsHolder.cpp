@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ItemsHolder.h"
+
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/ItemsLoader.h"
+#include "Platform/base/DispatchQueue.h"
+
+#include <QPointer>
+
+namespace Clipnest
+{
+
+ItemsHolder::ItemsHolder(Place place, Database& database, std::function<Preference()> settings, QObject* parent)
+    : ListItems(parent), m_place(place), m_database(database), m_settings(std::move(settings)),
+      m_deleteAllDebouncer(deleteAllDelay, Platform::DispatchQueue::main()),
+      m_toaster(std::make_shared<Toolcrate::Toaster>())
+{
+    // Sync switches come in bursts while the store is rebuilt; the list loads once at the end of each second.
+    m_syncReload.setSingleShot(true);
+    m_syncReload.setInterval(syncReloadInterval);
+    connect(&m_syncReload, &QTimer::timeout, this, &ItemsHolder::reload);
+    m_syncObservation = Platform::NotificationCenter::defaultCenter().addObserver(
+        Database::didToggleSync, &Platform::DispatchQueue::main(),
+        [this](const Platform::Notification&) {
+            if (!m_syncReload.isActive())
+                m_syncReload.start();
+        },
+        this);
+}
+
+ItemsHolder::~ItemsHolder() = default;
+
+void ItemsHolder::setMain(Main main)
+{
+    m_main = std::move(main);
+    emit mainChanged();
+}
+
+void ItemsHolder::dropItemsLoader()
+{
+    m_itemsLoader.reset();
+}
+
+void ItemsHolder::ensureLoader()
+{
+    if (!m_itemsLoader)
+        m_itemsLoader = ItemsLoader::create(*this, m_database);
+}
+
+void ItemsHolder::reload()
+{
+    m_loadingState.setLoading(true);
+    ensureLoader();
+    if (m_place == Place::compact)
+        loadCompact();
+    else
+        loadMain();
+}
+
+Platform::FetchRequest ItemsHolder::makeFetchRequest() const
+{
+    return ListQuery::mainRequest(m_main, m_settings());
+}
+
+Platform::FetchRequest ItemsHolder::makeCompactFetchRequest() const
+{
+    return ListQuery::compactRequest(m_compactState.selection(), m_compactState.searchText(), m_settings());
+}
+
+void ItemsHolder::loadCompact()
+{
+    if (!m_itemsLoader)
+        return;
+    const Platform::FetchRequest request = makeCompactFetchRequest();
+    m_itemsLoader->setDidProcess([self = QPointer(this)] {
+        if (self)
+            self->onCompactLoaded();
+    });
+    m_itemsLoader->load(request);
+}
+
+void ItemsHolder::loadMain()
+{
+    if (!m_itemsLoader)
+        return;
+    const Platform::FetchRequest request = makeFetchRequest();
+    m_itemsLoader->setDidProcess([self = QPointer(this)] {
+        if (self)
+            self->onMainLoaded();
+    });
+    m_itemsLoader->load(request);
+}
+
+void ItemsHolder::onCompactLoaded()
+{
+    m_loadingState.setLoading(false);
+}
+
+void ItemsHolder::onMainLoaded()
+{
+    m_loadingState.setLoading(false);
+    if (m_main.pagination.hasDeterminedTotal)
+        return;
+    // Marked before the count returns, so the publications in between do not count again.
+    m_main.pagination.hasDeterminedTotal = true;
+    Platform::FetchRequest request = makeFetchRequest();
+    m_database.count(request, [self = QPointer(this)](int count) {
+        if (self)
+            self->setTotalCount(count);
+    });
+}
+
+void ItemsHolder::setTotalCount(int count)
+{
+    m_main.pagination.totalItemsCount = count;
+    m_main.pagination.pageCount = ListQuery::pageCount(count, m_settings().fetchLimit);
+    emit paginationChanged();
+}
+
+void ItemsHolder::setCompactSelection(const Compact::Selection& selection, const QString& text)
+{
+    m_compactState.setSearchText(text);
+    m_compactState.setSelection(selection);
+    if (!(selection == Compact::Selection::search()))
+        reload();
+}
+
+bool ItemsHolder::searches(const QString& text) const
+{
+    const QString searched = m_place == Place::compact ? text.trimmed() : text;
+    return ListQuery::characterCount(searched) >= ListQuery::minimumSearchLength;
+}
+
+void ItemsHolder::setSearchText(const QString& text)
+{
+    // What the query searches for: nothing below two characters, the trimmed text in the side window.
+    const auto searched = [this](const QString& typed) {
+        if (!searches(typed))
+            return QString();
+        return m_place == Place::compact ? typed.trimmed() : typed;
+    };
+    const QString before = searched(m_place == Place::compact ? m_compactState.searchText() : m_main.searchText);
+    if (m_place == Place::compact) {
+        m_compactState.setSearchText(text);
+    } else {
+        Main main = m_main;
+        main.searchText = text;
+        if (before != searched(text))
+            main.pagination = {};
+        setMain(std::move(main));
+    }
+    if (before == searched(text))
+        return;
+    m_searchState.searchDebouncer().run([self = QPointer(this)] {
+        if (self)
+            self->reload();
+    });
+}
+
+void ItemsHolder::closeWindow()
+{
+    m_compactState.setInQuickMode(false);
+    if (m_compactState.selection() == Compact::Selection::search())
+        setCompactSelection(Compact::Selection::all(), QString());
+    if (ListController* list = controller())
+        list->closePopover();
+}
+
+void ItemsHolder::promoteRecentCopy(const ClipboardItem& item)
+{
+    if (!m_settings().focusRecentCopy())
+        return;
+    // Lists sort newest first, so the loaders move the clip to the top once the store has the new date.
+    m_database.withManagedItem(
+        item, [now = QDateTime::currentDateTimeUtc()](CDClipboardItem& stored) { stored.createdAt = now; });
+}
+
+void ItemsHolder::reloadAfterDeletingAll()
+{
+    m_loadingState.setLoading(true);
+    m_deleteAllDebouncer.run([self = QPointer(this)] {
+        if (self)
+            self->reload();
+    });
+}
+
+void ItemsHolder::showMessage(HUDMessage message)
+{
+    Platform::DispatchQueue::main().async([toaster = m_toaster, message] { HUDMessages::show(message, *toaster); });
+}
+
+} // namespace Clipnest

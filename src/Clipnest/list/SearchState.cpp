@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SearchState.h"
+
+#include "Clipnest/model/ListQuery.h"
+#include "Platform/base/DispatchQueue.h"
+
+namespace Clipnest
+{
+
+SearchState::SearchState(QObject* parent)
+    : QObject(parent), m_searchDebouncer(searchDelay, Platform::DispatchQueue::main())
+{}
+
+SearchState::~SearchState() = default;
+
+void SearchState::setTextField(QLineEdit* textField)
+{
+    if (m_textField == textField)
+        return;
+    m_textField = textField;
+    emit textFieldChanged();
+}
+
+void SearchState::handleKeyDown(const KeyEvent& event)
+{
+    using Kind = KeyEvent::Kind;
+    switch (event.kind) {
+    case Kind::upArrow:
+    case Kind::downArrow:
+    case Kind::enter:
+    case Kind::shiftEnter:
+        // After the field has let the focus go, so the list that acts on it has it.
+        Platform::DispatchQueue::main().async([self = QPointer(this), event] {
+            if (!self)
+                return;
+            if (self->m_textField)
+                self->m_textField->clearFocus();
+            if (self->m_onEvent)
+                self->m_onEvent(event);
+        });
+        return;
+    case Kind::cmdC:
+    case Kind::cmdShiftC:
+    case Kind::cmdNumber:
+    case Kind::cmdShiftNumber:
+        if (m_onEvent)
+            m_onEvent(event);
+        return;
+    default:
+        return;
+    }
+}
+
+void SearchState::moveCursorToEnd()
+{
+    if (!m_textField)
+        return;
+    const QString text = m_textField->text();
+    if (ListQuery::characterCount(text) == 1 && m_textField->hasSelectedText())
+        m_textField->setCursorPosition(static_cast<int>(text.size()));
+}
+
+} // namespace Clipnest

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMargins>
+#include <QPointF>
+#include <QRectF>
+
+#include <optional>
+
+class QScreen;
+
+/// Screen geometry: the screen under the pointer, the room panels take, and conversions between Qt's top-left
+/// origin and a bottom-left origin on the first screen, for geometry that comes in that form. `clamped` and
+/// `inset` work in bottom-left coordinates. Main thread.
+namespace Toolcrate::Screens
+{
+
+/// The first screen whose geometry holds the pointer; none when no screen does.
+QScreen* current();
+/// True when panels take no room at the screen's left, right or bottom edge.
+bool isDockHidden(const QScreen& screen);
+/// True when the point lies on the screen but in the room its panels take.
+bool isInMenuBarOrDock(const QScreen& screen, QPointF point);
+
+/// (x, height of the first screen - y): the same point measured from the other vertical edge; unchanged
+/// without a screen.
+QPointF flippedVertically(QPointF point);
+QRectF flippedVertically(const QRectF& rect);
+
+/// The rectangle moved, not resized, into `bounds`: left edge first, then the right, then the top, then the
+/// bottom, so one wider than the bounds sticks out on the left and one taller sticks out at the top.
+QRectF clamped(const QRectF& rect, const QRectF& bounds);
+/// (x + left, y + bottom, width - left - right, height - top - bottom).
+QRectF inset(const QRectF& rect, const QMarginsF& insets);
+
+} // namespace Toolcrate::Screens

@@ -1,0 +1,383 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/exchange/ClipnestImporter.h"
+#include "Clipnest/exchange/ExportService.h"
+#include "Clipnest/exchange/ImportService.h"
+#include "Clipnest/exchange/ImportationJson.h"
+#include "Clipnest/model/CDClipboardApp.h"
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/CDCollection.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/model/StoreSchema.h"
+#include "Platform/store/Context.h"
+#include "Platform/store/Store.h"
+#include "support/TestDataFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace Clipnest;
+
+namespace
+{
+
+QDateTime at(qint64 seconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + seconds * 1000 + 7, Qt::UTC);
+}
+
+/// A store of its own in a folder of its own.
+struct TestStore
+{
+    explicit TestStore(const QString& folder) : database(Database::Options{.directory = folder})
+    {
+        QDir().mkpath(folder);
+        database.setup(false);
+    }
+
+    Platform::Context& context() { return *database.backgroundContext(); }
+
+    template <typename Body> void write(Body body)
+    {
+        context().performAndWait([&] {
+            body(context());
+            QVERIFY(context().save());
+        });
+    }
+
+    std::vector<Platform::ManagedObject> all(const QString& entity)
+    {
+        std::vector<Platform::ManagedObject> objects;
+        context().performAndWait([&] { objects = *context().fetch(Platform::FetchRequest(entity)); });
+        return objects;
+    }
+    size_t count(const QString& entity) { return all(entity).size(); }
+
+    std::vector<Folder> folders()
+    {
+        std::vector<Folder> folders;
+        context().performAndWait([&] { folders = FolderFetcher::fetch(context()); });
+        return folders;
+    }
+
+    Database database;
+};
+
+CDCollection collection(const QString& name, qint64 created)
+{
+    CDCollection stored;
+    stored.id = QUuid::createUuid();
+    stored.name = name;
+    stored.icon = u"folder"_s;
+    stored.color = u"Teal"_s;
+    stored.createdAt = at(created);
+    return stored;
+}
+
+CDClipboardItem clip(const QString& text, const QString& type, std::optional<QUuid> collectionId, qint64 created)
+{
+    CDClipboardItem item;
+    item.id = QUuid::createUuid();
+    item.string = text;
+    item.itemType = type;
+    item.collectionId = collectionId;
+    item.createdAt = at(created);
+    item.appName = u"Editor"_s;
+    item.appBundleId = u"org.example.Editor"_s;
+    item.appUrl = QUrl(u"file:///usr/share/applications/org.example.Editor.desktop"_s);
+    item.pbType = u"public.utf8-plain-text"_s;
+    item.device = u"mac"_s;
+    return item;
+}
+
+CDClipboardApp app(const QString& name, const QString& bundleId)
+{
+    CDClipboardApp stored;
+    stored.name = name;
+    stored.bundleId = bundleId;
+    stored.url = QUrl(u"file:///usr/share/applications/"_s + bundleId + u".desktop"_s);
+    return stored;
+}
+
+Importation load(const QString& path)
+{
+    auto loaded = ClipnestImporter().load(path);
+    if (!loaded)
+        qWarning() << loaded.error().message;
+    return loaded ? *loaded : Importation{};
+}
+
+QSet<Importation::Folder> all(const std::vector<Importation::Folder>& folders)
+{
+    return {folders.begin(), folders.end()};
+}
+
+} // namespace
+
+class TestExportImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestDataFolder>();
+        m_dir = QDir(m_folder->root());
+    }
+    void cleanup() { m_folder.reset(); }
+    void roundTripGivesBackWhatTheFileCarries();
+    void importAddsNothingTwice();
+    void failedImportChangesNothing();
+    void invalidFilesFailAsAWhole_data();
+    void invalidFilesFailAsAWhole();
+    void failuresAreErrors();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    std::unique_ptr<TestDataFolder> m_folder;
+    QDir m_dir;
+};
+
+void TestExportImport::roundTripGivesBackWhatTheFileCarries()
+{
+    TestStore source(path(u"source"_s));
+    CDCollection work = collection(u"Work"_s, 1), home = collection(u"Home"_s, 2), other = collection(u"Other"_s, 3);
+    source.write([&](Platform::Context& context) {
+        for (const CDCollection* stored : {&work, &home, &other})
+            QVERIFY(context.insert(CDCollection::entityName, stored->values()));
+        QVERIFY(context.insert(CDClipboardApp::entityName, app(u"Editor"_s, u"org.example.Editor"_s).values()));
+        QVERIFY(context.insert(CDClipboardApp::entityName, app(u"Browser"_s, u"org.example.Browser"_s).values()));
+        CDClipboardItem named = clip(u"named"_s, u"Text"_s, work.id, 10);
+        named.name = u"My clip"_s;
+        CDClipboardItem link = clip(u"https://example.org"_s, u"Link"_s, home.id, 11);
+        link.contentLinkUrl = QUrl(u"https://example.org"_s);
+        link.contentLinkTitle = u"Example"_s;
+        link.pbType = u"public.url,public.utf8-plain-text"_s;
+        const std::vector<CDClipboardItem> clips{
+            named,
+            link,
+            clip(u"two\nlines \"quoted\""_s, u"Text"_s, work.id, 12),
+            clip(u"{\\rtf1 rich}"_s, u"Rich Text"_s, work.id, 13), // kind not chosen
+            clip(u"picture"_s, u"Image"_s, home.id, 14),           // kind not chosen
+            clip(u"elsewhere"_s, u"Text"_s, other.id, 15),         // collection not chosen
+            clip(u"loose"_s, u"Text"_s, std::nullopt, 16),         // no collection: never exported
+            clip(u"odd kind"_s, u"Sticker"_s, work.id, 17),        // not one of the nine kinds
+            clip(u"no types"_s, u"Text"_s, home.id, 18),
+            clip(u"https://example.org/last"_s, u"Link"_s, work.id, 19),
+        };
+        for (CDClipboardItem item : clips) {
+            if (item.string == u"no types"_s)
+                item.pbType = QString();
+            if (item.itemType == u"Link"_s)
+                item.contentLinkUrl = QUrl(*item.string);
+            QVERIFY(context.insert(CDClipboardItem::entityName, item.values()));
+        }
+    });
+
+    // The user ticked Home before renaming it: it is still exported, under its new name.
+    const std::vector<Folder> folders = source.folders();
+    QCOMPARE(folders.size(), 3u);
+    QSet<Folder> ticked;
+    for (Folder folder : folders) {
+        if (folder.id == home.id)
+            folder.name = u"Old name"_s;
+        if (folder.id != other.id)
+            ticked.insert(folder);
+    }
+    const QString exported = path(u"Clipnest-export.json"_s);
+    QFile::remove(exported);
+    QVERIFY(ExportService(source.database).exportItems({ItemType::text, ItemType::link}, ticked, exported));
+
+    const Importation file = load(exported);
+    QCOMPARE(file.apps.size(), 2u);
+    QCOMPARE(file.apps[0].name, u"Browser"_s); // every application, by name
+    QCOMPARE(file.folders.size(), 2u);
+    QCOMPARE(file.folders[0].id, home.id); // newest first
+    QCOMPARE(file.folders[0].name, u"Home"_s);
+    QCOMPARE(file.folders[1].createdAt, *work.createdAt);
+    QStringList texts;
+    for (const Importation::Item& item : file.items) {
+        texts.append(item.string);
+        // Names and link fields stay out of an export.
+        QVERIFY(!item.name && !item.contentLinkTitle && !item.contentLinkUrl);
+    }
+    // Collection by collection, each in storage order.
+    QCOMPARE(texts, QStringList({u"https://example.org"_s, u"no types"_s, u"named"_s, u"two\nlines \"quoted\""_s,
+                                 u"https://example.org/last"_s}));
+    QCOMPARE(file.items[0].pbType, u"public.url,public.utf8-plain-text"_s);
+    QVERIFY(!file.items[1].pbType.isEmpty()); // a clip that recorded no types is written with its kind's
+
+    TestStore target(path(u"target"_s));
+    const auto summary = ImportService(target.database).import(file.apps, file.folders, file.items, all(file.folders));
+    QVERIFY(summary);
+    QCOMPARE(summary->items, 5);
+    const QString again = path(u"again.json"_s);
+    QSet<Folder> targetFolders;
+    for (const Folder& folder : target.folders())
+        targetFolders.insert(folder);
+    QVERIFY(ExportService(target.database).exportItems({ItemType::text, ItemType::link}, targetFolders, again));
+    const Importation back = load(again);
+    QCOMPARE(back.apps, file.apps);
+    QCOMPARE(back.folders, file.folders);
+    QCOMPARE(back.items, file.items);
+    for (const Platform::ManagedObject& object : target.all(CDClipboardItem::entityName)) {
+        const CDClipboardItem stored = CDClipboardItem::fromObject(object);
+        QVERIFY(!stored.name && !stored.contentLinkTitle);
+        // The file leaves out a link's address; it is the clip's text, so a link clip is whole again.
+        QCOMPARE(stored.contentLinkUrl,
+                 stored.itemType == u"Link"_s ? std::optional(QUrl(*stored.string)) : std::nullopt);
+        QVERIFY(!stored.locked && !stored.markedDelete);
+    }
+}
+
+void TestExportImport::importAddsNothingTwice()
+{
+    TestStore store(path(u"store"_s));
+    const CDCollection existing = collection(u"Kept name"_s, 1);
+    store.write([&](Platform::Context& context) {
+        QVERIFY(context.insert(CDCollection::entityName, existing.values()));
+        QVERIFY(context.insert(CDClipboardApp::entityName, app(u"Editor"_s, u"org.example.Editor"_s).values()));
+    });
+    Importation file;
+    file.folders = {{*existing.id, u"New name"_s, u"tray"_s, u"Red"_s, at(5)},
+                    {QUuid::createUuid(), u"Fresh"_s, u"folder"_s, u"Blue"_s, at(6)}};
+    file.apps = {{u"Editor 2"_s, u"org.example.Editor"_s, QUrl(u"file:///a"_s)},
+                 {u"Viewer"_s, u"org.example.Viewer"_s, QUrl(u"file:///b"_s)},
+                 {u"Viewer again"_s, u"org.example.Viewer"_s, QUrl(u"file:///c"_s)}};
+    Importation::Item item{QUuid::createUuid(),
+                           u"one"_s,
+                           at(7),
+                           u"org.example.Viewer"_s,
+                           u"Viewer"_s,
+                           QUrl(u"file:///b"_s),
+                           ItemType::text,
+                           QString(),
+                           *existing.id,
+                           u"named"_s,
+                           std::nullopt,
+                           std::nullopt};
+    Importation::Item repeated = item; // the same clip twice in one file
+    Importation::Item stray = item;
+    stray.id = QUuid::createUuid();
+    stray.collectionId = QUuid::createUuid(); // names no collection of the file
+    file.items = {item, repeated, stray};
+
+    // Nothing ticked: only the unknown applications go in.
+    auto summary = ImportService(store.database).import(file.apps, file.folders, file.items, {});
+    QVERIFY(summary);
+    QCOMPARE(summary->apps, 1);
+    QCOMPARE(summary->folders + summary->items, 0);
+
+    for (int round = 0; round < 2; ++round) {
+        summary = ImportService(store.database).import(file.apps, file.folders, file.items, all(file.folders));
+        QVERIFY(summary);
+        QCOMPARE(summary->folders, round == 0 ? 1 : 0);
+        QCOMPARE(summary->items, round == 0 ? 1 : 0);
+        QCOMPARE(summary->apps, 0);
+    }
+    QCOMPARE(store.count(CDClipboardApp::entityName), 2u);
+    QCOMPARE(store.count(CDClipboardItem::entityName), 1u);
+    const std::vector<Folder> folders = store.folders();
+    QCOMPARE(folders.size(), 2u);
+    const auto kept =
+        std::find_if(folders.begin(), folders.end(), [&](const Folder& f) { return f.id == existing.id; });
+    QCOMPARE(kept->name, u"Kept name"_s);
+    const CDClipboardItem stored = CDClipboardItem::fromObject(store.all(CDClipboardItem::entityName).at(0));
+    QCOMPARE(stored.collectionId, existing.id); // landed in the existing collection
+    QCOMPARE(stored.name, std::optional(u"named"_s));
+}
+
+void TestExportImport::failedImportChangesNothing()
+{
+    TestStore store(path(u"store"_s));
+    {
+        // The store itself refuses the second clip, as a full disk or a damaged page would.
+        SQLite::Database file(QDir(path(u"store"_s)).filePath(StoreSchema::fileName()).toStdString(),
+                              SQLite::OPEN_READWRITE);
+        file.exec("CREATE TRIGGER refuse BEFORE INSERT ON CDClipboardItem WHEN NEW.string = 'refused' "
+                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    Importation file;
+    file.folders = {{QUuid::createUuid(), u"Work"_s, u"folder"_s, u"Blue"_s, at(1)}};
+    file.apps = {{u"Viewer"_s, u"org.example.Viewer"_s, QUrl(u"file:///b"_s)}};
+    for (const QString& text : {u"first"_s, u"refused"_s, u"third"_s})
+        file.items.push_back({QUuid::createUuid(), text, at(2), u"org.example.Viewer"_s, u"Viewer"_s,
+                              QUrl(u"file:///b"_s), ItemType::text, QString(), file.folders[0].id, std::nullopt,
+                              std::nullopt, std::nullopt});
+    const auto summary = ImportService(store.database).import(file.apps, file.folders, file.items, all(file.folders));
+    QVERIFY(!summary);
+    QCOMPARE(summary.error().kind, ExchangeError::Kind::store);
+    QCOMPARE(store.count(CDClipboardItem::entityName), 0u);
+    QCOMPARE(store.count(CDCollection::entityName), 0u);
+    QCOMPARE(store.count(CDClipboardApp::entityName), 0u);
+}
+
+void TestExportImport::invalidFilesFailAsAWhole_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    const QByteArray folder = R"({"id":"6F1C2A4E-0B7D-4E8A-9C3F-2D5E6F7A8B9C","name":"W","icon":"f","color":"Red",)"
+                              R"("createdAt":1})";
+    const QByteArray item = R"({"id":"0A1B2C3D-4E5F-4061-8273-9A8B7C6D5E4F","string":"s","createdAt":2,)"
+                            R"("appBundleId":"b","appName":"n","appBundleUrl":"file:///x","itemType":"Text",)"
+                            R"("pbType":"","collectionId":"6F1C2A4E-0B7D-4E8A-9C3F-2D5E6F7A8B9C"})";
+    const auto with = [&](const QByteArray& items) -> QByteArray {
+        return R"({"apps":[],"folders":[)" + folder + R"(],"items":[)" + items + "]}";
+    };
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("cut off mid-way") << with(item).chopped(10);
+    QTest::newRow("third clip of an unknown kind")
+        << with(item + "," + item + "," + QByteArray(item).replace("\"Text\"", "\"Texts\""));
+    QTest::newRow("folders missing") << QByteArray(R"({"apps":[],"items":[]})");
+}
+
+void TestExportImport::invalidFilesFailAsAWhole()
+{
+    QFETCH(QByteArray, contents);
+    QFile file(path(u"bad.json"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+    file.close();
+    const auto loaded = ClipnestImporter().load(file.fileName());
+    QVERIFY(!loaded);
+    QCOMPARE(loaded.error().kind, ExchangeError::Kind::undecodable);
+}
+
+void TestExportImport::failuresAreErrors()
+{
+    // No store: both directions say so.
+    Database closed(Database::Options{.directory = path(u"closed"_s)});
+    auto exported = ExportService(closed).exportItems({ItemType::text}, {}, path(u"x.json"_s));
+    QCOMPARE(exported.error().kind, ExchangeError::Kind::noStore);
+    QVERIFY(!QFile::exists(path(u"x.json"_s)));
+    QCOMPARE(ImportService(closed).import({}, {}, {}, {}).error().kind, ExchangeError::Kind::noStore);
+
+    // A folder that is not there cannot be written to; an existing file is replaced whole.
+    TestStore store(path(u"store"_s));
+    exported = ExportService(store.database).exportItems({ItemType::text}, {}, path(u"missing/x.json"_s));
+    QCOMPARE(exported.error().kind, ExchangeError::Kind::writeFailed);
+    const QString existing = path(u"existing.json"_s);
+    QFile old(existing);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older file");
+    old.close();
+    QVERIFY(ExportService(store.database).exportItems({}, {}, existing));
+    QVERIFY(load(existing).items.empty());
+
+    // Unreadable and oversized files are refused before they are read.
+    auto loaded = ClipnestImporter().load(path(u"nothing-here.json"_s));
+    QCOMPARE(loaded.error().kind, ExchangeError::Kind::unreadable);
+    QFile huge(path(u"huge.json"_s));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(ClipnestImporter::maximumFileSize + 1)); // sparse: costs no disk
+    huge.close();
+    loaded = ClipnestImporter().load(huge.fileName());
+    QCOMPARE(loaded.error().kind, ExchangeError::Kind::tooLarge);
+    QVERIFY(loaded.error().message.contains(u"MB"_s));
+}
+
+QTEST_GUILESS_MAIN(TestExportImport)
+#include "TestExportImport.moc"

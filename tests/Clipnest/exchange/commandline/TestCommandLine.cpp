@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/FolderLoader.h"
+#include "Platform/store/Context.h"
+#include "support/ClipboardPeer.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace Clipnest;
+
+namespace
+{
+
+const QString serviceName = u"com.quietmill42.Clipnest"_s;
+
+struct Outcome
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+bool nameIsTaken()
+{
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName);
+}
+
+} // namespace
+
+/// `clipnest` as scripts run it, on the test's session bus and display, with every folder of the program in a
+/// temporary folder: first with no program running, then against the running program.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void coldStartBuildsTheStoreOnce();
+    void wrongCommandLinesSayWhy_data();
+    void wrongCommandLinesSayWhy();
+    void addThenGetFromTheRunningProgram();
+    void transformRunsInTheProgram();
+    void clearLeavesAnotherProgramNothing();
+    void addStartsTheProgramWhenNoneRuns();
+    void cleanupTestCase();
+
+private:
+    QProcessEnvironment environment() const;
+    Outcome clipnest(const QStringList& arguments, const QByteArray& input = {}) const;
+    QString dataDir() const { return m_root.path() + u"/data/com.quietmill42.Clipnest"_s; }
+    void startProgram();
+    void endProgram();
+
+    QTemporaryDir m_root;
+    std::unique_ptr<QProcess> m_program;
+};
+
+QProcessEnvironment TestCommandLine::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, m_root.path() + u"/data"_s);
+    environment.insert(u"XDG_CONFIG_HOME"_s, m_root.path() + u"/config"_s);
+    environment.insert(u"XDG_CACHE_HOME"_s, m_root.path() + u"/cache"_s);
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    return environment;
+}
+
+Outcome TestCommandLine::clipnest(const QStringList& arguments, const QByteArray& input) const
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(QStringLiteral(CLIPNEST_BINARY), arguments);
+    if (!process.waitForStarted(5000))
+        return {};
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000))
+        process.kill();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+void TestCommandLine::startProgram()
+{
+    m_program = std::make_unique<QProcess>();
+    m_program->setProcessEnvironment(environment());
+    m_program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_program->start(QStringLiteral(CLIPNEST_BINARY), QStringList());
+    QVERIFY(m_program->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(nameIsTaken(), 20000);
+}
+
+void TestCommandLine::endProgram()
+{
+    if (!m_program)
+        return;
+    m_program->terminate();
+    if (!m_program->waitForFinished(15000))
+        m_program->kill();
+    m_program.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!nameIsTaken(), 10000);
+}
+
+void TestCommandLine::initTestCase()
+{
+    QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
+    QVERIFY2(!nameIsTaken(), "another program already owns the name on this bus");
+}
+
+void TestCommandLine::coldStartBuildsTheStoreOnce()
+{
+    QVERIFY(!QFileInfo::exists(dataDir()));
+    // Two scripts at once on a fresh installation, with no program running: one store, nothing kept aside.
+    QProcess first;
+    first.setProcessEnvironment(environment());
+    first.start(QStringLiteral(CLIPNEST_BINARY), {u"get"_s});
+    const Outcome second = clipnest({u"collections"_s, u"--json"_s});
+    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(first.readAllStandardOutput(), QByteArray());
+    QCOMPARE(second.status, 0);
+    QCOMPARE(second.out, u"[]\n"_s);
+    QCOMPARE(QDir(dataDir()).entryList({u"Clipnest2.sqlite*"_s}, QDir::Files).filter(u"unreadable"_s), QStringList());
+    QVERIFY(QFileInfo::exists(dataDir() + u"/Clipnest2.sqlite"_s));
+
+    // The transforms are there before the program ever ran.
+    const Outcome transformed = clipnest({u"transform"_s, u"uppercase"_s, u"straße"_s});
+    QCOMPARE(transformed.status, 0);
+    QCOMPARE(transformed.out, u"STRASSE\n"_s);
+    QVERIFY(clipnest({u"transforms"_s}).out.startsWith(u"Uppercase\nLowercase\n"_s));
+    QVERIFY(!nameIsTaken());
+}
+
+void TestCommandLine::wrongCommandLinesSayWhy_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("limit that is no number")
+        << QStringList{u"get"_s, u"--limit"_s, u"ten"_s} << 2 << u"--limit needs a whole number"_s;
+    QTest::newRow("option of another command")
+        << QStringList{u"get"_s, u"--image"_s, u"x"_s} << 2 << u"get takes no option --image"_s;
+    QTest::newRow("option without its value")
+        << QStringList{u"get"_s, u"--search"_s} << 2 << u"--search needs a value"_s;
+    QTest::newRow("transform without a name") << QStringList{u"transform"_s} << 2 << u"needs the NAME"_s;
+    QTest::newRow("picture that is no regular file")
+        << QStringList{u"add"_s, u"--image"_s, u"/dev/zero"_s} << 2 << u"not a regular file"_s;
+    QTest::newRow("unknown transform") << QStringList{u"transform"_s, u"Reverse"_s, u"abc"_s} << 1
+                                       << u"No transform named “Reverse”"_s;
+    QTest::newRow("unknown collection") << QStringList{u"get"_s, u"--collection"_s, u"Home"_s} << 1
+                                        << u"No collection named “Home”"_s;
+}
+
+void TestCommandLine::wrongCommandLinesSayWhy()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    const Outcome outcome = clipnest(arguments);
+    QCOMPARE(outcome.status, status);
+    QVERIFY2(outcome.err.contains(reason), qPrintable(outcome.err));
+    QCOMPARE(outcome.out, QString());
+}
+
+void TestCommandLine::addThenGetFromTheRunningProgram()
+{
+    {
+        Database database({.directory = dataDir()});
+        database.setup(false);
+        const auto context = database.backgroundContext();
+        context->performAndWait([&] {
+            FolderLoader::add(*context, u"Work"_s, u"Blue"_s, u"star"_s);
+            (void)context->save();
+        });
+    }
+    startProgram();
+    QCOMPARE(clipnest({u"add"_s, u"Ärger 100% sure"_s}).status, 0);
+    QCOMPARE(clipnest({u"add"_s, u"ärger 100 percent"_s}).status, 0);
+    QCOMPARE(clipnest({u"add"_s, u"--collection"_s, u"Work"_s, u"filed"_s}).status, 0);
+    QCOMPARE(clipnest({u"add"_s, u"--name"_s, u"Note"_s}, "piped\nin").status, 0);
+    const auto get = [this](QStringList arguments) { return clipnest(QStringList{u"get"_s} + arguments).out; };
+    QTRY_COMPARE_WITH_TIMEOUT(get({u"--limit"_s, u"10"_s}),
+                              u"piped\\nin\nfiled\närger 100 percent\nÄrger 100% sure\n"_s, 10000);
+
+    QCOMPARE(get({u"--limit"_s, u"2"_s}), u"piped\\nin\nfiled\n"_s);
+    QCOMPARE(get({u"--search"_s, u"ÄRGER"_s}), u"ärger 100 percent\nÄrger 100% sure\n"_s);
+    QCOMPARE(get({u"--search"_s, u"100%"_s}), u"Ärger 100% sure\n"_s);
+    QCOMPARE(get({u"--collection"_s, u"Work"_s}), u"filed\n"_s);
+    QCOMPARE(get({u"--name=note"_s}), u"piped\\nin\n"_s);
+    QCOMPARE(get({u"--limit"_s, u"-1"_s}), QString());
+    const QJsonArray json = QJsonDocument::fromJson(get({u"--json"_s, u"--limit"_s, u"1"_s}).toUtf8()).array();
+    QCOMPARE(json, QJsonArray{u"piped\nin"_s});
+    QCOMPARE(clipnest({u"collections"_s}).out, u"Work\n"_s);
+
+    // A picture file goes as bytes and becomes an image clip.
+    const QString picture = m_root.filePath(u"shot.png"_s);
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(picture));
+    QCOMPARE(clipnest({u"add"_s, u"--image"_s, picture}).status, 0);
+}
+
+void TestCommandLine::transformRunsInTheProgram()
+{
+    QVERIFY(nameIsTaken());
+    const Outcome outcome = clipnest({u"transform"_s, u"Uppercase"_s, u"ärger"_s, u"--json"_s});
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, u"\"ÄRGER\"\n"_s);
+}
+
+void TestCommandLine::clearLeavesAnotherProgramNothing()
+{
+    ClipboardPeer peer;
+    QVERIFY(peer.offer({}, "owned by another program"));
+    const auto read = [] {
+        QProcess xclip;
+        xclip.start(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s});
+        xclip.waitForFinished(5000);
+        return xclip.exitCode() == 0 ? QString::fromUtf8(xclip.readAllStandardOutput()) : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(read(), u"owned by another program"_s, 5000);
+    QCOMPARE(clipnest({u"clear"_s}).status, 0);
+    QCOMPARE(read(), QString());
+}
+
+void TestCommandLine::addStartsTheProgramWhenNoneRuns()
+{
+    endProgram();
+    QCOMPARE(clipnest({u"add"_s, u"after a restart"_s}).status, 0);
+    QVERIFY(nameIsTaken());
+    QTRY_COMPARE_WITH_TIMEOUT(clipnest({u"get"_s, u"--limit"_s, u"1"_s}).out, u"after a restart\n"_s, 10000);
+    // The command line started it on its own; it is ended by the process id the bus names.
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(serviceName);
+    QVERIFY(pid.isValid() && pid.value() > 0);
+    QCOMPARE(::kill(static_cast<pid_t>(pid.value()), SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!nameIsTaken(), 15000);
+}
+
+void TestCommandLine::cleanupTestCase()
+{
+    endProgram();
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "TestCommandLine.moc"

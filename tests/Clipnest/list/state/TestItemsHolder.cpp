@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "../../model/loaders/StoredClips.h"
+
+#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/ClipboardItem.h"
+#include "Clipnest/model/Database.h"
+#include "Platform/base/NotificationCenter.h"
+#include "support/TestDataFolder.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Clipnest;
+
+namespace
+{
+
+/// The list view as far as the list state reaches it; the real one lives in the view module.
+class FakeListController : public ListController
+{
+public:
+    void selectItem(int index) override { selected.append(index); }
+    void closePopover() override { ++popoversClosed; }
+    QList<int> selected;
+    int popoversClosed = 0;
+};
+
+QStringList texts(const ItemsHolder& holder)
+{
+    QStringList shown;
+    for (const ClipboardItem& item : holder.items())
+        shown.append(item.string);
+    return shown;
+}
+
+} // namespace
+
+class TestItemsHolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void syncSwitchBurstReloadsOnce();
+    void olderLoadHeldBackIsNeverShown();
+    void searchBelowTwoCharactersShowsEverythingAgain();
+    void mainSearchRestartsThePages();
+    void sideWindowSelectionAndClosing();
+    void promotesARecentCopyOnlyWhenAsked();
+    void deletingEverythingReloadsOnceAfterTheLast();
+    void messagesReachTheToaster();
+
+private:
+    std::unique_ptr<ItemsHolder> holder(ItemsHolder::Place place);
+
+    std::unique_ptr<TestDataFolder> m_folder;
+    std::unique_ptr<Database> m_database;
+    Preference m_settings;
+};
+
+void TestItemsHolder::init()
+{
+    m_folder = std::make_unique<TestDataFolder>();
+    m_database = std::make_unique<Database>(Database::Options{});
+    m_database->setup(false);
+    m_settings = Preference();
+    m_settings.fetchLimit = Preference::FetchLimit::l10;
+    m_settings.fetchLimitCompact = Preference::FetchLimit::l10;
+    for (int i = 0; i < 14; ++i)
+        StoredClips::insert(*m_database,
+                            StoredClips::text(i < 3 ? u"draft %1"_s.arg(i) : u"note %1"_s.arg(i), 100 - i));
+}
+
+void TestItemsHolder::cleanup()
+{
+    m_database.reset();
+    m_folder.reset();
+}
+
+std::unique_ptr<ItemsHolder> TestItemsHolder::holder(ItemsHolder::Place place)
+{
+    return std::make_unique<ItemsHolder>(place, *m_database, [this] { return m_settings; });
+}
+
+void TestItemsHolder::syncSwitchBurstReloadsOnce()
+{
+    const auto list = holder(ItemsHolder::Place::compact);
+    QSignalSpy loading(&list->loadingState(), &LoadingState::isLoadingChanged);
+    QSignalSpy published(list.get(), &ItemsHolder::itemsChanged);
+    for (int i = 0; i < 5; ++i) {
+        Platform::NotificationCenter::defaultCenter().post(Database::didToggleSync);
+        QTest::qWait(150);
+    }
+    QTRY_COMPARE(published.count(), 1);
+    QTest::qWait(1200);
+    QCOMPARE(published.count(), 1);
+    QCOMPARE(loading.count(), 2); // on once, off once
+    QCOMPARE(list->items().size(), 10u);
+
+    // The next switch, later on, reloads again.
+    Platform::NotificationCenter::defaultCenter().post(Database::didToggleSync);
+    QTRY_COMPARE(published.count(), 2);
+}
+
+void TestItemsHolder::olderLoadHeldBackIsNeverShown()
+{
+    const auto list = holder(ItemsHolder::Place::main);
+    QSignalSpy published(list.get(), &ItemsHolder::itemsChanged);
+    list->reload();
+    QTRY_COMPARE(published.count(), 1);
+
+    // The store is busy while the user types on: the load of "dr" is held back behind it, and "draft 1" is
+    // asked for before it ran.
+    QSemaphore busy;
+    const auto context = m_database->backgroundContext();
+    context->perform([&busy] { busy.acquire(); });
+    ItemsHolder::Main main = list->main();
+    main.searchText = u"dr"_s;
+    list->setMain(main);
+    list->reload();
+    QTest::qWait(50);
+    main.searchText = u"draft 1"_s;
+    list->setMain(main);
+    list->reload();
+    busy.release();
+
+    QTRY_COMPARE(published.count(), 2);
+    QCOMPARE(texts(*list), QStringList{u"draft 1"_s});
+    QTest::qWait(300);
+    QCOMPARE(published.count(), 2);
+    QVERIFY(!list->loadingState().isLoading());
+}
+
+void TestItemsHolder::searchBelowTwoCharactersShowsEverythingAgain()
+{
+    const auto list = holder(ItemsHolder::Place::compact);
+    QSignalSpy published(list.get(), &ItemsHolder::itemsChanged);
+    list->setCompactSelection(ItemsHolder::Compact::Selection::search(), u"d"_s);
+    QTest::qWait(100);
+    QCOMPARE(published.count(), 0); // the search selection waits for the field
+
+    list->setSearchText(u"dr"_s);
+    list->setSearchText(u"dra"_s);
+    QTRY_COMPARE(published.count(), 1); // one reload after the last change
+    QCOMPARE(texts(*list), (QStringList{u"draft 2"_s, u"draft 1"_s, u"draft 0"_s}));
+
+    // Back to one letter: the whole list, not the last search.
+    list->setSearchText(u"d"_s);
+    QTRY_COMPARE(published.count(), 2);
+    QCOMPARE(list->items().size(), 10u);
+
+    // Blanks around a letter search nothing new in the side window, so nothing reloads.
+    list->setSearchText(u" d "_s);
+    QTest::qWait(700);
+    QCOMPARE(published.count(), 2);
+}
+
+void TestItemsHolder::mainSearchRestartsThePages()
+{
+    const auto list = holder(ItemsHolder::Place::main);
+    QSignalSpy published(list.get(), &ItemsHolder::itemsChanged);
+    QSignalSpy counted(list.get(), &ItemsHolder::paginationChanged);
+    list->reload();
+    QTRY_COMPARE(counted.count(), 1);
+    QCOMPARE(list->main().pagination.pageCount, 2);
+
+    ItemsHolder::Main second = list->main();
+    second.pagination.currentPage = 1;
+    list->setMain(second);
+    list->reload();
+    QTRY_COMPARE(published.count(), 2);
+    QCOMPARE(list->items().size(), 4u);
+    QCOMPARE(counted.count(), 1); // a page turn counts nothing
+
+    // The main window searches untrimmed: a blank and a letter are a search.
+    list->setSearchText(u" 1"_s);
+    QCOMPARE(list->main().pagination, Pagination{});
+    QTRY_COMPARE(counted.count(), 2);
+    QCOMPARE(texts(*list), (QStringList{u"note 13"_s, u"note 12"_s, u"note 11"_s, u"note 10"_s, u"draft 1"_s}));
+    QCOMPARE(list->main().pagination.totalItemsCount, 5);
+    QCOMPARE(list->main().pagination.pageCount, 1);
+}
+
+void TestItemsHolder::sideWindowSelectionAndClosing()
+{
+    const auto list = holder(ItemsHolder::Place::compact);
+    FakeListController controller;
+    list->setController(&controller);
+    QList<ItemsHolder::Compact::Selection> written;
+    list->compactState().setWriteThrough(
+        [&written](const ItemsHolder::Compact::Selection& selection) { written.append(selection); });
+    QSignalSpy published(list.get(), &ItemsHolder::itemsChanged);
+
+    list->setCompactSelection(ItemsHolder::Compact::Selection::search(), u"dr"_s);
+    QCOMPARE(list->compactState().searchText(), u"dr"_s);
+    QCOMPARE(written, QList{ItemsHolder::Compact::Selection::search()});
+    QTest::qWait(100);
+    QCOMPARE(published.count(), 0);
+
+    // Hiding in a search goes back to every clip and reloads.
+    list->compactState().setInQuickMode(true);
+    list->closeWindow();
+    QVERIFY(!list->compactState().isInQuickMode());
+    QCOMPARE(list->compactState().selection(), ItemsHolder::Compact::Selection::all());
+    QCOMPARE(list->compactState().searchText(), QString());
+    QCOMPARE(controller.popoversClosed, 1);
+    QTRY_COMPARE(published.count(), 1);
+
+    // "All" reloads even when it was already the selection; a collection survives the hiding.
+    list->setCompactSelection(ItemsHolder::Compact::Selection::all(), QString());
+    QTRY_COMPARE(published.count(), 2);
+    const Folder work{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), u"Work"_s, u"Blue"_s, u"folder"_s, {}};
+    list->setCompactSelection(ItemsHolder::Compact::Selection::collection(work), QString());
+    QTRY_COMPARE(published.count(), 3);
+    QVERIFY(list->items().empty());
+    list->closeWindow();
+    QCOMPARE(list->compactState().selection(), ItemsHolder::Compact::Selection::collection(work));
+    QCOMPARE(controller.popoversClosed, 2);
+    QCOMPARE(written.size(), 4);
+}
+
+void TestItemsHolder::promotesARecentCopyOnlyWhenAsked()
+{
+    const auto list = holder(ItemsHolder::Place::compact);
+    QSignalSpy published(list.get(), &ItemsHolder::itemsChanged);
+    list->reload();
+    QTRY_COMPARE(published.count(), 1);
+    const ClipboardItem last = list->items().back();
+    QCOMPARE(last.string, u"note 4"_s);
+
+    list->promoteRecentCopy(last); // the setting is unset: off
+    m_settings.setFocusRecentCopy(false);
+    list->promoteRecentCopy(last);
+    QTest::qWait(200);
+    QCOMPARE(published.count(), 1);
+
+    m_settings.setFocusRecentCopy(true);
+    list->promoteRecentCopy(last);
+    QTRY_COMPARE(published.count(), 2);
+    QCOMPARE(list->items().front().string, u"note 4"_s);
+}
+
+void TestItemsHolder::deletingEverythingReloadsOnceAfterTheLast()
+{
+    const auto list = holder(ItemsHolder::Place::compact);
+    QSignalSpy published(list.get(), &ItemsHolder::itemsChanged);
+    list->reloadAfterDeletingAll();
+    QVERIFY(list->loadingState().isLoading());
+    QTest::qWait(1000);
+    list->reloadAfterDeletingAll();
+    QTest::qWait(1500);
+    QCOMPARE(published.count(), 0);
+    QTRY_COMPARE(published.count(), 1);
+    QVERIFY(!list->loadingState().isLoading());
+    QTest::qWait(300);
+    QCOMPARE(published.count(), 1);
+}
+
+void TestItemsHolder::messagesReachTheToaster()
+{
+    const auto list = holder(ItemsHolder::Place::main);
+    QSignalSpy toasts(&list->toaster(), &Toolcrate::Toaster::toastChanged);
+    list->showMessage(HUDMessage::locked);
+    list->showMessage(HUDMessage::unlocked);
+    QTRY_VERIFY(list->toaster().toast().has_value());
+    QTRY_COMPARE(std::get<Toolcrate::Toaster::Banner>(*list->toaster().toast()).title,
+                 HUDMessages::title(HUDMessage::unlocked));
+    QCOMPARE(HUDMessages::titleKey(HUDMessage::pasted), u"paste"_s);
+    QCOMPARE(HUDMessages::symbol(HUDMessage::copied), u"doc.on.doc.fill"_s);
+    QCOMPARE(HUDMessages::symbol(HUDMessage::clipboardEmpty), HUDMessages::symbol(HUDMessage::cleared));
+}
+
+QTEST_MAIN(TestItemsHolder)
+#include "TestItemsHolder.moc"

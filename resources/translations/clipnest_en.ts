@@ -199,6 +199,94 @@
         <source>Capitalize words</source>
         <translation>Capitalize words</translation>
     </message>
+    <message id="just now">
+        <source>just now</source>
+        <translation>just now</translation>
+    </message>
+    <message id="%n mo. ago" numerus="yes">
+        <source>%n mo. ago</source>
+        <translation>
+            <numerusform>%n mo. ago</numerusform>
+            <numerusform>%n mo. ago</numerusform>
+        </translation>
+    </message>
+    <message id="in %n mo." numerus="yes">
+        <source>in %n mo.</source>
+        <translation>
+            <numerusform>in %n mo.</numerusform>
+            <numerusform>in %n mo.</numerusform>
+        </translation>
+    </message>
+    <message id="%n wk. ago" numerus="yes">
+        <source>%n wk. ago</source>
+        <translation>
+            <numerusform>%n wk. ago</numerusform>
+            <numerusform>%n wk. ago</numerusform>
+        </translation>
+    </message>
+    <message id="in %n wk." numerus="yes">
+        <source>in %n wk.</source>
+        <translation>
+            <numerusform>in %n wk.</numerusform>
+            <numerusform>in %n wk.</numerusform>
+        </translation>
+    </message>
+    <message id="%n day(s) ago" numerus="yes">
+        <source>%n day(s) ago</source>
+        <translation>
+            <numerusform>%n day ago</numerusform>
+            <numerusform>%n days ago</numerusform>
+        </translation>
+    </message>
+    <message id="in %n day(s)" numerus="yes">
+        <source>in %n day(s)</source>
+        <translation>
+            <numerusform>in %n day</numerusform>
+            <numerusform>in %n days</numerusform>
+        </translation>
+    </message>
+    <message id="%n hr. ago" numerus="yes">
+        <source>%n hr. ago</source>
+        <translation>
+            <numerusform>%n hr. ago</numerusform>
+            <numerusform>%n hr. ago</numerusform>
+        </translation>
+    </message>
+    <message id="in %n hr." numerus="yes">
+        <source>in %n hr.</source>
+        <translation>
+            <numerusform>in %n hr.</numerusform>
+            <numerusform>in %n hr.</numerusform>
+        </translation>
+    </message>
+    <message id="%n min. ago" numerus="yes">
+        <source>%n min. ago</source>
+        <translation>
+            <numerusform>%n min. ago</numerusform>
+            <numerusform>%n min. ago</numerusform>
+        </translation>
+    </message>
+    <message id="in %n min." numerus="yes">
+        <source>in %n min.</source>
+        <translation>
+            <numerusform>in %n min.</numerusform>
+            <numerusform>in %n min.</numerusform>
+        </translation>
+    </message>
+    <message id="%n sec. ago" numerus="yes">
+        <source>%n sec. ago</source>
+        <translation>
+            <numerusform>%n sec. ago</numerusform>
+            <numerusform>%n sec. ago</numerusform>
+        </translation>
+    </message>
+    <message id="in %n sec." numerus="yes">
+        <source>in %n sec.</source>
+        <translation>
+            <numerusform>in %n sec.</numerusform>
+            <numerusform>in %n sec.</numerusform>
+        </translation>
+    </message>
     <message id="hud.copied">
         <source>Copied</source>
         <translation>Copied</translation>
@@ -238,6 +326,34 @@
     <message id="ios.insert.clipboardEmpty">
         <source>The clipboard is empty</source>
         <translation>The clipboard is empty</translation>
+    </message>
+    <message id="requestAccessibility.allow">
+        <source>Let Clipnest paste for you</source>
+        <translation>Let Clipnest paste for you</translation>
+    </message>
+    <message id="requestAccessibility.text1">
+        <source>Pasting a clip types Ctrl+V into the window you worked in, and this session does not let programs type into others.</source>
+        <translation>Pasting a clip types Ctrl+V into the window you worked in, and this session does not let programs type into others.</translation>
+    </message>
+    <message id="requestAccessibility.text2">
+        <source>Until then, a chosen clip is still put on the clipboard: press Ctrl+V yourself.</source>
+        <translation>Until then, a chosen clip is still put on the clipboard: press Ctrl+V yourself.</translation>
+    </message>
+    <message id="requestAccessibility.step1">
+        <source>Save your work and log out.</source>
+        <translation>Save your work and log out.</translation>
+    </message>
+    <message id="requestAccessibility.step2">
+        <source>On the login screen, pick a session that runs on X11, such as “GNOME on Xorg” or “Plasma (X11)”.</source>
+        <translation>On the login screen, pick a session that runs on X11, such as “GNOME on Xorg” or “Plasma (X11)”.</translation>
+    </message>
+    <message id="requestAccessibility.step4">
+        <source>Log in and start Clipnest.</source>
+        <translation>Log in and start Clipnest.</translation>
+    </message>
+    <message id="requestAccessibility.step6">
+        <source>Choose the clip again: it is pasted where you were.</source>
+        <translation>Choose the clip again: it is pasted where you were.</translation>
     </message>
 </context>
 </TS>

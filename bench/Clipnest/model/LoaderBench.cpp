@@ -4,6 +4,7 @@
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/ListQuery.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 
@@ -100,6 +101,126 @@ void insertToPublication(benchmark::State& state)
 }
 BENCHMARK(insertToPublication)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+Preference mainSized()
+{
+    Preference preference;
+    preference.fetchLimit = Preference::FetchLimit::l100;
+    return preference;
+}
+
+/// Loads the main list's first page of `main` in `holder` and returns the time to its publication, or a
+/// negative time when nothing came.
+double loadMain(ItemsHolder& holder, const ItemsHolder::Main& main)
+{
+    holder.setMain(main);
+    QElapsedTimer timer;
+    timer.start();
+    // The count that follows the first page runs apart; the next load does not wait for it.
+    holder.reload();
+    if (!waitForPublish(holder))
+        return -1;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+ItemsHolder::Main categoryOf(int which)
+{
+    ItemsHolder::Main main;
+    switch (which) {
+    case 1:
+        main.category = Category::itemType(ItemType::emoji); // the rarest kind, about 2 in 100
+        break;
+    case 2:
+        main.category = Category::app(ClipboardApp{{}, u"Browser"_s, {}, u"org.example.Browser"_s});
+        break;
+    default:
+        main.category = Category::all();
+        break;
+    }
+    return main;
+}
+
+// From choosing a category in the main window to its first page.
+void categoryLoad(benchmark::State& state)
+{
+    const ItemsHolder::Main main = categoryOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ItemsHolder holder(ItemsHolder::Place::main, *database(), mainSized);
+        const double seconds = loadMain(holder, main);
+        if (seconds < 0) {
+            state.SkipWithError("no publication");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(categoryLoad)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+const QStringList searches{u"ka"_s, u"voice"_s, u"qxzjw"_s, u"ΣΊKA"_s};
+
+// From a search text the list reloads with to the first page of its matches, in a list already shown.
+void searchFirstPage(benchmark::State& state)
+{
+    const QString text = searches[static_cast<int>(state.range(0))];
+    ItemsHolder holder(ItemsHolder::Place::main, *database(), mainSized);
+    loadMain(holder, {});
+    ItemsHolder::Main main;
+    main.searchText = text;
+    size_t shown = 0;
+    for (auto _ : state) {
+        const double seconds = loadMain(holder, main);
+        if (seconds < 0) {
+            state.SkipWithError("no publication");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        shown = holder.items().size();
+    }
+    state.counters["shown"] = static_cast<double>(shown);
+    // Each figure stands for its case only when the matches are what it claims.
+    if (state.range(0) == 2 ? shown != 0 : shown == 0)
+        state.SkipWithError("the search found what it should not, or nothing");
+}
+BENCHMARK(searchFirstPage)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The count behind the main window's page strip: everything outside the trash, and the matches of a search.
+void pageCount(benchmark::State& state)
+{
+    ItemsHolder::Main main;
+    if (state.range(0) > 0)
+        main.searchText = state.range(0) == 1 ? u"voice"_s : u"ka"_s;
+    const Preference settings = mainSized();
+    for (auto _ : state) {
+        Platform::FetchRequest request = ListQuery::mainRequest(main, settings);
+        QEventLoop loop;
+        int total = -1;
+        QElapsedTimer timer;
+        timer.start();
+        database()->count(request, [&](int count) {
+            total = count;
+            loop.quit();
+        });
+        QTimer::singleShot(10'000, &loop, [&loop] { loop.exit(1); });
+        if (loop.exec() != 0 || total < 0) {
+            state.SkipWithError("no count");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(pageCount)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double worst(const std::map<std::string, double>& ms, std::initializer_list<const char*> names)
+{
+    double figure = 0;
+    for (const char* name : names) {
+        const double value = MixedClips::value(ms, name);
+        if (value <= 0)
+            return 0; // one case did not run: the figure is not measured
+        figure = std::max(figure, value);
+    }
+    return figure;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,6 +261,24 @@ int main(int argc, char** argv)
                                     MixedClips::value(ms, "firstPublication/1000/manual_time"), "ms", 30, true);
     met &= MixedClips::reportTarget("one insert to its publication",
                                     MixedClips::value(ms, "insertToPublication/manual_time"), "ms", 10, true);
+    met &= MixedClips::reportTarget(
+        "category load to published records, first page (worst)",
+        worst(ms, {"categoryLoad/0/manual_time", "categoryLoad/1/manual_time", "categoryLoad/2/manual_time"}), "ms", 15,
+        true);
+    met &= MixedClips::reportTarget("search of 2 characters, first page of matches",
+                                    MixedClips::value(ms, "searchFirstPage/0/manual_time"), "ms", 20, true);
+    met &= MixedClips::reportTarget("search of 5 characters, first page of matches",
+                                    MixedClips::value(ms, "searchFirstPage/1/manual_time"), "ms", 20, true);
+    met &= MixedClips::reportTarget("search with no hits", MixedClips::value(ms, "searchFirstPage/2/manual_time"), "ms",
+                                    20, true);
+    met &= MixedClips::reportTarget("search with a Unicode case pair (\"ΣΊKA\" finds \"σίka\")",
+                                    MixedClips::value(ms, "searchFirstPage/3/manual_time"), "ms", 20, true);
+    met &= MixedClips::reportTarget("count for the page strip", MixedClips::value(ms, "pageCount/0/manual_time"), "ms",
+                                    10, true);
+    met &= MixedClips::reportTarget("count for the page strip, a search of 5 characters",
+                                    MixedClips::value(ms, "pageCount/1/manual_time"), "ms", 10, true);
+    met &= MixedClips::reportTarget("count for the page strip, a search of 2 characters",
+                                    MixedClips::value(ms, "pageCount/2/manual_time"), "ms", 10, true);
     std::printf("%s\n", met ? "every target met" : "some targets MISSED");
     database() = nullptr;
     return 0;

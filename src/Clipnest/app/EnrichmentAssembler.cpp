@@ -27,6 +27,8 @@ void assembleEnrichment(Program&)
     HostService::install(std::make_unique<HostService>());
     IconService::install(std::make_unique<IconService>());
     QuicklookService::install(std::make_unique<QuicklookService>());
+    // Clearing the history also empties the picture folder of what no remaining clip shows.
+    Database::shared().setImageCleaner([](const QSet<QString>& keep) { ImageService::shared().removeAll(keep); });
 }
 
 } // namespace Clipnest

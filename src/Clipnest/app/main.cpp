@@ -3,6 +3,7 @@
 #include "Clipnest/app/ExchangeAssembler.h"
 #include "Clipnest/app/Program.h"
 #include "Clipnest/app/SingleInstance.h"
+#include "Platform/base/Paths.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -15,6 +16,8 @@ int main(int argc, char* argv[])
     if (Clipnest::ExchangeAssembler::isCommandLine(argc, argv))
         return Clipnest::ExchangeAssembler::runCommandLine(argc, argv);
 
+    // Before anything is written: the clip history is for the user's eyes only.
+    Platform::Paths::restrictToOwner();
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Clipnest"_s);
     QApplication::setOrganizationDomain(u"quietmill42.com"_s);

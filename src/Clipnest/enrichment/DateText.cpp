@@ -22,14 +22,14 @@ struct Unit
     const char* future;
 };
 
-// qtTrId finds the translation of an id; the English ids read as their own text.
+// qtTrId finds the text of an id in the catalogue; the marks let the catalogue test find these ids.
 constexpr std::array<Unit, 6> units{{
-    {7LL * 24 * 60 * 60 * 4, "%n mo. ago", "in %n mo."},
-    {7LL * 24 * 60 * 60, "%n wk. ago", "in %n wk."},
-    {24LL * 60 * 60, "%n day(s) ago", "in %n day(s)"},
-    {60LL * 60, "%n hr. ago", "in %n hr."},
-    {60, "%n min. ago", "in %n min."},
-    {1, "%n sec. ago", "in %n sec."},
+    {7LL * 24 * 60 * 60 * 4, QT_TRID_NOOP("%n mo. ago"), QT_TRID_NOOP("in %n mo.")},
+    {7LL * 24 * 60 * 60, QT_TRID_NOOP("%n wk. ago"), QT_TRID_NOOP("in %n wk.")},
+    {24LL * 60 * 60, QT_TRID_NOOP("%n day(s) ago"), QT_TRID_NOOP("in %n day(s)")},
+    {60LL * 60, QT_TRID_NOOP("%n hr. ago"), QT_TRID_NOOP("in %n hr.")},
+    {60, QT_TRID_NOOP("%n min. ago"), QT_TRID_NOOP("in %n min.")},
+    {1, QT_TRID_NOOP("%n sec. ago"), QT_TRID_NOOP("in %n sec.")},
 }};
 
 QString withCount(const char* id, qint64 count)

@@ -4,12 +4,16 @@
 #include "Clipnest/enrichment/LinkMetadata.h"
 #include "Clipnest/enrichment/ScreenScale.h"
 #include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/ClipFiles.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Platform/base/Log.h"
 #include "Platform/thumbnails/Thumbnailer.h"
 #include "Snugstore/Storage.h"
 #include "Toolcrate/foundation/HttpClient.h"
+#include "Toolcrate/foundation/PublicHost.h"
 #include "Toolcrate/foundation/Url.h"
+#include "Toolcrate/foundation/UserDefaults.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -19,6 +23,8 @@ using namespace Qt::StringLiterals;
 
 namespace Clipnest
 {
+
+const QString LinkService::allowsPrivateAddressesKey = u"LinkService.allowsPrivateAddresses"_s;
 
 namespace
 {
@@ -34,6 +40,11 @@ bool isWebUrl(const QUrl& url)
 bool isSuccess(const HttpClient::Response& response)
 {
     return response.urlResponse.statusCode >= 200 && response.urlResponse.statusCode < 300;
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 bool isMarkup(const QByteArray& contentType)
@@ -88,7 +99,7 @@ std::optional<QUrl> LinkService::LinkStorage::imageFileUrl(const QUrl& link) con
 {
     if (!m_storage)
         return std::nullopt;
-    const QString key = Toolcrate::Url::sha256(link);
+    const QString key = ClipFiles::linkPreviewFileName(link);
     if (!m_storage->exists(key))
         return std::nullopt;
     return QUrl::fromLocalFile(m_storage->fileUrl(key));
@@ -96,7 +107,7 @@ std::optional<QUrl> LinkService::LinkStorage::imageFileUrl(const QUrl& link) con
 
 bool LinkService::LinkStorage::saveImage(const QImage& image, const QUrl& link)
 {
-    return m_storage && m_storage->saveImage(image, Toolcrate::Url::sha256(link)).has_value();
+    return m_storage && m_storage->saveImage(image, ClipFiles::linkPreviewFileName(link)).has_value();
 }
 
 void LinkService::LinkStorage::clearCache()
@@ -114,7 +125,11 @@ LinkService::LinkService()
 
 LinkService::LinkService(std::unique_ptr<Snugstore::Storage> storage, Limits limits, ManagedItemWriter writer)
     : m_limits(limits), m_writer(std::move(writer)), m_linkStorage(std::move(storage)),
-      m_client(std::make_unique<HttpClient>(HttpClient::Options{limits.timeout, 0, limits.maxRedirects}))
+      m_allowsPrivateAddresses(
+          Toolcrate::DefaultsValue<bool>::from(Toolcrate::UserDefaults::standard().object(allowsPrivateAddressesKey))
+              .value_or(false)),
+      // Redirects are followed by the service, which checks each target first.
+      m_client(std::make_unique<HttpClient>(HttpClient::Options{limits.timeout, 0, 0}))
 {}
 
 LinkService::~LinkService()
@@ -154,51 +169,98 @@ void LinkService::fetchMetadata(const std::shared_ptr<Fetch>& fetch)
         return;
     }
     HttpClient::Request request = makeRequest(fetch->link, "text/html,application/xhtml+xml;q=0.9,*/*;q=0.5");
-    request.timeout = fetch->remaining();
-    request.maxBodyBytes = m_limits.maxPageBytes;
-    const qint64 cap = m_limits.maxPageBytes;
-    m_client->send(request, [this, fetch, cap](tl::expected<HttpClient::Response, HttpClient::Error> response) {
-        m_queue.async([this, fetch, cap, response = std::move(response)] {
-            if (m_isClosing)
-                return;
-            if (!response || !isSuccess(*response) || response->data.size() > cap) {
-                fetch->done(std::nullopt);
-                return;
-            }
-            const QByteArray contentType = response->urlResponse.header("Content-Type");
-            const LinkMetadata metadata =
-                isMarkup(contentType) ? LinkMetadata::parse(response->data, response->urlResponse.url, contentType)
-                                      : LinkMetadata{};
-            fetch->result.title = metadata.title;
-            fetch->result.imageFileUrl = m_linkStorage.imageFileUrl(fetch->link);
-            // A stored picture of this link is kept; only the title is new.
-            if (fetch->result.imageFileUrl || !metadata.imageProviderUrl()) {
-                fetch->done(fetch->result);
-                return;
-            }
-            loadImage(fetch, *metadata.imageProviderUrl());
-        });
-    });
+    send(fetch, std::move(request), m_limits.maxPageBytes, m_limits.maxRedirects,
+         [this, fetch](std::optional<HttpClient::Response> response) {
+             if (!response) {
+                 fetch->done(std::nullopt);
+                 return;
+             }
+             const QByteArray contentType = response->urlResponse.header("Content-Type");
+             const LinkMetadata metadata =
+                 isMarkup(contentType) ? LinkMetadata::parse(response->data, response->urlResponse.url, contentType)
+                                       : LinkMetadata{};
+             fetch->result.title = metadata.title;
+             fetch->result.imageFileUrl = m_linkStorage.imageFileUrl(fetch->link);
+             // A stored picture of this link is kept; only the title is new.
+             if (fetch->result.imageFileUrl || !metadata.imageProviderUrl()) {
+                 fetch->done(fetch->result);
+                 return;
+             }
+             loadImage(fetch, *metadata.imageProviderUrl());
+         });
 }
 
 void LinkService::loadImage(const std::shared_ptr<Fetch>& fetch, const QUrl& imageUrl)
 {
-    HttpClient::Request request = makeRequest(imageUrl, "image/*");
+    send(fetch, makeRequest(imageUrl, "image/*"), m_limits.maxImageBytes, m_limits.maxRedirects,
+         [this, fetch](std::optional<HttpClient::Response> response) {
+             if (!response) {
+                 fetch->done(std::nullopt);
+                 return;
+             }
+             const std::optional<QImage> image = decodedImage(response->data);
+             if (image && m_linkStorage.saveImage(*image, fetch->link))
+                 fetch->result.imageFileUrl = m_linkStorage.imageFileUrl(fetch->link);
+             fetch->done(fetch->result);
+         });
+}
+
+bool LinkService::mayReach(const QUrl& url) const
+{
+    if (!isWebUrl(url))
+        return false;
+    if (m_allowsPrivateAddresses || Toolcrate::PublicHost::resolvesPublicly(url.host(QUrl::FullyEncoded)))
+        return true;
+    // The address is clip content, so the log says only that a fetch was refused.
+    qCDebug(Platform::Log::enrichment) << "A link preview was not fetched: its host is this machine or a private "
+                                          "network";
+    return false;
+}
+
+void LinkService::send(const std::shared_ptr<Fetch>& fetch, HttpClient::Request request, qint64 cap, int redirectsLeft,
+                       std::function<void(std::optional<HttpClient::Response>)> done)
+{
+    // Every target is checked here, the redirects' too: the client follows none itself.
+    if (m_isClosing)
+        return;
+    if (!mayReach(request.url)) {
+        done(std::nullopt);
+        return;
+    }
     request.timeout = fetch->remaining();
-    request.maxBodyBytes = m_limits.maxImageBytes;
-    const qint64 cap = m_limits.maxImageBytes;
-    m_client->send(request, [this, fetch, cap](tl::expected<HttpClient::Response, HttpClient::Error> response) {
-        m_queue.async([this, fetch, cap, response = std::move(response)] {
+    request.maxBodyBytes = cap;
+    m_client->send(request, [this, fetch, request, cap, redirectsLeft, done = std::move(done)](
+                                tl::expected<HttpClient::Response, HttpClient::Error> response) mutable {
+        m_queue.async([this, fetch, request = std::move(request), cap, redirectsLeft, done = std::move(done),
+                       response = std::move(response)]() mutable {
             if (m_isClosing)
                 return;
-            if (!response || !isSuccess(*response) || response->data.size() > cap) {
-                fetch->done(std::nullopt);
+            if (!response) {
+                if (response.error().kind == HttpClient::Error::Kind::tooLarge)
+                    qCInfo(Platform::Log::enrichment)
+                        << "A link preview was dropped: the answer is over its cap of" << cap << "bytes";
+                done(std::nullopt);
                 return;
             }
-            const std::optional<QImage> image = decodedImage(response->data);
-            if (image && m_linkStorage.saveImage(*image, fetch->link))
-                fetch->result.imageFileUrl = m_linkStorage.imageFileUrl(fetch->link);
-            fetch->done(fetch->result);
+            const int status = response->urlResponse.statusCode;
+            const QByteArray location = response->urlResponse.header("Location");
+            if (isRedirect(status) && !location.isEmpty()) {
+                QUrl next = request.url.resolved(QUrl::fromEncoded(location));
+                next.setUserInfo({});
+                // Never from an encrypted page to a plain one.
+                if (redirectsLeft <= 0 || (request.url.scheme() == u"https"_s && next.scheme() != u"https"_s)) {
+                    done(std::nullopt);
+                    return;
+                }
+                request.url = next;
+                send(fetch, std::move(request), cap, redirectsLeft - 1, std::move(done));
+                return;
+            }
+            if (!isSuccess(*response) || response->data.size() > cap) {
+                done(std::nullopt);
+                return;
+            }
+            done(std::move(*response));
         });
     });
 }

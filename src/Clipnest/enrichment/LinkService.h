@@ -4,6 +4,7 @@
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/ServiceSlot.h"
 #include "Snugstore/LRUCache.h"
+#include "Toolcrate/foundation/HttpClient.h"
 
 #include <QImage>
 #include <QString>
@@ -18,11 +19,6 @@
 namespace Snugstore
 {
 class Storage;
-}
-
-namespace Toolcrate
-{
-class HttpClient;
 }
 
 namespace Clipnest
@@ -78,6 +74,9 @@ public:
     };
 
     static constexpr int thumbnailPoints = 234;
+    /// A hidden setting, off unless set: whether previews may be fetched from this machine and private networks
+    /// (for tests that serve pages on 127.0.0.1). Read when the service is made.
+    static const QString allowsPrivateAddressesKey;
 
     /// The real store ("Images" in the data folder), default limits, and the program's database.
     LinkService();
@@ -107,10 +106,17 @@ private:
     struct Fetch;
     void fetchMetadata(const std::shared_ptr<Fetch>& fetch);
     void loadImage(const std::shared_ptr<Fetch>& fetch, const QUrl& imageUrl);
+    /// Whether the link's host may be asked: on the open internet, unless the hidden setting allows more.
+    bool mayReach(const QUrl& url) const;
+    /// Sends `request` on the queue when its target may be reached, follows up to `redirectsLeft` redirects the
+    /// same way, and hands `done` a successful answer within `cap` bytes, or none.
+    void send(const std::shared_ptr<Fetch>& fetch, Toolcrate::HttpClient::Request request, qint64 cap,
+              int redirectsLeft, std::function<void(std::optional<Toolcrate::HttpClient::Response>)> done);
 
     Limits m_limits;
     ManagedItemWriter m_writer;
     LinkStorage m_linkStorage;
+    bool m_allowsPrivateAddresses = false;
     Snugstore::LRUCache<QString, QImage> m_thumbnailCache{Snugstore::LRUCache<QString, QImage>::noLimit, 6};
     std::atomic_bool m_isClosing{false};
     Platform::DispatchQueue m_queue{QStringLiteral("LinkService")};

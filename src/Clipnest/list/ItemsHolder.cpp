@@ -33,6 +33,9 @@ ItemsHolder::~ItemsHolder() = default;
 
 void ItemsHolder::setMain(Main main)
 {
+    // A reset query is counted anew; the count of the one before would show its pages for this one.
+    if (!main.pagination.hasDeterminedTotal)
+        ++*m_countTicket;
     m_main = std::move(main);
     emit mainChanged();
 }
@@ -105,10 +108,17 @@ void ItemsHolder::onMainLoaded()
     // Marked before the count returns, so the publications in between do not count again.
     m_main.pagination.hasDeterminedTotal = true;
     Platform::FetchRequest request = makeFetchRequest();
-    m_database.count(request, [self = QPointer(this)](int count) {
-        if (self)
-            self->setTotalCount(count);
-    });
+    const quint64 ticket = ++*m_countTicket;
+    m_database.count(
+        request,
+        [self = QPointer(this), ticket](int count) {
+            if (self && *self->m_countTicket == ticket)
+                self->setTotalCount(count);
+        },
+        [weak = std::weak_ptr(m_countTicket), ticket] {
+            const auto current = weak.lock();
+            return current && *current == ticket;
+        });
 }
 
 void ItemsHolder::setTotalCount(int count)

@@ -15,6 +15,7 @@
 
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -125,6 +126,9 @@ private:
     Toolcrate::Debouncer m_deleteAllDebouncer;
     // Shared with the message tasks, so a message asked for while the list goes away is still shown.
     std::shared_ptr<Toolcrate::Toaster> m_toaster;
+    /// The number of the count the main list waits for; a count of an earlier query is dropped. Shared with
+    /// the count's queue, which skips a count nobody waits for any more.
+    std::shared_ptr<std::atomic<quint64>> m_countTicket = std::make_shared<std::atomic<quint64>>(0);
     QTimer m_syncReload;
     Platform::NotificationCenter::Observation m_syncObservation;
 };

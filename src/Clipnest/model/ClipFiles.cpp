@@ -3,6 +3,7 @@
 
 #include "Platform/cloud/CloudAccount.h"
 #include "Snugstore/Storage.h"
+#include "Toolcrate/foundation/Url.h"
 
 #include <QSet>
 
@@ -50,6 +51,21 @@ QString rawDataKey(const QString& idText, const QString& type)
 QString imageFileName(const QUuid& id)
 {
     return idText(id) + u".png"_s;
+}
+
+QString linkPreviewFileName(const QUrl& link)
+{
+    return Toolcrate::Url::sha256(link);
+}
+
+void removeLinkPreviews(const QList<QUrl>& links)
+{
+    if (links.isEmpty())
+        return;
+    if (const auto images = store(u"Images"_s)) {
+        for (const QUrl& link : links)
+            (void)images->remove(linkPreviewFileName(link)); // never fetched, or gone already: nothing to do
+    }
 }
 
 void remove(const QList<QUuid>& ids)

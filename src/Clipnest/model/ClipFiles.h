@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 namespace Clipnest
@@ -22,9 +23,15 @@ QString rawDataKey(const QString& idText, const QString& type);
 /// The file name of a clip's picture: the id text and ".png".
 QString imageFileName(const QUuid& id);
 
+/// The file name of a link's preview picture in the local "Images" folder: the SHA-256 of the link's text.
+/// One picture serves every clip of that link.
+QString linkPreviewFileName(const QUrl& link);
+
 /// Removes the raw pasteboard data and the stored picture of each clip, locally and in the synced folder.
 /// A file that cannot be removed stays; the clips' records are not touched.
 void remove(const QList<QUuid>& ids);
+/// Removes the preview pictures of `links`, which no stored clip uses any more.
+void removeLinkPreviews(const QList<QUrl>& links);
 
 } // namespace ClipFiles
 

@@ -18,7 +18,10 @@
 #include "Platform/store/Store.h"
 #include "Toolcrate/foundation/Debouncer.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
 
 #include <atomic>
 #include <cstdlib>
@@ -37,12 +40,17 @@ const QString Database::cloudContainerIdentifier = u"iCloud.com.quietmill42.Clip
 struct Database::Shared : std::enable_shared_from_this<Database::Shared>
 {
     Options options;
+    /// The Database while it lives, for the look at a refused store that may come after it.
+    std::atomic<Database*> owner = nullptr;
+    std::atomic_bool isWatchingRefusedStore = false;
     mutable std::mutex mutex;
     /// Held for a whole set-up, so two callers never build the store at the same time.
     std::recursive_mutex setupMutex;
     std::shared_ptr<Platform::Store> store;
     std::shared_ptr<Platform::CloudMirror> mirror;
     std::shared_ptr<Platform::Context> context;
+    /// Counts read saved clips on a connection of their own, so a long count never holds up a load.
+    std::shared_ptr<Platform::Context> countContext;
     std::unique_ptr<Toolcrate::Debouncer> saveDebouncer;
     /// Set with the first request after a save and never pushed back, so a save waits at most saveMaxWait.
     std::unique_ptr<Toolcrate::Debouncer> saveDeadline;
@@ -56,7 +64,18 @@ struct Database::Shared : std::enable_shared_from_this<Database::Shared>
         return context;
     }
 
+    std::shared_ptr<Platform::Context> currentCountContext() const
+    {
+        std::lock_guard lock(mutex);
+        return countContext ? countContext : context;
+    }
+
     void removeClipFiles(QList<QUuid> ids);
+    /// Removes the preview pictures of `links` that no clip left in `context` uses; on the context's queue.
+    void removeUnusedLinkPreviews(Platform::Context& context, QList<QUrl> links);
+    /// Empties the picture folder of everything the clips left in `context` do not use; on its queue.
+    void removeUnusedImages(Platform::Context& context);
+    std::function<void(const QSet<QString>&)> imageCleaner; // under mutex
     void batchDelete(const std::optional<Platform::Predicate>& predicate, Platform::Context& context,
                      const QString& entity);
     void deleteObject(Platform::Context& context, const Platform::ObjectId& objectId);
@@ -121,10 +140,12 @@ Database::Database(Options options) : m_shared(std::make_shared<Shared>())
     m_shared->saveDeadline = std::make_unique<Toolcrate::Debouncer>(options.saveMaxWait, queue);
     m_shared->toggleSyncDebouncer = std::make_unique<Toolcrate::Debouncer>(options.toggleSyncDelay, queue);
     m_shared->options = std::move(options);
+    m_shared->owner = this;
 }
 
 Database::~Database()
 {
+    m_shared->owner = nullptr;
     Database* self = this;
     savedAtExit().compare_exchange_strong(self, nullptr);
     m_shared->saveDebouncer->cancel();
@@ -148,6 +169,7 @@ void Database::setup(bool enablesSync)
     const QString path = QDir(directory).filePath(StoreSchema::fileName());
     auto opened = Platform::Store::openKeepingAside(path, StoreSchema::model());
     std::shared_ptr<Platform::Context> context;
+    std::shared_ptr<Platform::Context> countContext;
     if (opened) {
         if (opened->keptAsidePath)
             postStoreError(path, *opened->keptAsideReason, *opened->keptAsidePath);
@@ -156,16 +178,22 @@ void Database::setup(bool enablesSync)
             context = *made;
         else
             postStoreError(path, made.error(), {});
+        // Without a connection of their own, counts run on the background context.
+        if (auto counter = opened->store->newContext(u"Database.CountContext"_s))
+            countContext = *counter;
     } else {
         postStoreError(path, opened.error(), {});
     }
 
+    if (!context && !container())
+        watchRefusedStore(path, enablesSync);
     if (context) {
         std::lock_guard lock(m_shared->mutex);
         m_shared->store = opened->store;
         m_shared->mirror =
             enablesSync ? std::make_shared<Platform::CloudMirror>(opened->store, cloudContainerIdentifier) : nullptr;
         m_shared->context = std::move(context);
+        m_shared->countContext = std::move(countContext);
     }
     // Posted also when opening failed, so waiting loaders go on (and find the earlier store, or none).
     Platform::NotificationCenter::defaultCenter().post(didSetupContainer);
@@ -178,6 +206,50 @@ bool Database::setupIfNeeded(bool enablesSync)
         return false;
     setup(enablesSync);
     return true;
+}
+
+namespace
+{
+
+/// What tells a file the user moved, replaced or changed apart from the same file left as it was.
+QString fileSignature(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return u"%1 %2 %3 %4"_s.arg(info.isFile())
+        .arg(static_cast<int>(info.permissions()))
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch());
+}
+
+} // namespace
+
+void Database::watchRefusedStore(const QString& path, bool enablesSync)
+{
+    if (m_shared->isWatchingRefusedStore.exchange(true))
+        return; // one look at a time
+    Platform::DispatchQueue& queue =
+        m_shared->options.debounceQueue ? *m_shared->options.debounceQueue : Platform::DispatchQueue::main();
+    const auto check = std::make_shared<std::function<void()>>();
+    *check = [weak = std::weak_ptr(m_shared), path, enablesSync, signature = fileSignature(path), &queue,
+              check = std::weak_ptr(check)] {
+        const auto shared = weak.lock();
+        Database* database = shared ? shared->owner.load() : nullptr;
+        if (!database || shared->currentContext()) {
+            if (shared)
+                shared->isWatchingRefusedStore = false;
+            return;
+        }
+        if (fileSignature(path) != signature) {
+            shared->isWatchingRefusedStore = false;
+            database->setup(enablesSync); // looks again by itself when this still fails
+            return;
+        }
+        if (const auto next = check.lock())
+            queue.asyncAfter(shared->options.refusedStoreCheck, [next] { (*next)(); });
+    };
+    queue.asyncAfter(m_shared->options.refusedStoreCheck, [check] { (*check)(); });
 }
 
 std::shared_ptr<Platform::Store> Database::container() const
@@ -319,6 +391,12 @@ void Database::removeClipFiles(QList<QUuid> ids)
     m_shared->removeClipFiles(std::move(ids));
 }
 
+void Database::setImageCleaner(std::function<void(const QSet<QString>&)> cleaner)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->imageCleaner = std::move(cleaner);
+}
+
 void Database::waitForClipFiles()
 {
     m_shared->filesQueue.sync([] {});
@@ -346,14 +424,55 @@ void Database::Shared::batchDelete(const std::optional<Predicate>& predicate, Pl
         (void)context.batchDelete(request); // a failure leaves the rows; nothing was removed
         return;
     }
-    const auto deleted = context.batchDelete(request, {u"id"_s});
+    const auto deleted = context.batchDelete(request, {u"id"_s, u"contentLinkUrl"_s});
     if (!deleted)
         return; // the clips stay, so their files must stay too
     QList<QUuid> ids;
+    QList<QUrl> links;
     ids.reserve(static_cast<qsizetype>(deleted->size()));
-    for (const Platform::ManagedObject& object : *deleted)
+    for (const Platform::ManagedObject& object : *deleted) {
         ids.append(clipId(object));
+        if (const QUrl link = object.value(u"contentLinkUrl"_s).toUrl(); link.isValid())
+            links.append(link);
+    }
     removeClipFiles(std::move(ids));
+    removeUnusedLinkPreviews(context, std::move(links));
+}
+
+void Database::Shared::removeUnusedLinkPreviews(Platform::Context& context, QList<QUrl> links)
+{
+    QList<QUrl> unused;
+    const QSet<QUrl> distinct(links.cbegin(), links.cend());
+    for (const QUrl& link : distinct) {
+        Platform::FetchRequest users(CDClipboardItem::entityName);
+        users.predicate = Predicate::comparison(KeyPath(u"contentLinkUrl"_s), Predicate::Operator::equalTo, link);
+        // Unknown is not unused: a failed count keeps the picture.
+        if (context.count(users) == 0)
+            unused.append(link);
+    }
+    if (!unused.isEmpty())
+        filesQueue.async([unused = std::move(unused)] { ClipFiles::removeLinkPreviews(unused); });
+}
+
+void Database::Shared::removeUnusedImages(Platform::Context& context)
+{
+    std::function<void(const QSet<QString>&)> cleaner;
+    {
+        std::lock_guard lock(mutex);
+        cleaner = imageCleaner;
+    }
+    if (!cleaner)
+        return;
+    const auto remaining = context.fetch(Platform::FetchRequest(CDClipboardItem::entityName));
+    if (!remaining)
+        return; // without the list of what stays, nothing may go
+    QSet<QString> keep;
+    for (const Platform::ManagedObject& object : *remaining) {
+        keep.insert(ClipFiles::imageFileName(clipId(object)));
+        if (const QUrl link = object.value(u"contentLinkUrl"_s).toUrl(); link.isValid())
+            keep.insert(ClipFiles::linkPreviewFileName(link));
+    }
+    filesQueue.async([cleaner = std::move(cleaner), keep = std::move(keep)] { cleaner(keep); });
 }
 
 void Database::deleteObject(Platform::Context& context, const Platform::ObjectId& objectId)
@@ -364,12 +483,17 @@ void Database::deleteObject(Platform::Context& context, const Platform::ObjectId
 void Database::Shared::deleteObject(Platform::Context& context, const Platform::ObjectId& objectId)
 {
     QUuid id;
+    QList<QUrl> links;
     if (objectId.entity == CDClipboardItem::entityName)
-        if (const auto object = context.existingObject(objectId))
+        if (const auto object = context.existingObject(objectId)) {
             id = clipId(*object);
+            if (const QUrl link = object->value(u"contentLinkUrl"_s).toUrl(); link.isValid())
+                links.append(link);
+        }
     if (!context.remove(objectId))
         return;
     removeClipFiles({id});
+    removeUnusedLinkPreviews(context, std::move(links));
 }
 
 void Database::Shared::enqueue(std::function<void(Shared&, Platform::Context&)> work)
@@ -428,20 +552,29 @@ void Database::clearHistory(std::function<void()> completion)
     m_shared->enqueue([](Shared& shared, Platform::Context& context) {
         shared.batchDelete(unprotectedPredicate(), context, CDClipboardItem::entityName);
         shared.batchDelete(std::nullopt, context, CDClipboardApp::entityName);
+        shared.removeUnusedImages(context);
     });
     if (completion)
         Platform::DispatchQueue::main().async(std::move(completion));
 }
 
-void Database::count(Platform::FetchRequest& request, std::function<void(int)> completion)
+void Database::count(Platform::FetchRequest& request, std::function<void(int)> completion,
+                     std::function<bool()> isWanted)
 {
     request.fetchLimit = 0;
     request.fetchOffset = 0;
-    m_shared->enqueue([request, completion = std::move(completion)](Shared&, Platform::Context& context) {
-        const auto count = context.count(request);
-        if (count && completion)
-            Platform::DispatchQueue::main().async([completion, n = *count] { completion(n); });
-    });
+    const auto context = m_shared->currentCountContext();
+    if (!context)
+        return;
+    context->perform(
+        [weak = std::weak_ptr(context), request, completion = std::move(completion), isWanted = std::move(isWanted)] {
+            const auto alive = weak.lock();
+            if (!alive || (isWanted && !isWanted()))
+                return;
+            const auto count = alive->count(request);
+            if (count && completion)
+                Platform::DispatchQueue::main().async([completion, n = *count] { completion(n); });
+        });
 }
 
 void Database::deleteClipboardItems(const std::vector<ClipboardItem>& items, Platform::Context& context,
@@ -450,6 +583,7 @@ void Database::deleteClipboardItems(const std::vector<ClipboardItem>& items, Pla
     const std::optional<bool> skipTrashBin =
         m_shared->options.skipTrashBin ? m_shared->options.skipTrashBin() : Store::shared().preference()._skipTrashBin;
     QList<QUuid> deleted;
+    QList<QUrl> links;
     for (const ClipboardItem& item : items) {
         if (!item.objectId || item.objectId->entity != CDClipboardItem::entityName)
             continue;
@@ -461,10 +595,14 @@ void Database::deleteClipboardItems(const std::vector<ClipboardItem>& items, Pla
             (void)context.update(stored.objectId, {{u"markedDelete"_s, true}});
             continue;
         }
-        if (context.remove(stored.objectId))
+        if (context.remove(stored.objectId)) {
             deleted.append(stored.id.value_or(QUuid()));
+            if (stored.contentLinkUrl)
+                links.append(*stored.contentLinkUrl);
+        }
     }
     m_shared->removeClipFiles(std::move(deleted));
+    m_shared->removeUnusedLinkPreviews(context, std::move(links));
 }
 
 } // namespace Clipnest

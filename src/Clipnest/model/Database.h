@@ -6,6 +6,7 @@
 #include "Platform/store/ObjectId.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -52,6 +53,9 @@ public:
         /// off a steady trickle of changes for good.
         std::chrono::milliseconds saveMaxWait = std::chrono::seconds(10);
         std::chrono::milliseconds toggleSyncDelay = std::chrono::seconds(5);
+        /// How often a store that could not be used is looked at again: once it was moved away or changed, it
+        /// is opened anew, so capture resumes without a restart.
+        std::chrono::milliseconds refusedStoreCheck = std::chrono::seconds(5);
         /// Where the debouncers run their actions; the main queue when none is given.
         Platform::DispatchQueue* debounceQueue = nullptr;
         /// The current sync setting, read by toggleSync().
@@ -69,7 +73,8 @@ public:
     Database& operator=(const Database&) = delete;
 
     /// Saves what the old context still holds, opens the store (a file that cannot be used is kept aside and a
-    /// fresh one made), installs it with a new background context and posts "didSetupContainer".
+    /// fresh one made; one of a newer version, or a path that is no file, is left as it is and looked at again
+    /// until it changes), installs it with a new background context and posts "didSetupContainer".
     void setup(bool enablesSync);
     /// The same when there is no store yet, for callers that may come before the launch has built it (scripts
     /// and the command line); waits for a set-up under way instead of starting a second one. True when it built.
@@ -104,8 +109,11 @@ public:
     // does nothing without a background context. Failures are dropped: the clips simply stay.
 
     /// Where every deletion path hands the clips it deleted, so their raw pasteboard data and pictures go too
-    /// (on a queue of their own, so the store goes on).
+    /// (on a queue of their own, so the store goes on); a link preview goes with the last clip of its link.
     void removeClipFiles(QList<QUuid> ids);
+    /// What empties the picture folder after the history is cleared, sparing the named files (the pictures and
+    /// link previews of the clips that stay); it runs on the clip-files queue.
+    void setImageCleaner(std::function<void(const QSet<QString>&)> cleaner);
     /// Waits until the files of the clips deleted so far are removed (tests and shutdown).
     void waitForClipFiles();
 
@@ -118,9 +126,12 @@ public:
     void deleteApp(const ClipboardApp& app, Platform::Context& context);
     /// Deletes every unprotected clip and every stored application; `completion` runs on the main queue.
     void clearHistory(std::function<void()> completion = {});
-    /// Counts what `request` matches regardless of its limit and offset (which it resets); `completion` runs
-    /// on the main queue, and not at all when counting fails.
-    void count(Platform::FetchRequest& request, std::function<void(int)> completion);
+    /// Counts the saved clips `request` matches regardless of its limit and offset (which it resets), on a
+    /// connection of its own, so loads and changes never wait behind a long count; `completion` runs on the
+    /// main queue, and not at all when counting fails. A count that `isWanted` no longer wants when its turn
+    /// comes is skipped (it is asked on the count's queue).
+    void count(Platform::FetchRequest& request, std::function<void(int)> completion,
+               std::function<bool()> isWanted = {});
     /// Deletes one object from `context`; call it on the context's queue.
     void deleteObject(Platform::Context& context, const Platform::ObjectId& objectId);
     /// One batch delete of `entity` ("CDClipboardItem" or "CDClipboardApp") in `context`, on its queue.
@@ -138,6 +149,7 @@ public:
 private:
     struct Shared;
     static void requestSaveOf(const std::shared_ptr<Shared>& shared);
+    void watchRefusedStore(const QString& path, bool enablesSync);
     std::shared_ptr<Shared> m_shared;
 };
 

@@ -5,6 +5,7 @@
 #include "Clipnest/model/Transform.h"
 #include "Clipnest/model/TransformManager.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Log.h"
 #include "Snugstore/Storage.h"
 
 #include <QDir>
@@ -75,7 +76,15 @@ QStringList PreferenceManager::passwordManagerIds()
 bool PreferenceManager::keepAside(const QString& key)
 {
     // Moving aside is what keeps the unreadable file recoverable; if even that fails, saving must leave it be.
-    return m_storage->keepAside(key).has_value();
+    const auto aside = m_storage->keepAside(key);
+    if (aside)
+        qCWarning(Platform::Log::settings).noquote()
+            << "The stored" << key << "could not be read; it was kept as" << *aside << "and the defaults are used";
+    else
+        qCWarning(Platform::Log::settings).noquote()
+            << "The stored" << key
+            << "could not be read nor moved aside; it is left as it is:" << aside.error().message;
+    return aside.has_value();
 }
 
 void PreferenceManager::load()

@@ -52,6 +52,18 @@ void WindowPresenter::present(const QString& title, QWidget* view, QSize size)
 
 void WindowPresenter::requestAccessibility()
 {
+    // Typing into other programs needs the X server's XTest extension, which no desktop settings page turns
+    // on: the window explains the way there and offers no button.
+    RequestPermissionView::Item item{
+        .title = qtTrId("requestAccessibility.allow"),
+        .subtitle = qtTrId("requestAccessibility.text1"),
+        .subtitle2 = qtTrId("requestAccessibility.text2"),
+        .steps = {qtTrId("requestAccessibility.step1"), qtTrId("requestAccessibility.step2"),
+                  qtTrId("requestAccessibility.step4"), qtTrId("requestAccessibility.step6")},
+        .image = QIcon::fromTheme(u"input-keyboard"_s),
+        .pane = std::nullopt,
+    };
+    present(u"Clipnest"_s, new RequestPermissionView(std::move(item)), howToSize);
     emit accessibilityRequested();
 }
 

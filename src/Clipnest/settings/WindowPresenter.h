@@ -33,6 +33,7 @@ public:
     void requestScreenCapture();
 
 signals:
+    /// After the accessibility how-to window was opened.
     void accessibilityRequested();
 
 private:

@@ -51,14 +51,14 @@ void StatusMenu::fill()
         m_handler.add(qtTrId(titleKey), Toolcrate::Symbol::icon(symbol), std::move(action));
         m_handler.items().back().menuItem->setEnabled(available);
     };
-    add("queue", u"rectangle.stack", m_actions.togglePasteStack);
-    add("captureText", u"text.viewfinder", m_actions.captureText);
+    add(QT_TRID_NOOP("queue"), u"rectangle.stack", m_actions.togglePasteStack);
+    add(QT_TRID_NOOP("captureText"), u"text.viewfinder", m_actions.captureText);
     menu.addSeparator();
-    add("about", u"person", m_actions.openUrl ? std::function<void()>([this] { openAbout(); }) : nullptr);
-    add("settings", u"wrench.fill", m_actions.openSettings);
-    add("mainWindow", u"macwindow", m_actions.showMainWindow);
+    add(QT_TRID_NOOP("about"), u"person", m_actions.openUrl ? std::function<void()>([this] { openAbout(); }) : nullptr);
+    add(QT_TRID_NOOP("settings"), u"wrench.fill", m_actions.openSettings);
+    add(QT_TRID_NOOP("mainWindow"), u"macwindow", m_actions.showMainWindow);
     menu.addSeparator();
-    add("quit", u"power", m_actions.quit);
+    add(QT_TRID_NOOP("quit"), u"power", m_actions.quit);
 }
 
 void StatusMenu::togglePause()

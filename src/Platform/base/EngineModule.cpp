@@ -56,6 +56,16 @@ std::unique_ptr<QLibrary> load(const QString& name)
 
 } // namespace
 
+QString locate(const QString& name)
+{
+    for (const QString& folder : folders()) {
+        const QFileInfo program(QDir(folder).filePath(name));
+        if (program.isFile() && program.isExecutable())
+            return program.filePath();
+    }
+    return {};
+}
+
 void* resolve(const QString& name, const char* symbol)
 {
     static std::mutex mutex;

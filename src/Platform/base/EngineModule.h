@@ -16,6 +16,10 @@ namespace EngineModule
 /// with one warning per module, when the module or a library it needs cannot be loaded.
 void* resolve(const QString& name, const char* symbol);
 
+/// The path of the helper program `name` where the modules are looked for; empty when it is in none of those
+/// folders.
+QString locate(const QString& name);
+
 /// `resolve` as a pointer to a function of type `Function`.
 template <typename Function> Function* function(const QString& name, const char* symbol)
 {

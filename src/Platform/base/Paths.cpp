@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Paths.h"
 
+#include "Platform/base/Log.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMutex>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -83,6 +88,35 @@ QString ensureDir(const QString& path)
         }
     }
     return path;
+}
+
+void restrictToOwner()
+{
+    ::umask(S_IRWXG | S_IRWXO);
+    constexpr auto folderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    constexpr auto fileMode = QFile::ReadOwner | QFile::WriteOwner;
+    const auto restrict = [](const QString& path, QFile::Permissions mode) {
+        // A file of someone else's, or on a file system without modes, cannot be changed: the log says so.
+        constexpr auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                QFile::WriteOther | QFile::ExeOther;
+        if ((QFile::permissions(path) & others) && !QFile::setPermissions(path, mode))
+            qCWarning(Log::base).noquote() << "Cannot keep" << path << "to its owner alone";
+    };
+    for (const QString& folder : {dataDir(), configDir(), cacheDir()}) {
+        if (folder.isEmpty())
+            continue;
+        restrict(folder, folderMode);
+        QDirIterator folders(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                             QDirIterator::Subdirectories);
+        while (folders.hasNext())
+            restrict(folders.next(), folderMode);
+    }
+    for (const QString& folder : {dataDir(), configDir()}) {
+        if (folder.isEmpty())
+            continue;
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+            restrict(file.filePath(), fileMode);
+    }
 }
 
 void setRoot(const QString& newRoot)

@@ -26,6 +26,12 @@ QString runtimeDir();
 /// Makes `path` and its missing parents with mode 0700; returns `path`, or an empty string when it cannot.
 QString ensureDir(const QString& path);
 
+/// Keeps the program's files to the user alone: new files and folders get no access for others (umask 077),
+/// and the data, config and cache folders with every folder below them become 0700, the files directly in the
+/// data and config folders (the store, its journals, the settings) 0600, whatever a backup or sync tool left.
+/// Call it once at launch, before anything is written.
+void restrictToOwner();
+
 /// Points every folder at `root`/data, `root`/config, `root`/cache and `root`/runtime; an empty root restores
 /// the XDG folders.
 void setRoot(const QString& root);

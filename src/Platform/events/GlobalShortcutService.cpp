@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GlobalShortcutService.h"
 
+#include "Platform/base/Log.h"
 #include "Platform/base/Paths.h"
 
 #include <QAbstractNativeEventFilter>
@@ -214,11 +215,27 @@ struct GlobalShortcutService::Impl : QAbstractNativeEventFilter
     {
         for (const QString& name : settings.childKeys()) {
             const auto combination = stored(name);
-            const auto wanted = combination ? grabOf(*combination) : std::nullopt;
+            if (!combination) {
+                qCWarning(Log::events).noquote() << "The shortcut" << name << "in" << settings.fileName()
+                                                 << "is no key combination:" << settings.value(name).toString();
+                continue;
+            }
+            const auto wanted = grabOf(*combination);
+            if (!wanted) {
+                qCWarning(Log::events).noquote() << "The shortcut" << name << "uses a key this keyboard does not have:"
+                                                 << QKeySequence(*combination).toString(QKeySequence::PortableText);
+                continue;
+            }
             // A combination another program took since it was recorded stays recorded but idle, as it
             // would be after that program's own start; the user sees it in the recorder and can change it.
-            if (wanted && grab(*wanted))
-                grabs[name] = *wanted;
+            if (const auto grabbed = grab(*wanted); !grabbed) {
+                qCWarning(Log::events).noquote()
+                    << "The shortcut" << name << QKeySequence(*combination).toString(QKeySequence::PortableText)
+                    << (grabbed.error() == ShortcutError::takenByAnotherProgram ? "is held by another program"
+                                                                                : "cannot be grabbed");
+                continue;
+            }
+            grabs[name] = *wanted;
         }
         xcb_flush(connection);
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EncodedImage.h"
 
+#include "Platform/base/Log.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -34,8 +36,12 @@ std::optional<EncodedImage> EncodedImage::fromData(QByteArray data)
     const QImage::Format format = reader.imageFormat();
     const qint64 bitsPerPixel = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
     const qint64 bytes = qint64(size.width()) * size.height() * std::max<qint64>(bitsPerPixel, 8) / 8;
-    if (QImageReader::allocationLimit() > 0 && bytes > qint64(QImageReader::allocationLimit()) * 1024 * 1024)
+    if (QImageReader::allocationLimit() > 0 && bytes > qint64(QImageReader::allocationLimit()) * 1024 * 1024) {
+        qCWarning(Log::pasteboard).noquote()
+            << "A copied picture of" << size.width() << "x" << size.height() << "pixels is over the decoding limit of"
+            << QImageReader::allocationLimit() << "MB; it is not kept";
         return std::nullopt;
+    }
     QByteArray name = reader.format();
     return EncodedImage(std::move(data), std::move(name), size);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The JavaScript engine of the module "clipnest-script".
+// The JavaScript engine of the script worker.
 #include "Platform/script/ScriptModule.h"
 
 #include <QJSEngine>

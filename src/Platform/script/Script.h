@@ -14,9 +14,10 @@ namespace Platform
 /// Why a script run gave no value.
 enum class ScriptError
 {
-    /// The source did not parse, or threw while it was evaluated or called.
+    /// The source did not parse, threw while it was evaluated or called, or took its worker down (the memory
+    /// limit); also every run when no worker can be started.
     thrown,
-    /// The run took longer than the time limit and was interrupted.
+    /// The run took longer than the time limit and was ended.
     timedOut,
     /// After evaluation the global scope held no function of the requested name.
     missingFunction,
@@ -26,9 +27,11 @@ enum class ScriptError
 
 /// Runs user JavaScript in a sandbox: every run gets a fresh engine, so nothing one script defines is seen by
 /// another, and no module loader, extension or host object is installed, so a script reaches no file, process
-/// or network. Runs happen one at a time on the queue "Script.Queue"; the waiting caller is the watchdog: it
-/// interrupts a run that outlives the time limit, and gives up on one that ignores the interrupt. Callable from
-/// any thread; `call` blocks its caller for at most a little more than the time limit.
+/// or network. The engine lives in a worker process of the program's own ("clipnest-script-worker") with a
+/// bounded address space; runs go to it one at a time. A run past the time limit, or one that takes the worker
+/// down, ends that worker by its process id, and the next run starts a fresh one, so no thread or memory of a
+/// runaway script outlives its run. Callable from any thread; `call` blocks its caller for at most the time limit
+/// (and the start of a worker, when one is needed).
 class Script
 {
 public:

@@ -3,11 +3,9 @@
 
 #include "Platform/script/Script.h"
 
-/// What the module "clipnest-script" offers the program: the JavaScript engine with its libraries.
+/// The JavaScript engine of the script worker, the one process of the program's that loads QtQml.
 namespace Platform::ScriptModule
 {
-
-inline constexpr auto name = QStringView(u"clipnest-script");
 
 /// One fresh JavaScript engine, used on the thread that made it; `interrupt` may come from any thread.
 class ScriptEngine
@@ -20,9 +18,5 @@ public:
     virtual void interrupt() = 0;
     virtual bool isInterrupted() const = 0;
 };
-
-/// A new engine, never null, owned by the caller.
-using CreateEngine = ScriptEngine*();
-inline constexpr const char* createEngineSymbol = "clipnest_script_create_engine";
 
 } // namespace Platform::ScriptModule

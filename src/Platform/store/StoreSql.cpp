@@ -105,6 +105,9 @@ private:
 
     tl::expected<QString, StoreError> compound(const Predicate& predicate)
     {
+        if (predicate.logicalType() == Predicate::LogicalType::orType)
+            if (auto shared = sharedSearch(predicate))
+                return *shared;
         QStringList parts;
         for (const Predicate& sub : predicate.subpredicates()) {
             auto part = compile(sub);
@@ -123,6 +126,55 @@ private:
             return parts.isEmpty() ? u"0"_s : u"NOT coalesce("_s + parts.join(u" AND "_s) + u", 0)"_s;
         }
         return invalid(u"Unknown logical type"_s);
+    }
+
+    /// Whether `predicate` is a folded substring test of a searchable text attribute that the trigram table
+    /// can narrow; its attribute when it is.
+    const AttributeDescription* searchableContains(const Predicate& predicate) const
+    {
+        if (predicate.kind() != Predicate::Kind::comparison || predicate.keyPath().isSelf() ||
+            predicate.op() != Predicate::Operator::contains || !(predicate.options() & Predicate::caseInsensitive) ||
+            isNull(predicate.value()))
+            return nullptr;
+        const AttributeDescription* attribute = m_entity.attribute(predicate.keyPath().path());
+        if (!attribute || attribute->type != AttributeType::string || !attribute->searchable)
+            return nullptr;
+        const QString needle = casefold(predicate.value().toString());
+        // FTS5 reads its query as a C string, so a NUL character would cut it short.
+        if (characterCount(needle) < trigramLength || needle.contains(QChar(u'\0')))
+            return nullptr;
+        return attribute;
+    }
+
+    /// One text searched in several searchable attributes (the search of a clip list) looks its candidates up
+    /// once, instead of once per attribute.
+    std::optional<QString> sharedSearch(const Predicate& predicate)
+    {
+        const std::vector<Predicate>& subs = predicate.subpredicates();
+        if (subs.size() < 2)
+            return std::nullopt;
+        std::vector<const AttributeDescription*> attributes;
+        for (const Predicate& sub : subs) {
+            const AttributeDescription* attribute = searchableContains(sub);
+            if (!attribute || casefold(sub.value().toString()) != casefold(subs.front().value().toString()))
+                return std::nullopt;
+            attributes.push_back(attribute);
+        }
+        const QString needle = casefold(subs.front().value().toString());
+        const QString table = quoted(searchTableName(m_entity.name));
+        searches = true;
+        const QString candidates = u"rowid IN (SELECT rowid FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s +
+                                   bind(text(ftsCandidates(needle))) + u')';
+        QStringList tests;
+        for (const AttributeDescription* attribute : attributes)
+            tests.append(u"instr(casefold("_s + column(*attribute) + u"), "_s + bind(text(needle)) + u") > 0"_s);
+        return u'(' + candidates + u" AND ("_s + tests.join(u" OR "_s) + u"))"_s;
+    }
+
+    QString column(const AttributeDescription& attribute) const
+    {
+        // A unary plus keeps SQLite from choosing the column's index to drive the query.
+        return (m_bypassIndexes ? u"+"_s : QString()) + quoted(attribute.name);
     }
 
     tl::expected<QString, StoreError> self(const Predicate& predicate)
@@ -166,8 +218,7 @@ private:
         const AttributeDescription* attribute = m_entity.attribute(predicate.keyPath().path());
         if (!attribute)
             return invalid(u"No attribute "_s + predicate.keyPath().path() + u" in "_s + m_entity.name);
-        // A unary plus keeps SQLite from choosing the column's index to drive the query.
-        const QString column = (m_bypassIndexes ? u"+"_s : QString()) + quoted(attribute->name);
+        const QString column = this->column(*attribute);
         const bool folds =
             (predicate.options() & Predicate::caseInsensitive) && attribute->type == AttributeType::string;
         const QString lhs = folds ? u"casefold("_s + column + u')' : column;

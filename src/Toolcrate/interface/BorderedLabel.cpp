@@ -102,10 +102,8 @@ void BorderedLabel::paintSubtitle()
     if (!m_subtitle)
         return;
     // The secondary shade of this widget's own text colour, so a dark palette keeps it readable.
-    QColor secondary = palette().color(QPalette::WindowText);
-    secondary.setAlphaF(Color::secondaryLabel().alphaF());
     QPalette shades = m_subtitle->palette();
-    shades.setColor(QPalette::WindowText, secondary);
+    shades.setColor(QPalette::WindowText, Color::secondaryLabel(palette()));
     m_subtitle->setPalette(shades);
 }
 

@@ -348,7 +348,14 @@ QColor label()
 
 QColor secondaryLabel()
 {
-    return paletteColor(QPalette::WindowText, 0.55);
+    return secondaryLabel(QGuiApplication::palette());
+}
+
+QColor secondaryLabel(const QPalette& palette)
+{
+    QColor color = palette.color(QPalette::WindowText);
+    color.setAlphaF(color.alphaF() * 0.55f);
+    return color;
 }
 
 QColor tertiaryLabel()

@@ -105,6 +105,8 @@ QColor separator();
 QColor placeholderText();
 QColor label();
 QColor secondaryLabel();
+/// The secondary shade of a palette's own text colour, for a widget whose palette is not the application's.
+QColor secondaryLabel(const QPalette& palette);
 QColor tertiaryLabel();
 QColor quaternaryLabel();
 QColor systemBackground();

@@ -39,9 +39,7 @@ void DismissButton::changeEvent(QEvent* event)
 
 void DismissButton::paintSymbol()
 {
-    QColor color = palette().color(QPalette::WindowText);
-    color.setAlphaF(Color::secondaryLabel().alphaF());
-    setIcon(Symbol::image(u"xmark", iconSize, color, devicePixelRatioF()));
+    setIcon(Symbol::image(u"xmark", iconSize, Color::secondaryLabel(palette()), devicePixelRatioF()));
 }
 
 } // namespace Toolcrate

@@ -26,18 +26,10 @@ QLabel* makeText(const QString& text, QWidget* parent)
     return label;
 }
 
-QColor secondary(const QWidget* widget)
-{
-    QColor color = widget->palette().color(QPalette::WindowText);
-    color.setAlphaF(Color::secondaryLabel().alphaF());
-    return color;
-}
-
 } // namespace
 
-NothingView::NothingView(const QString& title, const std::optional<QString>& subtitle, const QString& symbol,
-                         QWidget* parent)
-    : QWidget(parent), m_symbol(symbol), m_image(new QLabel(this)), m_title(makeText(title, this))
+NothingView::NothingView(const QString& title, const std::optional<QString>& subtitle, QString symbol, QWidget* parent)
+    : QWidget(parent), m_symbol(std::move(symbol)), m_image(new QLabel(this)), m_title(makeText(title, this))
 {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     auto* column = new QVBoxLayout(this);
@@ -81,11 +73,11 @@ void NothingView::paintSecondary()
 {
     // The symbol stands as tall as a title's line.
     const int side = QFontMetrics(TextStyles::font(TextStyle::title, font())).height();
-    m_image->setPixmap(Symbol::image(m_symbol, side, secondary(this), devicePixelRatioF()));
+    m_image->setPixmap(Symbol::image(m_symbol, side, Color::secondaryLabel(palette()), devicePixelRatioF()));
     m_image->setFixedSize(side, side);
     if (m_subtitle) {
         QPalette shades = m_subtitle->palette();
-        shades.setColor(QPalette::WindowText, secondary(this));
+        shades.setColor(QPalette::WindowText, Color::secondaryLabel(palette()));
         m_subtitle->setPalette(shades);
     }
 }

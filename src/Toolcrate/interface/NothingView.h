@@ -19,7 +19,7 @@ class NothingView : public QWidget
     Q_OBJECT
 
 public:
-    NothingView(const QString& title, const std::optional<QString>& subtitle, const QString& symbol,
+    NothingView(const QString& title, const std::optional<QString>& subtitle, QString symbol,
                 QWidget* parent = nullptr);
 
     QString title() const;

@@ -42,8 +42,17 @@ public:
 
         friend bool operator==(const Banner& a, const Banner& b)
         {
-            return a.title == b.title && a.subtitle == b.subtitle && a.image.cacheKey() == b.image.cacheKey() &&
+            return a.title == b.title && a.subtitle == b.subtitle && sameImage(a.image, b.image) &&
                    a.color == b.color && a.alignment == b.alignment;
+        }
+
+    private:
+        /// Each lookup of a theme icon makes a new icon; one of the same name is the same image.
+        static bool sameImage(const QIcon& a, const QIcon& b)
+        {
+            if (!a.name().isEmpty() || !b.name().isEmpty())
+                return a.name() == b.name();
+            return a.cacheKey() == b.cacheKey();
         }
     };
 

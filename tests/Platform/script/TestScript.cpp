@@ -2,6 +2,7 @@
 #include "Platform/script/Script.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,6 +33,7 @@ private slots:
     void runawayScriptsStopAtTheTimeLimit_data();
     void runawayScriptsStopAtTheTimeLimit();
     void aLoopThatIgnoresTheInterruptDoesNotBlockLaterRuns();
+    void runawayRunsLeaveNoThreadOrMemoryBehind();
 };
 
 void TestScript::answersOrFails_data()
@@ -131,6 +133,32 @@ void TestScript::aLoopThatIgnoresTheInterruptDoesNotBlockLaterRuns()
              ScriptError::timedOut);
     QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(*transform(script, u"function transform(c) { return c.text + c.text; }"_s), u"aa"_s);
+}
+
+void TestScript::runawayRunsLeaveNoThreadOrMemoryBehind()
+{
+    const auto status = [](const QByteArray& field) {
+        QFile file(u"/proc/self/status"_s);
+        if (!file.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.startsWith(QByteArray(field + ':')))
+                return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+        return qint64(-1);
+    };
+    Script script;
+    QCOMPARE(*transform(script, u"function transform(c) { return c.text; }"_s), u"a"_s);
+    const qint64 threads = status("Threads");
+    const qint64 residentKb = status("VmRSS");
+    QVERIFY(threads > 0 && residentKb > 0);
+    for (int run = 0; run < 3; ++run) {
+        const auto result = transform(script, u"function transform() { return new Array(4294967295).fill(1); }"_s);
+        QVERIFY(!result);
+        QVERIFY(result.error() == ScriptError::timedOut || result.error() == ScriptError::thrown);
+    }
+    QCOMPARE(status("Threads"), threads);
+    QVERIFY2(status("VmRSS") < residentKb + 20 * 1024, qPrintable(QString::number(status("VmRSS") - residentKb)));
+    QCOMPARE(*transform(script, u"function transform(c) { return c.text + '!'; }"_s), u"a!"_s);
 }
 
 QTEST_GUILESS_MAIN(TestScript)

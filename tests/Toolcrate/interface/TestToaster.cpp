@@ -59,6 +59,21 @@ void TestToaster::comparesToasts()
     Toaster::Banner other = banner;
     other.subtitle.reset();
     QVERIFY(Toaster::Toast(banner) != Toaster::Toast(other));
+    // Two lookups of one theme icon are the same image; two different pictures are not.
+    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
+    QIcon::setThemeName(u"breeze"_s);
+    const auto themed = [](const QString& name) {
+        return Toaster::Toast(Toaster::Banner(u"Copied"_s, std::nullopt, QIcon::fromTheme(name), Qt::blue));
+    };
+    QCOMPARE(themed(u"edit-copy"_s), themed(u"edit-copy"_s));
+    QVERIFY(themed(u"edit-copy"_s) != themed(u"edit-paste"_s));
+    QPixmap red(8, 8);
+    red.fill(Qt::red);
+    const QIcon drawn(red);
+    QCOMPARE(Toaster::Toast(Toaster::Banner(u"a"_s, std::nullopt, drawn)),
+             Toaster::Toast(Toaster::Banner(u"a"_s, std::nullopt, drawn)));
+    QVERIFY(Toaster::Toast(Toaster::Banner(u"a"_s, std::nullopt, drawn)) !=
+            Toaster::Toast(Toaster::Banner(u"a"_s, std::nullopt, QIcon(red))));
 }
 
 void TestToaster::bannerShowsOnlyWhatItHas()

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ClipboardPeer.h"
+#include "support/LocalHttpServer.h"
 #include "support/XtermPeer.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +15,7 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -164,6 +167,30 @@ private:
     QString m_log;
 };
 
+/// A number from the process's /proc status ("Threads", "VmRSS" in kB); -1 when unreadable.
+qint64 processStatus(qint64 pid, const QByteArray& field)
+{
+    for (const QByteArray& line : bytesOf(u"/proc/%1/status"_s.arg(pid)).split('\n'))
+        if (line.startsWith(QByteArray(field + ':')))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+/// The names of the process's children as the kernel lists them.
+QStringList childNames(qint64 pid)
+{
+    QStringList names;
+    QDirIterator tasks(u"/proc/%1/task"_s.arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        const QString task = tasks.next();
+        for (const QByteArray& child : bytesOf(task + u"/children"_s).split(' '))
+            if (!child.trimmed().isEmpty())
+                names.append(
+                    QString::fromUtf8(bytesOf(u"/proc/%1/comm"_s.arg(QString::fromUtf8(child.trimmed())))).trimmed());
+    }
+    return names;
+}
+
 } // namespace
 
 /// The program as a whole against crashes, a dying display and store files it must not or cannot use.
@@ -179,6 +206,10 @@ private slots:
     void endOfTheDisplayKeepsTheCopy();
     void storeOfANewerVersionIsLeftAsItWas();
     void storePathThatIsAFolderIsReported();
+    void filesAreTheUsersAlone();
+    void copiedLinkToThisMachineIsNotFetched();
+    void runawayTransformEndsWithItsRun();
+    void logCarriesNoClipText();
 
 private:
     bool startSession();
@@ -267,9 +298,16 @@ void TestClipnestDurability::storeOfANewerVersionIsLeftAsItWas()
     // Capture goes on without a store: nothing is written, and nothing is moved aside.
     QVERIFY(m_peer->offer({}, "copied while the store is refused"));
     QTest::qWait(1500);
-    program.terminate();
     QCOMPARE(bytesOf(path), before);
     QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({u"*unreadable*"_s}), QStringList());
+
+    // Once the user moves the file away, a fresh store takes the next copies.
+    QVERIFY(QFile::rename(path, path + u".newer"_s));
+    QTest::qWait(6000);
+    QVERIFY(m_peer->offer({}, "copied after the move"));
+    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root->path()), QStringList{u"copied after the move"_s}, 10000);
+    program.terminate();
+    QCOMPARE(bytesOf(path + u".newer"_s), before);
 }
 
 void TestClipnestDurability::storePathThatIsAFolderIsReported()
@@ -282,6 +320,139 @@ void TestClipnestDurability::storePathThatIsAFolderIsReported()
     QTRY_VERIFY_WITH_TIMEOUT(program.log().contains(u"could not open its clip store "_s + path), 10000);
     program.terminate();
     QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestClipnestDurability::filesAreTheUsersAlone()
+{
+    // A data folder restored from a backup at 0755, with a settings file at 0644.
+    const QString data = m_root->path() + u"/data/com.quietmill42.Clipnest"_s;
+    const QString config = m_root->path() + u"/config/com.quietmill42.Clipnest"_s;
+    const auto wide = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                      QFile::ReadOther | QFile::ExeOther;
+    for (const QString& folder : QStringList{data, data + u"/Images"_s, config}) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, wide));
+    }
+    {
+        QFile settings(config + u"/com.quietmill42.Clipnest.ini"_s);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\n");
+    }
+    QVERIFY(QFile::setPermissions(config + u"/com.quietmill42.Clipnest.ini"_s,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    QVERIFY(startSession());
+    const mode_t previous = ::umask(022);
+    Program program(m_root->path());
+    ::umask(previous);
+    QVERIFY(program.waitUntilCapturing());
+    QVERIFY(m_peer->offer({}, "kept to the user"));
+    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root->path()), QStringList{u"kept to the user"_s}, 10000);
+
+    const auto others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QStringList open;
+    QStringList seen;
+    for (const QString& folder : QStringList{data, config, m_root->path() + u"/cache/com.quietmill42.Clipnest"_s}) {
+        QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+        seen.append(folder);
+        if (QFile::permissions(folder) & others)
+            open.append(folder);
+        while (entries.hasNext()) {
+            const QString path = entries.next();
+            seen.append(QFileInfo(path).fileName());
+            if (QFile::permissions(path) & others)
+                open.append(path);
+        }
+    }
+    // The store's journals exist while the program runs.
+    QVERIFY2(seen.contains(u"Clipnest2.sqlite-wal"_s) && seen.contains(u"Clipnest2.sqlite-shm"_s),
+             qPrintable(seen.join(u", "_s)));
+    QVERIFY2(open.isEmpty(), qPrintable(open.join(u", "_s)));
+    program.terminate();
+}
+
+void TestClipnestDurability::copiedLinkToThisMachineIsNotFetched()
+{
+    LocalHttpServer server;
+    server.setPage("/admin/delete-everything", "text/html", "<head><title>Gone</title></head>");
+    const QUrl link = server.url(u"/admin/delete-everything?confirm=1"_s);
+    QVERIFY(startSession());
+    Program program(m_root->path());
+    QVERIFY(program.waitUntilCapturing());
+    QVERIFY(m_peer->offer({}, link.toEncoded()));
+    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root->path()), QStringList{link.toString(QUrl::FullyEncoded)}, 10000);
+    // Time for a preview that would have been asked for; the server's socket is served while waiting.
+    QTest::qWait(3000);
+    QCOMPARE(server.received().size(), 0);
+    program.terminate();
+}
+
+void TestClipnestDurability::runawayTransformEndsWithItsRun()
+{
+    // A new-clip transform whose fill loops natively, out of the engine's interrupt's reach.
+    const QString store = m_root->path() + u"/data/com.quietmill42.Clipnest/Default"_s;
+    QVERIFY(QDir().mkpath(store));
+    {
+        QFile transforms(store + u"/transforms"_s);
+        QVERIFY(transforms.open(QIODevice::WriteOnly));
+        transforms.write(R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"Runaway","applyNewClip":true,)"
+                         R"("applyWhenCopyPaste":false,"activated":true,)"
+                         R"("script":"function transform(c) { return new Array(4294967295).fill(1); }"}])");
+    }
+    QVERIFY(startSession());
+    Program program(m_root->path());
+    QVERIFY(program.waitUntilCapturing());
+    const qint64 pid = program.process().processId();
+
+    QStringList copied;
+    qint64 threads = 0;
+    qint64 residentKb = 0;
+    bool sawWorker = false;
+    for (int n = 1; n <= 3; ++n) {
+        const QString text = u"runaway copy %1"_s.arg(n);
+        copied.append(text);
+        QVERIFY(m_peer->offer({}, text.toUtf8()));
+        // The run has its second, and its worker is ended after it.
+        for (int tick = 0; tick < 30; ++tick) {
+            sawWorker = sawWorker || childNames(pid).contains(u"clipnest-script"_s);
+            QTest::qWait(100);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root->path()), copied, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!childNames(pid).contains(u"clipnest-script"_s), 5000);
+        if (n == 1) {
+            threads = processStatus(pid, "Threads");
+            residentKb = processStatus(pid, "VmRSS");
+        }
+    }
+    QVERIFY(sawWorker);
+    QVERIFY(threads > 0 && residentKb > 0);
+    QCOMPARE(processStatus(pid, "Threads"), threads);
+    QVERIFY2(processStatus(pid, "VmRSS") < residentKb + 30 * 1024,
+             qPrintable(QString::number(processStatus(pid, "VmRSS") - residentKb)));
+    program.terminate();
+}
+
+void TestClipnestDurability::logCarriesNoClipText()
+{
+    QVERIFY(startSession());
+    // Every category of ours at its most talkative.
+    Program program(m_root->path(), {u"QT_LOGGING_RULES=clipnest.*.debug=true;toolcrate.*.debug=true"_s});
+    QVERIFY(program.waitUntilCapturing());
+    QProcess concealed;
+    concealed.start(QStringLiteral(CLIPNEST_LINEEDIT_PEER), {u"--offer-concealed"_s, u"hunter2-concealed-secret"_s});
+    QVERIFY(concealed.waitForReadyRead(10000));
+    QCOMPARE(concealed.readLine().trimmed(), QByteArray("offered"));
+    QTest::qWait(1500);
+    concealed.kill();
+    concealed.waitForFinished(5000);
+    QVERIFY(m_peer->offer({}, "plain-copy-with-a-marker"));
+    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root->path()), QStringList{u"plain-copy-with-a-marker"_s}, 10000);
+    program.terminate();
+    const QString log = program.log();
+    QVERIFY2(!log.contains(u"hunter2-concealed-secret"_s), qPrintable(log));
+    QVERIFY2(!log.contains(u"plain-copy-with-a-marker"_s), qPrintable(log));
 }
 
 QTEST_GUILESS_MAIN(TestClipnestDurability)

@@ -7,6 +7,7 @@
 #include "Platform/store/Context.h"
 #include "Snugstore/Storage.h"
 #include "Toolcrate/foundation/String.h"
+#include "Toolcrate/foundation/UserDefaults.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestDataFolder.h"
 
@@ -79,6 +80,8 @@ private slots:
     void givesUpOnASilentServerWithinTheLimit();
     void refusesPagesAndPicturesOverTheirCaps();
     void fetchesOnlyWebLinks();
+    void followsRedirectsWithinTheirCap();
+    void asksNothingOfThisMachineByDefault();
     void makesListThumbnails();
 
 private:
@@ -94,6 +97,8 @@ private:
 void TestLinkService::init()
 {
     m_folder = std::make_unique<TestDataFolder>();
+    // The pages are served on 127.0.0.1, which previews may reach only with the hidden setting.
+    Toolcrate::UserDefaults::standard().set(LinkService::allowsPrivateAddressesKey, true);
     m_server = std::make_unique<LocalHttpServer>();
     m_server->setPage("/article", "text/html; charset=utf-8",
                       R"(<html><head><title>Plain title</title><meta property="og:title" content="A fine article">)"
@@ -269,6 +274,34 @@ void TestLinkService::fetchesOnlyWebLinks()
     auto service = makeService();
     QVERIFY(!fetchAndWait(*service, QUrl(u"file:///etc/hostname"_s)));
     QVERIFY(!fetchAndWait(*service, QUrl(u"mailto:someone@example.org"_s)));
+    QVERIFY(m_server->received().isEmpty());
+}
+
+void TestLinkService::followsRedirectsWithinTheirCap()
+{
+    const auto redirect = [this](const QByteArray& from, const QByteArray& to) {
+        LocalHttpServer::Answer moved;
+        moved.status = 302;
+        moved.reason = "Found";
+        moved.headers = {{"Location", to}};
+        m_server->setAnswer(from, moved);
+    };
+    redirect("/moved", "/article");
+    redirect("/loop", "/loop");
+    auto service = makeService();
+    const auto result = fetchAndWait(*service, m_server->url(u"/moved"_s));
+    QVERIFY(result);
+    QCOMPARE(result->title, u"A fine article"_s);
+    QVERIFY(!fetchAndWait(*service, m_server->url(u"/loop"_s)));
+    QCOMPARE(m_server->hits("/loop"), LinkService::Limits{}.maxRedirects + 1);
+}
+
+void TestLinkService::asksNothingOfThisMachineByDefault()
+{
+    Toolcrate::UserDefaults::standard().remove(LinkService::allowsPrivateAddressesKey);
+    auto service = makeService();
+    QVERIFY(!fetchAndWait(*service, m_server->url(u"/article"_s)));
+    QVERIFY(!fetchAndWait(*service, QUrl(u"http://localhost:%1/article"_s.arg(m_server->url({}).port()))));
     QVERIFY(m_server->received().isEmpty());
 }
 

@@ -129,6 +129,7 @@ private slots:
     void purgeKeepsAClipExactlyAtTheCutoff();
     void retentionChecksOnceAWeek();
     void trashAndCollectionsFollowTheirRules();
+    void linkPreviewGoesWithTheLastClipOfItsLink();
 
 private:
     /// Stores the clip with its files.
@@ -194,10 +195,21 @@ void TestDeletion::clearingTheHistoryKeepsNamedLockedAndCollected()
     insertApp(*m_database, u"Editor"_s, u"org.example.Editor"_s);
     insertApp(*m_database, u"Browser"_s, u"org.example.Browser"_s);
 
+    QSet<QString> kept;
+    bool cleaned = false;
+    m_database->setImageCleaner([&](const QSet<QString>& keep) {
+        kept = keep;
+        cleaned = true;
+    });
     bool completed = false;
     m_database->clearHistory([&] { completed = true; });
     QTRY_VERIFY(completed);
     settle(*m_database);
+    m_database->waitForClipFiles();
+    // The picture folder is emptied of all but what the clips that stay use.
+    QVERIFY(cleaned);
+    QCOMPARE(kept, (QSet<QString>{ClipFiles::imageFileName(*named.id), ClipFiles::imageFileName(*locked.id),
+                                  ClipFiles::imageFileName(*collected.id)}));
     QCOMPARE(StoredClips::stored(*m_database), (QStringList{u"collected"_s, u"locked"_s, u"named"_s}));
     QCOMPARE(storedApps(*m_database), 0); // also those whose clips stay
     QCOMPARE(removedFiles(), idsOf({plain, emptyName, trashed}));
@@ -315,6 +327,31 @@ void TestDeletion::trashAndCollectionsFollowTheirRules()
     QCOMPARE(request.fetchOffset, 0);
     QCOMPARE(request.fetchLimit, 0);
     QTRY_COMPARE(counted, 1);
+}
+
+void TestDeletion::linkPreviewGoesWithTheLastClipOfItsLink()
+{
+    m_skipTrashBin = true;
+    const QUrl link(u"https://example.org/article?id=7"_s);
+    Snugstore::Options images;
+    images.folder = u"Images"_s;
+    const auto previews = std::move(*Snugstore::Storage::make(images));
+    QVERIFY(previews->saveData("png", ClipFiles::linkPreviewFileName(link)));
+    std::vector<ClipboardItem> records;
+    for (const QString& text : {u"first copy"_s, u"second copy"_s}) {
+        CDClipboardItem clip = StoredClips::text(text);
+        clip.contentLinkUrl = link;
+        ClipboardItem record = *ClipboardItem::fromStored(clip);
+        record.objectId = store(clip);
+        records.push_back(record);
+    }
+    const auto context = m_database->backgroundContext();
+    context->performAndWait([&] { m_database->deleteClipboardItems({records[0]}, *context, true); });
+    m_database->waitForClipFiles();
+    QVERIFY(previews->exists(ClipFiles::linkPreviewFileName(link))); // the second copy still shows it
+    context->performAndWait([&] { m_database->deleteClipboardItems({records[1]}, *context, true); });
+    m_database->waitForClipFiles();
+    QVERIFY(!previews->exists(ClipFiles::linkPreviewFileName(link)));
 }
 
 QTEST_GUILESS_MAIN(TestDeletion)

@@ -8,6 +8,7 @@
 #include "support/TestDataFolder.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -215,6 +216,11 @@ void TestPasteRoad::ctrlVPastesIntoTheOtherProgramWhenTrusted()
     } else {
         QTest::qWait(300); // room for a keystroke that must not come
         QCOMPARE(peer.text(), QString());
+        // The user sees the how-to window, with its texts from the catalogue.
+        QVERIFY(presenter.window() && presenter.window()->isVisible());
+        const auto* title = presenter.window()->findChild<QLabel*>(u"title"_s);
+        QVERIFY(title);
+        QCOMPARE(title->text(), qtTrId("requestAccessibility.allow"));
     }
     QCOMPARE(m_ownWindow->text(), QString());
 }

@@ -25,6 +25,8 @@ struct ExchangeError
         store,
         /// The mirror is not set up (sync off, or no folder chosen).
         noAccount,
+        /// Another program holds the source locked for writing.
+        busy,
     };
 
     Kind kind = Kind::undecodable;

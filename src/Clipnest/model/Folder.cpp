@@ -71,6 +71,23 @@ QString rawValue(Folder::EnumColor color)
     return {};
 }
 
+const QStringList& Folder::iconSymbols()
+{
+    static const QStringList symbols =
+        QStringLiteral(
+            "archivebox.fill book.fill bookmark.fill building.columns.fill calendar.badge.plus cart.fill "
+            "checkmark.circle.fill cube.fill cup.and.saucer.fill dollarsign.circle.fill drop.fill externaldrive.fill "
+            "folder.fill gift.fill guitars.fill hammer.fill hand.raised.fill hand.thumbsup.fill heart.fill house.fill "
+            "hourglass leaf.fill pawprint.fill key.fill pc lifepreserver.fill lightbulb.fill map.fill "
+            "message.circle.fill moon.fill newspaper.fill person.fill photo.fill rosette signpost.left.fill "
+            "simcard.fill sparkles star.fill tag.fill train.side.rear.car tram.fill tray.fill umbrella.fill "
+            "wallet.pass.fill wifi wrench.and.screwdriver.fill xmark.circle.fill bell.fill cloud.fill flame.fill "
+            "gamecontroller.fill paintbrush.fill shield.fill paperplane.fill crown.fill car.fill mic.fill clock.fill "
+            "envelope.fill lock.fill eye.fill hand.point.up.fill cross.fill suitcase.fill airplane")
+            .split(u' ');
+    return symbols;
+}
+
 const std::array<Folder::EnumColor, 10>& sortedColorCases()
 {
     using C = Folder::EnumColor;

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <array>
@@ -55,6 +56,9 @@ struct Folder
     /// without an object, or whose object is gone, runs nothing. Saves nothing.
     static void managedCollection(const Folder& folder, Platform::Context& context,
                                   const std::function<void(CDCollection&)>& body);
+
+    /// The symbol names a collection's icon is picked from, in the order they are offered.
+    static const QStringList& iconSymbols();
 
     /// "Collection": how scripts and the command line name this kind of thing.
     static QString typeDisplayRepresentation();

@@ -47,8 +47,6 @@ public:
     void showMenu();
     /// Shows a warning beside the icon; kept until the icon exists when there is none yet.
     void showMessage(const QString& message);
-    /// The last warning asked for, shown or still waiting for the icon.
-    QString lastMessage() const { return m_lastMessage; }
     /// Moves the icon sideways and back, when the settings ask for it; a shake under way starts again.
     void shakeStatusItem();
     bool isShaking() const;

@@ -74,6 +74,12 @@ void TestStatusMenu::holdsItsEntriesOnceWithPauseFirst()
         QVERIFY(item.menuItem->shortcut().isEmpty());
         QVERIFY(item.menuItem->isEnabled());
     }
+    // No desktop theme here: every entry but the pause one has its picture from Breeze behind it.
+    for (std::size_t i = 1; i < handler.items().size(); ++i) {
+        const QIcon icon = handler.items().at(i).menuItem->icon();
+        QVERIFY2(!icon.name().isEmpty() && !icon.pixmap(16).isNull(),
+                 qPrintable(handler.items().at(i).menuItem->text()));
+    }
 }
 
 void TestStatusMenu::pauseEntryFlipsCapturingAndFollowsIt()

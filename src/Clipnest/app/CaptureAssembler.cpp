@@ -18,6 +18,7 @@
 #include "Clipnest/model/TransformManager.h"
 #include "Clipnest/paste/PasteStackManager.h"
 #include "Clipnest/statusitem/MenuBarManager.h"
+#include "Clipnest/windows/CompactManager.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Toolcrate/foundation/UserDefaults.h"
@@ -75,7 +76,12 @@ void assembleCapture(Program& program)
 
     ClipboardManager::Collaborators copyRoad = capturedCollaborators();
     // While the paste stacks collect, a copy is theirs and becomes no clip.
-    copyRoad.takeForPasteStacks = program.pasteStacks->copySink();
+    copyRoad.pasteStacks = {
+        .isCollecting = [&stacks = *program.pasteStacks] { return stacks.isActive(); },
+        .add = [&stacks = *program.pasteStacks](
+                   QList<PasteStack::Item> entries) { stacks.addCopiedItems(std::move(entries)); },
+    };
+    copyRoad.preferredFolder = [&compact = *program.compact] { return compact.selectedCollection(); };
     copyRoad.recordApp = [&appLoader = *program.appLoader](const ClipboardApp& app) { appLoader.addIfNeeded(app); };
     copyRoad.shakeStatusItem = [] {
         if (MenuBarManager::isInstalled())

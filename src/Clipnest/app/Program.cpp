@@ -9,6 +9,7 @@
 #include "Clipnest/app/FixQuitService.h"
 #include "Clipnest/app/SessionMonitor.h"
 #include "Clipnest/capture/FrontmostService.h"
+#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/KeepHistoryService.h"

@@ -37,6 +37,7 @@ class FixQuitService;
 class FolderLoader;
 class FrontmostService;
 class GlobalActionService;
+class ItemsHolder;
 class KeepHistoryService;
 class MenuBarManager;
 class PasteService;
@@ -79,6 +80,8 @@ struct Program
     // settings and windows
     std::unique_ptr<WindowPresenter> presenter;
     std::unique_ptr<CompactManager> compact;
+    // list
+    std::unique_ptr<ItemsHolder> sideList;
     // paste
     std::unique_ptr<CopyService> copyService;
     std::unique_ptr<PasteService> pasteService;
@@ -112,6 +115,7 @@ void assembleModel(Program& program, Database::Options databaseOptions = {});
 void assembleEnrichment(Program& program);
 void assembleSettings(Program& program);
 void assembleWindows(Program& program);
+void assembleList(Program& program);
 void assemblePaste(Program& program);
 void assembleCapture(Program& program);
 void assembleActions(Program& program);

@@ -43,6 +43,7 @@ int main(int argc, char* argv[])
     Clipnest::assembleEnrichment(program);
     Clipnest::assembleSettings(program);
     Clipnest::assembleWindows(program);
+    Clipnest::assembleList(program);
     Clipnest::assemblePaste(program);
     Clipnest::assembleCapture(program);
     Clipnest::assembleActions(program);

@@ -5,6 +5,7 @@
 #include "Clipnest/capture/Detection.h"
 #include "Clipnest/model/ClipboardApp.h"
 #include "Clipnest/model/Folder.h"
+#include "Clipnest/paste/PasteStack.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/ServiceSlot.h"
 #include "Platform/pasteboard/PasteboardItem.h"
@@ -68,6 +69,14 @@ public:
     /// At most this many files of one clip get a bookmark.
     static constexpr int bookmarkedFileLimit = 10;
 
+    /// Where copies go instead of the history while the paste stacks collect them. Called on the poll's queue.
+    struct PasteStackSink
+    {
+        std::function<bool()> isCollecting;
+        /// The entries a copy makes, built from its detections.
+        std::function<void(QList<PasteStack::Item>)> add;
+    };
+
     /// Everything the poll and the writer use. A step whose collaborator is missing is skipped.
     struct Collaborators
     {
@@ -85,9 +94,8 @@ public:
         std::function<bool(const Platform::PasteboardItem&)> isItemAllowed;
         /// Records the source application of a change; called on the poll's queue.
         std::function<void(const ClipboardApp&)> recordApp;
-        /// Takes a change for the paste stacks and returns true while they collect copies; such a change
-        /// becomes no clip. Called on the poll's queue.
-        std::function<bool(const QList<Platform::PasteboardItem>&)> takeForPasteStacks;
+        /// The paste stacks, which the app module hands in.
+        PasteStackSink pasteStacks;
         /// Puts a plain text back on the clipboard in place of the rich text it came with, when the user chose
         /// so; called after detection, on the poll's queue, and must not block.
         std::function<void(const QString&)> clearFormatting;
@@ -130,6 +138,9 @@ public:
 
     /// The items that pass the ignore words and ignored folders, in their order. Any thread.
     QList<Platform::PasteboardItem> filterItems(const QList<Platform::PasteboardItem>& items) const;
+    /// The paste-stack entries of a copy's detections: text of any kind as its plain string, a picture with the
+    /// text that came with it; files and other data make none. Pure; any thread.
+    static QList<PasteStack::Item> stackEntries(const std::vector<Detection>& detections);
     /// The detection of each item that yields one, in item order. Any thread.
     std::vector<Detection> detections(const QList<Platform::PasteboardItem>& items) const;
     /// Stores each detection that is not a repeat of the previous one; returns at once. Without `folder`, the

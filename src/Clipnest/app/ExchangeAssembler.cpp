@@ -12,6 +12,7 @@
 #include "Clipnest/model/TransformManager.h"
 #include "Clipnest/model/TransformService.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Paths.h"
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Platform/script/Script.h"
 #include "Snugstore/Storage.h"
@@ -109,6 +110,8 @@ int ExchangeAssembler::runCommandLine(int argc, char* argv[])
     IntentCommandLine::Standalone standalone;
     // No program answers: the reading intents open the store and the transform list in this process.
     standalone.call = [](const QString& method, const QVariantMap& parameters) {
+        // This may be the first process to make the store: its files are the user's alone, as the program's.
+        Platform::Paths::restrictToOwner();
         QTranslator english;
         if (english.load(u":/i18n/clipnest_en"_s))
             QCoreApplication::installTranslator(&english);

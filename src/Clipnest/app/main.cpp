@@ -18,6 +18,7 @@
 #include "Clipnest/enrichment/ItemMetaService.h"
 #include "Clipnest/enrichment/StoredClipSources.h"
 #include "Clipnest/enrichment/TextRecognition.h"
+#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
@@ -120,6 +121,15 @@ int main(int argc, char* argv[])
     PreferenceManager::setShared(&preferences);
     CompactManager compact(store);
     CompactManager::setShared(&compact);
+    // The side window's list state lives as long as the program; the side window shows it. Its selection is
+    // where new clips are filed, and it reloads on sync switches and resets when the side window hides.
+    ItemsHolder sideList(ItemsHolder::Place::compact, Database::shared(), [&store] { return store.preference(); });
+    sideList.compactState().setWriteThrough(
+        [&compact](const ItemsHolder::Compact::Selection& selection) { compact.setSelection(selection); });
+    QObject::connect(&compact, &CompactManager::showsSideWindowChanged, &sideList, [&sideList](bool shows) {
+        if (!shows)
+            sideList.closeWindow();
+    });
     FixQuitService fixQuit(workspace);
     QSettings standardDefaults(Toolcrate::UserDefaults::standard().filePath(), QSettings::IniFormat);
     AppLoader appLoader(Database::shared());
@@ -159,6 +169,7 @@ int main(int argc, char* argv[])
 
     ClipboardManager::Collaborators copyRoad = ClipboardManager::sharedCollaborators();
     copyRoad.pasteStacks = &pasteStacks;
+    copyRoad.preferredFolder = [&compact] { return compact.selectedCollection(); };
     copyRoad.recordApp = [&appLoader](const ClipboardApp& app) { appLoader.addIfNeeded(app); };
     copyRoad.shakeStatusItem = [] {
         if (MenuBarManager* menuBar = MenuBarManager::shared())

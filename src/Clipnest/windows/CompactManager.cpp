@@ -45,6 +45,26 @@ void CompactManager::setShowsSideWindow(bool shows)
     emit showsSideWindowChanged(shows);
 }
 
+ListQuery::CompactSelection CompactManager::selection() const
+{
+    std::lock_guard lock(m_selectionMutex);
+    return m_selection;
+}
+
+void CompactManager::setSelection(const ListQuery::CompactSelection& selection)
+{
+    std::lock_guard lock(m_selectionMutex);
+    m_selection = selection;
+}
+
+std::optional<Folder> CompactManager::selectedCollection() const
+{
+    std::lock_guard lock(m_selectionMutex);
+    if (const Folder* folder = m_selection.folderValue())
+        return *folder;
+    return std::nullopt;
+}
+
 void CompactManager::hide(bool force)
 {
     QPointer<CompactManager> guard(this);

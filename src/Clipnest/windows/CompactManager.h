@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/model/ListQuery.h"
+
 #include <QObject>
 
 #include <chrono>
+#include <mutex>
+#include <optional>
 
 namespace Clipnest
 {
@@ -39,12 +43,21 @@ public:
     /// pinned and `force` is false. Any thread.
     void hide(bool force);
 
+    /// What the side window's list shows, as its list state last wrote it; everything at start. Any thread.
+    ListQuery::CompactSelection selection() const;
+    void setSelection(const ListQuery::CompactSelection& selection);
+    /// The collection new clips are filed in when their writer is given none: the one the side window shows.
+    /// Any thread.
+    std::optional<Folder> selectedCollection() const;
+
 signals:
     void showsSideWindowChanged(bool shows);
 
 private:
     Store& m_settings;
     bool m_showsSideWindow = false;
+    mutable std::mutex m_selectionMutex;
+    ListQuery::CompactSelection m_selection = ListQuery::CompactSelection::all();
 };
 
 } // namespace Clipnest

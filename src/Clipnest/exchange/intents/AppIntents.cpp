@@ -2,6 +2,7 @@
 #include "AppIntents.h"
 
 #include "Clipnest/exchange/intents/ItemFetcher.h"
+#include "Clipnest/exchange/intents/ShortcutsProvider.h"
 #include "Clipnest/model/TransformService.h"
 #include "Platform/pasteboard/Pasteboard.h"
 
@@ -15,7 +16,7 @@ namespace Clipnest
 
 QString OpenAppIntent::title()
 {
-    return u"Open Clipnest"_s;
+    return ShortcutsProvider::shortcut(u"Open"_s)->title;
 }
 
 void OpenAppIntent::perform(const IntentServices& services) const
@@ -26,7 +27,7 @@ void OpenAppIntent::perform(const IntentServices& services) const
 
 QString GetItemIntent::title()
 {
-    return u"Get content"_s;
+    return ShortcutsProvider::shortcut(u"GetContent"_s)->title;
 }
 
 QStringList GetItemIntent::perform(const IntentServices& services) const
@@ -43,7 +44,7 @@ QStringList GetItemIntent::perform(const IntentServices& services) const
 
 QString AddItemIntent::title()
 {
-    return u"Add content"_s;
+    return ShortcutsProvider::shortcut(u"AddContent"_s)->title;
 }
 
 void AddItemIntent::perform(const IntentServices& services) const
@@ -63,7 +64,7 @@ void AddItemIntent::perform(const IntentServices& services) const
 
 QString TransformIntent::title()
 {
-    return u"Transform content"_s;
+    return ShortcutsProvider::shortcut(u"TransformContent"_s)->title;
 }
 
 QString TransformIntent::perform(const IntentServices& services) const
@@ -75,7 +76,7 @@ QString TransformIntent::perform(const IntentServices& services) const
 
 QString ClearClipboardIntent::title()
 {
-    return u"Clear clipboard"_s;
+    return ShortcutsProvider::shortcut(u"ClearClipboard"_s)->title;
 }
 
 bool ClearClipboardIntent::perform(const IntentServices& services) const

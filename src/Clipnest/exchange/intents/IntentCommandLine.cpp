@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "IntentCommandLine.h"
 
-#include "Clipnest/exchange/intents/IntentService.h"
 #include "Clipnest/exchange/intents/ShortcutsProvider.h"
 #include "Platform/base/Paths.h"
 
@@ -145,11 +144,12 @@ std::variant<tl::expected<QVariant, IntentError>, Unreachable> callProgram(const
 {
     if (!bus.isConnected())
         return Unreachable{};
-    QDBusMessage call = QDBusMessage::createMethodCall(Platform::Paths::bundleIdentifier(), IntentService::objectPath,
-                                                       IntentService::interfaceName, request.method);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(Platform::Paths::bundleIdentifier(), IntentInterface::objectPath(),
+                                       IntentInterface::interfaceName(), request.method);
     // The bus must not start anything: with no program running, this process decides what happens.
     call.setAutoStartService(false);
-    if (IntentDispatcher::takesParameters(request.method))
+    if (IntentInterface::takesParameters(request.method))
         call << request.parameters;
     const QDeadlineTimer objectDeadline(objectWaitLimit);
     for (;;) {

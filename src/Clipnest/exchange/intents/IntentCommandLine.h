@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/exchange/intents/IntentDispatcher.h"
+#include "Clipnest/exchange/intents/IntentInterface.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,7 +42,7 @@ public:
     };
 
     /// The largest picture file or standard input that `add` reads.
-    static constexpr qint64 inputByteLimit = IntentDispatcher::imageByteLimit;
+    static constexpr qint64 inputByteLimit = IntentInterface::imageByteLimit;
 
     /// Whether the arguments (the program's own name first) ask for the command line rather than the program.
     static bool isCommand(const QStringList& arguments);

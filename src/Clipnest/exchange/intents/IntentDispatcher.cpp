@@ -88,21 +88,9 @@ IntentDispatcher::IntentDispatcher(IntentServices services, FolderQuery folders,
     : m_services(std::move(services)), m_folders(std::move(folders)), m_transforms(std::move(transforms))
 {}
 
-const QStringList& IntentDispatcher::methods()
-{
-    static const QStringList names{u"AddContent"_s,     u"Open"_s,        u"GetContent"_s, u"TransformContent"_s,
-                                   u"ClearClipboard"_s, u"Collections"_s, u"Transforms"_s};
-    return names;
-}
-
-bool IntentDispatcher::takesParameters(const QString& method)
-{
-    return !keysOf(method).isEmpty();
-}
-
 tl::expected<QVariant, IntentError> IntentDispatcher::call(const QString& method, const QVariantMap& parameters) const
 {
-    if (!methods().contains(method))
+    if (!IntentInterface::methods().contains(method))
         return error(IntentError::Kind::unknownMethod, u"No method “%1”"_s.arg(method));
     if (auto checked = checkKeys(method, parameters); !checked)
         return tl::unexpected(checked.error());

@@ -3,6 +3,7 @@
 
 #include "Clipnest/exchange/intents/AppIntents.h"
 #include "Clipnest/exchange/intents/FolderQuery.h"
+#include "Clipnest/exchange/intents/IntentInterface.h"
 #include "Clipnest/exchange/intents/TransformQuery.h"
 
 #include <QString>
@@ -13,20 +14,6 @@
 
 namespace Clipnest
 {
-
-/// Why a call from outside was not run.
-struct IntentError
-{
-    enum class Kind
-    {
-        unknownMethod,
-        invalidArguments,
-        notFound,
-        failed,
-    };
-    Kind kind = Kind::failed;
-    QString message;
-};
 
 /// Turns a call from outside (a method of the bus interface, or the command line run without the program) into
 /// one intent: it checks the named parameters, finds the collection and the transform they name, caps what is
@@ -39,17 +26,10 @@ struct IntentError
 class IntentDispatcher
 {
 public:
-    /// Longer texts are not handed to a transform: a script gets the same time limit, but not unbounded input.
-    static constexpr qsizetype transformInputLimit = 1 << 20;
-    /// Larger picture files are refused before anything decodes them.
-    static constexpr qsizetype imageByteLimit = 64 << 20;
+    static constexpr qsizetype transformInputLimit = IntentInterface::transformInputLimit;
+    static constexpr qsizetype imageByteLimit = IntentInterface::imageByteLimit;
 
     IntentDispatcher(IntentServices services, FolderQuery folders, TransformQuery transforms);
-
-    /// The methods, in the order the interface lists them.
-    static const QStringList& methods();
-    /// Whether `method` takes the map of named parameters (else nothing).
-    static bool takesParameters(const QString& method);
 
     /// The result is a QStringList (texts), a QString, a QList<QStringList> (entities) or invalid (nothing).
     [[nodiscard]] tl::expected<QVariant, IntentError> call(const QString& method, const QVariantMap& parameters) const;

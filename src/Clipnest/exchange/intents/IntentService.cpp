@@ -14,9 +14,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace Clipnest
 {
 
-const QString IntentService::interfaceName = u"com.quietmill42.Clipnest.Intents"_s;
-const QString IntentService::objectPath = u"/com/quietmill42/Clipnest/Intents"_s;
-
 namespace
 {
 
@@ -37,18 +34,6 @@ QString errorName(IntentError::Kind kind)
         break;
     }
     return QDBusError::errorString(QDBusError::Failed);
-}
-
-/// What a method answers, as a bus type; empty for nothing.
-QString resultType(const QString& method)
-{
-    if (method == u"GetContent")
-        return u"as"_s;
-    if (method == u"TransformContent")
-        return u"s"_s;
-    if (method == u"Collections" || method == u"Transforms")
-        return u"aas"_s;
-    return {};
 }
 
 /// The description of a method: its phrases, or for the two lists what they hold.
@@ -73,13 +58,13 @@ IntentService::IntentService(const IntentDispatcher& dispatcher, uid_t allowedUi
 IntentService::~IntentService()
 {
     if (m_bus.isConnected())
-        m_bus.unregisterObject(objectPath);
+        m_bus.unregisterObject(IntentInterface::objectPath());
     m_pool.waitForDone();
 }
 
 bool IntentService::registerOn(QDBusConnection bus)
 {
-    if (!bus.isConnected() || !bus.registerVirtualObject(objectPath, this))
+    if (!bus.isConnected() || !bus.registerVirtualObject(IntentInterface::objectPath(), this))
         return false;
     m_bus = std::move(bus);
     return true;
@@ -87,14 +72,14 @@ bool IntentService::registerOn(QDBusConnection bus)
 
 QString IntentService::introspectionXml()
 {
-    QString xml = u"  <interface name=\"%1\">\n"_s.arg(interfaceName);
-    for (const QString& method : IntentDispatcher::methods()) {
+    QString xml = u"  <interface name=\"%1\">\n"_s.arg(IntentInterface::interfaceName());
+    for (const QString& method : IntentInterface::methods()) {
         xml += u"    <method name=\"%1\">\n"_s.arg(method);
         xml += u"      <annotation name=\"org.freedesktop.DBus.Description\" value=\"%1\"/>\n"_s.arg(
             description(method).toHtmlEscaped());
-        if (IntentDispatcher::takesParameters(method))
+        if (IntentInterface::takesParameters(method))
             xml += u"      <arg name=\"parameters\" type=\"a{sv}\" direction=\"in\"/>\n"_s;
-        if (const QString type = resultType(method); !type.isEmpty())
+        if (const QString type = IntentInterface::resultType(method); !type.isEmpty())
             xml += u"      <arg name=\"result\" type=\"%1\" direction=\"out\"/>\n"_s.arg(type);
         xml += u"    </method>\n"_s;
     }
@@ -104,17 +89,17 @@ QString IntentService::introspectionXml()
 
 QString IntentService::introspect(const QString& path) const
 {
-    return path == objectPath ? introspectionXml() : QString();
+    return path == IntentInterface::objectPath() ? introspectionXml() : QString();
 }
 
 bool IntentService::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
-    if (message.type() != QDBusMessage::MethodCallMessage || message.path() != objectPath)
+    if (message.type() != QDBusMessage::MethodCallMessage || message.path() != IntentInterface::objectPath())
         return false;
-    if (!message.interface().isEmpty() && message.interface() != interfaceName)
+    if (!message.interface().isEmpty() && message.interface() != IntentInterface::interfaceName())
         return false; // introspection and the unknown interfaces are Qt's to answer
     const QString method = message.member();
-    if (!IntentDispatcher::methods().contains(method)) {
+    if (!IntentInterface::methods().contains(method)) {
         if (message.interface().isEmpty())
             return false; // perhaps introspection, asked without naming its interface
         connection.send(message.createErrorReply(QDBusError::UnknownMethod, u"No method “%1”"_s.arg(method)));
@@ -126,7 +111,7 @@ bool IntentService::handleMessage(const QDBusMessage& message, const QDBusConnec
             if (!isAllowed(message, bus))
                 return message.createErrorReply(QDBusError::AccessDenied,
                                                 u"Only the user Clipnest runs for may call it"_s);
-            const bool takesParameters = IntentDispatcher::takesParameters(method);
+            const bool takesParameters = IntentInterface::takesParameters(method);
             if (message.signature() != (takesParameters ? u"a{sv}"_s : QString()))
                 return message.createErrorReply(
                     QDBusError::InvalidArgs, takesParameters ? u"%1 takes one map of named values (a{sv})"_s.arg(method)

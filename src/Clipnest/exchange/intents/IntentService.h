@@ -25,9 +25,6 @@ class IntentService : public QDBusVirtualObject
     Q_OBJECT
 
 public:
-    static const QString interfaceName;
-    static const QString objectPath;
-
     /// `allowedUid` is the user whose calls are served: this process's own outside tests.
     explicit IntentService(const IntentDispatcher& dispatcher, uid_t allowedUid = ::getuid(),
                            QObject* parent = nullptr);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShortcutsProvider.h"
 
-#include "Clipnest/exchange/intents/AppIntents.h"
-
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,11 +23,11 @@ const std::vector<AppShortcut>& ShortcutsProvider::appShortcuts()
             return list;
         };
         return std::vector<AppShortcut>{
-            {AddItemIntent::title(), u"AddContent"_s, phrases({u"Add content to "_s, u"Save clipboard to "_s})},
-            {OpenAppIntent::title(), u"Open"_s, phrases({u"Open "_s})},
-            {GetItemIntent::title(), u"GetContent"_s, phrases({u"Get content from "_s})},
-            {TransformIntent::title(), u"TransformContent"_s, phrases({u"Transform content with "_s})},
-            {ClearClipboardIntent::title(), u"ClearClipboard"_s, phrases({u"Clear system clipboard with "_s})},
+            {u"Add content"_s, u"AddContent"_s, phrases({u"Add content to "_s, u"Save clipboard to "_s})},
+            {u"Open Clipnest"_s, u"Open"_s, phrases({u"Open "_s})},
+            {u"Get content"_s, u"GetContent"_s, phrases({u"Get content from "_s})},
+            {u"Transform content"_s, u"TransformContent"_s, phrases({u"Transform content with "_s})},
+            {u"Clear clipboard"_s, u"ClearClipboard"_s, phrases({u"Clear system clipboard with "_s})},
         };
     }();
     return shortcuts;

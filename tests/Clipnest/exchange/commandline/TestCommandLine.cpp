@@ -53,6 +53,7 @@ private slots:
     void wrongCommandLinesSayWhy();
     void addThenGetFromTheRunningProgram();
     void transformRunsInTheProgram();
+    void openReachesTheRunningProgram();
     void clearLeavesAnotherProgramNothing();
     void addStartsTheProgramWhenNoneRuns();
     void cleanupTestCase();
@@ -220,6 +221,14 @@ void TestCommandLine::transformRunsInTheProgram()
     const Outcome outcome = clipnest({u"transform"_s, u"Uppercase"_s, u"ärger"_s, u"--json"_s});
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out, u"\"ÄRGER\"\n"_s);
+}
+
+void TestCommandLine::openReachesTheRunningProgram()
+{
+    // Opening asks the running program to come forward; it does not start a second one.
+    QCOMPARE(clipnest({u"open"_s}).status, 0);
+    QCOMPARE(m_program->state(), QProcess::Running);
+    QVERIFY(nameIsTaken());
 }
 
 void TestCommandLine::clearLeavesAnotherProgramNothing()

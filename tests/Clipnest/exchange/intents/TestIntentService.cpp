@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/exchange/intents/IntentDispatcher.h"
+#include "Clipnest/exchange/intents/IntentInterface.h"
 #include "Clipnest/exchange/intents/IntentService.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/TransformManager.h"
@@ -73,8 +74,9 @@ void TestIntentService::initTestCase()
 
 QDBusMessage TestIntentService::call(const QString& method, const QVariantList& arguments)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QDBusConnection::sessionBus().baseService(), IntentService::objectPath, IntentService::interfaceName, method);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QDBusConnection::sessionBus().baseService(), IntentInterface::objectPath(),
+                                       IntentInterface::interfaceName(), method);
     message.setArguments(arguments);
     // The service answers on this thread's event loop, so the call must not block it.
     QDBusPendingCall pending = m_caller.asyncCall(message);
@@ -127,7 +129,7 @@ void TestIntentService::describesMethodsByTheirPhrases()
     IntentService service(*m_dispatcher);
     QVERIFY(service.registerOn(QDBusConnection::sessionBus()));
     const QDBusMessage introspect =
-        QDBusMessage::createMethodCall(QDBusConnection::sessionBus().baseService(), IntentService::objectPath,
+        QDBusMessage::createMethodCall(QDBusConnection::sessionBus().baseService(), IntentInterface::objectPath(),
                                        u"org.freedesktop.DBus.Introspectable"_s, u"Introspect"_s);
     QDBusPendingCall pending = m_caller.asyncCall(introspect);
     QTRY_VERIFY(pending.isFinished());

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CompactManager.h"
 
@@ -9,6 +11,7 @@
 
 using Clipnest::CompactManager;
 using Clipnest::Store;
+using namespace Qt::Literals::StringLiterals;
 
 class TestCompactManager : public QObject
 {
@@ -19,6 +22,7 @@ private slots:
     void hideHonoursThePin();
     void hideOfAHiddenSideWindowDoesNothing();
     void twoHidesGiveOneHide();
+    void sideListSelectionFilesNewClips();
 };
 
 void TestCompactManager::hideHonoursThePin_data()
@@ -86,6 +90,32 @@ void TestCompactManager::twoHidesGiveOneHide()
     QTest::qWait(CompactManager::hideDelay.count() * 2);
     QCOMPARE(changes.count(), 1);
     QVERIFY(!manager.showsSideWindow());
+}
+
+void TestCompactManager::sideListSelectionFilesNewClips()
+{
+    using Clipnest::ItemsHolder;
+    Store settings;
+    CompactManager manager(settings);
+    QCOMPARE(manager.selection(), ItemsHolder::Compact::Selection::all());
+    QCOMPARE(manager.selectedCollection(), std::nullopt);
+
+    // The side window's list state writes its selection through, as the program wires it.
+    Clipnest::Database database({});
+    ItemsHolder list(ItemsHolder::Place::compact, database, [] { return Clipnest::Preference(); });
+    list.compactState().setWriteThrough(
+        [&manager](const ItemsHolder::Compact::Selection& selection) { manager.setSelection(selection); });
+    const Clipnest::Folder work{
+        QUuid::createUuid(), QDateTime::currentDateTimeUtc(), u"Work"_s, u"Blue"_s, u"folder"_s, {}};
+    list.setCompactSelection(ItemsHolder::Compact::Selection::collection(work), QString());
+    std::optional<Clipnest::Folder> filed;
+    // The clip writer asks from its own queue.
+    std::thread([&manager, &filed] { filed = manager.selectedCollection(); }).join();
+    QCOMPARE(filed, std::optional(work));
+
+    list.setCompactSelection(ItemsHolder::Compact::Selection::search(), u"dr"_s);
+    QCOMPARE(manager.selection(), ItemsHolder::Compact::Selection::search());
+    QCOMPARE(manager.selectedCollection(), std::nullopt);
 }
 
 QTEST_MAIN(TestCompactManager)

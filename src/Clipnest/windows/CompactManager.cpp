@@ -18,7 +18,6 @@ namespace Clipnest
 namespace
 {
 
-std::atomic<CompactManager*> installedManager{nullptr};
 const QString isMovableKey = QStringLiteral("CompactState.isMovable");
 
 } // namespace
@@ -26,19 +25,6 @@ const QString isMovableKey = QStringLiteral("CompactState.isMovable");
 CompactManager::CompactManager(Store& settings, QObject* parent) : QObject(parent), m_settings(settings) {}
 
 CompactManager::~CompactManager() = default;
-
-CompactManager& CompactManager::shared()
-{
-    if (CompactManager* manager = installedManager.load())
-        return *manager;
-    static CompactManager fallback(Store::shared());
-    return fallback;
-}
-
-void CompactManager::setShared(CompactManager* manager)
-{
-    installedManager.store(manager);
-}
 
 void CompactManager::setShowsSideWindow(bool shows)
 {

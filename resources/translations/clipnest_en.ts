@@ -47,6 +47,30 @@
         <source>Make window movable</source>
         <translation>Make window movable</translation>
     </message>
+    <message id="peerShare">
+        <source>Share Nearby</source>
+        <translation>Share Nearby</translation>
+    </message>
+    <message id="writeReview">
+        <source>Write a Review</source>
+        <translation>Write a Review</translation>
+    </message>
+    <message id="settings.clearAllHistory">
+        <source>Clear All History…</source>
+        <translation>Clear All History…</translation>
+    </message>
+    <message id="Clipnest">
+        <source>Clipnest</source>
+        <translation>Clipnest</translation>
+    </message>
+    <message id="alert.clearAll.message">
+        <source>Every clip that is not locked, named or in a collection will be deleted. This cannot be undone.</source>
+        <translation>Every clip that is not locked, named or in a collection will be deleted. This cannot be undone.</translation>
+    </message>
+    <message id="clear">
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
     <message id="queue">
         <source>Paste Stack</source>
         <translation>Paste Stack</translation>

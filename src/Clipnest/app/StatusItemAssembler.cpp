@@ -6,6 +6,9 @@
 #include "Clipnest/statusitem/MenuBarManager.h"
 #include "Clipnest/statusitem/StatusMenu.h"
 #include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/windows/GearMenu.h"
+#include "Clipnest/windows/SideWindowView.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Toolcrate/interface/MenuHandler.h"
 
@@ -41,6 +44,19 @@ void assembleStatusItem(Program& program)
             .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
             .updatePauseItem = [&menuBar = *program.menuBar] { menuBar.updatePauseItem(); },
         });
+
+    // The side window's gear gathers the same commands; the windows it names that do not exist yet stay
+    // disabled there too.
+    if (auto* side = qobject_cast<SideWindowView*>(program.compact->window().contentView())) {
+        side->setGearMenu(new GearMenu(
+            *program.store,
+            {.togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
+             .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
+             .about = [] { QDesktopServices::openUrl(StatusMenu::productPage()); },
+             .clearHistory = [](std::function<void()> done) { Database::shared().clearHistory(std::move(done)); },
+             .quit = [&program] { program.delegate->terminate(); }},
+            side));
+    }
 }
 
 } // namespace Clipnest

@@ -74,6 +74,7 @@ struct Database::Shared : std::enable_shared_from_this<Database::Shared>
     /// Removes the preview pictures of `links` that no clip left in `context` uses; on the context's queue.
     void removeUnusedLinkPreviews(Platform::Context& context, QList<QUrl> links);
     /// Empties the picture folder of everything the clips left in `context` do not use; on its queue.
+    void removeUnusedApps(Platform::Context& context);
     void removeUnusedImages(Platform::Context& context);
     std::function<void(const QSet<QString>&)> imageCleaner; // under mutex
     void batchDelete(const std::optional<Platform::Predicate>& predicate, Platform::Context& context,
@@ -454,6 +455,26 @@ void Database::Shared::removeUnusedLinkPreviews(Platform::Context& context, QLis
         filesQueue.async([unused = std::move(unused)] { ClipFiles::removeLinkPreviews(unused); });
 }
 
+void Database::Shared::removeUnusedApps(Platform::Context& context)
+{
+    const auto apps = context.fetch(Platform::FetchRequest(CDClipboardApp::entityName));
+    if (!apps)
+        return;
+    for (const Platform::ManagedObject& app : *apps) {
+        const QVariant bundleId = app.value(u"bundleId"_s);
+        const auto sameBundle = [&bundleId](const QString& key) {
+            return bundleId.isNull() ? Predicate::isNil(KeyPath(key))
+                                     : Predicate::comparison(KeyPath(key), Predicate::Operator::equalTo, bundleId);
+        };
+        Platform::FetchRequest users(CDClipboardItem::entityName);
+        users.predicate = sameBundle(u"appBundleId"_s);
+        // A clip that stays keeps the application it came from; unknown counts as used.
+        if (context.count(users) != 0)
+            continue;
+        batchDelete(sameBundle(u"bundleId"_s), context, CDClipboardApp::entityName);
+    }
+}
+
 void Database::Shared::removeUnusedImages(Platform::Context& context)
 {
     std::function<void(const QSet<QString>&)> cleaner;
@@ -551,7 +572,7 @@ void Database::clearHistory(std::function<void()> completion)
 {
     m_shared->enqueue([](Shared& shared, Platform::Context& context) {
         shared.batchDelete(unprotectedPredicate(), context, CDClipboardItem::entityName);
-        shared.batchDelete(std::nullopt, context, CDClipboardApp::entityName);
+        shared.removeUnusedApps(context);
         shared.removeUnusedImages(context);
     });
     if (completion)

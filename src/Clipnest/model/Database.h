@@ -124,7 +124,8 @@ public:
     /// Deletes the application's stored rows in `context` and every clip copied from it, protected or not.
     /// Call it on the context's queue.
     void deleteApp(const ClipboardApp& app, Platform::Context& context);
-    /// Deletes every unprotected clip and every stored application; `completion` runs on the main queue.
+    /// Deletes every unprotected clip and every stored application no remaining clip came from; `completion`
+    /// runs on the main queue.
     void clearHistory(std::function<void()> completion = {});
     /// Counts the saved clips `request` matches regardless of its limit and offset (which it resets), on a
     /// connection of its own, so loads and changes never wait behind a long count; `completion` runs on the

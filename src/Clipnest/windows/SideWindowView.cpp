@@ -7,7 +7,6 @@
 #include "Toolcrate/interface/Symbol.h"
 
 #include <QBoxLayout>
-#include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -65,11 +64,16 @@ SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actio
     m_hide = barButton(this, u"chevron.right", "hide");
     m_pin = barButton(this, u"pin.slash.fill", nullptr);
     m_movable = barButton(this, u"arrow.up.and.down.and.arrow.left.and.right", nullptr);
+    // Checked while the window floats, so the state shows without reading the tooltip.
+    m_movable->setCheckable(true);
     m_mainWindow = barButton(this, u"macwindow", "showMainWindow");
     m_gear = barButton(this, u"gearshape.fill", nullptr);
     m_gear->setPopupMode(QToolButton::InstantPopup);
-    m_divider = new QFrame(this);
-    static_cast<QFrame*>(m_divider)->setFrameShape(QFrame::HLine);
+    // A faint rule in the palette's own shade, so it reads in a dark palette as in a light one.
+    m_divider = new QWidget(this);
+    m_divider->setFixedHeight(1);
+    m_divider->setBackgroundRole(QPalette::Mid);
+    m_divider->setAutoFillBackground(true);
 
     CompactState& state = m_itemsHolder.compactState();
     connect(m_history, &QToolButton::clicked, this,
@@ -216,8 +220,7 @@ void SideWindowView::refreshButtons()
     m_pin->setToolTip(qtTrId(pinned ? "clickToAutoHide" : "clickToStayOnTop"));
     const bool movable = m_actions.isMovable && m_actions.isMovable();
     m_movable->setToolTip(movable ? qtTrId("Snap back to edge of screen") : qtTrId("Make window movable"));
-    m_movable->setEnabled(true);
-    m_movable->setProperty("secondary", !movable);
+    m_movable->setChecked(movable);
 }
 
 void SideWindowView::followSelection()

@@ -211,7 +211,8 @@ void TestDeletion::clearingTheHistoryKeepsNamedLockedAndCollected()
     QCOMPARE(kept, (QSet<QString>{ClipFiles::imageFileName(*named.id), ClipFiles::imageFileName(*locked.id),
                                   ClipFiles::imageFileName(*collected.id)}));
     QCOMPARE(StoredClips::stored(*m_database), (QStringList{u"collected"_s, u"locked"_s, u"named"_s}));
-    QCOMPARE(storedApps(*m_database), 0); // also those whose clips stay
+    // The editor's kept clips keep it; the browser has none left.
+    QCOMPARE(storedApps(*m_database), 1);
     QCOMPARE(removedFiles(), idsOf({plain, emptyName, trashed}));
 }
 

@@ -4,6 +4,7 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/windows/GearMenu.h"
 #include "Clipnest/windows/SideWindowPlacement.h"
 #include "Clipnest/windows/SideWindowView.h"
 
@@ -37,6 +38,7 @@ private slots:
     void typedSearchReloadsOnceAfterTheDelay();
     void barButtonsActOnTheListAndTheSettings();
     void arrangementFollowsTheEdge();
+    void gearMenuReachesWhatExists();
 };
 
 void TestSideWindow::edgeFramesStayInTheWorkArea_data()
@@ -280,6 +282,57 @@ void TestSideWindow::arrangementFollowsTheEdge()
     side.settings.update([](Preference& preference) { preference.position = Position::left; });
     QCOMPARE(rootOrder(), 0);
     QVERIFY(side.view.searchField()->maximumWidth() > 240);
+}
+
+void TestSideWindow::gearMenuReachesWhatExists()
+{
+    Store settings;
+    int stacks = 0;
+    int clears = 0;
+    bool answer = false;
+    std::function<void()> finishClear;
+    GearMenu menu(settings, {.togglePasteStack = [&stacks] { ++stacks; },
+                             .clearHistory =
+                                 [&clears, &finishClear](std::function<void()> done) {
+                                     ++clears;
+                                     finishClear = std::move(done);
+                                 },
+                             .quit = [] {},
+                             .confirmClear = [&answer](QWidget*) { return answer; }});
+    const auto find = [&menu](const char* name) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->objectName() == QLatin1String(name))
+                return action;
+        return nullptr;
+    };
+    // Windows the program does not have yet are shown, disabled.
+    for (const char* missing : {"peerShare", "writeReview", "settings", "mainWindow"}) {
+        QVERIFY2(find(missing), missing);
+        QVERIFY2(!find(missing)->isEnabled(), missing);
+    }
+    find("queue")->trigger();
+    QCOMPARE(stacks, 1);
+
+    QVERIFY(find("pause"));
+    find("pause")->trigger();
+    QVERIFY(!settings.preference().enablesTracking);
+    menu.refresh();
+    QVERIFY(find("resume"));
+    QVERIFY(!find("pause"));
+
+    // Cancel deletes nothing and leaves the entry enabled.
+    find("settings.clearAllHistory")->trigger();
+    QTest::qWait(50);
+    QCOMPARE(clears, 0);
+    QVERIFY(find("settings.clearAllHistory")->isEnabled());
+    answer = true;
+    find("settings.clearAllHistory")->trigger();
+    QTRY_COMPARE(clears, 1);
+    QVERIFY(menu.isClearing());
+    QVERIFY(!find("settings.clearAllHistory")->isEnabled());
+    finishClear();
+    QVERIFY(!menu.isClearing());
+    QVERIFY(find("settings.clearAllHistory")->isEnabled());
 }
 
 QTEST_MAIN(TestSideWindow)

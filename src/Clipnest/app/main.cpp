@@ -31,6 +31,7 @@
 #include "Clipnest/paste/CopyService.h"
 #include "Clipnest/paste/PasteService.h"
 #include "Clipnest/paste/PasteStackManager.h"
+#include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/settings/WindowPresenter.h"
 #include "Clipnest/statusitem/MenuBarManager.h"
 #include "Clipnest/statusitem/StatusMenu.h"
@@ -138,6 +139,8 @@ int main(int argc, char* argv[])
                                    [&store] { return store.preference().keepPeriod; });
     WindowPresenter presenter;
     WindowPresenter::setShared(&presenter);
+    SettingsManager settings([&preferences] { preferences.save(); }, Toolcrate::UserDefaults::standard().filePath());
+    SettingsManager::setShared(&settings);
 
     // The paste road: the writer puts clips and stack entries back on the clipboard, the synthetic paste
     // brings the previous application to the front and types Ctrl+V into it.
@@ -219,7 +222,7 @@ int main(int argc, char* argv[])
     StatusMenu statusMenu(statusMenuHandler, store,
                           {.togglePasteStack = togglePasteStack,
                            .captureText = [&captureText] { captureText.captureText(); },
-                           .openSettings = {},
+                           .openSettings = [&settings] { settings.open(Route::settingsGeneral); },
                            .showMainWindow = {},
                            .quit = [&delegatePointer] { delegatePointer->terminate(); },
                            .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },

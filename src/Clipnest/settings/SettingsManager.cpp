@@ -18,8 +18,6 @@ namespace Clipnest
 
 namespace
 {
-SettingsManager* sharedManager = nullptr;
-
 void centre(QWidget& window)
 {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
@@ -71,19 +69,8 @@ SettingsManager::SettingsManager(std::function<void()> save, QString settingsPat
 
 SettingsManager::~SettingsManager()
 {
-    if (sharedManager == this)
-        sharedManager = nullptr;
+    uninstall(this);
     delete m_window;
-}
-
-SettingsManager* SettingsManager::shared()
-{
-    return sharedManager;
-}
-
-void SettingsManager::setShared(SettingsManager* manager)
-{
-    sharedManager = manager;
 }
 
 void SettingsManager::open(Route route)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Clipnest/settings/Route.h"
+#include "Platform/base/ServiceSlot.h"
 #include "Toolcrate/foundation/Debouncer.h"
 
 #include <QObject>
@@ -44,7 +45,7 @@ private:
 
 /// Every way into the settings goes through `open`: it builds the window once, selects the pane and brings
 /// the window forward. Main thread.
-class SettingsManager : public QObject
+class SettingsManager : public QObject, public Platform::ServiceSlot<SettingsManager>
 {
     Q_OBJECT
 
@@ -54,9 +55,6 @@ public:
     /// `save` writes the settings to disk; `settingsPath` is the file the window's frame is kept in.
     SettingsManager(std::function<void()> save, QString settingsPath, QObject* parent = nullptr);
     ~SettingsManager() override;
-
-    static SettingsManager* shared();
-    static void setShared(SettingsManager* manager);
 
     Route route() const { return m_route; }
     /// None until the first open.

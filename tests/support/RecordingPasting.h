@@ -34,7 +34,16 @@ public:
         write(transform(texts.join(u'\n')), std::move(done));
     }
     void copyText(const QString& text) override { write(text, {}); }
-    void paste() override { pasted.append(clipboard); }
+    /// Whether the next pastes reach their window.
+    bool typesPastes = true;
+
+    void paste(std::function<void(bool sent)> done = {}) override
+    {
+        if (typesPastes)
+            pasted.append(clipboard);
+        if (done)
+            done(typesPastes);
+    }
 
     static QString transform(const QString& text) { return text; }
 

@@ -16,22 +16,27 @@ XtermPeer::~XtermPeer()
     }
 }
 
-bool XtermPeer::start()
+bool XtermPeer::start(const QStringList& command)
 {
-    m_process.start(u"/usr/bin/xterm"_s, {u"-e"_s, u"sleep"_s, u"600"_s});
+    m_process.start(u"/usr/bin/xterm"_s, QStringList{u"-e"_s} + command);
     return m_process.waitForStarted(5000);
 }
 
-bool XtermPeer::activate()
+quint32 XtermPeer::window()
 {
     QProcess search;
     search.start(u"/usr/bin/xdotool"_s,
                  {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(pid())});
     if (!search.waitForFinished(10000))
-        return false;
-    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).value(0);
-    return !window.isEmpty() &&
-           QProcess::execute(u"/usr/bin/xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window}) == 0;
+        return 0;
+    return QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).value(0).toUInt();
+}
+
+bool XtermPeer::activate()
+{
+    const quint32 id = window();
+    return id != 0 &&
+           QProcess::execute(u"/usr/bin/xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(id)}) == 0;
 }
 
 qint64 XtermPeer::pid() const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QStringList>
 
 /// The application the user works in during X11 tests: one xterm that stays open, ended by its own process id.
 class XtermPeer
@@ -12,8 +13,10 @@ public:
     XtermPeer(const XtermPeer&) = delete;
     XtermPeer& operator=(const XtermPeer&) = delete;
 
-    /// False when xterm did not start.
-    bool start();
+    /// Runs `command` in the xterm (by default one that only waits); false when xterm did not start.
+    bool start(const QStringList& command = {QStringLiteral("sleep"), QStringLiteral("600")});
+    /// The xterm's window, once it is mapped; 0 when it has none.
+    quint32 window();
     /// Makes the xterm's window the active one, waiting for it to be mapped; false when it has none.
     bool activate();
     qint64 pid() const;

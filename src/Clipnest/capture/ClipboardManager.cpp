@@ -247,15 +247,15 @@ void ClipboardManager::checkPasteboard()
     if (c.isPasteboardAllowed && !c.isPasteboardAllowed(items))
         return;
     const QList<Platform::PasteboardItem> allowed = filterItems(items);
-    if (c.pasteStacks && c.pasteStacks->isActive()) {
-        c.pasteStacks->addCopiedItems(allowed);
-        return;
-    }
     std::vector<Detection> found;
     if (std::optional<QList<QUrl>> urls = Detection::multipleFileUrls(allowed))
         found.push_back(Detection::multipleFiles(std::move(*urls)));
     else
         found = detections(allowed);
+    if (c.pasteStacks && c.pasteStacks->isActive()) {
+        c.pasteStacks->addCopiedItems(stackEntries(found));
+        return;
+    }
     const bool stores = !found.empty();
     saveOnQueue(std::move(found), std::nullopt, std::nullopt, *app);
     // Also when nothing was stored: the application did copy.
@@ -269,6 +269,30 @@ void ClipboardManager::checkPasteboard()
             giveMemoryBack();
         });
     }
+}
+
+QList<PasteStack::Item> ClipboardManager::stackEntries(const std::vector<Detection>& detections)
+{
+    QList<PasteStack::Item> entries;
+    for (const Detection& detection : detections) {
+        std::visit(
+            [&](const auto& payload) {
+                using Payload = std::decay_t<decltype(payload)>;
+                if constexpr (std::is_same_v<Payload, DetectedContent::Image>) {
+                    QImage image = payload.decoded();
+                    if (!image.isNull())
+                        entries.append(PasteStack::Item::make(detection.string, std::move(image)));
+                } else if constexpr (std::is_same_v<Payload, DetectedContent::Text> ||
+                                     std::is_same_v<Payload, DetectedContent::RichText> ||
+                                     std::is_same_v<Payload, DetectedContent::Color> ||
+                                     std::is_same_v<Payload, DetectedContent::Link> ||
+                                     std::is_same_v<Payload, DetectedContent::Emoji>) {
+                    entries.append(PasteStack::Item::make(detection.string));
+                }
+            },
+            detection.content.payload());
+    }
+    return entries;
 }
 
 QList<Platform::PasteboardItem> ClipboardManager::filterItems(const QList<Platform::PasteboardItem>& items) const

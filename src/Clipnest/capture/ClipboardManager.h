@@ -5,6 +5,7 @@
 #include "Clipnest/capture/Detection.h"
 #include "Clipnest/model/ClipboardApp.h"
 #include "Clipnest/model/Folder.h"
+#include "Clipnest/paste/PasteStack.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/pasteboard/PasteboardItem.h"
 #include "Platform/store/ObjectId.h"
@@ -133,6 +134,9 @@ public:
 
     /// The items that pass the ignore words and ignored folders, in their order. Any thread.
     QList<Platform::PasteboardItem> filterItems(const QList<Platform::PasteboardItem>& items) const;
+    /// The paste-stack entries of a copy's detections: text of any kind as its plain string, a picture with the
+    /// text that came with it; files and other data make none. Pure; any thread.
+    static QList<PasteStack::Item> stackEntries(const std::vector<Detection>& detections);
     /// The detection of each item that yields one, in item order. Any thread.
     std::vector<Detection> detections(const QList<Platform::PasteboardItem>& items) const;
     /// Stores each detection that is not a repeat of the previous one; returns at once. Without `folder`, the

@@ -2,9 +2,9 @@
 #include "CloudKitService.h"
 
 #include "Clipnest/exchange/ImportationJson.h"
+#include "Platform/base/Log.h"
 #include "Platform/cloud/CloudMirror.h"
 
-#include <QLoggingCategory>
 #include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
@@ -14,8 +14,6 @@ namespace Clipnest
 
 namespace
 {
-
-Q_LOGGING_CATEGORY(lcMirrorImport, "clipnest.exchange.mirror")
 
 ExchangeError errorOf(const Platform::CloudError& error)
 {
@@ -109,7 +107,7 @@ tl::expected<CloudKitService::Fetched, ExchangeError> CloudKitService::fetch() c
         for (const auto& record : page->records) {
             if (!record) {
                 // One damaged record does not stop the import; it is only left out.
-                qCWarning(lcMirrorImport) << "Error fetching record:" << record.error().message;
+                qCWarning(Platform::Log::exchange).noquote() << "Error fetching record:" << record.error().message;
                 continue;
             }
             builder.add(*record);

@@ -26,9 +26,9 @@ void ClipPasting::copyText(const QString& text)
     m_copyService.copyText(text);
 }
 
-void ClipPasting::paste()
+void ClipPasting::paste(std::function<void(bool sent)> done)
 {
-    m_pasteService.paste();
+    m_pasteService.paste(std::move(done));
 }
 
 } // namespace Clipnest

@@ -18,7 +18,7 @@ public:
     void writeItem(const PasteStack::Item& item, Done done) override;
     void copyStack(const QList<PasteStack::Item>& items, Done done) override;
     void copyText(const QString& text) override;
-    void paste() override;
+    void paste(std::function<void(bool sent)> done = {}) override;
 
 private:
     CopyService& m_copyService;

@@ -32,26 +32,31 @@ void PasteService::setShared(PasteService* service)
     sharedService = service;
 }
 
-void PasteService::paste()
+void PasteService::paste(std::function<void(bool sent)> done)
 {
+    const auto finish = [this, done = std::move(done)](bool sent) {
+        if (done)
+            done(sent);
+        emit finished(sent);
+    };
     if (!m_keyboard.isTrusted()) {
         if (m_requestAccessibility)
             m_requestAccessibility();
-        emit finished(false);
+        finish(false);
         return;
     }
     const std::optional<PreviousApplication> previous = m_previousApplication ? m_previousApplication() : std::nullopt;
     if (!previous) {
-        emit finished(false);
+        finish(false);
         return;
     }
-    activatePreviousApp(*previous, [this, previous = *previous] {
-        // The user may have moved on during the pause; then nothing is typed anywhere.
+    activatePreviousApp(*previous, [this, previous = *previous, finish] {
+        // The user may have moved on during the pause, or the window is gone; then nothing is typed anywhere.
         if (!isActive(previous)) {
-            emit finished(false);
+            finish(false);
             return;
         }
-        emit finished(m_keyboard.sendPaste());
+        finish(m_keyboard.sendPaste());
     });
 }
 
@@ -87,9 +92,10 @@ bool PasteService::isActive(const PreviousApplication& previous) const
     const std::optional<Platform::DisplayWindow> active = m_keyboard.activeWindow();
     if (!active)
         return false;
-    if (previous.processIdentifier != 0 && active->processIdentifier != 0)
-        return active->processIdentifier == previous.processIdentifier;
-    return active->id == previous.window;
+    // The very window: another one of the same program may hold a different document, or be a dialog.
+    if (previous.window != 0)
+        return active->id == previous.window;
+    return previous.processIdentifier != 0 && active->processIdentifier == previous.processIdentifier;
 }
 
 } // namespace Clipnest

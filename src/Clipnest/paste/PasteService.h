@@ -29,7 +29,8 @@ struct PreviousApplication
 /// Pastes whatever the pasteboard holds into the previous application with a synthetic Ctrl+V. It writes
 /// nothing itself: callers write the pasteboard first. Without the right to send keys it asks for the how-to
 /// window instead. The keystroke goes out only while the previous application's window is the active one, so
-/// a focus that moved elsewhere in the meantime never receives it. Main thread; holds no state between calls.
+/// a focus that moved elsewhere in the meantime never receives it, nor does another window of the same program
+/// when the user's window has gone. Main thread; holds no state between calls.
 class PasteService : public QObject
 {
     Q_OBJECT
@@ -51,7 +52,8 @@ public:
     static PasteService& shared();
     static void setShared(PasteService* service);
 
-    void paste();
+    /// Pastes into the previous window; `done` (and `finished`) learn whether the keystroke went out.
+    void paste(std::function<void(bool sent)> done = {});
 
 signals:
     /// One paste has ended: whether the keystroke went out.

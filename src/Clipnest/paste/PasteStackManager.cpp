@@ -53,48 +53,10 @@ void PasteStackManager::windowWillClose()
 }
 
 namespace
-{
+{} // namespace
 
-/// The first image of the item that decodes; the reader's allocation limit keeps a hostile owner's data small.
-std::optional<QImage> readImage(const Platform::PasteboardItem& item)
+void PasteStackManager::addCopiedItems(QList<PasteStack::Item> entries)
 {
-    for (const Platform::PasteboardType& type : item.types()) {
-        if (!Platform::UniformType::conformsTo(type.identifier(), Platform::UniformType::image()))
-            continue;
-        std::optional<QByteArray> bytes = item.data(type);
-        if (!bytes || bytes->isEmpty())
-            continue;
-        QBuffer buffer(&*bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        QImage image = reader.read();
-        if (!image.isNull())
-            return image;
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-QList<PasteStack::Item> PasteStackManager::makeItems(const QList<Platform::PasteboardItem>& items)
-{
-    QList<PasteStack::Item> entries;
-    for (const Platform::PasteboardItem& item : items) {
-        // Files stay out of the stacks: there is no text to paste for them.
-        if (item.hasType(Platform::PasteboardType::fileUrl()))
-            continue;
-        const QString text = item.string().value_or(QString());
-        if (std::optional<QImage> image = readImage(item))
-            entries.append(PasteStack::Item::make(text, std::move(image)));
-        else if (item.hasType(Platform::PasteboardType::string()) && !text.isEmpty())
-            entries.append(PasteStack::Item::make(text));
-    }
-    return entries;
-}
-
-void PasteStackManager::addCopiedItems(const QList<Platform::PasteboardItem>& items)
-{
-    QList<PasteStack::Item> entries = makeItems(items);
     Platform::DispatchQueue::main().async([self = QPointer(this), entries = std::move(entries)] {
         if (self)
             self->addItems(entries);
@@ -138,20 +100,23 @@ void PasteStackManager::pasteNext()
     }
     const std::optional<PasteStack::Item> entry = stack->selectedItem();
     if (!entry) {
-        // Pasting whatever the clipboard holds would paste something that is not in the stack.
+        // Nothing chosen: the first entry becomes the next one, and what the clipboard holds is pasted.
         stack->selectFirstIfNeeded();
+        m_pasting.paste();
         return;
     }
     QPointer<PasteStack> guard(stack);
     m_pasting.writeItem(*entry, [self = QPointer(this), guard, id = entry->id] {
         if (!self)
             return;
-        // The stack may have changed while the pasteboard was written, so the entry is found again by id.
-        if (guard) {
+        self->m_pasting.paste([guard, id](bool sent) {
+            // An entry that reached no window is still the next one. The stack may have changed meanwhile, so
+            // the entry is found again by id.
+            if (!sent || !guard)
+                return;
             if (const std::optional<qsizetype> index = guard->indexOf(id))
                 guard->select(guard->items().at((*index + 1) % guard->items().size()));
-        }
-        self->m_pasting.paste();
+        });
     });
 }
 

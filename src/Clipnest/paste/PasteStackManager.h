@@ -62,12 +62,9 @@ public:
     /// The window is closing: the manager stops collecting copies and forgets the window.
     void windowWillClose();
 
-    /// The entries one copy makes: text of any kind as its plain string, an image with the text that came with
-    /// it; files and other data make none. Pure; any thread.
-    static QList<PasteStack::Item> makeItems(const QList<Platform::PasteboardItem>& items);
-    /// Called by the poll, on its queue, with the items of a copy that passed the capture rules: builds the
-    /// entries there and adds them on the main thread.
-    void addCopiedItems(const QList<Platform::PasteboardItem>& items);
+    /// Called by the poll, on its queue, with the entries of a copy that passed the capture rules and the
+    /// detections (so switched-off kinds and plain-text mode hold here too): adds them on the main thread.
+    void addCopiedItems(QList<PasteStack::Item> entries);
 
     /// Adds entries to the selected stack, at the front or the back as the insert mode says, and selects the
     /// one nearest the edge they went in at; no entries (a copied file) clear the selection. Without a selected

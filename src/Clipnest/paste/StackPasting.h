@@ -27,8 +27,9 @@ public:
     virtual void copyStack(const QList<PasteStack::Item>& items, Done done) = 0;
     /// One string, untransformed.
     virtual void copyText(const QString& text) = 0;
-    /// Pastes the pasteboard into the application that was active before.
-    virtual void paste() = 0;
+    /// Pastes the pasteboard into the application that was active before; `done` learns whether the keystroke
+    /// went out.
+    virtual void paste(std::function<void(bool sent)> done = {}) = 0;
 };
 
 } // namespace Clipnest

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace Clipnest
 {
@@ -38,6 +39,8 @@ PasteStackWindow::PasteStackWindow(PasteStackManager& manager)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new Toolcrate::RoundedBackground(m_content, Toolcrate::RoundedBackground::Material::sidebar,
                                                        backgroundCornerRadius));
+    // Clicks land on the children; the window hears of them here.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 PasteStackWindow::~PasteStackWindow()
@@ -59,6 +62,38 @@ void PasteStackWindow::present()
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
     show();
     raise();
+}
+
+bool PasteStackWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this)
+            takeKeyboard();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PasteStackWindow::takeKeyboard()
+{
+    // A click is the user turning to the window: Delete and Return must reach it, not the program behind it
+    // (in a terminal, Return would run the line). Until then it leaves the focus where it is.
+    QWindow* handle = windowHandle();
+    if (!handle || isActiveWindow())
+        return;
+    handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    activateWindow();
+}
+
+void PasteStackWindow::changeEvent(QEvent* event)
+{
+    // Once the focus has gone back (a paste gives it to the user's window first), showing and updating the
+    // window leave it where it is again.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        if (QWindow* handle = windowHandle())
+            handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    }
+    QWidget::changeEvent(event);
 }
 
 void PasteStackWindow::keyPressEvent(QKeyEvent* event)

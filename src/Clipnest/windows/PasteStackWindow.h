@@ -11,8 +11,9 @@ namespace Clipnest
 
 class PasteStacksView;
 
-/// The floating paste-stack window: a tool window that stays above the others and never takes the keyboard
-/// focus, so the application being pasted into keeps it. It hosts the stacks' content, removes the selected
+/// The floating paste-stack window: a tool window that stays above the others and takes the keyboard focus only
+/// when the user clicks it, so the application being pasted into keeps it otherwise; a paste gives the focus
+/// back to that application first. It hosts the stacks' content, removes the selected
 /// entries on Delete, and deletes itself once closed, telling its manager first. Main thread only.
 class PasteStackWindow : public QWidget, public PasteStackWindowHandle
 {
@@ -34,11 +35,14 @@ public:
     void close() override { QWidget::close(); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void detach();
+    void takeKeyboard();
 
     QPointer<PasteStackManager> m_manager;
     PasteStacksView* m_content;

@@ -30,7 +30,8 @@ public:
     virtual std::optional<DisplayWindow> activeWindow() = 0;
     /// Asks the window manager to activate `window`; it may take a moment, or refuse.
     virtual void activate(quint32 window) = 0;
-    /// Ctrl+V, with every other modifier let go first; false when nothing could be sent.
+    /// The paste keystroke of the window with the focus (Ctrl+V, or a terminal's own), with every other modifier
+    /// let go first; false when nothing could be sent.
     virtual bool sendPaste() = 0;
 };
 

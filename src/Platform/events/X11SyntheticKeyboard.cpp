@@ -2,6 +2,7 @@
 #include "X11SyntheticKeyboard.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -16,6 +17,8 @@ namespace
 
 constexpr xcb_keysym_t controlKeysym = 0xffe3; // Control_L
 constexpr xcb_keysym_t vKeysym = 0x0076;       // v
+constexpr xcb_keysym_t shiftKeysym = 0xffe1;   // Shift_L
+constexpr xcb_keysym_t insertKeysym = 0xff63;  // Insert
 constexpr int lockModifierIndex = 1;
 // _NET_ACTIVE_WINDOW's source indication for a pager: window managers honour it over focus-stealing rules.
 constexpr quint32 sourceIsPager = 2;
@@ -143,29 +146,61 @@ void X11SyntheticKeyboard::activate(quint32 window)
     xcb_flush(m_impl->connection);
 }
 
+PasteKey X11SyntheticKeyboard::pasteKeyOfActiveWindow()
+{
+    const std::optional<DisplayWindow> active = activeWindow();
+    if (!active)
+        return PasteKey::controlV;
+    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        m_impl->connection,
+        xcb_get_property(m_impl->connection, 0, active->id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+    if (!reply)
+        return PasteKey::controlV;
+    // Instance name and class name, each ending in a NUL.
+    const QList<QByteArray> names = QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                               xcb_get_property_value_length(reply.get()))
+                                        .split('\0');
+    return PasteKeys::forWindowClass(names.value(0), names.value(1));
+}
+
 bool X11SyntheticKeyboard::sendPaste()
 {
     if (!m_impl->hasXTest)
         return false;
+    const PasteKey pasteKey = pasteKeyOfActiveWindow();
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_impl->connection);
     if (!symbols)
         return false;
-    xcb_keycode_t* control = xcb_key_symbols_get_keycode(symbols, controlKeysym);
-    xcb_keycode_t* v = xcb_key_symbols_get_keycode(symbols, vKeysym);
-    const bool canType = control && v && control[0] != XCB_NO_SYMBOL && v[0] != XCB_NO_SYMBOL;
-    if (canType) {
-        m_impl->releaseHeldModifiers();
-        m_impl->fakeKey(XCB_KEY_PRESS, control[0]);
-        m_impl->fakeKey(XCB_KEY_PRESS, v[0]);
-        m_impl->fakeKey(XCB_KEY_RELEASE, v[0]);
-        m_impl->fakeKey(XCB_KEY_RELEASE, control[0]);
-        // A round trip makes sure the server has taken the keystroke before the caller moves on.
-        std::free(xcb_get_input_focus_reply(m_impl->connection, xcb_get_input_focus(m_impl->connection), nullptr));
+    QList<xcb_keysym_t> chord;
+    switch (pasteKey) {
+    case PasteKey::controlV:
+        chord = {controlKeysym, vKeysym};
+        break;
+    case PasteKey::controlShiftV:
+        chord = {controlKeysym, shiftKeysym, vKeysym};
+        break;
+    case PasteKey::shiftInsert:
+        chord = {shiftKeysym, insertKeysym};
+        break;
     }
-    std::free(control);
-    std::free(v);
+    QList<xcb_keycode_t> keycodes;
+    for (xcb_keysym_t keysym : std::as_const(chord)) {
+        xcb_keycode_t* found = xcb_key_symbols_get_keycode(symbols, keysym);
+        if (found && found[0] != XCB_NO_SYMBOL)
+            keycodes.append(found[0]);
+        std::free(found);
+    }
     xcb_key_symbols_free(symbols);
-    return canType;
+    if (keycodes.size() != chord.size())
+        return false;
+    m_impl->releaseHeldModifiers();
+    for (xcb_keycode_t keycode : std::as_const(keycodes))
+        m_impl->fakeKey(XCB_KEY_PRESS, keycode);
+    for (auto keycode = keycodes.crbegin(); keycode != keycodes.crend(); ++keycode)
+        m_impl->fakeKey(XCB_KEY_RELEASE, *keycode);
+    // A round trip makes sure the server has taken the keystroke before the caller moves on.
+    std::free(xcb_get_input_focus_reply(m_impl->connection, xcb_get_input_focus(m_impl->connection), nullptr));
+    return true;
 }
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/events/PasteKeys.h"
 #include "Platform/events/SyntheticKeyboard.h"
 
 #include <memory>
@@ -28,9 +29,12 @@ public:
     bool isTrusted() const override;
     std::optional<DisplayWindow> activeWindow() override;
     void activate(quint32 window) override;
+    /// The paste key the active window takes (PasteKeys), then that keystroke.
     bool sendPaste() override;
 
 private:
+    PasteKey pasteKeyOfActiveWindow();
+
     struct Impl;
     explicit X11SyntheticKeyboard(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;

@@ -537,7 +537,11 @@ void X11Pasteboard::write(QList<PasteboardItem> items)
 {
     Q_ASSERT(QGuiApplication::instance() && QGuiApplication::instance()->thread() == QThread::currentThread());
     // One call: Qt takes the selection with the new data in place of the old, with no empty owner between.
-    QGuiApplication::clipboard()->setMimeData(new PasteboardMimeData(std::move(items)), QClipboard::Clipboard);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // The primary selection too: terminals paste it with Shift+Insert, and every program with the middle button.
+    if (clipboard->supportsSelection())
+        clipboard->setMimeData(new PasteboardMimeData(items), QClipboard::Selection);
+    clipboard->setMimeData(new PasteboardMimeData(std::move(items)), QClipboard::Clipboard);
 }
 
 bool X11Pasteboard::clearContents()

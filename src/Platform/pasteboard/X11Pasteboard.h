@@ -31,8 +31,8 @@ public:
     void setItemSizeLimit(qint64 bytes) override;
     QList<PasteboardItem> items() override;
     Contents contents() override;
-    /// Takes CLIPBOARD through Qt's own connection with a `PasteboardMimeData` over `items`; needs the
-    /// QGuiApplication's clipboard.
+    /// Takes CLIPBOARD and the primary selection through Qt's own connection with a `PasteboardMimeData` over `items`;
+    /// needs the QGuiApplication's clipboard.
     void write(QList<PasteboardItem> items) override;
     void writeObject(PasteboardItem item) override;
     /// Sets CLIPBOARD's owner to none on the reader's connection, so any owner, this program's too, lets go.

@@ -79,6 +79,8 @@ private slots:
     void copyWithoutAnApplicationIsKept();
     void closeCopiesAreEachCaptured();
     void copiesDuringAPauseStayOut();
+    void copiesBecomeStackEntries_data();
+    void copiesBecomeStackEntries();
     void writesEachKind_data();
     void writesEachKind();
     void severalFilesMakeOneClipWithTenBookmarks();
@@ -319,6 +321,60 @@ void TestClipboardManager::openPasteStackTakesTheCopy()
     QCOMPARE(clips().size(), 0u);
     QCOMPARE(m_sounds.load(), 0);
     QVERIFY(m_recorded.isEmpty());
+}
+
+void TestClipboardManager::copiesBecomeStackEntries_data()
+{
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+
+    QTest::addColumn<QList<PasteboardItem>>("items");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<bool>>("images");
+    QTest::newRow("text") << QList{PasteboardItem::withData({{PasteboardType::string(), "hello"}})}
+                          << QStringList{u"hello"_s} << QList<bool>{false};
+    QTest::newRow("rich text keeps only its string")
+        << QList{PasteboardItem::withData(
+               {{PasteboardType::html(), "<b>bold</b>"}, {PasteboardType::string(), "bold"}})}
+        << QStringList{u"bold"_s} << QList<bool>{false};
+    QTest::newRow("image with its text") << QList{PasteboardItem::withData(
+                                                {{PasteboardType::png(), png}, {PasteboardType::string(), "caption"}})}
+                                         << QStringList{u"caption"_s} << QList<bool>{true};
+    QTest::newRow("image alone") << QList{PasteboardItem::withData({{PasteboardType::png(), png}})}
+                                 << QStringList{QString()} << QList<bool>{true};
+    QTest::newRow("broken image data is no image")
+        << QList{PasteboardItem::withData({{PasteboardType::png(), "junk"}})} << QStringList{} << QList<bool>{};
+    QTest::newRow("a file") << QList{PasteboardItem::withData({{PasteboardType::fileUrl(), "file:///tmp/a.txt"},
+                                                               {PasteboardType::string(), "/tmp/a.txt"}})}
+                            << QStringList{} << QList<bool>{};
+    QTest::newRow("two files") << QList{PasteboardItem::withData({{PasteboardType::fileUrl(), "file:///tmp/a"}}),
+                                        PasteboardItem::withData({{PasteboardType::fileUrl(), "file:///tmp/b"}})}
+                               << QStringList{} << QList<bool>{};
+    QTest::newRow("two texts in one copy") << QList{PasteboardItem::withData({{PasteboardType::string(), "a"}}),
+                                                    PasteboardItem::withData({{PasteboardType::string(), "b"}})}
+                                           << QStringList{u"a"_s, u"b"_s} << QList<bool>{false, false};
+    QTest::newRow("other data") << QList{PasteboardItem::withData({{PasteboardType(u"com.example.custom"_s), "x"}})}
+                                << QStringList{} << QList<bool>{};
+}
+
+void TestClipboardManager::copiesBecomeStackEntries()
+{
+    QFETCH(QList<PasteboardItem>, items);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<bool>, images);
+    QStringList madeTexts;
+    QList<bool> madeImages;
+    m_pasteboard->setItems(items); // pictures are read from the pasteboard, as the poll's are
+    for (const PasteStack::Item& item : ClipboardManager::stackEntries(manager().detections(items))) {
+        madeTexts.append(item.text);
+        madeImages.append(item.image.has_value());
+    }
+    QCOMPARE(madeTexts, texts);
+    QCOMPARE(madeImages, images);
 }
 
 void TestClipboardManager::copiesDuringAPauseStayOut()

@@ -85,13 +85,12 @@ private slots:
     void pastesInOrderAndWraps_data();
     void pastesInOrderAndWraps();
     void pastesTheWholeStackAtOnce();
-    void selectionNamingNoEntryPastesNothing_data();
-    void selectionNamingNoEntryPastesNothing();
+    void selectionNamingNoEntryPastesTheClipboard_data();
+    void selectionNamingNoEntryPastesTheClipboard();
+    void untypedPasteKeepsTheEntryNext();
     void pastesOnlyWhileTheWindowIsVisible();
     void pastingAnEntryKeepsTheSelection();
     void closingTheWindowEndsCollecting();
-    void copiesBecomeEntries_data();
-    void copiesBecomeEntries();
     void copiedItemsArriveOnTheMainThread();
 };
 
@@ -205,7 +204,7 @@ void TestPasteStackManager::pastesTheWholeStackAtOnce()
     QCOMPARE(empty.pasting.pasted, QStringList{QString()});
 }
 
-void TestPasteStackManager::selectionNamingNoEntryPastesNothing_data()
+void TestPasteStackManager::selectionNamingNoEntryPastesTheClipboard_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("nothing selected") << u"none"_s;
@@ -213,7 +212,7 @@ void TestPasteStackManager::selectionNamingNoEntryPastesNothing_data()
     QTest::newRow("stale id in the selection") << u"stale"_s;
 }
 
-void TestPasteStackManager::selectionNamingNoEntryPastesNothing()
+void TestPasteStackManager::selectionNamingNoEntryPastesTheClipboard()
 {
     QFETCH(QString, how);
     Fixture f;
@@ -228,17 +227,35 @@ void TestPasteStackManager::selectionNamingNoEntryPastesNothing()
 
     f.manager.pasteNext();
     QCoreApplication::processEvents();
-    QVERIFY(f.pasting.pasted.isEmpty());
+    QCOMPARE(f.pasting.pasted, QStringList{u"before"_s}); // the clipboard as it was, unwritten
     QCOMPARE(f.pasting.writes, 0);
     // An empty selection moves to the first entry, which the next paste then pastes.
     if (how != u"stale") {
         const QString first = f.stack().items().first().text;
         QCOMPARE(f.selectedText(), first);
         f.pasteNext();
-        QCOMPARE(f.pasting.pasted, QStringList{first});
+        QCOMPARE(f.pasting.pasted, (QStringList{u"before"_s, first}));
     } else {
         QCOMPARE(f.selectedText(), u"(none)"_s);
     }
+}
+
+void TestPasteStackManager::untypedPasteKeepsTheEntryNext()
+{
+    Fixture f;
+    f.copy({u"a"_s});
+    f.copy({u"b"_s});
+    const QString next = f.selectedText();
+    f.pasting.typesPastes = false; // the user's window has gone
+    const int writes = f.pasting.writes;
+    f.manager.pasteNext();
+    QTRY_COMPARE(f.pasting.writes, writes + 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.selectedText(), next);
+    f.pasting.typesPastes = true;
+    f.pasteNext();
+    QCOMPARE(f.pasting.pasted, QStringList{next});
+    QVERIFY(f.selectedText() != next);
 }
 
 void TestPasteStackManager::pastesOnlyWhileTheWindowIsVisible()
@@ -282,64 +299,11 @@ void TestPasteStackManager::closingTheWindowEndsCollecting()
 using Platform::PasteboardItem;
 using Platform::PasteboardType;
 
-void TestPasteStackManager::copiesBecomeEntries_data()
-{
-    QImage image(3, 2, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-
-    QTest::addColumn<QList<PasteboardItem>>("items");
-    QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<QList<bool>>("images");
-    QTest::newRow("text") << QList{PasteboardItem::withData({{PasteboardType::string(), "hello"}})}
-                          << QStringList{u"hello"_s} << QList<bool>{false};
-    QTest::newRow("rich text keeps only its string")
-        << QList{PasteboardItem::withData(
-               {{PasteboardType::html(), "<b>bold</b>"}, {PasteboardType::string(), "bold"}})}
-        << QStringList{u"bold"_s} << QList<bool>{false};
-    QTest::newRow("image with its text") << QList{PasteboardItem::withData(
-                                                {{PasteboardType::png(), png}, {PasteboardType::string(), "caption"}})}
-                                         << QStringList{u"caption"_s} << QList<bool>{true};
-    QTest::newRow("image alone") << QList{PasteboardItem::withData({{PasteboardType::png(), png}})}
-                                 << QStringList{QString()} << QList<bool>{true};
-    QTest::newRow("broken image data is no image")
-        << QList{PasteboardItem::withData({{PasteboardType::png(), "junk"}})} << QStringList{} << QList<bool>{};
-    QTest::newRow("a file") << QList{PasteboardItem::withData({{PasteboardType::fileUrl(), "file:///tmp/a.txt"},
-                                                               {PasteboardType::string(), "/tmp/a.txt"}})}
-                            << QStringList{} << QList<bool>{};
-    QTest::newRow("two files") << QList{PasteboardItem::withData({{PasteboardType::fileUrl(), "file:///tmp/a"}}),
-                                        PasteboardItem::withData({{PasteboardType::fileUrl(), "file:///tmp/b"}})}
-                               << QStringList{} << QList<bool>{};
-    QTest::newRow("two texts in one copy") << QList{PasteboardItem::withData({{PasteboardType::string(), "a"}}),
-                                                    PasteboardItem::withData({{PasteboardType::string(), "b"}})}
-                                           << QStringList{u"a"_s, u"b"_s} << QList<bool>{false, false};
-    QTest::newRow("other data") << QList{PasteboardItem::withData({{PasteboardType(u"com.example.custom"_s), "x"}})}
-                                << QStringList{} << QList<bool>{};
-}
-
-void TestPasteStackManager::copiesBecomeEntries()
-{
-    QFETCH(QList<PasteboardItem>, items);
-    QFETCH(QStringList, texts);
-    QFETCH(QList<bool>, images);
-    QStringList madeTexts;
-    QList<bool> madeImages;
-    for (const Item& item : PasteStackManager::makeItems(items)) {
-        madeTexts.append(item.text);
-        madeImages.append(item.image.has_value());
-    }
-    QCOMPARE(madeTexts, texts);
-    QCOMPARE(madeImages, images);
-}
-
 void TestPasteStackManager::copiedItemsArriveOnTheMainThread()
 {
     Fixture f;
     Platform::DispatchQueue poll(u"ClipboardManager.Queue"_s);
-    poll.async([&] { f.manager.addCopiedItems({PasteboardItem::withData({{PasteboardType::string(), "copied"}})}); });
+    poll.async([&] { f.manager.addCopiedItems({Item::make(u"copied"_s)}); });
     QTRY_COMPARE(f.texts(), QStringList{u"copied"_s});
     QCOMPARE(f.selectedText(), u"copied"_s);
 }

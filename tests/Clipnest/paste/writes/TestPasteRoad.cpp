@@ -6,12 +6,15 @@
 #include "Platform/pasteboard/X11Pasteboard.h"
 #include "support/LineEditPeer.h"
 #include "support/TestDataFolder.h"
+#include "support/XtermPeer.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <future>
@@ -89,6 +92,7 @@ private slots:
     void ctrlVPastesIntoTheOtherProgramWhenTrusted_data();
     void ctrlVPastesIntoTheOtherProgramWhenTrusted();
     void nothingIsTypedWhenThePreviousApplicationCannotComeBack();
+    void terminalGetsItsOwnPasteKeyInTheVeryWindow();
 
 private:
     void showOwnWindow();
@@ -241,6 +245,39 @@ void TestPasteRoad::nothingIsTypedWhenThePreviousApplicationCannotComeBack()
     QCOMPARE(finished.first().first().toBool(), false);
     QTest::qWait(300);
     QCOMPARE(m_ownWindow->text(), QString());
+}
+
+void TestPasteRoad::terminalGetsItsOwnPasteKeyInTheVeryWindow()
+{
+    // An xterm in raw mode hands every byte it receives to the program: Ctrl+V would arrive as a literal ^V.
+    QTemporaryDir dir;
+    const QString received = dir.filePath(u"received"_s);
+    XtermPeer xterm;
+    QVERIFY(xterm.start({u"sh"_s, u"-c"_s, u"stty raw -echo; exec cat > '%1'"_s.arg(received)}));
+    const quint32 window = xterm.window();
+    QVERIFY(window != 0);
+    const auto pasteInto = [&](PreviousApplication previous) {
+        PasteService paste(
+            *m_keyboard, [previous] { return std::optional(previous); }, [] {});
+        QSignalSpy finished(&paste, &PasteService::finished);
+        paste.paste();
+        return finished.wait(5000) && finished.first().first().toBool();
+    };
+
+    waitFor([&](CopyService::Done done) { m_copy->copyText(u"pasted into a terminal"_s, done); });
+    showOwnWindow();
+    QVERIFY(pasteInto({window, xterm.pid(), {}}));
+    const auto contents = [&] {
+        QFile file(received);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTRY_COMPARE(contents(), "pasted into a terminal"_ba);
+
+    // The window the user was in has gone: another window of the same process gets nothing.
+    QVERIFY(xterm.activate());
+    QVERIFY(!pasteInto({0x7ffff0, xterm.pid(), {}}));
+    QTest::qWait(300); // room for a keystroke that must not come
+    QCOMPARE(contents(), "pasted into a terminal"_ba);
 }
 
 QTEST_MAIN(TestPasteRoad)

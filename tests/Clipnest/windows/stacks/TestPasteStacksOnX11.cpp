@@ -17,6 +17,7 @@
 #include "support/ClipboardPeer.h"
 #include "support/LineEditPeer.h"
 #include "support/TestDataFolder.h"
+#include "support/XUser.h"
 #include "support/XtermPeer.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ private slots:
     void initTestCase();
     void copiesWhileOpenArePastedInTheModesOrder_data();
     void copiesWhileOpenArePastedInTheModesOrder();
+    void clickedWindowTakesTheKeysAndGivesThemBack();
 
 private:
     /// The clips in the store, counted on its background context.
@@ -172,6 +174,50 @@ void TestPasteStacksOnX11::copiesWhileOpenArePastedInTheModesOrder()
     otherProgram.end();
     poll.stop();
     poll.waitForQueue();
+}
+
+void TestPasteStacksOnX11::clickedWindowTakesTheKeysAndGivesThemBack()
+{
+    LineEditPeer editor;
+    QVERIFY(editor.start());
+    const auto pasteboard = Platform::X11Pasteboard::open();
+    const auto keyboard = Platform::X11SyntheticKeyboard::open();
+    QVERIFY(pasteboard && keyboard);
+    CopyService copyService(*pasteboard, [](const QString& text) { return text; }, {});
+    PasteService pasteService(
+        *keyboard,
+        [&] {
+            return std::optional(PreviousApplication{editor.window(), editor.pid(), {}});
+        },
+        [] {});
+    ClipPasting pasting(copyService, pasteService);
+    PasteStackManager manager(
+        pasting, [] { return Preference::defaults(); }, PasteStackWindow::factory());
+    manager.showWindow();
+    auto* window = static_cast<PasteStackWindow*>(manager.window());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    manager.addItems(
+        {PasteStack::Item::make(u"one"_s), PasteStack::Item::make(u"two"_s), PasteStack::Item::make(u"three"_s)});
+    QTRY_COMPARE(manager.selectedStack()->items().size(), 3);
+    QVERIFY(!window->isActiveWindow()); // shown beside the editor, which keeps the keyboard
+
+    XUser::clickAt(window->geometry().center());
+    QTRY_VERIFY(window->isActiveWindow());
+    PasteStack* stack = manager.selectedStack();
+    stack->select(stack->items().at(1));
+    const QString removed = stack->items().at(1).text;
+    XUser::xdotool({u"key"_s, u"Delete"_s});
+    QTRY_COMPARE(manager.selectedStack()->items().size(), 2);
+    for (const PasteStack::Item& item : manager.selectedStack()->items())
+        QVERIFY(item.text != removed);
+
+    // Return pastes the chosen entry into the editor, which has the keyboard back first.
+    stack->select(stack->items().at(0));
+    XUser::xdotool({u"key"_s, u"Return"_s});
+    QTRY_COMPARE(editor.text(), stack->items().at(0).text);
+    QVERIFY(!editor.text().contains(u'\n')); // Return went to the stack window, not to the editor
+    QVERIFY(!window->isActiveWindow());
+    window->close();
 }
 
 QTEST_MAIN(TestPasteStacksOnX11)

@@ -268,10 +268,13 @@ void TestPasteStacksWindow::contextMenuCopiesAndDeletes()
     f.list()->deleteSelection(targets);
     QCOMPARE(f.texts(), QStringList{u"b"_s});
     QVERIFY(f.stack().selection().isEmpty());
-    // A paste now finds no entry and pastes nothing.
+    // A paste now finds no entry: it pastes the clipboard unwritten, and the first entry becomes the next.
+    const int writes = f.pasting.writes;
     f.manager.pasteNext();
     QCoreApplication::processEvents();
-    QVERIFY(f.pasting.pasted.isEmpty());
+    QCOMPARE(f.pasting.pasted, QStringList{u"a\nc"_s});
+    QCOMPARE(f.pasting.writes, writes);
+    QCOMPARE(f.stack().selection(), QSet<QUuid>{f.stack().items().at(0).id});
 }
 
 void TestPasteStacksWindow::deleteKeyRemovesTheSelected()

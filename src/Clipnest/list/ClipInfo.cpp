@@ -28,8 +28,8 @@ QString textInfo(const QString& text)
     const qsizetype lines = Toolcrate::String::substringCount(text, Enumeration::byLines);
     if (lines < 6)
         return count(Toolcrate::String::substringCount(text, Enumeration::byComposedCharacterSequences),
-                     "clipInfo.characters");
-    return count(lines, "clipInfo.lines");
+                     QT_TRID_NOOP("clipInfo.characters"));
+    return count(lines, QT_TRID_NOOP("clipInfo.lines"));
 }
 
 QString text(const ClipboardItem& item)
@@ -38,11 +38,11 @@ QString text(const ClipboardItem& item)
     if (const auto* file = content.as<ItemContent::File>())
         return file->size ? DateText::byteCountText(*file->size) : QString();
     if (const auto* files = content.as<ItemContent::MultipleFiles>())
-        return count(files->urls.size(), "files");
+        return count(files->urls.size(), QT_TRID_NOOP("files"));
     if (const auto* emoji = content.as<ItemContent::Emoji>())
         return count(Toolcrate::String::substringCount(emoji->string,
                                                        Toolcrate::String::Enumeration::byComposedCharacterSequences),
-                     "characters");
+                     QT_TRID_NOOP("characters"));
     if (const auto* image = content.as<ItemContent::Image>()) {
         if (!(image->size.width() > 0 || image->size.height() > 0))
             return {};

@@ -415,5 +415,21 @@
         <source>Permissions</source>
         <translation>Permissions</translation>
     </message>
+    <message id="files">
+        <source>files</source>
+        <translation>files</translation>
+    </message>
+    <message id="characters">
+        <source>characters</source>
+        <translation>characters</translation>
+    </message>
+    <message id="clipInfo.characters">
+        <source>characters</source>
+        <translation>characters</translation>
+    </message>
+    <message id="clipInfo.lines">
+        <source>lines</source>
+        <translation>lines</translation>
+    </message>
 </context>
 </TS>

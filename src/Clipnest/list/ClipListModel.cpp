@@ -2,11 +2,26 @@
 #include "ClipListModel.h"
 
 #include "Clipnest/list/ClipInfo.h"
+#include "Clipnest/list/LayoutMetrics.h"
 
+#include <QPointer>
 #include <QSet>
 
 namespace Clipnest
 {
+
+ClipListModel::ClipListModel(QObject* parent) : QAbstractListModel(parent)
+{
+    m_pictureTimer.setSingleShot(true);
+    m_pictureTimer.setInterval(pictureDelay);
+    connect(&m_pictureTimer, &QTimer::timeout, this, &ClipListModel::askForPictures);
+}
+
+void ClipListModel::setPictures(ClipPictures pictures, QSize pictureSize)
+{
+    m_sources = std::move(pictures);
+    m_pictureSize = pictureSize;
+}
 
 int ClipListModel::rowCount(const QModelIndex& parent) const
 {
@@ -29,9 +44,9 @@ QVariant ClipListModel::data(const QModelIndex& index, int role) const
     case IdRole:
         return clip->id;
     case PictureRole:
-        return m_pictures.value(clip->id);
+        return picture(*clip);
     case AppIconRole:
-        return m_appIcons.value(clip->id);
+        return appIcon(*clip);
     case InfoRole: {
         auto known = m_infos.constFind(clip->id);
         if (known == m_infos.cend())
@@ -125,10 +140,7 @@ void ClipListModel::removeAbsent(const QHash<QUuid, int>& wanted)
             --first;
         beginRemoveRows({}, first, end - 1);
         for (int r = first; r < end; ++r) {
-            const QUuid& id = m_items[static_cast<size_t>(r)].id;
-            m_pictures.remove(id);
-            m_appIcons.remove(id);
-            m_infos.remove(id);
+            forget(m_items[static_cast<size_t>(r)].id);
         }
         m_items.erase(m_items.begin() + first, m_items.begin() + end);
         endRemoveRows();
@@ -154,8 +166,7 @@ void ClipListModel::refreshRows(const std::vector<ClipboardItem>& items)
             emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)), {InfoRole});
         if (changed) {
             // A changed record may show another picture (a new link image, an edited picture).
-            m_pictures.remove(shown.id);
-            m_infos.remove(shown.id);
+            forget(shown.id);
             if (first < 0)
                 first = static_cast<int>(i);
         } else {
@@ -165,13 +176,68 @@ void ClipListModel::refreshRows(const std::vector<ClipboardItem>& items)
     flush(static_cast<int>(items.size()));
 }
 
-void ClipListModel::setPicture(const QUuid& id, int role, const QImage& image)
+void ClipListModel::forget(const QUuid& id)
 {
-    const int at = row(id);
-    if (at < 0)
+    m_pictures.removeValue(id.toString());
+    m_asked.remove(id);
+    m_infos.remove(id);
+}
+
+QImage ClipListModel::picture(const ClipboardItem& item) const
+{
+    const ItemContent& content = item.itemContent;
+    if (!content.as<ItemContent::Image>() && !content.as<ItemContent::Link>() && !content.as<ItemContent::File>() &&
+        !content.as<ItemContent::MultipleFiles>())
+        return {};
+    if (auto known = m_pictures.value(item.id.toString()))
+        return *known;
+    if (m_sources.picture && !m_asked.contains(item.id)) {
+        m_asked.insert(item.id);
+        m_pending.push_back(item.id);
+        if (!m_pictureTimer.isActive())
+            m_pictureTimer.start();
+    }
+    return {};
+}
+
+QImage ClipListModel::appIcon(const ClipboardItem& item) const
+{
+    if (!m_sources.appIcon || item.appUrl.isEmpty())
+        return {};
+    const QString key = item.appUrl.toString();
+    auto known = m_appIcons.constFind(key);
+    if (known == m_appIcons.cend())
+        known = m_appIcons.insert(key, m_sources.appIcon(item, LayoutMetrics::appIconSize));
+    return *known;
+}
+
+void ClipListModel::askForPictures()
+{
+    std::vector<QUuid> pending;
+    pending.swap(m_pending);
+    for (const QUuid& id : pending) {
+        const ClipboardItem* item = this->item(row(id));
+        if (!item) {
+            m_asked.remove(id);
+            continue;
+        }
+        m_sources.picture(*item, m_pictureSize, [model = QPointer<ClipListModel>(this), asked = *item](QImage image) {
+            if (model)
+                model->setPicture(asked, image);
+        });
+    }
+}
+
+void ClipListModel::setPicture(const ClipboardItem& asked, const QImage& image)
+{
+    const int at = row(asked.id);
+    if (at < 0 || !(*item(at) == asked))
         return;
-    (role == AppIconRole ? m_appIcons : m_pictures).insert(id, image);
-    emit dataChanged(index(at), index(at), {role});
+    if (image.isNull())
+        return; // stays asked, so the row shows its symbol and does not ask again
+    m_pictures.setValue(image, asked.id.toString(), image.sizeInBytes());
+    m_asked.remove(asked.id);
+    emit dataChanged(index(at), index(at), {PictureRole});
 }
 
 } // namespace Clipnest

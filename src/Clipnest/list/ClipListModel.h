@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/list/ClipPictures.h"
 #include "Clipnest/model/ClipboardItem.h"
+#include "Snugstore/LRUCache.h"
 
 #include <QAbstractListModel>
 #include <QHash>
 #include <QImage>
+#include <QSet>
+#include <QTimer>
 #include <QUuid>
 
 #include <vector>
@@ -34,7 +38,16 @@ public:
         InfoRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    /// The decoded pictures a list keeps, at most this many bytes; a picture that goes is decoded again when
+    /// its row is drawn again.
+    static constexpr std::int64_t pictureBytesLimit = 32 * 1024 * 1024;
+    /// The wait before a drawn row's picture is asked for, so rows scrolled past in a hurry ask in one batch.
+    static constexpr auto pictureDelay = std::chrono::milliseconds(100);
+
+    explicit ClipListModel(QObject* parent = nullptr);
+
+    /// Where the pictures come from; without, rows have none. `pictureSize` is the cells' content size.
+    void setPictures(ClipPictures pictures, QSize pictureSize);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -47,17 +60,29 @@ public:
     /// The row of the clip, or -1.
     int row(const QUuid& id) const;
 
-    /// A picture arrived for a clip: it is kept and its row changes when the clip is still listed, and
-    /// dropped otherwise.
-    void setPicture(const QUuid& id, int role, const QImage& image);
+    /// A picture decoded for the record `item`: it is kept and its row changes when the row still shows that
+    /// record, and it is dropped when the clip left the list or changed meanwhile.
+    void setPicture(const ClipboardItem& item, const QImage& image);
 
 private:
     void removeAbsent(const QHash<QUuid, int>& wanted);
     void refreshRows(const std::vector<ClipboardItem>& items);
 
+    QImage picture(const ClipboardItem& item) const;
+    QImage appIcon(const ClipboardItem& item) const;
+    void askForPictures();
+    void forget(const QUuid& id);
+
     std::vector<ClipboardItem> m_items;
-    QHash<QUuid, QImage> m_pictures;
-    QHash<QUuid, QImage> m_appIcons;
+    ClipPictures m_sources;
+    QSize m_pictureSize;
+    mutable Snugstore::LRUCache<QString, QImage> m_pictures{pictureBytesLimit};
+    // One icon per application, made when a row of it is first drawn.
+    mutable QHash<QString, QImage> m_appIcons;
+    // Clips whose picture is asked for, or that have none; their rows do not ask again.
+    mutable QSet<QUuid> m_asked;
+    mutable std::vector<QUuid> m_pending;
+    mutable QTimer m_pictureTimer;
     // Made on first paint of a row and kept while its record stays the same.
     mutable QHash<QUuid, QString> m_infos;
 };

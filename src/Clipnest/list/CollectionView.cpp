@@ -9,12 +9,13 @@
 namespace Clipnest
 {
 
-CollectionView::CollectionView(ListDisplay display, ItemsHolder& holder, QWidget* parent)
+CollectionView::CollectionView(ListDisplay display, ItemsHolder& holder, ClipPictures pictures, QWidget* parent)
     : QListView(parent), m_display(display), m_model(new ClipListModel(this)),
       m_delegate(new ClipCellDelegate(display, this)),
       m_controller(new CollectionViewController(&holder, *this, *m_model, this))
 {
     using namespace LayoutMetrics;
+    m_model->setPictures(std::move(pictures), ClipCellDelegate::pictureSize(display));
     setModel(m_model);
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/list/ClipPictures.h"
 #include "Clipnest/list/LayoutMetrics.h"
 
 #include <QListView>
@@ -15,13 +16,14 @@ class ItemsHolder;
 
 /// One clip list as a window embeds it: the clips of its list state in one of the three displays, drawn by
 /// one painting delegate. It registers its controller with the list state and shows each publication of the
-/// state's clips. Main thread only.
+/// state's clips. Pictures come from `pictures` (`ClipPictures::fromServices()` in the program). Main thread
+/// only.
 class CollectionView : public QListView
 {
     Q_OBJECT
 
 public:
-    CollectionView(ListDisplay display, ItemsHolder& holder, QWidget* parent = nullptr);
+    CollectionView(ListDisplay display, ItemsHolder& holder, ClipPictures pictures = {}, QWidget* parent = nullptr);
     ~CollectionView() override;
 
     ListDisplay display() const { return m_display; }

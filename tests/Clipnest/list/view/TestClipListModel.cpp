@@ -105,25 +105,45 @@ void TestClipListModel::aChangedRecordIsAChangedRowButNotItsText()
 
 void TestClipListModel::picturesFollowTheClipNotTheRow()
 {
+    // The decoder answers when the test says so, as a worker would, some time after it was asked.
+    std::vector<std::pair<ClipboardItem, ClipPictures::Done>> asked;
     ClipListModel model;
-    model.setItems(ListFixture::texts(u"a b"_s));
+    model.setPictures({[&asked](const ClipboardItem& item, QSize, ClipPictures::Done done) {
+                           asked.emplace_back(item, std::move(done));
+                       },
+                       {}},
+                      QSize(100, 100));
+    std::vector<ClipboardItem> items = ListFixture::texts(u"a b c"_s);
+    for (ClipboardItem& item : items)
+        item.itemContent = ItemContent::Image{item.id, QSizeF(10, 10), {}};
+    model.setItems(items);
     QImage picture(4, 4, QImage::Format_ARGB32);
     picture.fill(Qt::red);
-    const QUuid a = ListFixture::text(u"a"_s).id;
-    const QUuid b = ListFixture::text(u"b"_s).id;
+    const auto pictureAt = [&model](int row) {
+        return model.index(row).data(ClipListModel::PictureRole).value<QImage>();
+    };
 
-    model.setPicture(b, ClipListModel::PictureRole, picture);
-    model.setItems(ListFixture::texts(u"n a b"_s));
-    QVERIFY(model.index(0).data(ClipListModel::PictureRole).value<QImage>().isNull());
-    QCOMPARE(model.index(2).data(ClipListModel::PictureRole).value<QImage>(), picture);
+    // Rows ask when they are drawn, once, after the batching wait.
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(pictureAt(row).isNull());
+    QVERIFY(pictureAt(0).isNull());
+    QTRY_COMPARE(asked.size(), 3u);
+    QTest::qWait(2 * ClipListModel::pictureDelay.count());
+    QCOMPARE(asked.size(), 3u);
 
-    // A picture for a clip that left the list in the meantime is dropped.
-    model.setItems(ListFixture::texts(u"n b"_s));
+    // Meanwhile "a" left the list, "b" changed and a new clip took the first row.
+    std::vector<ClipboardItem> later = {ListFixture::text(u"n"_s), items[1], items[2]};
+    later[1].locked = true;
+    model.setItems(later);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    model.setPicture(a, ClipListModel::PictureRole, picture);
-    QCOMPARE(changed.count(), 0);
-    model.setItems(ListFixture::texts(u"a n b"_s));
-    QVERIFY(model.index(0).data(ClipListModel::PictureRole).value<QImage>().isNull());
+    for (auto& [item, done] : asked)
+        done(picture);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(pictureAt(0).isNull());
+    QVERIFY(pictureAt(1).isNull()); // the old record's picture was dropped; the row asks anew
+    QCOMPARE(pictureAt(2), picture);
+    QTRY_COMPARE(asked.size(), 4u);
+    QCOMPARE(asked.back().first.id, items[1].id);
 }
 
 QTEST_GUILESS_MAIN(TestClipListModel)

@@ -54,6 +54,7 @@ void assembleStatusItem(Program& program)
             {.togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
              .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
              .about = [] { QDesktopServices::openUrl(StatusMenu::productPage()); },
+             .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },
              .clearHistory = [](std::function<void()> done) { Database::shared().clearHistory(std::move(done)); },
              .quit = [&program] { program.delegate->terminate(); }},
             side));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/app/Program.h"
+#include "Clipnest/list/ClipPictures.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CompactManager.h"
@@ -29,7 +30,8 @@ void assembleList(Program& program)
     compact.window().setContentView(new SideWindowView(*program.sideList, *program.store,
                                                        {.hide = [&compact] { compact.hide(true); },
                                                         .isMovable = [&compact] { return compact.isMovable(); },
-                                                        .toggleMovable = [&compact] { compact.toggleMovable(); }}));
+                                                        .toggleMovable = [&compact] { compact.toggleMovable(); }},
+                                                       ClipPictures::fromServices()));
 }
 
 } // namespace Clipnest

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SideWindowView.h"
 
+#include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/windows/NothingView.h"
 #include "Toolcrate/interface/Symbol.h"
 
 #include <QBoxLayout>
@@ -50,10 +50,11 @@ QString hideSymbol(Preference::Position position)
 
 } // namespace
 
-SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actions, QWidget* parent)
-    : QWidget(parent), m_itemsHolder(list), m_settings(settings), m_actions(std::move(actions))
+SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actions, ClipPictures pictures,
+                               QWidget* parent)
+    : QWidget(parent), m_itemsHolder(list), m_settings(settings), m_actions(std::move(actions)),
+      m_pictures(std::move(pictures))
 {
-    m_list = new NothingView("nothingForNow", this);
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(u"searchField"_s);
     m_searchField->setClearButtonEnabled(true);
@@ -118,17 +119,6 @@ SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actio
     followSelection();
 }
 
-void SideWindowView::setListView(QWidget* view)
-{
-    if (!view || view == m_list)
-        return;
-    QWidget* placeholder = m_list;
-    m_list = view;
-    view->setParent(this);
-    arrange(m_arrangedFor);
-    delete placeholder;
-}
-
 void SideWindowView::setGearMenu(QMenu* menu)
 {
     m_gear->setMenu(menu);
@@ -149,6 +139,12 @@ void SideWindowView::arrange(Preference::Position position)
     m_arrangedFor = position;
     delete layout();
     const bool band = position == Preference::Position::top || position == Preference::Position::bottom;
+    const ListDisplay display = band ? ListDisplay::horizontal : ListDisplay::vertical;
+    if (!m_list || m_list->display() != display) {
+        // One list view at a time: the old one hands the list state's controller back as it goes.
+        delete m_list;
+        m_list = new CollectionView(display, m_itemsHolder, m_pictures, this);
+    }
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(band ? 4 : 0);

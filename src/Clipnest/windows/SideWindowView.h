@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/list/ClipPictures.h"
+#include "Clipnest/list/LayoutMetrics.h"
 #include "Clipnest/model/Preference.h"
 
 #include <QPointer>
@@ -16,6 +18,7 @@ class QToolButton;
 namespace Clipnest
 {
 
+class CollectionView;
 class ItemsHolder;
 class Store;
 
@@ -38,11 +41,12 @@ public:
         std::function<void()> showMainWindow = {};
     };
 
-    SideWindowView(ItemsHolder& list, Store& settings, Actions actions, QWidget* parent = nullptr);
+    /// `pictures` feeds the clip list's cells.
+    SideWindowView(ItemsHolder& list, Store& settings, Actions actions, ClipPictures pictures = {},
+                   QWidget* parent = nullptr);
 
-    /// Puts `view` where the clips go, replacing the placeholder.
-    void setListView(QWidget* view);
-    QWidget* listView() const { return m_list; }
+    /// The clip list: a column at the left or right edge, a row at the top or bottom.
+    CollectionView* listView() const { return m_list; }
     /// The gear at the end of the bar opens `menu`.
     void setGearMenu(QMenu* menu);
 
@@ -67,7 +71,8 @@ private:
     ItemsHolder& m_itemsHolder;
     Store& m_settings;
     Actions m_actions;
-    QWidget* m_list = nullptr;
+    ClipPictures m_pictures;
+    CollectionView* m_list = nullptr;
     QLineEdit* m_searchField = nullptr;
     QToolButton* m_history = nullptr;
     QToolButton* m_search = nullptr;

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/CollectionView.h"
+#include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
@@ -273,9 +275,13 @@ void TestSideWindow::arrangementFollowsTheEdge()
     };
     QCOMPARE(side.view.arrangedFor(), Position::right);
     QCOMPARE(rootOrder(), 0);
+    QCOMPARE(side.view.listView()->display(), ListDisplay::vertical);
     side.settings.update([](Preference& preference) { preference.position = Position::bottom; });
     QCOMPARE(side.view.arrangedFor(), Position::bottom);
     QCOMPARE(rootOrder(), 1);
+    // The clips run in a row along the top or bottom, and the list state has the new view's controller.
+    QCOMPARE(side.view.listView()->display(), ListDisplay::horizontal);
+    QCOMPARE(side.list.controller(), &side.view.listView()->controller());
     QCOMPARE(side.view.searchField()->maximumWidth(), 240);
     side.settings.update([](Preference& preference) { preference.position = Position::top; });
     QCOMPARE(rootOrder(), 0);

@@ -46,14 +46,27 @@ QFont scaledFont(const QFont& base, qreal factor, QFont::Weight weight = QFont::
 
 void drawSymbol(QPainter& painter, const QString& symbol, const QRect& rect, const QColor& color)
 {
+    // Drawing a symbol renders its icon anew; a list draws the same few symbols in every frame.
+    static QHash<QString, QPixmap> drawn;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    painter.drawPixmap(rect, Toolcrate::Symbol::image(symbol, rect.width(), color, ratio));
+    const QString key = symbol + u'|' + QString::number(rect.width()) + u'|' + QString::number(color.rgba()) + u'|' +
+                        QString::number(ratio);
+    auto known = drawn.constFind(key);
+    if (known == drawn.cend()) {
+        if (drawn.size() > 256)
+            drawn.clear();
+        known = drawn.insert(key, Toolcrate::Symbol::image(symbol, rect.width(), color, ratio));
+    }
+    painter.drawPixmap(rect, *known);
 }
 
-/// A picture scaled to fit `rect` keeping its proportions, centred, with rounded corners.
+/// A picture centred in `rect` with rounded corners, made smaller to fit when it is larger. Pictures are
+/// decoded at the cell's size, so most are drawn as they are, without scaling in every frame.
 void drawPicture(QPainter& painter, const QImage& image, const QRect& rect, int radius)
 {
-    QSize size = image.size().scaled(rect.size(), Qt::KeepAspectRatio);
+    QSize size = image.deviceIndependentSize().toSize();
+    if (size.width() > rect.width() || size.height() > rect.height())
+        size = size.scaled(rect.size(), Qt::KeepAspectRatio);
     if (size.isEmpty())
         return;
     QRect target(QPoint(), size);
@@ -130,7 +143,7 @@ void paintOther(const Cell& cell, const ItemContent::Other& other)
     }
     QRect rect(0, 0, 60, 60);
     rect.moveCenter(cell.content.center());
-    drawSymbol(cell.painter, u"cylinder.split.1x2"_s, rect, cell.secondary);
+    drawSymbol(cell.painter, u"cylinder.fill"_s, rect, cell.secondary);
 }
 
 /// A picture above one or two lines of secondary text (link and file cells), or the lines alone in the
@@ -193,7 +206,8 @@ void paintContent(const Cell& cell)
         else
             drawPicture(cell.painter, image, cell.content, 8);
     } else if (const auto* file = std::get_if<ItemContent::File>(&payload))
-        paintPictureWithLines(cell, u"doc"_s, fileName(file->url), file->url.adjusted(QUrl::RemoveFilename).path());
+        paintPictureWithLines(cell, u"doc.fill"_s, fileName(file->url),
+                              file->url.adjusted(QUrl::RemoveFilename).path());
     else if (const auto* files = std::get_if<ItemContent::MultipleFiles>(&payload)) {
         QStringList names;
         for (const QUrl& url : files->urls)

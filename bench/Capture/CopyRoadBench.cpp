@@ -98,7 +98,7 @@ public:
         });
 
         m_detect = std::make_unique<DetectService>(
-            m_pasteboard, DetectService::Collaborators{[] { return false; }, [] { return QSet<ItemType>(); }, {}});
+            m_pasteboard, DetectService::Collaborators{[] { return false; }, [] { return QSet<ItemType>(); }});
         ClipboardManager::Collaborators collaborators;
         collaborators.pasteboard = &m_pasteboard;
         collaborators.detectService = m_detect.get();

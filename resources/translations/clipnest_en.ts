@@ -355,5 +355,21 @@
         <source>Choose the clip again: it is pasted where you were.</source>
         <translation>Choose the clip again: it is pasted where you were.</translation>
     </message>
+    <message id="files">
+        <source>files</source>
+        <translation>files</translation>
+    </message>
+    <message id="characters">
+        <source>characters</source>
+        <translation>characters</translation>
+    </message>
+    <message id="clipInfo.characters">
+        <source>characters</source>
+        <translation>characters</translation>
+    </message>
+    <message id="clipInfo.lines">
+        <source>lines</source>
+        <translation>lines</translation>
+    </message>
 </context>
 </TS>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/enrichment/SharedInstance.h"
+#include "Platform/base/ServiceSlot.h"
 
 #include <QString>
 #include <QUrl>
@@ -23,7 +23,7 @@ namespace Clipnest
 /// ({"version": "1.2.0", "url": "https://..."}) at an address kept in the setting "UpdateService.feedURL" and
 /// tells the caller what it found; it downloads and runs nothing, so updating stays with the user and the
 /// package manager. Results arrive on the main queue.
-class UpdateService : public SharedInstance<UpdateService>
+class UpdateService : public Platform::ServiceSlot<UpdateService>
 {
 public:
     static inline const QString feedUrlKey = QStringLiteral("UpdateService.feedURL");

@@ -12,6 +12,7 @@
 #include "Clipnest/model/TransformManager.h"
 #include "Clipnest/model/TransformService.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/NotificationCenter.h"
 #include "Platform/base/Paths.h"
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Platform/script/Script.h"
@@ -106,6 +107,8 @@ int ExchangeAssembler::runCommandLine(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(u"Clipnest"_s);
     QCoreApplication::setOrganizationDomain(u"quietmill42.com"_s);
+    // This process is a composition root of its own: the store posts its changes to the notification center.
+    Platform::NotificationCenter::install(std::make_unique<Platform::NotificationCenter>());
 
     IntentCommandLine::Standalone standalone;
     // No program answers: the reading intents open the store and the transform list in this process.

@@ -2,27 +2,17 @@
 #include "ClipboardManager.h"
 
 #include "Clipnest/capture/DetectService.h"
-#include "Clipnest/capture/FrontmostService.h"
-#include "Clipnest/capture/IgnoreSettings.h"
-#include "Clipnest/capture/RuleChecker.h"
-#include "Clipnest/capture/SoundPlayer.h"
-#include "Clipnest/capture/UrlFiles.h"
 #include "Clipnest/enrichment/BookmarkService.h"
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/ItemMetaService.h"
 #include "Clipnest/enrichment/LinkService.h"
-#include "Clipnest/enrichment/TextRecognition.h"
-#include "Clipnest/model/AppGroupStore.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Device.h"
 #include "Clipnest/model/ItemType.h"
-#include "Clipnest/model/Store.h"
 #include "Clipnest/model/TransformManager.h"
-#include "Clipnest/paste/PasteStackManager.h"
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Platform/store/Context.h"
-#include "Toolcrate/foundation/UserDefaults.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -41,12 +31,6 @@ namespace Clipnest
 
 namespace
 {
-
-ClipboardManager*& installed()
-{
-    static ClipboardManager* manager = nullptr;
-    return manager;
-}
 
 /// The 36-character upper-case text that names a clip in the file stores.
 QString idText(const QUuid& id)
@@ -130,50 +114,7 @@ ClipboardManager::~ClipboardManager()
 {
     if (isRunning())
         stop(); // before anything goes: the pasteboard's thread calls into this object
-    if (installed() == this)
-        installed() = nullptr;
-}
-
-ClipboardManager::Collaborators ClipboardManager::sharedCollaborators()
-{
-    static const auto rules =
-        std::make_shared<RuleChecker>([] { return Store::shared().preference(); }, IgnoreSettings::shared());
-    Collaborators collaborators;
-    collaborators.pasteboard = &Platform::Pasteboard::general();
-    // A hidden setting: no pane shows it, but a user who copies huge things can raise it.
-    const std::optional<qint64> sizeLimit = Toolcrate::DefaultsValue<qint64>::from(
-        Toolcrate::UserDefaults::standard().object(QString::fromLatin1(itemSizeLimitKey)));
-    collaborators.pasteboard->setItemSizeLimit(sizeLimit.value_or(Platform::Pasteboard::defaultItemSizeLimit));
-    collaborators.detectService = &DetectService::shared();
-    collaborators.database = &Database::shared();
-    collaborators.currentApp = [] { return FrontmostService::shared().currentApp(); };
-    collaborators.sourceApp = [](quint32 ownerWindow) { return FrontmostService::shared().sourceApp(ownerWindow); };
-    collaborators.isAppAllowed = [](const ClipboardApp& app) { return rules->isAppAllowed(app); };
-    collaborators.isPasteboardAllowed = [](const QList<Platform::PasteboardItem>& items) {
-        return rules->isPasteboardAllowed(items);
-    };
-    collaborators.isItemAllowed = [](const Platform::PasteboardItem& item) { return rules->isItemAllowed(item); };
-    collaborators.playSound = [] { SoundPlayer::shared().play(); };
-    collaborators.itemMeta = &ItemMetaService::shared();
-    collaborators.bookmarks = &BookmarkService::shared();
-    collaborators.links = &LinkService::shared();
-    collaborators.images = &ImageService::shared();
-    collaborators.transforms = &TransformManager::shared();
-    collaborators.previewsLinks = [] { return Store::shared().preference().previewsLink(); };
-    collaborators.recognizesTextInImages = [] { return AppGroupStore::shared().recognizeTextImage(); };
-    collaborators.recognizeText = [](const QImage& image) { return TextRecognition::recognizeText(image); };
-    collaborators.fileSize = [](const QUrl& url) { return UrlFiles::fileSize(url); };
-    return collaborators;
-}
-
-ClipboardManager* ClipboardManager::shared()
-{
-    return installed();
-}
-
-void ClipboardManager::setShared(ClipboardManager* manager)
-{
-    installed() = manager;
+    uninstall(this);
 }
 
 void ClipboardManager::start()
@@ -252,8 +193,9 @@ void ClipboardManager::checkPasteboard()
         found.push_back(Detection::multipleFiles(std::move(*urls)));
     else
         found = detections(allowed);
-    if (c.pasteStacks && c.pasteStacks->isActive()) {
-        c.pasteStacks->addCopiedItems(stackEntries(found));
+    if (c.pasteStacks.isCollecting && c.pasteStacks.isCollecting()) {
+        if (c.pasteStacks.add)
+            c.pasteStacks.add(stackEntries(found));
         return;
     }
     const bool stores = !found.empty();
@@ -310,9 +252,15 @@ std::vector<Detection> ClipboardManager::detections(const QList<Platform::Pasteb
     std::vector<Detection> found;
     if (!m_shared->detectService)
         return found;
+    QStringList unformatted;
     for (const Platform::PasteboardItem& item : items) {
-        if (std::optional<Detection> detection = Detection::fromItem(item, *m_shared->detectService))
+        if (std::optional<Detection> detection = Detection::fromItem(item, *m_shared->detectService, &unformatted))
             found.push_back(std::move(*detection));
+    }
+    // Detection only reads; putting the plain text back on the clipboard is a step of its own.
+    if (m_shared->clearFormatting) {
+        for (const QString& text : std::as_const(unformatted))
+            m_shared->clearFormatting(text);
     }
     return found;
 }

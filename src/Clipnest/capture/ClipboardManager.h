@@ -7,6 +7,7 @@
 #include "Clipnest/model/Folder.h"
 #include "Clipnest/paste/PasteStack.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/ServiceSlot.h"
 #include "Platform/pasteboard/PasteboardItem.h"
 #include "Platform/store/ObjectId.h"
 
@@ -40,7 +41,6 @@ class DetectService;
 class ImageService;
 class ItemMetaService;
 class LinkService;
-class PasteStackManager;
 class TransformManager;
 struct CDClipboardItem;
 
@@ -55,7 +55,7 @@ struct CDClipboardItem;
 /// and a program that flips the clipboard all the time costs a bounded number of reads.
 ///
 /// Lives on the main thread; borrows every collaborator, which the composition root keeps alive for good.
-class ClipboardManager : public QObject
+class ClipboardManager : public QObject, public Platform::ServiceSlot<ClipboardManager>
 {
     Q_OBJECT
 
@@ -68,6 +68,14 @@ public:
     static constexpr const char* itemSizeLimitKey = "maxClipSize";
     /// At most this many files of one clip get a bookmark.
     static constexpr int bookmarkedFileLimit = 10;
+
+    /// Where copies go instead of the history while the paste stacks collect them. Called on the poll's queue.
+    struct PasteStackSink
+    {
+        std::function<bool()> isCollecting;
+        /// The entries a copy makes, built from its detections.
+        std::function<void(QList<PasteStack::Item>)> add;
+    };
 
     /// Everything the poll and the writer use. A step whose collaborator is missing is skipped.
     struct Collaborators
@@ -86,7 +94,11 @@ public:
         std::function<bool(const Platform::PasteboardItem&)> isItemAllowed;
         /// Records the source application of a change; called on the poll's queue.
         std::function<void(const ClipboardApp&)> recordApp;
-        PasteStackManager* pasteStacks = nullptr;
+        /// The paste stacks, which the app module hands in.
+        PasteStackSink pasteStacks;
+        /// Puts a plain text back on the clipboard in place of the rich text it came with, when the user chose
+        /// so; called after detection, on the poll's queue, and must not block.
+        std::function<void(const QString&)> clearFormatting;
 
         /// The copy sound; any thread.
         std::function<void()> playSound;
@@ -112,14 +124,6 @@ public:
 
     explicit ClipboardManager(Collaborators collaborators, QObject* parent = nullptr);
     ~ClipboardManager() override;
-
-    /// The process-wide services as the composition root installed them, with the settings and the clip
-    /// store; the frontmost application, the paste stacks, the source-application list and the side
-    /// window's collection are left to the caller.
-    static Collaborators sharedCollaborators();
-    /// The instance the composition root installed; null when none was.
-    static ClipboardManager* shared();
-    static void setShared(ClipboardManager* manager);
 
     /// Starts or restarts the poll timer and follows the pasteboard's changes. Main thread. Coming out of a
     /// pause, what was copied meanwhile is passed over: a pause keeps everything copied during it out.

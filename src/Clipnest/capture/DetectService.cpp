@@ -1,14 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DetectService.h"
 
-#include "Clipnest/capture/IgnoreSettings.h"
-#include "Clipnest/capture/PlainTextService.h"
-#include "Clipnest/model/Store.h"
-#include "Platform/base/DispatchQueue.h"
-#include "Platform/pasteboard/Pasteboard.h"
 #include "Toolcrate/foundation/String.h"
-
-#include <atomic>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,8 +11,6 @@ namespace Clipnest
 namespace
 {
 
-std::atomic<DetectService*> installedService{nullptr};
-
 constexpr qsizetype maximumEmojiCount = 5;
 
 } // namespace
@@ -27,28 +18,6 @@ constexpr qsizetype maximumEmojiCount = 5;
 DetectService::DetectService(Platform::Pasteboard& pasteboard, Collaborators collaborators)
     : m_pasteboard(pasteboard), m_collaborators(std::move(collaborators))
 {}
-
-DetectService& DetectService::shared()
-{
-    if (DetectService* service = installedService.load())
-        return *service;
-    static DetectService fallback(Platform::Pasteboard::general(),
-                                  {
-                                      .plainText = [] { return Store::shared().preference().plainText(); },
-                                      .ignoredItemTypes = [] { return IgnoreSettings::shared().ignoreItemTypes(); },
-                                      .clearFormatting =
-                                          [](const QString& text) {
-                                              Platform::DispatchQueue::main().async(
-                                                  [text] { PlainTextService::clearFormatting(text); });
-                                          },
-                                  });
-    return fallback;
-}
-
-void DetectService::setShared(DetectService* service)
-{
-    installedService.store(service);
-}
 
 bool DetectService::plainText() const
 {
@@ -58,12 +27,6 @@ bool DetectService::plainText() const
 QSet<ItemType> DetectService::ignoredItemTypes() const
 {
     return m_collaborators.ignoredItemTypes ? m_collaborators.ignoredItemTypes() : QSet<ItemType>();
-}
-
-void DetectService::clearFormatting(const QString& text) const
-{
-    if (m_collaborators.clearFormatting)
-        m_collaborators.clearFormatting(text);
 }
 
 std::optional<DetectedContent::Link> DetectService::link(const QString& text)

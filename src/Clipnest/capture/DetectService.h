@@ -3,6 +3,7 @@
 
 #include "Clipnest/capture/DetectedContent.h"
 #include "Clipnest/model/ItemType.h"
+#include "Platform/base/ServiceSlot.h"
 
 #include <QSet>
 #include <QString>
@@ -20,7 +21,7 @@ namespace Clipnest
 
 /// What detection reads besides the item: the pasteboard images come from, and the settings it consults on
 /// every use. Thread-safe as long as its collaborators are; it keeps no state of its own.
-class DetectService
+class DetectService : public Platform::ServiceSlot<DetectService>
 {
 public:
     struct Collaborators
@@ -29,23 +30,13 @@ public:
         std::function<bool()> plainText;
         /// The kinds the user switched off.
         std::function<QSet<ItemType>()> ignoredItemTypes;
-        /// Called with an item's plain text in plain-text mode; it may rewrite the pasteboard later, on the
-        /// main queue, and must not block.
-        std::function<void(const QString&)> clearFormatting;
     };
 
     DetectService(Platform::Pasteboard& pasteboard, Collaborators collaborators);
 
-    /// The instance the composition root installed; one over the general pasteboard and the shared settings
-    /// made on first use when none was.
-    static DetectService& shared();
-    /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
-    static void setShared(DetectService* service);
-
     Platform::Pasteboard& pasteboard() const { return m_pasteboard; }
     bool plainText() const;
     QSet<ItemType> ignoredItemTypes() const;
-    void clearFormatting(const QString& text) const;
 
     /// The text as a web link: it parses as a URL whose scheme is http or https in any case. Not trimmed.
     static std::optional<DetectedContent::Link> link(const QString& text);

@@ -102,11 +102,13 @@ DetectedContent DetectedContent::fromText(const QString& text)
     return Text{text};
 }
 
-std::optional<DetectedContent> DetectedContent::richText(const Platform::PasteboardItem& item, DetectService& service)
+std::optional<DetectedContent> DetectedContent::richText(const Platform::PasteboardItem& item, DetectService& service,
+                                                         QStringList* unformatted)
 {
     const QString text = item.string().value_or(QString());
     if (service.plainText()) {
-        service.clearFormatting(text);
+        if (unformatted)
+            unformatted->append(text);
         return Text{text};
     }
     if (item.hasType(Platform::PasteboardType::rtf())) {
@@ -122,7 +124,8 @@ std::optional<DetectedContent> DetectedContent::richText(const Platform::Pastebo
     return std::nullopt;
 }
 
-DetectedContent DetectedContent::detect(const Platform::PasteboardItem& item, DetectService& service)
+DetectedContent DetectedContent::detect(const Platform::PasteboardItem& item, DetectService& service,
+                                        QStringList* unformatted)
 {
     QList<DominentType> ranks;
     for (const Platform::PasteboardType& type : item.types())
@@ -141,7 +144,7 @@ DetectedContent DetectedContent::detect(const Platform::PasteboardItem& item, De
                 return Image(std::move(images.first()));
             break;
         case DominentType::richText:
-            if (std::optional<DetectedContent> content = richText(item, service))
+            if (std::optional<DetectedContent> content = richText(item, service, unformatted))
                 return *content;
             break;
         case DominentType::string:

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -105,11 +106,13 @@ public:
     ItemType itemType() const;
 
     /// The first representation of `item` that can be read, in the order file, image, rich text, text;
-    /// `Other` when none can.
-    static DetectedContent detect(const Platform::PasteboardItem& item, DetectService& service);
-    /// The item's rich text, or its plain text in plain-text mode; none when it has neither RTF nor HTML with
-    /// visible text.
-    static std::optional<DetectedContent> richText(const Platform::PasteboardItem& item, DetectService& service);
+    /// `Other` when none can. Rich text taken as plain text in plain-text mode is added to `unformatted`.
+    static DetectedContent detect(const Platform::PasteboardItem& item, DetectService& service,
+                                  QStringList* unformatted = nullptr);
+    /// The item's rich text, or its plain text in plain-text mode (then also added to `unformatted`); none when
+    /// it has neither RTF nor HTML with visible text.
+    static std::optional<DetectedContent> richText(const Platform::PasteboardItem& item, DetectService& service,
+                                                   QStringList* unformatted = nullptr);
     /// The kind of a copied text: a colour, up to five emoji, a web link, or else text.
     static DetectedContent fromText(const QString& text);
 

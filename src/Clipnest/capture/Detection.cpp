@@ -28,7 +28,8 @@ DominentType dominentType(const Platform::PasteboardType& type)
     return DominentType::other;
 }
 
-std::optional<Detection> Detection::fromItem(const Platform::PasteboardItem& item, DetectService& service)
+std::optional<Detection> Detection::fromItem(const Platform::PasteboardItem& item, DetectService& service,
+                                             QStringList* unformatted)
 {
     Detection detection;
     detection.string = item.string().value_or(QString());
@@ -49,7 +50,7 @@ std::optional<Detection> Detection::fromItem(const Platform::PasteboardItem& ite
         }
     }
 
-    detection.content = DetectedContent::detect(item, service);
+    detection.content = DetectedContent::detect(item, service, unformatted);
     if (detection.meta.size == 0 && detection.content.is<DetectedContent::Other>())
         return std::nullopt;
     if (ignored.contains(detection.content.itemType()))

@@ -56,8 +56,10 @@ struct Detection
     /// The item's types in its order, without "dyn." and "com.microsoft" ones.
     QList<Platform::PasteboardType> pbTypes;
 
-    /// None when nothing is recognised and no raw data is found, or when the user switched the kind off.
-    static std::optional<Detection> fromItem(const Platform::PasteboardItem& item, DetectService& service);
+    /// None when nothing is recognised and no raw data is found, or when the user switched the kind off. Rich
+    /// text taken as plain text in plain-text mode is added to `unformatted`, whether or not it is kept.
+    static std::optional<Detection> fromItem(const Platform::PasteboardItem& item, DetectService& service,
+                                             QStringList* unformatted = nullptr);
     /// Content handed in by another feature: an image wins over a text; none without either. The kinds the user
     /// switched off are not consulted.
     static std::optional<Detection> fromContent(const std::optional<QString>& string,

@@ -4,7 +4,7 @@
 #include "Clipnest/model/ClipboardApp.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/Paths.h"
-#include "Platform/workspace/X11Workspace.h"
+#include "Platform/workspace/Workspace.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -14,36 +14,9 @@
 namespace Clipnest
 {
 
-namespace
-{
-
-std::atomic<FrontmostService*> installedService{nullptr};
-
-} // namespace
-
 FrontmostService::FrontmostService(Platform::Workspace* workspace, QObject* parent)
     : QObject(parent), m_workspace(workspace)
 {}
-
-FrontmostService& FrontmostService::shared()
-{
-    if (FrontmostService* service = installedService.load())
-        return *service;
-    static const std::unique_ptr<Platform::X11Workspace> workspace = Platform::X11Workspace::open();
-    static FrontmostService* const fallback = [] {
-        static FrontmostService service(workspace.get());
-        // Activations are handled on the main thread, whichever thread asked first.
-        if (QCoreApplication* application = QCoreApplication::instance())
-            service.moveToThread(application->thread());
-        return &service;
-    }();
-    return *fallback;
-}
-
-void FrontmostService::setShared(FrontmostService* service)
-{
-    installedService.store(service);
-}
 
 bool FrontmostService::isOwnApplication(const Platform::RunningApplication& application)
 {

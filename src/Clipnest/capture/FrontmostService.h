@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/base/NotificationCenter.h"
+#include "Platform/base/ServiceSlot.h"
 #include "Platform/workspace/RunningApplication.h"
 
 #include <QObject>
@@ -22,18 +23,13 @@ struct ClipboardApp;
 /// Follows which application the user works in: the last one other than this program that came to the
 /// front. The poll names it as the source of a copy and the paste goes back to it. Activations arrive on the
 /// main thread; reads come from any thread.
-class FrontmostService : public QObject
+class FrontmostService : public QObject, public Platform::ServiceSlot<FrontmostService>
 {
     Q_OBJECT
 
 public:
     /// `workspace` is borrowed and outlives the service; null means no desktop to follow.
     explicit FrontmostService(Platform::Workspace* workspace, QObject* parent = nullptr);
-
-    /// The instance the composition root installed; one over the X11 workspace made on first use when none was.
-    static FrontmostService& shared();
-    /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
-    static void setShared(FrontmostService* service);
 
     /// Takes the current frontmost application and follows activations from then on. Main thread, once.
     void start();

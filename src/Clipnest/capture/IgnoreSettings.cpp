@@ -14,8 +14,6 @@ namespace Clipnest
 namespace
 {
 
-std::atomic<IgnoreSettings*> installedSettings{nullptr};
-
 const QString ignoreTypesKey = u"IgnoreSettings.ignoreTypes"_s;
 const QString ignoreUniversalClipboardKey = u"IgnoreSettings.ignoreUniversalClipboard"_s;
 const QString ignoreItemTypesKey = u"IgnoreSettings.ignoreItemTypes"_s;
@@ -38,19 +36,6 @@ std::optional<QString> storedText(const Toolcrate::UserDefaults& store, const QS
 IgnoreSettings::IgnoreSettings(Toolcrate::UserDefaults store, QObject* parent)
     : QObject(parent), m_store(std::move(store))
 {}
-
-IgnoreSettings& IgnoreSettings::shared()
-{
-    if (IgnoreSettings* settings = installedSettings.load())
-        return *settings;
-    static IgnoreSettings fallback(Toolcrate::UserDefaults::standard());
-    return fallback;
-}
-
-void IgnoreSettings::setShared(IgnoreSettings* settings)
-{
-    installedSettings.store(settings);
-}
 
 QStringList IgnoreSettings::defaultIgnorePasteboardTypes()
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Clipnest/model/ItemType.h"
+#include "Platform/base/ServiceSlot.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 
 #include <QObject>
@@ -14,17 +15,12 @@ namespace Clipnest
 /// The three capture settings kept in user defaults: pasteboard types whose changes are skipped, whether
 /// contents from another device are skipped, and the kinds of clip not kept. Every read goes to the store, so
 /// a change counts from the next pasteboard change. Reads from any thread; writes on the main thread.
-class IgnoreSettings : public QObject
+class IgnoreSettings : public QObject, public Platform::ServiceSlot<IgnoreSettings>
 {
     Q_OBJECT
 
 public:
     explicit IgnoreSettings(Toolcrate::UserDefaults store, QObject* parent = nullptr);
-
-    /// The instance the composition root installed; one over the standard store made on first use when none was.
-    static IgnoreSettings& shared();
-    /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
-    static void setShared(IgnoreSettings* settings);
 
     static QStringList defaultIgnorePasteboardTypes();
 

@@ -15,37 +15,13 @@ using namespace Qt::Literals::StringLiterals;
 namespace Clipnest
 {
 
-namespace
-{
-
-SoundPlayer*& installed()
-{
-    static SoundPlayer* player = nullptr;
-    return player;
-}
-
-} // namespace
-
 SoundPlayer::SoundPlayer(SettingsReader settings, QString folder, QObject* parent)
     : QObject(parent), m_settings(std::move(settings)), m_folder(std::move(folder))
 {}
 
 SoundPlayer::~SoundPlayer()
 {
-    if (installed() == this)
-        installed() = nullptr;
-}
-
-SoundPlayer& SoundPlayer::shared()
-{
-    if (!installed())
-        installed() = new SoundPlayer([] { return Store::shared().preference(); }); // lives until the process ends
-    return *installed();
-}
-
-void SoundPlayer::setShared(SoundPlayer* player)
-{
-    installed() = player;
+    uninstall(this);
 }
 
 void SoundPlayer::play()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Clipnest/model/Preference.h"
+#include "Platform/base/ServiceSlot.h"
 
 #include <QObject>
 #include <QString>
@@ -22,7 +23,7 @@ namespace Clipnest
 /// "shutter"), through one sound effect. `play` may be called from any thread; the settings are read, the
 /// effect is made and played on the main thread, which owns it. A missing file, or a machine without a sound
 /// server, plays nothing and reports nothing.
-class SoundPlayer : public QObject
+class SoundPlayer : public QObject, public Platform::ServiceSlot<SoundPlayer>
 {
     Q_OBJECT
 
@@ -33,11 +34,6 @@ public:
     explicit SoundPlayer(SettingsReader settings, QString folder = QStringLiteral(":/sounds"),
                          QObject* parent = nullptr);
     ~SoundPlayer() override;
-
-    /// The instance the composition root installed; one over the shared settings store when none was.
-    static SoundPlayer& shared();
-    /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
-    static void setShared(SoundPlayer* player);
 
     /// Plays the chosen sound when the settings ask for one; returns at once.
     void play();

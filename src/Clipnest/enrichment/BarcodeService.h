@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/enrichment/SharedInstance.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/ServiceSlot.h"
 
 #include <QImage>
 #include <QString>
@@ -15,7 +15,7 @@ namespace Clipnest
 
 /// Reads the payload of the first barcode in a picture, one picture at a time, on its serial queue
 /// "BarcodeService".
-class BarcodeService : public SharedInstance<BarcodeService>
+class BarcodeService : public Platform::ServiceSlot<BarcodeService>
 {
 public:
     using Completion = std::function<void(std::optional<QString>)>;

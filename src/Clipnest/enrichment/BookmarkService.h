@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/enrichment/SharedInstance.h"
+#include "Platform/base/ServiceSlot.h"
 
 #include <QByteArray>
 #include <QList>
@@ -26,7 +26,7 @@ namespace Clipnest
 /// Resolving finds the file again: at its path, or renamed inside its folder (same device and inode). A file
 /// whose path now holds another file (an editor's atomic save) resolves to that path and is marked again.
 /// Holds no state but its store; runs on the caller's thread.
-class BookmarkService : public SharedInstance<BookmarkService>
+class BookmarkService : public Platform::ServiceSlot<BookmarkService>
 {
 public:
     struct Bookmark

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/enrichment/SharedInstance.h"
+#include "Platform/base/ServiceSlot.h"
 
 #include <QString>
 
@@ -21,7 +21,7 @@ namespace Clipnest
 /// Owns the synced copy of the image folder: an "Images" folder inside the folder the user chose for syncing.
 /// Without a chosen folder there is "no account" and images stay local. Opened once at launch; safe to ask from
 /// any thread.
-class CloudDriveService : public SharedInstance<CloudDriveService>
+class CloudDriveService : public Platform::ServiceSlot<CloudDriveService>
 {
 public:
     /// The synced folder the user chose, or none.

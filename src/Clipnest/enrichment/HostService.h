@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/enrichment/SharedInstance.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/ServiceSlot.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@ namespace Clipnest
 
 /// The machine's host name, read once off the main thread a while after launch so that start-up never waits
 /// on a slow resolver. Nearby sharing shows it as this machine's name. Readable from any thread.
-class HostService : public SharedInstance<HostService>
+class HostService : public Platform::ServiceSlot<HostService>
 {
 public:
     static constexpr auto refreshDelay = std::chrono::seconds(5);

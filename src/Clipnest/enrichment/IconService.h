@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/enrichment/SharedInstance.h"
+#include "Platform/base/ServiceSlot.h"
 #include "Snugstore/LRUCache.h"
 
 #include <QIcon>
@@ -14,7 +14,7 @@ namespace Clipnest
 /// Icons of source applications and files from the desktop's icon theme: an application's from its .desktop
 /// entry (or its program's name), a file's from its type. Never fails: a generic icon stands in.
 /// Call it from the main thread, where icon themes are read.
-class IconService : public SharedInstance<IconService>
+class IconService : public Platform::ServiceSlot<IconService>
 {
 public:
     /// The icon of an application (its .desktop file or its program) or of a file, through a cache of the

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/enrichment/SharedInstance.h"
 #include "Clipnest/model/ItemContent.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/ServiceSlot.h"
 #include "Snugstore/LRUCache.h"
 
 #include <QByteArray>
@@ -32,7 +32,7 @@ struct ClipboardItem;
 /// when the user turned that on and a synced folder is chosen. Lookups search the synced folder first, then
 /// the local one, then the local file named like the clip's recorded file. Runs on its serial queue
 /// "ImageService"; the calls below wait for it. Borrows the cloud service, owns the local store.
-class ImageService : public SharedInstance<ImageService>
+class ImageService : public Platform::ServiceSlot<ImageService>
 {
 public:
     static constexpr int thumbnailPoints = 234;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/enrichment/SharedInstance.h"
+#include "Platform/base/ServiceSlot.h"
 
 #include <QByteArray>
 #include <QList>
@@ -26,7 +26,7 @@ struct ClipboardItem;
 /// store turns each key into one file name, so no pasteboard type can name a file outside the folder.
 ///
 /// Holds no state but its store; runs on the caller's thread.
-class ItemMetaService : public SharedInstance<ItemMetaService>
+class ItemMetaService : public Platform::ServiceSlot<ItemMetaService>
 {
 public:
     /// Pasteboard type and bytes, in the order the pasteboard gave them.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/enrichment/SharedInstance.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/ServiceSlot.h"
 #include "Snugstore/LRUCache.h"
 #include "Toolcrate/foundation/HttpClient.h"
 
@@ -34,7 +34,7 @@ struct ClipboardItem;
 ///
 /// Runs on its serial queue "LinkService"; network waits do not hold it, so several fetches run at once.
 /// Owns its image store and its HTTP client.
-class LinkService : public SharedInstance<LinkService>
+class LinkService : public Platform::ServiceSlot<LinkService>
 {
 public:
     struct Result

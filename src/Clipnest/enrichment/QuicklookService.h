@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/enrichment/SharedInstance.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/ServiceSlot.h"
 #include "Snugstore/LRUCache.h"
 
 #include <QImage>
@@ -17,7 +17,7 @@ namespace Clipnest
 /// Thumbnails of files for the clip list: pictures decoded small, other files from the desktop's shared
 /// thumbnail cache, else the file's icon. Decoding runs on its serial queue "QuicklookService"; results arrive
 /// on the main queue.
-class QuicklookService : public SharedInstance<QuicklookService>
+class QuicklookService : public Platform::ServiceSlot<QuicklookService>
 {
 public:
     using Completion = std::function<void(QImage)>;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/enrichment/SharedInstance.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/ServiceSlot.h"
 
 #include <QImage>
 #include <QString>
@@ -21,7 +21,7 @@ namespace Clipnest
 
 /// Recognises the text of pictures, one at a time, on its serial queue "VisionService". The recognition engine
 /// is loaded on the first picture, on that queue.
-class VisionService : public SharedInstance<VisionService>
+class VisionService : public Platform::ServiceSlot<VisionService>
 {
 public:
     using Completion = std::function<void(std::optional<QString>)>;

@@ -13,8 +13,6 @@ namespace Clipnest
 namespace
 {
 
-std::atomic<AppGroupStore*> installedStore{nullptr};
-
 const QString useCloudDriveKey = u"SharedStore.useCloudDrive"_s;
 const QString recognizeTextImageKey = u"SharedStore.recognizeTextImage"_s;
 const QString enablesSyncKey = u"AppGroupStore.enablesSync"_s;
@@ -25,19 +23,6 @@ const QString fetchLimitKey = u"AppGroupStore.fetchLimit"_s;
 AppGroupStore::AppGroupStore(Toolcrate::UserDefaults suite, QObject* parent)
     : QObject(parent), m_suite(std::move(suite))
 {}
-
-AppGroupStore& AppGroupStore::shared()
-{
-    if (AppGroupStore* store = installedStore.load())
-        return *store;
-    static AppGroupStore fallback(defaultSuite());
-    return fallback;
-}
-
-void AppGroupStore::setShared(AppGroupStore* store)
-{
-    installedStore.store(store);
-}
 
 Toolcrate::UserDefaults AppGroupStore::defaultSuite()
 {

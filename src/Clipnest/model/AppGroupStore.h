@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Clipnest/model/FetchLimit.h"
+#include "Platform/base/ServiceSlot.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 
 #include <QObject>
@@ -12,17 +13,13 @@ namespace Clipnest
 /// The settings shared with the program's helpers, kept in the app-group suite
 /// "group.com.quietmill42.Clipnest" (the standard store when the suite cannot be opened). A read answers the
 /// stored value when it is of the right type, else the default, and writes nothing. Written on the main thread.
-class AppGroupStore : public QObject
+class AppGroupStore : public QObject, public Platform::ServiceSlot<AppGroupStore>
 {
     Q_OBJECT
 
 public:
     explicit AppGroupStore(Toolcrate::UserDefaults suite, QObject* parent = nullptr);
 
-    /// The instance the composition root installed; one over `defaultSuite()` made on first use when none was.
-    static AppGroupStore& shared();
-    /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
-    static void setShared(AppGroupStore* store);
     /// The app-group suite, or the standard store when it cannot be opened.
     static Toolcrate::UserDefaults defaultSuite();
 

@@ -125,12 +125,6 @@ QUuid clipId(const Platform::ManagedObject& object)
     return object.value(u"id"_s).toUuid();
 }
 
-Database*& installed()
-{
-    static Database* database = nullptr;
-    return database;
-}
-
 std::atomic<Database*>& savedAtExit()
 {
     static std::atomic<Database*> database = nullptr;
@@ -158,21 +152,6 @@ Database::~Database()
     m_shared->saveDeadline->cancel();
     m_shared->toggleSyncDebouncer->cancel();
     saveNow(m_shared->currentContext());
-}
-
-Database& Database::shared()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!installed())
-            installed() = new Database(Options{}); // lives until the process ends
-    });
-    return *installed();
-}
-
-void Database::install(std::unique_ptr<Database> database)
-{
-    installed() = database.release(); // lives until the process ends
 }
 
 void Database::setup(bool enablesSync)

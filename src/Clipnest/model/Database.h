@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/base/ServiceSlot.h"
 #include "Platform/store/FetchRequest.h"
 #include "Platform/store/ObjectId.h"
 
@@ -35,7 +36,7 @@ struct Folder;
 /// background context on which every fetch, insert, update and batch delete runs, and the debounced save and
 /// sync switch. Its methods may be called from any thread; the debouncers fire on their queue (the main queue
 /// in the program).
-class Database
+class Database : public Platform::ServiceSlot<Database>
 {
 public:
     static const QString didSetupContainer;
@@ -70,10 +71,6 @@ public:
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
-
-    /// The instance the composition root installed, or one made with the default options on first use.
-    static Database& shared();
-    static void install(std::unique_ptr<Database> database);
 
     /// Saves what the old context still holds, opens the store (a file that cannot be used is kept aside and a
     /// fresh one made; one of a newer version, or a path that is no file, is left as it is and looked at again

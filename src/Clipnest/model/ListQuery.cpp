@@ -93,6 +93,7 @@ Predicate searchPredicate(const QString& text, bool caseSensitive)
     static const std::array<QString, 4> searched{u"appName"_s, u"name"_s, u"string"_s, u"contentLinkTitle"_s};
     const int options = caseSensitive ? Predicate::noOptions : Predicate::caseInsensitive;
     std::vector<Predicate> alternatives;
+    alternatives.reserve(searched.size());
     for (const QString& key : searched)
         alternatives.push_back(Predicate::comparison(KeyPath(key), Predicate::Operator::contains, text, options));
     return Predicate::orPredicate(std::move(alternatives));

@@ -11,8 +11,6 @@ namespace Clipnest
 namespace
 {
 
-std::atomic<PlainTextSettings*> installedSettings{nullptr};
-
 const QString clearClipboardFormattingKey = u"PlainTextSettings.clearClipboardFormatting"_s;
 
 } // namespace
@@ -20,19 +18,6 @@ const QString clearClipboardFormattingKey = u"PlainTextSettings.clearClipboardFo
 PlainTextSettings::PlainTextSettings(Toolcrate::UserDefaults store, QObject* parent)
     : QObject(parent), m_store(std::move(store))
 {}
-
-PlainTextSettings& PlainTextSettings::shared()
-{
-    if (PlainTextSettings* settings = installedSettings.load())
-        return *settings;
-    static PlainTextSettings fallback(Toolcrate::UserDefaults::standard());
-    return fallback;
-}
-
-void PlainTextSettings::setShared(PlainTextSettings* settings)
-{
-    installedSettings.store(settings);
-}
 
 bool PlainTextSettings::clearClipboardFormatting() const
 {

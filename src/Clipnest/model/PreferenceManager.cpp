@@ -23,8 +23,6 @@ namespace Clipnest
 namespace
 {
 
-std::atomic<PreferenceManager*> installedManager{nullptr};
-
 const QString preferenceKey = u"preference"_s;
 const QString transformsKey = u"transforms"_s;
 
@@ -48,20 +46,6 @@ std::unique_ptr<Snugstore::Storage> PreferenceManager::defaultStorage()
     if (!storage)
         return nullptr;
     return std::move(*storage);
-}
-
-PreferenceManager& PreferenceManager::shared()
-{
-    if (PreferenceManager* manager = installedManager.load())
-        return *manager;
-    static PreferenceManager fallback(Store::shared(), TransformManager::shared(), defaultStorage(),
-                                      Toolcrate::UserDefaults::standard(), defaultApplicationDirs());
-    return fallback;
-}
-
-void PreferenceManager::setShared(PreferenceManager* manager)
-{
-    installedManager.store(manager);
 }
 
 QStringList PreferenceManager::defaultApplicationDirs()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/base/ServiceSlot.h"
 #include "Toolcrate/foundation/UserDefault.h"
 
 #include <QObject>
@@ -30,7 +31,7 @@ struct TransformListDecoding;
 /// managers that are installed. A file that exists but cannot be read is moved aside before anything is saved
 /// over it, and a transform list that was never loaded is never saved. Without a disk store every operation
 /// does nothing. Lives on the main thread; the transform file is read on a queue of its own.
-class PreferenceManager : public QObject
+class PreferenceManager : public QObject, public Platform::ServiceSlot<PreferenceManager>
 {
     Q_OBJECT
 
@@ -39,12 +40,6 @@ public:
     PreferenceManager(Store& store, TransformManager& transforms, std::unique_ptr<Snugstore::Storage> storage,
                       Toolcrate::UserDefaults defaults, QStringList applicationDirs, QObject* parent = nullptr);
     ~PreferenceManager() override;
-
-    /// The instance the composition root installed; one over the shared store and transform list, the default
-    /// disk store, the standard defaults and `defaultApplicationDirs()` made on first use when none was.
-    static PreferenceManager& shared();
-    /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
-    static void setShared(PreferenceManager* manager);
 
     /// The store of the folder "Default" in the data folder; null when it cannot be made.
     static std::unique_ptr<Snugstore::Storage> defaultStorage();

@@ -6,29 +6,9 @@
 namespace Clipnest
 {
 
-namespace
-{
-
-std::atomic<Store*> installedStore{nullptr};
-
-} // namespace
-
 Store::Store(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<Clipnest::Preference>();
-}
-
-Store& Store::shared()
-{
-    if (Store* store = installedStore.load())
-        return *store;
-    static Store fallback;
-    return fallback;
-}
-
-void Store::setShared(Store* store)
-{
-    installedStore.store(store);
 }
 
 Preference Store::preference() const

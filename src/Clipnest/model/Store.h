@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Clipnest/model/Preference.h"
+#include "Platform/base/ServiceSlot.h"
 
 #include <QObject>
 
@@ -13,18 +14,13 @@ namespace Clipnest
 
 /// Holds the one current settings record and tells observers whenever it is assigned. Writes come from the
 /// main thread; readers on any thread take a consistent copy, since the record is only ever replaced whole.
-class Store : public QObject
+class Store : public QObject, public Platform::ServiceSlot<Store>
 {
     Q_OBJECT
 
 public:
     /// Starts with the built-in record.
     explicit Store(QObject* parent = nullptr);
-
-    /// The instance the composition root installed; a process-wide one made on first use when none was.
-    static Store& shared();
-    /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
-    static void setShared(Store* store);
 
     /// A copy of the current record; any thread.
     Preference preference() const;

@@ -17,8 +17,6 @@ namespace Clipnest
 namespace
 {
 
-std::atomic<TransformManager*> installedManager{nullptr};
-
 const QString removeTabsScript = uR"(function transform(clip) {
     return clip.text.replace(/\t/g, '');
 })"_s;
@@ -65,25 +63,6 @@ QString run(const TransformService& service, const std::vector<Transform>& chain
 } // namespace
 
 TransformManager::TransformManager(TransformService& service, QObject* parent) : QObject(parent), m_service(service) {}
-
-TransformManager& TransformManager::shared()
-{
-    if (TransformManager* manager = installedManager.load())
-        return *manager;
-    static TransformManager* const fallback = [] {
-        static TransformManager manager(TransformService::shared());
-        // The list belongs to the main thread, whichever thread asked first.
-        if (QCoreApplication* application = QCoreApplication::instance())
-            manager.moveToThread(application->thread());
-        return &manager;
-    }();
-    return *fallback;
-}
-
-void TransformManager::setShared(TransformManager* manager)
-{
-    installedManager.store(manager);
-}
 
 std::vector<Transform> TransformManager::transforms() const
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Clipnest/model/Transform.h"
+#include "Platform/base/ServiceSlot.h"
 
 #include <QObject>
 #include <QString>
@@ -21,17 +22,12 @@ class TransformService;
 /// thread only; readers on other threads get a copy. The chains run their transforms one after another through
 /// the borrowed `TransformService`; their blocking forms may run on any thread but the main one, their
 /// callback forms answer on the main queue.
-class TransformManager : public QObject
+class TransformManager : public QObject, public Platform::ServiceSlot<TransformManager>
 {
     Q_OBJECT
 
 public:
     explicit TransformManager(TransformService& service, QObject* parent = nullptr);
-
-    /// The instance the composition root installed; one over `TransformService::shared()` when none was.
-    static TransformManager& shared();
-    /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
-    static void setShared(TransformManager* manager);
 
     /// A copy of the list, in the order the chains run it; any thread.
     std::vector<Transform> transforms() const;

@@ -18,8 +18,6 @@ namespace Clipnest
 namespace
 {
 
-std::atomic<TransformService*> installedService{nullptr};
-
 /// The length of the scalar that starts at `index`: 2 for a surrogate pair, else 1.
 qsizetype scalarLength(const QString& text, qsizetype index)
 {
@@ -144,19 +142,6 @@ TransformService::TransformService(std::unique_ptr<Platform::Script> script)
 {}
 
 TransformService::~TransformService() = default;
-
-TransformService& TransformService::shared()
-{
-    if (TransformService* service = installedService.load())
-        return *service;
-    static TransformService fallback(std::make_unique<Platform::Script>());
-    return fallback;
-}
-
-void TransformService::setShared(TransformService* service)
-{
-    installedService.store(service);
-}
 
 std::optional<QString> TransformService::transform(const Transform& transform, const QString& text) const
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Clipnest/model/Transform.h"
+#include "Platform/base/ServiceSlot.h"
 
 #include <QObject>
 #include <QString>
@@ -23,7 +24,7 @@ namespace Clipnest
 /// sandboxed script engine, one script at a time. `transform` may be called from any thread and blocks for at
 /// most a little more than the script time limit; the overload with a callback runs on the queue
 /// "TransformService.Queue" and answers on the main queue. Owns the script engine.
-class TransformService
+class TransformService : public Platform::ServiceSlot<TransformService>
 {
 public:
     /// Without a script engine the built-ins still run and every script gives no result.
@@ -31,11 +32,6 @@ public:
     ~TransformService();
     TransformService(const TransformService&) = delete;
     TransformService& operator=(const TransformService&) = delete;
-
-    /// The instance the composition root installed; one with a script engine of its own when none was.
-    static TransformService& shared();
-    /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
-    static void setShared(TransformService* service);
 
     /// No result when the script does not parse, throws, runs out of time, defines no `transform`, or returns
     /// undefined or null; the caller then keeps its text.

@@ -17,8 +17,6 @@ using Platform::PasteboardType;
 namespace
 {
 
-CopyService* sharedService = nullptr;
-
 PasteboardItem stringItem(const QString& text)
 {
     return PasteboardItem::withData({{PasteboardType::string(), text.toUtf8()}});
@@ -55,19 +53,7 @@ CopyService::CopyService(Platform::Pasteboard& pasteboard, TextTransform transfo
 
 CopyService::~CopyService()
 {
-    if (sharedService == this)
-        sharedService = nullptr;
-}
-
-CopyService& CopyService::shared()
-{
-    Q_ASSERT_X(sharedService, "CopyService::shared", "the composition root installs the copy service");
-    return *sharedService;
-}
-
-void CopyService::setShared(CopyService* service)
-{
-    sharedService = service;
+    uninstall(this);
 }
 
 void CopyService::copy(const QList<ClipboardItem>& items, Done done)

@@ -5,6 +5,7 @@
 #include "Clipnest/paste/CopySources.h"
 #include "Clipnest/paste/PasteStack.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/ServiceSlot.h"
 #include "Platform/pasteboard/PasteboardItem.h"
 
 #include <QList>
@@ -28,7 +29,7 @@ class DragPasteboardItem;
 /// the poll passes over it. Writes run one after another in the order they were asked for, so the last one
 /// asked for is the one left on the pasteboard and two never mix. Methods may be called from any thread;
 /// `done` runs on the main thread once the pasteboard holds the write.
-class CopyService : public QObject
+class CopyService : public QObject, public Platform::ServiceSlot<CopyService>
 {
     Q_OBJECT
 
@@ -39,10 +40,6 @@ public:
     CopyService(Platform::Pasteboard& pasteboard, TextTransform transform, CopySources sources,
                 QObject* parent = nullptr);
     ~CopyService() override;
-
-    /// The instance the composition root installed.
-    static CopyService& shared();
-    static void setShared(CopyService* service);
 
     /// The full clips: every recorded type of each, answered on request, and the files of file clips after
     /// their clip.

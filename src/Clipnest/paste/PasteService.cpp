@@ -8,29 +8,11 @@
 namespace Clipnest
 {
 
-namespace
-{
-
-PasteService* sharedService = nullptr;
-
-} // namespace
-
 PasteService::PasteService(Platform::SyntheticKeyboard& keyboard, PreviousApplicationReader previousApplication,
                            std::function<void()> requestAccessibility, QObject* parent)
     : QObject(parent), m_keyboard(keyboard), m_previousApplication(std::move(previousApplication)),
       m_requestAccessibility(std::move(requestAccessibility))
 {}
-
-PasteService& PasteService::shared()
-{
-    Q_ASSERT_X(sharedService, "PasteService::shared", "the composition root installs the paste service");
-    return *sharedService;
-}
-
-void PasteService::setShared(PasteService* service)
-{
-    sharedService = service;
-}
 
 void PasteService::paste(std::function<void(bool sent)> done)
 {

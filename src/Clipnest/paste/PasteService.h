@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/base/ServiceSlot.h"
+
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
@@ -31,7 +33,7 @@ struct PreviousApplication
 /// window instead. The keystroke goes out only while the previous application's window is the active one, so
 /// a focus that moved elsewhere in the meantime never receives it, nor does another window of the same program
 /// when the user's window has gone. Main thread; holds no state between calls.
-class PasteService : public QObject
+class PasteService : public QObject, public Platform::ServiceSlot<PasteService>
 {
     Q_OBJECT
 
@@ -47,10 +49,6 @@ public:
     /// `keyboard` must outlive the service; `requestAccessibility` opens the how-to window.
     PasteService(Platform::SyntheticKeyboard& keyboard, PreviousApplicationReader previousApplication,
                  std::function<void()> requestAccessibility, QObject* parent = nullptr);
-
-    /// The instance the composition root installed.
-    static PasteService& shared();
-    static void setShared(PasteService* service);
 
     /// Pastes into the previous window; `done` (and `finished`) learn whether the keystroke went out.
     void paste(std::function<void(bool sent)> done = {});

@@ -17,8 +17,6 @@ namespace Clipnest
 namespace
 {
 
-std::atomic<WindowPresenter*> installedPresenter{nullptr};
-
 constexpr QSize howToSize(500, 700);
 
 } // namespace
@@ -26,19 +24,6 @@ constexpr QSize howToSize(500, 700);
 WindowPresenter::WindowPresenter(QObject* parent) : QObject(parent) {}
 
 WindowPresenter::~WindowPresenter() = default;
-
-WindowPresenter& WindowPresenter::shared()
-{
-    if (WindowPresenter* presenter = installedPresenter.load())
-        return *presenter;
-    static WindowPresenter fallback;
-    return fallback;
-}
-
-void WindowPresenter::setShared(WindowPresenter* presenter)
-{
-    installedPresenter.store(presenter);
-}
 
 void WindowPresenter::present(const QString& title, QWidget* view, QSize size)
 {

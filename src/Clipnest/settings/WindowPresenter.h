@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/base/ServiceSlot.h"
+
 #include <QObject>
 #include <QSize>
 #include <QWidget>
@@ -11,18 +13,13 @@ namespace Clipnest
 {
 
 /// Shows the program's one-off windows, one at a time: showing one closes the one shown before. Main thread.
-class WindowPresenter : public QObject
+class WindowPresenter : public QObject, public Platform::ServiceSlot<WindowPresenter>
 {
     Q_OBJECT
 
 public:
     explicit WindowPresenter(QObject* parent = nullptr);
     ~WindowPresenter() override;
-
-    /// The instance the composition root installed; a process-wide one made on first use when none was.
-    static WindowPresenter& shared();
-    /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
-    static void setShared(WindowPresenter* presenter);
 
     /// Shows `view` in a new window with `title` and a content size of `size`, on top of other windows and
     /// centred, and closes the one shown before. Takes `view`.

@@ -21,12 +21,6 @@ namespace
 
 constexpr int iconPoints = 22;
 
-MenuBarManager*& installed()
-{
-    static MenuBarManager* manager = nullptr;
-    return manager;
-}
-
 } // namespace
 
 MenuBarManager::MenuBarManager(SettingsReader settings, std::function<void()> toggleSideWindow, QObject* parent)
@@ -36,18 +30,7 @@ MenuBarManager::MenuBarManager(SettingsReader settings, std::function<void()> to
 
 MenuBarManager::~MenuBarManager()
 {
-    if (installed() == this)
-        installed() = nullptr;
-}
-
-MenuBarManager* MenuBarManager::shared()
-{
-    return installed();
-}
-
-void MenuBarManager::setShared(MenuBarManager* manager)
-{
-    installed() = manager;
+    uninstall(this);
 }
 
 void MenuBarManager::update(const Preference& preference)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Clipnest/model/Preference.h"
+#include "Platform/base/ServiceSlot.h"
 
 #include <QIcon>
 #include <QObject>
@@ -21,7 +22,7 @@ namespace Clipnest
 /// the side window, a right click opens the status menu. The icon exists while the settings ask for it, is
 /// drawn at half opacity while capturing is paused, and can shake after a copy. Main thread only; owns the
 /// icon and the status menu, which outlives every icon made.
-class MenuBarManager : public QObject
+class MenuBarManager : public QObject, public Platform::ServiceSlot<MenuBarManager>
 {
     Q_OBJECT
 
@@ -34,10 +35,6 @@ public:
     /// `toggleSideWindow` shows the side window when hidden and hides it when shown.
     MenuBarManager(SettingsReader settings, std::function<void()> toggleSideWindow, QObject* parent = nullptr);
     ~MenuBarManager() override;
-
-    /// The instance the composition root installed; null when none was.
-    static MenuBarManager* shared();
-    static void setShared(MenuBarManager* manager);
 
     /// Creates or removes the icon as `preference` asks, sets its opacity and refreshes the pause entry.
     void update(const Preference& preference);

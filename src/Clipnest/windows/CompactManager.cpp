@@ -13,29 +13,9 @@ using Platform::DispatchQueue;
 namespace Clipnest
 {
 
-namespace
-{
-
-std::atomic<CompactManager*> installedManager{nullptr};
-
-} // namespace
-
 CompactManager::CompactManager(Store& settings, QObject* parent) : QObject(parent), m_settings(settings) {}
 
 CompactManager::~CompactManager() = default;
-
-CompactManager& CompactManager::shared()
-{
-    if (CompactManager* manager = installedManager.load())
-        return *manager;
-    static CompactManager fallback(Store::shared());
-    return fallback;
-}
-
-void CompactManager::setShared(CompactManager* manager)
-{
-    installedManager.store(manager);
-}
 
 void CompactManager::setShowsSideWindow(bool shows)
 {

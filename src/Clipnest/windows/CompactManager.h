@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Clipnest/model/ListQuery.h"
+#include "Platform/base/ServiceSlot.h"
 
 #include <QObject>
 
@@ -17,7 +18,7 @@ class Store;
 /// The owner of the side window and its one switch, `showsSideWindow`: the rest of the program shows or hides
 /// the side window only by writing the switch or by calling hide(); the side window's observers turn each
 /// change into placement. The switch lives on the main thread; every launch starts hidden.
-class CompactManager : public QObject
+class CompactManager : public QObject, public Platform::ServiceSlot<CompactManager>
 {
     Q_OBJECT
     Q_PROPERTY(bool showsSideWindow READ showsSideWindow WRITE setShowsSideWindow NOTIFY showsSideWindowChanged)
@@ -29,12 +30,6 @@ public:
     /// Reads the pin setting from `settings`, which outlives it.
     explicit CompactManager(Store& settings, QObject* parent = nullptr);
     ~CompactManager() override;
-
-    /// The instance the composition root installed; a process-wide one over `Store::shared()` when none was.
-    /// Main thread.
-    static CompactManager& shared();
-    /// Installs the process-wide instance, which the caller keeps alive; nullptr uninstalls it.
-    static void setShared(CompactManager* manager);
 
     bool showsSideWindow() const { return m_showsSideWindow; }
     /// Main thread; emits `showsSideWindowChanged` when the value changes.

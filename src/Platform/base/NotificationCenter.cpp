@@ -45,12 +45,6 @@ NotificationCenter::NotificationCenter() : m_impl(std::make_shared<Impl>()) {}
 
 NotificationCenter::~NotificationCenter() = default;
 
-NotificationCenter& NotificationCenter::defaultCenter()
-{
-    static NotificationCenter center;
-    return center;
-}
-
 NotificationCenter::Observation NotificationCenter::addObserver(const QString& name, DispatchQueue* queue,
                                                                 Handler handler, QObject* context)
 {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/base/ServiceSlot.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -22,7 +24,7 @@ struct Notification
 
 /// Posts named notifications to the observers of that name, each on the queue it chose (or at once on the
 /// posting thread when it chose none). Safe to use from any thread.
-class NotificationCenter
+class NotificationCenter : public ServiceSlot<NotificationCenter>
 {
 public:
     using Handler = std::function<void(const Notification&)>;
@@ -49,7 +51,8 @@ public:
     NotificationCenter(const NotificationCenter&) = delete;
     NotificationCenter& operator=(const NotificationCenter&) = delete;
 
-    static NotificationCenter& defaultCenter();
+    /// The process-wide center, the one the composition root installed.
+    static NotificationCenter& defaultCenter() { return shared(); }
 
     /// Observes `name` until the returned observation ends, or until `context` (when given) is destroyed.
     [[nodiscard]] Observation addObserver(const QString& name, DispatchQueue* queue, Handler handler,

@@ -2,12 +2,9 @@
 #include "Pasteboard.h"
 
 #include "Platform/pasteboard/UniformType.h"
-#include "Platform/pasteboard/X11Pasteboard.h"
 
 #include <QBuffer>
 #include <QImageReader>
-
-#include <atomic>
 
 namespace Platform
 {
@@ -31,8 +28,6 @@ void Pasteboard::notifyChanged(const Change& change)
 
 namespace
 {
-
-std::atomic<Pasteboard*> installedGeneral{nullptr};
 
 /// Stands in for the general pasteboard where there is no display: no owner, ever.
 class EmptyPasteboard final : public Pasteboard
@@ -80,21 +75,9 @@ template <typename Read> auto firstImagePerItem(const QList<PasteboardItem>& ite
 
 } // namespace
 
-Pasteboard& Pasteboard::general()
+std::unique_ptr<Pasteboard> Pasteboard::empty()
 {
-    if (Pasteboard* pasteboard = installedGeneral.load())
-        return *pasteboard;
-    static const std::unique_ptr<Pasteboard> fallback = []() -> std::unique_ptr<Pasteboard> {
-        if (std::unique_ptr<X11Pasteboard> x11 = X11Pasteboard::open())
-            return x11;
-        return std::make_unique<EmptyPasteboard>();
-    }();
-    return *fallback;
-}
-
-void Pasteboard::setGeneral(Pasteboard* pasteboard)
-{
-    installedGeneral.store(pasteboard);
+    return std::make_unique<EmptyPasteboard>();
 }
 
 std::optional<QUrl> Pasteboard::fileUrl()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/base/ServiceSlot.h"
 #include "Platform/pasteboard/EncodedImage.h"
 #include "Platform/pasteboard/PasteboardItem.h"
 
@@ -17,16 +18,15 @@ namespace Platform
 /// of the current contents. Reads run on the caller's thread and never block longer than the backend's time
 /// limit, so they may run on a poll queue. Backends: `X11Pasteboard` (the CLIPBOARD selection) and
 /// `MemoryPasteboard` (tests).
-class Pasteboard
+class Pasteboard : public ServiceSlot<Pasteboard>
 {
 public:
     virtual ~Pasteboard();
 
-    /// The general pasteboard: the one the composition root installed, else the X11 CLIPBOARD selection opened on
-    /// first use, or a pasteboard that never has contents when there is no display. Any thread.
-    static Pasteboard& general();
-    /// Installs the general pasteboard, which the caller keeps alive; nullptr uninstalls it.
-    static void setGeneral(Pasteboard* pasteboard);
+    /// The general pasteboard, the one the composition root installed. Any thread.
+    static Pasteboard& general() { return shared(); }
+    /// A pasteboard that never has contents, for where there is no display.
+    static std::unique_ptr<Pasteboard> empty();
 
     /// What the change handler is told.
     struct Change

@@ -130,7 +130,7 @@ private:
 
     /// Whether `predicate` is a folded substring test of a searchable text attribute that the trigram table
     /// can narrow; its attribute when it is.
-    const AttributeDescription* searchableContains(const Predicate& predicate) const
+    [[nodiscard]] const AttributeDescription* searchableContains(const Predicate& predicate) const
     {
         if (predicate.kind() != Predicate::Kind::comparison || predicate.keyPath().isSelf() ||
             predicate.op() != Predicate::Operator::contains || !(predicate.options() & Predicate::caseInsensitive) ||
@@ -171,7 +171,7 @@ private:
         return u'(' + candidates + u" AND ("_s + tests.join(u" OR "_s) + u"))"_s;
     }
 
-    QString column(const AttributeDescription& attribute) const
+    [[nodiscard]] QString column(const AttributeDescription& attribute) const
     {
         // A unary plus keeps SQLite from choosing the column's index to drive the query.
         return (m_bypassIndexes ? u"+"_s : QString()) + quoted(attribute.name);

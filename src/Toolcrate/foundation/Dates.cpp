@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Dates.h"
 
+#include "Toolcrate/foundation/Numbers.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace Toolcrate
@@ -373,20 +374,13 @@ QDateTime referenceDate()
 
 QString rawValue(const QDateTime& date)
 {
-    const double seconds = static_cast<double>(referenceDate().msecsTo(date)) / 1000.0;
-    QString text = QString::number(seconds, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(u'.') && !text.contains(u'e'))
-        text += QStringLiteral(".0");
-    return text;
+    return Numbers::roundTripText(static_cast<double>(referenceDate().msecsTo(date)) / 1000.0);
 }
 
 QDateTime fromRawValue(const QString& text)
 {
-    const QByteArray bytes = text.toLatin1();
-    double seconds = 0;
-    const char* end = bytes.constData() + bytes.size();
-    const auto [stop, error] = std::from_chars(bytes.constData(), end, seconds);
-    if (error != std::errc() || stop != end || !std::isfinite(seconds))
+    double seconds = Numbers::exactDouble(text).value_or(0);
+    if (!std::isfinite(seconds))
         seconds = 0;
     return referenceDate().addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0)));
 }

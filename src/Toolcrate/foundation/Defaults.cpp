@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Defaults.h"
 
+#include "Toolcrate/foundation/Numbers.h"
 #include "Toolcrate/foundation/Process.h"
 
-#include <QLocale>
 #include <QRegularExpression>
-
-#include <charconv>
-#include <cmath>
 
 namespace Toolcrate
 {
@@ -72,32 +69,17 @@ void Defaults::writeBool(bool value) const
 
 float Defaults::readFloat() const
 {
-    const QByteArray text = valueText(read()).toLatin1();
-    if (text.isEmpty() || std::isspace(static_cast<unsigned char>(text.front())))
-        return 0;
-    float value = 0;
-    const char* end = text.constData() + text.size();
-    const auto [stop, error] = std::from_chars(text.constData(), end, value);
-    return error == std::errc() && stop == end ? value : 0;
+    return Numbers::exactFloat(valueText(read())).value_or(0);
 }
 
 void Defaults::writeFloat(float value) const
 {
-    QString text = QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
-    if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e'))
-        text += QStringLiteral(".0");
-    write(text);
+    write(Numbers::roundTripText(value));
 }
 
 qint64 Defaults::readInt() const
 {
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString text = valueText(read());
-    if (!integer.match(text).hasMatch())
-        return 0;
-    bool isNumber = false;
-    const qint64 value = text.toLongLong(&isNumber);
-    return isNumber ? value : 0;
+    return Numbers::wholeNumber(valueText(read())).value_or(0);
 }
 
 void Defaults::writeInt(qint64 value) const

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -46,17 +47,68 @@ qint32 int32Value(qint64 value)
         std::clamp<qint64>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
-std::optional<QVariant> valueAtPath(const QVariantMap& dictionary, const QString& path)
+std::optional<qint64> wholeNumber(QStringView text)
 {
     static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!integer.match(text).hasMatch())
+        return std::nullopt;
+    bool isNumber = false;
+    const qint64 value = text.toLongLong(&isNumber);
+    return isNumber ? std::optional<qint64>(value) : std::nullopt;
+}
+
+namespace
+{
+
+template <typename T> std::optional<T> exactNumber(QStringView text)
+{
+    const QByteArray bytes = text.toLatin1();
+    T value = 0;
+    const char* end = bytes.constData() + bytes.size();
+    const auto [stop, error] = std::from_chars(bytes.constData(), end, value);
+    if (bytes.isEmpty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+template <typename T> QString roundTrip(T value)
+{
+    QString text = QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+    if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+} // namespace
+
+std::optional<double> exactDouble(QStringView text)
+{
+    return exactNumber<double>(text);
+}
+
+std::optional<float> exactFloat(QStringView text)
+{
+    return exactNumber<float>(text);
+}
+
+QString roundTripText(double value)
+{
+    return roundTrip(value);
+}
+
+QString roundTripText(float value)
+{
+    return roundTrip(value);
+}
+
+std::optional<QVariant> valueAtPath(const QVariantMap& dictionary, const QString& path)
+{
     std::optional<QVariant> current = QVariant(dictionary);
     for (const QString& piece : path.split(u'.', Qt::SkipEmptyParts)) {
-        if (current && current->metaType() == QMetaType::fromType<QVariantList>() && integer.match(piece).hasMatch()) {
-            bool isNumber = false;
-            const qlonglong index = piece.toLongLong(&isNumber);
+        const std::optional<qint64> index = wholeNumber(piece);
+        if (current && current->metaType() == QMetaType::fromType<QVariantList>() && index) {
             const QVariantList list = current->toList();
-            current =
-                isNumber && index >= 0 && index < list.size() ? std::optional<QVariant>(list.at(index)) : std::nullopt;
+            current = *index >= 0 && *index < list.size() ? std::optional<QVariant>(list.at(*index)) : std::nullopt;
         } else if (!current) {
             continue;
         } else if (current->metaType() == QMetaType::fromType<QVariantMap>()) {

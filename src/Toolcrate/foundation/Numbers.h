@@ -34,6 +34,15 @@ qint64 intValue(double value);
 /// Clamped to the 32-bit range.
 qint32 int32Value(qint64 value);
 
+/// An optional sign and decimal digits only, within 64 bits; anything else is no number.
+std::optional<qint64> wholeNumber(QStringView text);
+/// The whole text read as a number, locale-independent: no leading blank, nothing after it.
+std::optional<double> exactDouble(QStringView text);
+std::optional<float> exactFloat(QStringView text);
+/// The shortest decimal that reads back as the same value, whole values with ".0" ("1.5", "1.0", "1e+16").
+QString roundTripText(double value);
+QString roundTripText(float value);
+
 /// The value along the dotted path: empty pieces are skipped; a numeric piece indexes an array (nothing when
 /// out of range), any piece names a member of a map, and a piece that meets a leaf or an array it cannot index
 /// is passed over. Nothing when the value at the end is not a T.

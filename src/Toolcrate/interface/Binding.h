@@ -2,10 +2,10 @@
 #pragma once
 
 #include "Platform/base/DispatchQueue.h"
+#include "Toolcrate/foundation/Numbers.h"
 #include "Toolcrate/interface/Color.h"
 
 #include <QColor>
-#include <QRegularExpression>
 #include <QString>
 
 #include <functional>
@@ -77,7 +77,7 @@ public:
     Binding<QString> toString() const requires std::is_same_v<T, qint64>
     {
         return Binding<QString>([source = *this] { return QString::number(source.get()); },
-                                [source = *this](QString text) { source.set(parsedInteger(text)); });
+                                [source = *this](QString text) { source.set(Numbers::wholeNumber(text).value_or(0)); });
     }
 
     /// A colour kept as hex text: a set stores six upper-case digits without "#", and alpha is dropped.
@@ -85,16 +85,6 @@ public:
     {
         return Binding<QColor>([source = *this] { return Color::fromHex(source.get()); },
                                [source = *this](QColor color) { source.set(Color::toHex(color, false)); });
-    }
-
-    static qint64 parsedInteger(const QString& text)
-    {
-        static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
-        if (!integer.match(text).hasMatch())
-            return 0;
-        bool isNumber = false;
-        const qint64 value = text.toLongLong(&isNumber);
-        return isNumber ? value : 0;
     }
 
 private:

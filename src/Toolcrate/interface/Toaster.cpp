@@ -10,13 +10,6 @@ namespace Toolcrate
 
 Toaster::Toaster(QObject* parent) : QObject(parent), m_debouncer(hideDelay, Platform::DispatchQueue::main()) {}
 
-Toaster& Toaster::shared()
-{
-    // Lives until the process ends, like every process-wide service; never destroyed after the event loop.
-    static Toaster* instance = new Toaster;
-    return *instance;
-}
-
 void Toaster::show(const Toast& toast)
 {
     QMetaObject::invokeMethod(

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/base/ServiceSlot.h"
 #include "Toolcrate/foundation/Debouncer.h"
 
 #include <QColor>
@@ -17,7 +18,7 @@ namespace Toolcrate
 
 /// Holds the one transient message ("toast") shown over a window: a banner or a progress indicator. A toast
 /// goes away by itself 3 s after the latest `show`; a newer toast replaces the one on screen. Main thread only.
-class Toaster : public QObject
+class Toaster : public QObject, public Platform::ServiceSlot<Toaster>
 {
     Q_OBJECT
 
@@ -64,9 +65,6 @@ public:
     using Toast = std::variant<Banner, Progress>;
 
     explicit Toaster(QObject* parent = nullptr);
-
-    /// A process-wide toaster for callers that own no window state.
-    static Toaster& shared();
 
     const std::optional<Toast>& toast() const { return m_toast; }
     /// Puts `toast` on screen on the next turn of the main loop and restarts the hide delay from now.

@@ -2,7 +2,9 @@
 #include "Clipnest/actions/CaptureTextManager.h"
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/DetectService.h"
+#include "Clipnest/enrichment/BarcodeService.h"
 #include "Clipnest/enrichment/TextRecognition.h"
+#include "Clipnest/enrichment/VisionService.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/pasteboard/X11Pasteboard.h"
@@ -48,10 +50,9 @@ struct ClipStore
     TestDataFolder folder;
     Clipnest::Database database{Clipnest::Database::Options{}};
     std::unique_ptr<Platform::X11Pasteboard> pasteboard = Platform::X11Pasteboard::open();
-    Clipnest::DetectService detect{*pasteboard,
-                                   {.plainText = [] { return false; },
-                                    .ignoredItemTypes = [] { return QSet<Clipnest::ItemType>(); },
-                                    .clearFormatting = {}}};
+    Clipnest::DetectService detect{
+        *pasteboard,
+        {.plainText = [] { return false; }, .ignoredItemTypes = [] { return QSet<Clipnest::ItemType>(); }}};
     Clipnest::ClipboardManager writer{writerCollaborators()};
 
     ClipStore() { database.setup(false); }
@@ -93,8 +94,10 @@ struct Recorder
     ClipStore& clips;
     std::atomic_int finished = 0;
     bool canRecordScreen = true;
-    std::function<std::optional<QString>(const QImage&)> recognize = [](const QImage& image) {
-        return Clipnest::TextRecognition::recognizeText(image);
+    Clipnest::VisionService vision;
+    Clipnest::BarcodeService barcodes;
+    std::function<std::optional<QString>(const QImage&)> recognize = [this](const QImage& image) {
+        return Clipnest::TextRecognition::recognizeText(vision, barcodes, image);
     };
 
     CaptureTextManager::Collaborators collaborators(ScreenCaptureService& screen)

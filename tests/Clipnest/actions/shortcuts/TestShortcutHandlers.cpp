@@ -213,8 +213,7 @@ void TestShortcutHandlers::toggleSideWindowAndForcedPasteboardCheck()
     const auto pasteboard = Platform::X11Pasteboard::open();
     QVERIFY(pasteboard);
     Clipnest::DetectService detect(*pasteboard, {.plainText = [] { return false; },
-                                                 .ignoredItemTypes = [] { return QSet<Clipnest::ItemType>(); },
-                                                 .clearFormatting = {}});
+                                                 .ignoredItemTypes = [] { return QSet<Clipnest::ItemType>(); }});
     Clipnest::ClipboardManager::Collaborators pollParts;
     pollParts.pasteboard = pasteboard.get();
     pollParts.detectService = &detect;

@@ -2,8 +2,10 @@
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/DetectService.h"
 #include "Clipnest/enrichment/BookmarkService.h"
+#include "Clipnest/enrichment/CloudDriveService.h"
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/ItemMetaService.h"
+#include "Clipnest/enrichment/LinkService.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/TransformManager.h"
@@ -12,6 +14,7 @@
 #include "Platform/pasteboard/MemoryPasteboard.h"
 #include "Platform/script/Script.h"
 #include "Platform/store/Context.h"
+#include "Snugstore/Storage.h"
 #include "support/RecordingPasting.h"
 #include "support/TestDataFolder.h"
 
@@ -76,6 +79,7 @@ private slots:
     void rejectedChangeIsConsumed();
     void noItemsLeftStoresNothingButRecordsTheApp();
     void openPasteStackTakesTheCopy();
+    void plainTextModeRewritesTheClipboardAfterDetection();
     void copyWithoutAnApplicationIsKept();
     void closeCopiesAreEachCaptured();
     void copiesDuringAPauseStayOut();
@@ -112,6 +116,8 @@ private:
 
 void TestClipboardManager::init()
 {
+    // A case's own collaborators (paste stacks, rewrites) die with it.
+    m_collaborators = {};
     m_folder = std::make_unique<TestDataFolder>();
     Database::Options options;
     options.saveDelay = 10ms;
@@ -120,7 +126,7 @@ void TestClipboardManager::init()
     m_database->setup(false);
     m_pasteboard = std::make_unique<Platform::MemoryPasteboard>();
     m_detect = std::make_unique<DetectService>(
-        *m_pasteboard, DetectService::Collaborators{[] { return false; }, [] { return QSet<ItemType>(); }, {}});
+        *m_pasteboard, DetectService::Collaborators{[] { return false; }, [] { return QSet<ItemType>(); }});
     // Their stores lie in the temporary data folder.
     m_itemMeta = std::make_unique<ItemMetaService>();
     m_bookmarks = std::make_unique<BookmarkService>();
@@ -314,13 +320,33 @@ void TestClipboardManager::openPasteStackTakesTheCopy()
     PasteStackManager stacks(pasting, [] { return Preference::defaults(); }, {});
     stacks.setSelectedStack(stacks.stacks().first());
     stacks.setActive(true);
-    m_collaborators.pasteStacks = &stacks;
+    m_collaborators.pasteStacks = {
+        .isCollecting = [&stacks] { return stacks.isActive(); },
+        .add = [&stacks](QList<PasteStack::Item> entries) { stacks.addCopiedItems(std::move(entries)); }};
     copy({textItem(u"for the stack"_s)});
     QTRY_COMPARE(stacks.selectedStack()->items().size(), 1);
     QCOMPARE(stacks.selectedStack()->items().first().text, u"for the stack"_s);
     QCOMPARE(clips().size(), 0u);
     QCOMPARE(m_sounds.load(), 0);
     QVERIFY(m_recorded.isEmpty());
+}
+
+void TestClipboardManager::plainTextModeRewritesTheClipboardAfterDetection()
+{
+    m_detect = std::make_unique<DetectService>(
+        *m_pasteboard, DetectService::Collaborators{[] { return true; }, [] { return QSet<ItemType>(); }});
+    m_collaborators.detectService = m_detect.get();
+    QStringList rewritten;
+    m_collaborators.clearFormatting = [&rewritten](const QString& text) { rewritten << text; };
+
+    copy({PasteboardItem::withData({{PasteboardType::html(), "<b>bold</b>"}, {PasteboardType::string(), "bold"}})});
+    QCOMPARE(rewritten, QStringList{u"bold"_s});
+    QCOMPARE(clips().size(), 1u);
+    QCOMPARE(clips()[0].string, u"bold"_s);
+
+    // A plain copy has no formatting to take off.
+    copy({textItem(u"plain"_s)});
+    QCOMPARE(rewritten, QStringList{u"bold"_s});
 }
 
 void TestClipboardManager::copiesBecomeStackEntries_data()
@@ -543,7 +569,8 @@ void TestClipboardManager::copiedPictureIsDecodedForItsFileAndText()
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
 
-    ImageService images;
+    CloudDriveService cloud([] { return std::nullopt; });
+    ImageService images(LinkService::makeImagesStorage(), cloud, [] { return false; });
     m_collaborators.images = &images;
     m_collaborators.recognizesTextInImages = [] { return true; };
     m_collaborators.recognizeText = [](const QImage& image) -> std::optional<QString> {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/app/Program.h"
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/FrontmostService.h"
 #include "Clipnest/enrichment/BookmarkService.h"
@@ -64,14 +65,28 @@ private:
     std::unique_ptr<TestDataFolder> m_folder;
     ClipboardPeer m_peer;
     XtermPeer m_xterm;
+    std::unique_ptr<Program> m_program;
     std::unique_ptr<MenuBarManager> m_menuBar;
-    std::unique_ptr<ClipboardManager> m_manager;
+    ClipboardManager* m_manager = nullptr;
     QString m_storeFile;
 };
 
 void TestCopyRoad::initTestCase()
 {
     m_folder = std::make_unique<TestDataFolder>();
+    // The program's own copy road, up to the poll; the status item is this test's.
+    m_program = std::make_unique<Program>();
+    assemblePlatform(*m_program);
+    Database::Options options;
+    options.saveDelay = 50ms;
+    assembleModel(*m_program, std::move(options));
+    assembleEnrichment(*m_program);
+    assembleSettings(*m_program);
+    assembleWindows(*m_program);
+    assemblePaste(*m_program);
+    assembleCapture(*m_program);
+    m_manager = m_program->clipboard.get();
+
     // The user works in an xterm; xclip, which owns the clipboard, has no window of its own.
     QVERIFY(m_xterm.start());
     QVERIFY(m_xterm.activate());
@@ -82,19 +97,14 @@ void TestCopyRoad::initTestCase()
     Preference preference = Store::shared().preference();
     preference.setPreviewsLink(false); // no network here
     Store::shared().setPreference(preference);
-    Database::Options options;
-    options.saveDelay = 50ms;
-    Database::install(std::make_unique<Database>(std::move(options)));
     Database::shared().setup(false);
     m_storeFile = QDir(Platform::Paths::dataDir()).filePath(u"Clipnest2.sqlite"_s);
     FrontmostService::shared().start();
     QTRY_VERIFY(FrontmostService::shared().currentApplication().has_value());
 
     m_menuBar = std::make_unique<MenuBarManager>([] { return Store::shared().preference(); }, [] {});
+    MenuBarManager::install(m_menuBar.get());
     m_menuBar->update(Store::shared().preference());
-    ClipboardManager::Collaborators collaborators = ClipboardManager::sharedCollaborators();
-    collaborators.shakeStatusItem = [menuBar = m_menuBar.get()] { menuBar->shakeStatusItem(); };
-    m_manager = std::make_unique<ClipboardManager>(std::move(collaborators));
     m_manager->start();
     m_manager->tick(); // the first tick only takes the baseline, whenever the timer's first one comes
     m_manager->waitForQueue();

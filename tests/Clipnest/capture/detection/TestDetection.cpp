@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/actions/PlainTextService.h"
 #include "Clipnest/capture/DetectService.h"
 #include "Clipnest/capture/Detection.h"
 #include "Clipnest/capture/HtmlText.h"
-#include "Clipnest/capture/PlainTextService.h"
 #include "Clipnest/model/PlainTextSettings.h"
 #include "Platform/pasteboard/MemoryPasteboard.h"
 #include "Platform/pasteboard/PasteboardItem.h"
@@ -115,7 +115,6 @@ DetectService TestDetection::service()
     return DetectService(m_pasteboard, {
                                            .plainText = [this] { return m_plainText; },
                                            .ignoredItemTypes = [this] { return m_ignored; },
-                                           .clearFormatting = [this](const QString& text) { m_cleared << text; },
                                        });
 }
 
@@ -214,11 +213,12 @@ void TestDetection::plainTextModeTakesThePlainText()
     m_plainText = true;
     DetectService detector = service();
     const std::optional<Detection> rich = Detection::fromItem(
-        PasteboardItem::withData({{PasteboardType::rtf(), "{\\rtf1 hi}"}, {PasteboardType::string(), "hi"}}), detector);
+        PasteboardItem::withData({{PasteboardType::rtf(), "{\\rtf1 hi}"}, {PasteboardType::string(), "hi"}}), detector,
+        &m_cleared);
     QVERIFY(rich);
     QCOMPARE(describe(rich->content), u"text:hi"_s);
     const std::optional<Detection> withoutText =
-        Detection::fromItem(PasteboardItem::withData({{PasteboardType::html(), "<i>x</i>"}}), detector);
+        Detection::fromItem(PasteboardItem::withData({{PasteboardType::html(), "<i>x</i>"}}), detector, &m_cleared);
     QVERIFY(withoutText);
     QCOMPARE(describe(withoutText->content), u"text:"_s);
     QCOMPARE(m_cleared, (QStringList{u"hi"_s, QString()}));

@@ -74,7 +74,6 @@ void TestX11Detection::init()
                                                 DetectService::Collaborators{
                                                     .plainText = [] { return false; },
                                                     .ignoredItemTypes = [this] { return m_ignore->ignoreItemTypes(); },
-                                                    .clearFormatting = {},
                                                 });
     m_preference = Preference::defaults();
     m_peer = std::make_unique<ClipboardPeer>();

@@ -91,7 +91,7 @@ void TestItemsHolder::syncSwitchBurstReloadsOnce()
     QSignalSpy published(list.get(), &ItemsHolder::itemsChanged);
     for (int i = 0; i < 5; ++i) {
         Platform::NotificationCenter::defaultCenter().post(Database::didToggleSync);
-        QTest::qWait(150);
+        QTest::qWait(50);
     }
     QTRY_COMPARE(published.count(), 1);
     QTest::qWait(1200);
@@ -250,7 +250,7 @@ void TestItemsHolder::deletingEverythingReloadsOnceAfterTheLast()
     QVERIFY(list->loadingState().isLoading());
     QTest::qWait(1000);
     list->reloadAfterDeletingAll();
-    QTest::qWait(1500);
+    QTest::qWait(1300); // past the first one's two seconds, before the second one's
     QCOMPARE(published.count(), 0);
     QTRY_COMPARE(published.count(), 1);
     QVERIFY(!list->loadingState().isLoading());

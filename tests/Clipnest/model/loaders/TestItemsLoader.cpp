@@ -5,6 +5,7 @@
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemsLoader.h"
+#include "Clipnest/model/Store.h"
 #include "support/TestDataFolder.h"
 
 #include <QSignalSpy>
@@ -210,6 +211,9 @@ void TestItemsLoader::loadWithoutAStoreChangesNothing()
 
 void TestItemsLoader::richTextOfADeletedClipIsNone()
 {
+    // Deleting reads the trash setting from the installed settings store.
+    Store settings;
+    Store::install(&settings);
     Database database({});
     database.setup(false);
     CDClipboardItem stored = StoredClips::text(u"styled"_s);
@@ -222,6 +226,7 @@ void TestItemsLoader::richTextOfADeletedClipIsNone()
     const auto context = database.backgroundContext();
     context->performAndWait([&] { database.deleteClipboardItems({item}, *context, true); });
     QCOMPARE(RichTextService::data(database, item), std::nullopt);
+    Store::install(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestItemsLoader)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/app/Program.h"
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/FrontmostService.h"
 #include "Clipnest/model/CDClipboardItem.h"
@@ -46,6 +47,7 @@ private:
     bool workInXterm();
 
     std::unique_ptr<TestDataFolder> m_folder;
+    std::unique_ptr<Program> m_program;
     XtermPeer m_xterm;
 };
 
@@ -53,9 +55,17 @@ void TestPasteStacksOnX11::initTestCase()
 {
     m_folder = std::make_unique<TestDataFolder>();
     QVERIFY(m_xterm.start());
+    // The program's services up to the poll; each case builds its own poll and paste stacks over them.
+    m_program = std::make_unique<Program>();
+    assemblePlatform(*m_program);
     Database::Options options;
     options.saveDelay = 50ms;
-    Database::install(std::make_unique<Database>(std::move(options)));
+    assembleModel(*m_program, std::move(options));
+    assembleEnrichment(*m_program);
+    assembleSettings(*m_program);
+    assembleWindows(*m_program);
+    assemblePaste(*m_program);
+    assembleCapture(*m_program);
     Database::shared().setup(false);
     FrontmostService::shared().start();
 }
@@ -120,8 +130,10 @@ void TestPasteStacksOnX11::copiesWhileOpenArePastedInTheModesOrder()
     auto* window = static_cast<PasteStackWindow*>(manager.window());
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
-    ClipboardManager::Collaborators collaborators = ClipboardManager::sharedCollaborators();
-    collaborators.pasteStacks = &manager;
+    ClipboardManager::Collaborators collaborators = capturedCollaborators();
+    collaborators.pasteStacks = {
+        .isCollecting = [&manager] { return manager.isActive(); },
+        .add = [&manager](QList<PasteStack::Item> entries) { manager.addCopiedItems(std::move(entries)); }};
     collaborators.playSound = {};
     ClipboardManager poll(std::move(collaborators));
     QVERIFY(workInXterm());

@@ -15,7 +15,6 @@ class TestVersionsAndTables : public QObject
     Q_OBJECT
 
 private slots:
-    void parsesVersions_data();
     void parsesVersions();
     void findsTypicalCountries_data();
     void findsTypicalCountries();
@@ -23,23 +22,11 @@ private slots:
     void movesOnlyFromNotStartedToLoading();
 };
 
-void TestVersionsAndTables::parsesVersions_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<Version>("version");
-    QTest::newRow("three parts") << u"1.2.3"_s << Version(1, 2, 3);
-    QTest::newRow("one part") << u"2"_s << Version(2, 0, 0);
-    QTest::newRow("empty piece skipped") << u"1..4"_s << Version(1, 4, 0);
-    QTest::newRow("a suffix makes the piece 0") << u"1.2.3-beta"_s << Version(1, 2, 0);
-    QTest::newRow("empty text") << u""_s << Version(0, 0, 0);
-    QTest::newRow("fourth piece ignored") << u"1.2.3.4"_s << Version(1, 2, 3);
-}
-
 void TestVersionsAndTables::parsesVersions()
 {
-    QFETCH(QString, text);
-    QFETCH(Version, version);
-    QCOMPARE(Version(text), version);
+    // The parsing rules are the app version's, tested with it; a pre-release suffix voids its piece.
+    QCOMPARE(Version(u"1.2.3-beta"_s), Version(1, 2, 0));
+    QCOMPARE(Version(u"1.2.3"_s), Version(1, 2, 3));
 }
 
 void TestVersionsAndTables::findsTypicalCountries_data()

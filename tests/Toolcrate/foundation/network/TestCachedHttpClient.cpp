@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Toolcrate/foundation/CachedHttpClient.h"
 #include "support/LocalHttpServer.h"
+#include "support/Outcome.h"
 #include "support/TestDataFolder.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QTest>
-
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 using Toolcrate::HttpClient;
@@ -15,31 +14,6 @@ using Expiry = HttpClient::Cached::Expiry;
 
 namespace
 {
-
-/// Holds what one call handed back; completions arrive on the cache's queue.
-template <typename T> class Outcome
-{
-public:
-    void set(T value)
-    {
-        std::lock_guard lock(m_mutex);
-        m_value = std::move(value);
-    }
-    bool isSet() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_value.has_value();
-    }
-    T value() const
-    {
-        std::lock_guard lock(m_mutex);
-        return *m_value;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::optional<T> m_value;
-};
 
 struct Greeting
 {

@@ -1,42 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Toolcrate/foundation/HttpClient.h"
 #include "support/LocalHttpServer.h"
+#include "support/Outcome.h"
 
 #include <QJsonObject>
 #include <QTest>
-
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 using Toolcrate::HttpClient;
 
 namespace
 {
-
-/// Holds the outcome of one request; completions arrive on the client's network thread.
-template <typename T> class Outcome
-{
-public:
-    void set(T value)
-    {
-        std::lock_guard lock(m_mutex);
-        m_value = std::move(value);
-    }
-    bool isSet() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_value.has_value();
-    }
-    T value() const
-    {
-        std::lock_guard lock(m_mutex);
-        return *m_value;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::optional<T> m_value;
-};
 
 using SendOutcome = Outcome<tl::expected<HttpClient::Response, HttpClient::Error>>;
 

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/actions/CaptureTextManager.h"
+#include "Clipnest/actions/GlobalActionService.h"
+#include "Clipnest/actions/ShortcutHandlers.h"
+#include "Clipnest/actions/UpdateService.h"
+#include "Clipnest/app/Program.h"
+#include "Clipnest/enrichment/TextRecognition.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/paste/PasteStackManager.h"
+#include "Clipnest/settings/WindowPresenter.h"
+#include "Clipnest/statusitem/StatusMenu.h"
+#include "Clipnest/windows/CompactManager.h"
+#include "Platform/base/NotificationCenter.h"
+#include "Platform/screencapture/ScreenCaptureService.h"
+
+namespace Clipnest
+{
+
+void assembleActions(Program& program)
+{
+    UpdateService::install(std::make_unique<UpdateService>());
+    program.captureText = std::make_unique<CaptureTextManager>(CaptureTextManager::Collaborators{
+        .canRecordScreen = &Platform::ScreenCaptureService::canRecordScreen,
+        .requestScreenCapture = [&presenter = *program.presenter] { presenter.requestScreenCapture(); },
+        .hideSideWindow = [&compact = *program.compact] { compact.hide(true); },
+        .captureRegion = [&screenCapture = *program.screenCapture](
+                             CaptureTextManager::PictureDone done) { screenCapture.capture(std::move(done)); },
+        .recognizeText = [](const QImage& image) { return TextRecognition::recognizeText(image); },
+        .writeText = &CaptureTextManager::writeToClipboard,
+        .addItem = [&clipboard = *program.clipboard](const QString& text) { clipboard.addItem(std::nullopt, text); },
+    });
+    program.globalAction = std::make_unique<GlobalActionService>(
+        *program.store, GlobalActionService::Collaborators{
+                            .pasteNextFromStack = [&stacks = *program.pasteStacks] { stacks.pasteNext(); },
+                            .actOnSideWindowSelection = {},
+                        });
+    // Actions left unset belong to windows and services that are not part of the program yet.
+    program.shortcutHandlers = std::make_unique<ShortcutHandlers>(
+        *program.shortcuts, Platform::NotificationCenter::defaultCenter(), *program.store,
+        ShortcutHandlers::Actions{
+            .showMainWindow = {},
+            .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
+            .runGlobalAction = [&globalAction = *program.globalAction] { globalAction.run(); },
+            .readClipboard = [&clipboard = *program.clipboard] { clipboard.tick(); },
+            .setShowsSideWindow = [&compact = *program.compact](bool shows) { compact.setShowsSideWindow(shows); },
+            .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
+        });
+}
+
+} // namespace Clipnest

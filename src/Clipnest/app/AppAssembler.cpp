@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/actions/GlobalShortcuts.h"
+#include "Clipnest/actions/ShortcutHandlers.h"
+#include "Clipnest/app/AppDelegate.h"
+#include "Clipnest/app/AskToQuitService.h"
+#include "Clipnest/app/ExchangeAssembler.h"
+#include "Clipnest/app/FixQuitService.h"
+#include "Clipnest/app/Program.h"
+#include "Clipnest/app/SessionMonitor.h"
+#include "Clipnest/app/SingleInstance.h"
+#include "Clipnest/capture/FrontmostService.h"
+#include "Clipnest/enrichment/CloudDriveService.h"
+#include "Clipnest/enrichment/HostService.h"
+#include "Clipnest/model/AppLoader.h"
+#include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/model/KeepHistoryService.h"
+#include "Clipnest/model/PreferenceManager.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/model/TransformManager.h"
+#include "Clipnest/model/TransformService.h"
+#include "Clipnest/statusitem/MenuBarManager.h"
+#include "Clipnest/statusitem/StatusMenu.h"
+#include "Clipnest/windows/CompactManager.h"
+#include "Platform/base/NotificationCenter.h"
+#include "Platform/base/SignalWatcher.h"
+#include "Platform/events/GlobalShortcutService.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace Clipnest
+{
+
+namespace
+{
+
+bool hasVisibleWindows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    // An open menu is no window the user could go back to.
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* window) {
+        return window->isVisible() && !qobject_cast<const QMenu*>(window);
+    });
+}
+
+} // namespace
+
+void assembleApp(Program& program, SingleInstance& single)
+{
+    program.fixQuit = std::make_unique<FixQuitService>(*program.workspaceNotifications);
+    program.session = std::make_unique<SessionMonitor>(*program.workspaceNotifications, QDBusConnection::systemBus());
+    MenuBarManager& menuBar = *program.menuBar;
+    ClipboardManager& clipboard = *program.clipboard;
+    program.delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
+        .store = *program.store,
+        .preferences = *program.preferences,
+        .compact = *program.compact,
+        .fixQuit = *program.fixQuit,
+        .database = Database::shared(),
+        .notifications = Platform::NotificationCenter::defaultCenter(),
+        .askToQuit = AskToQuitService::ask,
+        .powerOffNotifications = {SessionMonitor::willPowerOff, SessionMonitor::willSleep,
+                                  SessionMonitor::sessionDidResignActive},
+        .registerShortcuts = [&handlers = *program.shortcutHandlers] { handlers.registerShortcuts(); },
+        .hasSideWindowShortcut =
+            [&shortcuts = *program.shortcuts] { return shortcuts.hasCombination(GlobalShortcuts::toggleSideWindow()); },
+        .updateStatusItem = [&menuBar](const Preference& preference) { menuBar.update(preference); },
+        // An icon with no tray to show it reaches no one.
+        .statusItemVisible =
+            [&menuBar] {
+                return menuBar.statusItem() && menuBar.statusItem()->isVisible() &&
+                       QSystemTrayIcon::isSystemTrayAvailable();
+            },
+        .setCapturing =
+            [&clipboard](bool capturing) {
+                if (capturing)
+                    clipboard.start();
+                else
+                    clipboard.stop();
+            },
+        .waitForCapture = [&clipboard] { clipboard.waitForQueue(); },
+        .refreshHost = [] { HostService::shared().refresh(); },
+        .launchTasks = {[&keepHistory = *program.keepHistory] { keepHistory.check(); },
+                        [] { CloudDriveService::shared().setup(); }},
+        .startFrontmost = [] { FrontmostService::shared().start(); },
+        .loadContainer =
+            [&appLoader = *program.appLoader,
+             &folderLoader = *program.folderLoader](const std::shared_ptr<Platform::Context>& context) {
+                appLoader.load(context);
+                folderLoader.load(context);
+            },
+    });
+    // The entries go in once, before the first icon is made; removing an icon leaves them for the next.
+    program.statusMenu->fill();
+
+    QObject::connect(&single, &SingleInstance::activated, program.delegate.get(),
+                     [&delegate = *program.delegate] { delegate.applicationShouldHandleReopen(hasVisibleWindows()); });
+
+    // A termination signal is the system ending the program: it saves and leaves cleanly, past the gate.
+    program.signalWatcher = std::make_unique<Platform::SignalWatcher>();
+    QObject::connect(program.signalWatcher.get(), &Platform::SignalWatcher::terminationRequested, qApp,
+                     [] { QCoreApplication::exit(0); });
+}
+
+void assembleExchange(Program& program)
+{
+    program.exchange = std::make_unique<ExchangeAssembler>(ExchangeAssembler::Services{
+        .store = *program.store,
+        .preferences = *program.preferences,
+        .transforms = *program.transforms,
+        .transformService = *program.transformService,
+        .clipboard = *program.clipboard,
+        .openApp = [&delegate = *program.delegate] { delegate.applicationShouldHandleReopen(hasVisibleWindows()); },
+    });
+    QObject::connect(program.delegate.get(), &AppDelegate::didFinishLaunching, program.delegate.get(),
+                     [&exchange = *program.exchange] { exchange.serve(); });
+}
+
+} // namespace Clipnest

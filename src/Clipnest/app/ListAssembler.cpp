@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/app/Program.h"
+#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/windows/CompactManager.h"
+
+namespace Clipnest
+{
+
+void assembleList(Program& program)
+{
+    // The side window's list state lives as long as the program; the side window shows it. Its selection is
+    // where new clips are filed, and it reloads on sync switches and resets when the side window hides.
+    program.sideList = std::make_unique<ItemsHolder>(ItemsHolder::Place::compact, Database::shared(),
+                                                     [&store = *program.store] { return store.preference(); });
+    program.sideList->compactState().setWriteThrough(
+        [&compact = *program.compact](const ItemsHolder::Compact::Selection& selection) {
+            compact.setSelection(selection);
+        });
+    QObject::connect(program.compact.get(), &CompactManager::showsSideWindowChanged, program.sideList.get(),
+                     [&sideList = *program.sideList](bool shows) {
+                         if (!shows)
+                             sideList.closeWindow();
+                     });
+}
+
+} // namespace Clipnest

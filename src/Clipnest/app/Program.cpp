@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Program.h"
+
+#include "Clipnest/actions/CaptureTextManager.h"
+#include "Clipnest/actions/GlobalActionService.h"
+#include "Clipnest/actions/ShortcutHandlers.h"
+#include "Clipnest/app/AppDelegate.h"
+#include "Clipnest/app/ExchangeAssembler.h"
+#include "Clipnest/app/FixQuitService.h"
+#include "Clipnest/app/SessionMonitor.h"
+#include "Clipnest/capture/FrontmostService.h"
+#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/AppLoader.h"
+#include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/model/KeepHistoryService.h"
+#include "Clipnest/model/PreferenceManager.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/model/TransformManager.h"
+#include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/ClipPasting.h"
+#include "Clipnest/paste/CopyService.h"
+#include "Clipnest/paste/PasteService.h"
+#include "Clipnest/paste/PasteStackManager.h"
+#include "Clipnest/settings/WindowPresenter.h"
+#include "Clipnest/statusitem/MenuBarManager.h"
+#include "Clipnest/statusitem/StatusMenu.h"
+#include "Clipnest/windows/CompactManager.h"
+#include "Platform/base/NotificationCenter.h"
+#include "Platform/base/SignalWatcher.h"
+#include "Platform/events/GlobalShortcutService.h"
+#include "Platform/events/SyntheticKeyboard.h"
+#include "Platform/screencapture/ScreenCaptureService.h"
+#include "Platform/workspace/Workspace.h"
+#include "Toolcrate/interface/MenuHandler.h"
+
+namespace Clipnest
+{
+
+Program::Program() = default;
+Program::~Program() = default;
+
+} // namespace Clipnest

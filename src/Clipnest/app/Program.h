@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/capture/ClipboardManager.h"
+#include "Clipnest/model/Database.h"
+#include "Platform/base/NotificationCenter.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace Platform
+{
+class GlobalShortcutService;
+class ScreenCaptureService;
+class SignalWatcher;
+class SyntheticKeyboard;
+class Workspace;
+} // namespace Platform
+
+namespace Toolcrate
+{
+class MenuHandler;
+}
+
+namespace Clipnest
+{
+
+class AppDelegate;
+class AppLoader;
+class CaptureTextManager;
+class ClipPasting;
+class CompactManager;
+class CopyService;
+class ExchangeAssembler;
+class FixQuitService;
+class FolderLoader;
+class FrontmostService;
+class GlobalActionService;
+class ItemsHolder;
+class KeepHistoryService;
+class MenuBarManager;
+class PasteService;
+class PasteStackManager;
+class PreferenceManager;
+class SessionMonitor;
+class ShortcutHandlers;
+class SingleInstance;
+class StatusMenu;
+class Store;
+class TransformManager;
+class TransformService;
+class WindowPresenter;
+
+/// The composition root's objects. Each module's assembler fills its part, in the order `main()` calls them;
+/// members are declared in that order, so they go in reverse. Services that work queued on other threads may
+/// reach are not kept here: they are installed for good and live until the process ends.
+struct Program
+{
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Platform
+    std::unique_ptr<Platform::NotificationCenter> workspaceNotifications;
+    std::unique_ptr<Platform::Workspace> workspace;
+    std::unique_ptr<Platform::SyntheticKeyboard> keyboard;
+    std::unique_ptr<Platform::GlobalShortcutService> shortcuts;
+    std::unique_ptr<Platform::ScreenCaptureService> screenCapture;
+    // model
+    std::unique_ptr<Store> store;
+    std::unique_ptr<TransformService> transformService;
+    std::unique_ptr<TransformManager> transforms;
+    std::unique_ptr<PreferenceManager> preferences;
+    std::unique_ptr<QSettings> standardDefaults;
+    std::unique_ptr<AppLoader> appLoader;
+    std::unique_ptr<FolderLoader> folderLoader;
+    std::unique_ptr<KeepHistoryService> keepHistory;
+    // settings and windows
+    std::unique_ptr<WindowPresenter> presenter;
+    std::unique_ptr<CompactManager> compact;
+    // list
+    std::unique_ptr<ItemsHolder> sideList;
+    // paste
+    std::unique_ptr<CopyService> copyService;
+    std::unique_ptr<PasteService> pasteService;
+    std::unique_ptr<ClipPasting> stackPasting;
+    std::unique_ptr<PasteStackManager> pasteStacks;
+    // capture
+    std::unique_ptr<FrontmostService> frontmost;
+    std::unique_ptr<ClipboardManager> clipboard;
+    // actions
+    std::unique_ptr<CaptureTextManager> captureText;
+    std::unique_ptr<GlobalActionService> globalAction;
+    std::unique_ptr<ShortcutHandlers> shortcutHandlers;
+    // statusitem
+    std::unique_ptr<MenuBarManager> menuBar;
+    Platform::NotificationCenter::Observation storeErrors;
+    std::unique_ptr<Toolcrate::MenuHandler> statusMenuHandler;
+    std::unique_ptr<StatusMenu> statusMenu;
+    // app
+    std::unique_ptr<FixQuitService> fixQuit;
+    std::unique_ptr<SessionMonitor> session;
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<Platform::SignalWatcher> signalWatcher;
+    // exchange
+    std::unique_ptr<ExchangeAssembler> exchange;
+};
+
+// One assembler per module; `main()` calls them in this order.
+void assemblePlatform(Program& program);
+void assembleToolcrate(Program& program);
+void assembleModel(Program& program, Database::Options databaseOptions = {});
+void assembleEnrichment(Program& program);
+void assembleSettings(Program& program);
+void assembleWindows(Program& program);
+void assembleList(Program& program);
+void assemblePaste(Program& program);
+void assembleCapture(Program& program);
+void assembleActions(Program& program);
+void assembleStatusItem(Program& program);
+void assembleApp(Program& program, SingleInstance& single);
+void assembleExchange(Program& program);
+
+/// The copy road's collaborators over the installed services: the pasteboard, detection, the store, the capture
+/// rules, the copy sound and enrichment. The paste stacks, the source-application list, the status item and the
+/// side window's collection are the caller's.
+ClipboardManager::Collaborators capturedCollaborators();
+
+} // namespace Clipnest

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/actions/CaptureTextManager.h"
+#include "Clipnest/app/AppDelegate.h"
+#include "Clipnest/app/Program.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/statusitem/MenuBarManager.h"
+#include "Clipnest/statusitem/StatusMenu.h"
+#include "Clipnest/windows/CompactManager.h"
+#include "Platform/base/DispatchQueue.h"
+#include "Toolcrate/interface/MenuHandler.h"
+
+#include <QDesktopServices>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+void assembleStatusItem(Program& program)
+{
+    program.menuBar = std::make_unique<MenuBarManager>(
+        [&store = *program.store] { return store.preference(); },
+        [&compact = *program.compact] { compact.setShowsSideWindow(!compact.showsSideWindow()); });
+    MenuBarManager::install(program.menuBar.get());
+    // A store that cannot be used reaches the user through the icon (the log has it too).
+    program.storeErrors = Platform::NotificationCenter::defaultCenter().addObserver(
+        Database::didFailToOpenStore, &Platform::DispatchQueue::main(),
+        [&menuBar = *program.menuBar](const Platform::Notification& error) {
+            menuBar.showMessage(error.userInfo.value(u"message"_s).toString());
+        });
+    program.statusMenuHandler = std::make_unique<Toolcrate::MenuHandler>(*program.menuBar->menu());
+    program.statusMenu = std::make_unique<StatusMenu>(
+        *program.statusMenuHandler, *program.store,
+        StatusMenu::Actions{
+            .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
+            .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
+            .openSettings = {},
+            .showMainWindow = {},
+            // The delegate is assembled after the menu; quitting reaches it through the program.
+            .quit = [&program] { program.delegate->terminate(); },
+            .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
+            .updatePauseItem = [&menuBar = *program.menuBar] { menuBar.updatePauseItem(); },
+        });
+}
+
+} // namespace Clipnest

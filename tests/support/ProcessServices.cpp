@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Linked into every test and benchmark program: the process-wide notification center, which the program's
+// platform assembler installs, so that the stores, caches and the database have it to post to wherever a test
+// builds them. Every other service a test needs it builds and installs itself.
+#include "Platform/base/NotificationCenter.h"
+
+namespace
+{
+
+const bool notificationCenterInstalled = [] {
+    Platform::NotificationCenter::install(std::make_unique<Platform::NotificationCenter>());
+    return true;
+}();
+
+} // namespace

@@ -29,6 +29,7 @@ namespace Clipnest
 class AppDelegate;
 class AppLoader;
 class CaptureTextManager;
+class ClipJobs;
 class ClipPasting;
 class CompactManager;
 class CopyService;
@@ -44,6 +45,7 @@ class PasteService;
 class PasteStackManager;
 class PreferenceManager;
 class SessionMonitor;
+class SettingsManager;
 class ShortcutHandlers;
 class SingleInstance;
 class StatusMenu;
@@ -79,6 +81,7 @@ struct Program
     std::unique_ptr<KeepHistoryService> keepHistory;
     // settings and windows
     std::unique_ptr<WindowPresenter> presenter;
+    std::unique_ptr<SettingsManager> settings;
     std::unique_ptr<CompactManager> compact;
     // list
     std::unique_ptr<ItemsHolder> sideList;
@@ -86,6 +89,7 @@ struct Program
     std::unique_ptr<CopyService> copyService;
     std::unique_ptr<PasteService> pasteService;
     std::unique_ptr<ClipPasting> stackPasting;
+    std::unique_ptr<ClipJobs> clipJobs;
     std::unique_ptr<PasteStackManager> pasteStacks;
     // capture
     std::unique_ptr<FrontmostService> frontmost;

@@ -2,7 +2,9 @@
 #include "Clipnest/app/Program.h"
 #include "Clipnest/list/ClipPictures.h"
 #include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/SideWindowView.h"
@@ -20,6 +22,9 @@ void assembleList(Program& program)
         [&compact = *program.compact](const ItemsHolder::Compact::Selection& selection) {
             compact.setSelection(selection);
         });
+    program.sideList->setHideSideWindow([&compact = *program.compact](bool force) { compact.hide(force); });
+    program.sideList->setOpenSettings([&settings = *program.settings] { settings.open(Route::settingsGeneral); });
+    program.sideList->setFolders([&folders = *program.folderLoader] { return folders.folders(); });
     QObject::connect(program.compact.get(), &CompactManager::showsSideWindowChanged, program.sideList.get(),
                      [&sideList = *program.sideList](bool shows) {
                          if (!shows)

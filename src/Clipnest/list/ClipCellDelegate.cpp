@@ -130,7 +130,7 @@ void paintOther(const Cell& cell, const ItemContent::Other& other)
     }
     QRect rect(0, 0, 60, 60);
     rect.moveCenter(cell.content.center());
-    drawSymbol(cell.painter, u"cylinder.split.1x2"_s, rect, cell.secondary);
+    drawSymbol(cell.painter, u"cylinder.fill"_s, rect, cell.secondary);
 }
 
 /// A picture above one or two lines of secondary text (link and file cells), or the lines alone in the
@@ -193,7 +193,8 @@ void paintContent(const Cell& cell)
         else
             drawPicture(cell.painter, image, cell.content, 8);
     } else if (const auto* file = std::get_if<ItemContent::File>(&payload))
-        paintPictureWithLines(cell, u"doc"_s, fileName(file->url), file->url.adjusted(QUrl::RemoveFilename).path());
+        paintPictureWithLines(cell, u"doc.fill"_s, fileName(file->url),
+                              file->url.adjusted(QUrl::RemoveFilename).path());
     else if (const auto* files = std::get_if<ItemContent::MultipleFiles>(&payload)) {
         QStringList names;
         for (const QUrl& url : files->urls)

@@ -355,5 +355,81 @@
         <source>Choose the clip again: it is pasted where you were.</source>
         <translation>Choose the clip again: it is pasted where you were.</translation>
     </message>
+    <message id="settingsGeneral">
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message id="settingsHotEdge">
+        <source>Hot Edge</source>
+        <translation>Hot Edge</translation>
+    </message>
+    <message id="settingsQuickMode">
+        <source>Quick Mode</source>
+        <translation>Quick Mode</translation>
+    </message>
+    <message id="settingsQueue">
+        <source>Paste Stack</source>
+        <translation>Paste Stack</translation>
+    </message>
+    <message id="settingsAllow">
+        <source>Allowed Apps</source>
+        <translation>Allowed Apps</translation>
+    </message>
+    <message id="settingsIgnore">
+        <source>Ignored Apps</source>
+        <translation>Ignored Apps</translation>
+    </message>
+    <message id="settingsFolders">
+        <source>Collections</source>
+        <translation>Collections</translation>
+    </message>
+    <message id="settingsSync">
+        <source>Sync</source>
+        <translation>Sync</translation>
+    </message>
+    <message id="settingsTransforms">
+        <source>Transforms</source>
+        <translation>Transforms</translation>
+    </message>
+    <message id="settingsShortcuts">
+        <source>Shortcuts</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message id="settingsSupport">
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message id="settingsPlainText">
+        <source>Plain Text</source>
+        <translation>Plain Text</translation>
+    </message>
+    <message id="settingsImport">
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message id="settingsExport">
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message id="settingsPermissions">
+        <source>Permissions</source>
+        <translation>Permissions</translation>
+    </message>
+    <message id="files">
+        <source>files</source>
+        <translation>files</translation>
+    </message>
+    <message id="characters">
+        <source>characters</source>
+        <translation>characters</translation>
+    </message>
+    <message id="clipInfo.characters">
+        <source>characters</source>
+        <translation>characters</translation>
+    </message>
+    <message id="clipInfo.lines">
+        <source>lines</source>
+        <translation>lines</translation>
+    </message>
 </context>
 </TS>

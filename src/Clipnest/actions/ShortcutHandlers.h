@@ -31,7 +31,7 @@ class ShortcutHandlers : public QObject
     Q_OBJECT
 
 public:
-    /// The operations of the other subsystems that the shortcuts run. Each runs on the main queue; one left
+    /// The operations of the other modules that the shortcuts run. Each runs on the main queue; one left
     /// unset leaves its shortcut without effect.
     struct Actions
     {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/actions/PlainTextService.h"
 #include "Clipnest/app/Program.h"
 #include "Clipnest/capture/DetectService.h"
 #include "Clipnest/capture/FrontmostService.h"
 #include "Clipnest/capture/IgnoreSettings.h"
-#include "Clipnest/capture/PlainTextService.h"
 #include "Clipnest/capture/RuleChecker.h"
 #include "Clipnest/capture/SoundPlayer.h"
 #include "Clipnest/capture/UrlFiles.h"

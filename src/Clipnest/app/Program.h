@@ -44,6 +44,7 @@ class PasteService;
 class PasteStackManager;
 class PreferenceManager;
 class SessionMonitor;
+class SettingsManager;
 class ShortcutHandlers;
 class SingleInstance;
 class StatusMenu;
@@ -79,6 +80,7 @@ struct Program
     std::unique_ptr<KeepHistoryService> keepHistory;
     // settings and windows
     std::unique_ptr<WindowPresenter> presenter;
+    std::unique_ptr<SettingsManager> settings;
     std::unique_ptr<CompactManager> compact;
     // list
     std::unique_ptr<ItemsHolder> sideList;

@@ -3,6 +3,7 @@
 #include "Clipnest/app/AppDelegate.h"
 #include "Clipnest/app/Program.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/statusitem/MenuBarManager.h"
 #include "Clipnest/statusitem/StatusMenu.h"
 #include "Clipnest/windows/CompactManager.h"
@@ -34,7 +35,7 @@ void assembleStatusItem(Program& program)
         StatusMenu::Actions{
             .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
             .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
-            .openSettings = {},
+            .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },
             .showMainWindow = {},
             // The delegate is assembled after the menu; quitting reaches it through the program.
             .quit = [&program] { program.delegate->terminate(); },

@@ -13,8 +13,12 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace Platform
+namespace Clipnest
 {
+
+using Platform::GlobalShortcutService;
+using Platform::ShortcutError;
+using Platform::ShortcutName;
 
 namespace
 {
@@ -182,4 +186,4 @@ void ShortcutRecorder::focusOutEvent(QFocusEvent* event)
     QWidget::focusOutEvent(event);
 }
 
-} // namespace Platform
+} // namespace Clipnest

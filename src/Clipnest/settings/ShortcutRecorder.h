@@ -11,8 +11,11 @@ class QToolButton;
 
 namespace Platform
 {
-
 class GlobalShortcutService;
+}
+
+namespace Clipnest
+{
 
 /// The control that records, shows and clears the combination of one shortcut name. A click starts
 /// recording: the next combination typed with Ctrl, Alt or Super (or a function key alone) is handed to
@@ -24,7 +27,8 @@ class ShortcutRecorder : public QWidget
     Q_OBJECT
 
 public:
-    ShortcutRecorder(GlobalShortcutService& shortcuts, ShortcutName name, QWidget* parent = nullptr);
+    ShortcutRecorder(Platform::GlobalShortcutService& shortcuts, Platform::ShortcutName name,
+                     QWidget* parent = nullptr);
 
     bool isRecording() const { return m_recording; }
     /// The reason the last combination was refused; empty after a success.
@@ -44,12 +48,12 @@ private:
     void record(QKeyCombination combination);
     void showCombination();
 
-    GlobalShortcutService& m_shortcuts;
-    const ShortcutName m_name;
+    Platform::GlobalShortcutService& m_shortcuts;
+    const Platform::ShortcutName m_name;
     QPushButton* m_field = nullptr;
     QToolButton* m_clearButton = nullptr;
     QLabel* m_refusal = nullptr;
     bool m_recording = false;
 };
 
-} // namespace Platform
+} // namespace Clipnest

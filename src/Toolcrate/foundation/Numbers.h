@@ -8,22 +8,12 @@
 #include <QVariantMap>
 
 #include <cstdint>
-#include <decimal/decimal>
 #include <optional>
 
-/// Number texts and conversions, decimal arithmetic and dotted-path lookups in nested values. Pure; any thread.
-/// Decimal arithmetic is the C++ library's (ISO/IEC TR 24733, 34 digits): its operators are used as they are, and
-/// dividing by zero gives an infinity rather than a fault.
+/// Number texts and conversions, and dotted-path lookups in nested values (decimal arithmetic: Decimal.h).
+/// Pure; any thread.
 namespace Toolcrate::Numbers
 {
-
-using Decimal = std::decimal::decimal128;
-
-/// The decimal of significand × 10^exponent, so 0.1 is exactly `decimal(1, -1)`.
-inline Decimal decimal(long long significand, int exponent = 0)
-{
-    return std::decimal::make_decimal128(significand, exponent);
-}
 
 /// The integer in the user's number format, without group separators.
 QString formattedText(qint64 value);

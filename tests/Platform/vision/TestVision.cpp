@@ -1,34 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "QrImage.h"
-
 #include "Platform/vision/BarcodeReader.h"
 #include "Platform/vision/TextRecognizer.h"
+#include "support/Pictures.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace
-{
-
-/// Black lines of large type on white, or on a transparent ground when `isTransparent`.
-QImage textImage(const QStringList& lines, bool isTransparent = false)
-{
-    QImage image(900, 110 * lines.size() + 40, QImage::Format_ARGB32);
-    image.fill(isTransparent ? Qt::transparent : Qt::white);
-    QPainter painter(&image);
-    QFont font(u"DejaVu Sans"_s);
-    font.setPixelSize(56);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    for (int i = 0; i < lines.size(); ++i)
-        painter.drawText(30, 90 + 110 * i, lines[i]);
-    return image;
-}
-
-} // namespace
 
 class TestVision : public QObject
 {

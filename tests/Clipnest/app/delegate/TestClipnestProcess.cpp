@@ -132,11 +132,15 @@ private slots:
     void rightClickShowsTheStatusMenu();
     void captureShortcutOpensTheRegionPicker();
     void pauseDimsTheIcon();
+    void settingsEntryOpensTheSettingsWindow();
     void secondLaunchReachesTheRunningProgram();
     void terminationSavesAndEndsCleanly();
     void cleanupTestCase();
 
 private:
+    QString openStatusMenu();
+    QString windowAtLeast(const QSize& size);
+
     QTemporaryDir m_root;
     std::unique_ptr<QProcess> m_program;
     XtermPeer m_xterm;
@@ -184,21 +188,29 @@ void TestClipnestProcess::copyIsCaptured()
     QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root.path()), QStringList{u"copied while capturing"_s}, 20000);
 }
 
-void TestClipnestProcess::rightClickShowsTheStatusMenu()
+/// Opens the status menu with a right click on the icon; its window, or empty when none came up.
+QString TestClipnestProcess::openStatusMenu()
 {
-    QVERIFY(!m_icon.isEmpty());
     XUser::movePointer(m_iconPlace.center());
     XUser::xdotool({u"click"_s, u"3"_s});
     QString menu;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const QString& window : visibleWindows()) {
-                if (window != m_icon && geometry(window).height() > 100)
-                    menu = window;
-            }
-            return !menu.isEmpty();
-        }(),
-        10000);
+    const auto find = [&] {
+        for (const QString& window : visibleWindows()) {
+            if (window != m_icon && geometry(window).height() > 100)
+                menu = window;
+        }
+        return !menu.isEmpty();
+    };
+    if (!QTest::qWaitFor(find, 10000))
+        return QString();
+    return menu;
+}
+
+void TestClipnestProcess::rightClickShowsTheStatusMenu()
+{
+    QVERIFY(!m_icon.isEmpty());
+    const QString menu = openStatusMenu();
+    QVERIFY(!menu.isEmpty());
     // Seven entries and three separators.
     const QRect place = geometry(menu);
     QVERIFY(place.height() > 7 * 16);
@@ -237,6 +249,34 @@ void TestClipnestProcess::pauseDimsTheIcon()
     // A paused program captures nothing; the termination below saves whatever it would have kept.
     QVERIFY(m_peer.offer({}, "copied while paused"));
     QTest::qWait(1500);
+}
+
+/// The top-level window of the program titled "Clipnest" that is at least `size`; empty when none is shown.
+QString TestClipnestProcess::windowAtLeast(const QSize& size)
+{
+    for (const QString& window : visibleWindows()) {
+        const QRect place = geometry(window);
+        if (place.width() >= size.width() && place.height() >= size.height() &&
+            run(u"xdotool"_s, {u"getwindowname"_s, window}).trimmed() == u"Clipnest"_s)
+            return window;
+    }
+    return QString();
+}
+
+void TestClipnestProcess::settingsEntryOpensTheSettingsWindow()
+{
+    QVERIFY(windowAtLeast({700, 700}).isEmpty());
+    const QString menu = openStatusMenu();
+    QVERIFY(!menu.isEmpty());
+    // Pause, the paste stack, text capture, about, then settings.
+    for (int step = 0; step < 5; ++step)
+        XUser::xdotool({u"key"_s, u"Down"_s});
+    XUser::xdotool({u"key"_s, u"Return"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(!windowAtLeast({700, 700}).isEmpty(), 10000);
+    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"settings-window.png"_s);
+    QTest::qWait(300);
+    QVERIFY(!screenshot(shot).isNull());
+    qInfo("settings window screenshot: %s", qPrintable(shot));
 }
 
 void TestClipnestProcess::secondLaunchReachesTheRunningProgram()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/actions/PlainTextService.h"
 #include "Clipnest/capture/DetectService.h"
 #include "Clipnest/capture/Detection.h"
 #include "Clipnest/capture/HtmlText.h"
-#include "Clipnest/capture/PlainTextService.h"
 #include "Clipnest/model/PlainTextSettings.h"
 #include "Platform/pasteboard/MemoryPasteboard.h"
 #include "Platform/pasteboard/PasteboardItem.h"

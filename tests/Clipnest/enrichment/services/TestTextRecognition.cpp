@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "QrImage.h"
-
 #include "Clipnest/enrichment/BarcodeService.h"
 #include "Clipnest/enrichment/TextRecognition.h"
 #include "Clipnest/enrichment/VisionService.h"
+#include "support/Pictures.h"
 
 #include <QFont>
 #include <QPainter>
@@ -15,25 +14,6 @@
 using namespace Qt::StringLiterals;
 using Clipnest::BarcodeService;
 using Clipnest::VisionService;
-
-namespace
-{
-
-QImage textImage(const QStringList& lines)
-{
-    QImage image(900, 110 * lines.size() + 40, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QFont font(u"DejaVu Sans"_s);
-    font.setPixelSize(56);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    for (int i = 0; i < lines.size(); ++i)
-        painter.drawText(30, 90 + 110 * i, lines[i]);
-    return image;
-}
-
-} // namespace
 
 class TestTextRecognition : public QObject
 {

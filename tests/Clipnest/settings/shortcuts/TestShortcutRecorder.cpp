@@ -9,9 +9,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace XUser;
+using Clipnest::ShortcutRecorder;
 using Platform::GlobalShortcutService;
 using Platform::ShortcutName;
-using Platform::ShortcutRecorder;
 
 class TestShortcutRecorder : public QObject
 {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Toolcrate/foundation/Decimal.h"
 #include "Toolcrate/foundation/Numbers.h"
 
 #include <QTest>

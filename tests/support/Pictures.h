@@ -1,11 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QString>
+#include <QStringList>
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
+
+// Pictures the text recognition and barcode tests read.
+
+/// Black lines of large type on white, or on a transparent ground when `isTransparent`.
+inline QImage textImage(const QStringList& lines, bool isTransparent = false)
+{
+    QImage image(900, 110 * lines.size() + 40, QImage::Format_ARGB32);
+    image.fill(isTransparent ? Qt::transparent : Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(56);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(30, 90 + 110 * i, lines[i]);
+    return image;
+}
 
 /// A QR code of `text` drawn by ZXing's own writer, `side` pixels square, black on white.
 inline QImage qrImage(const QString& text, int side)

@@ -1,0 +1,380 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClipCellDelegate.h"
+
+#include "Clipnest/enrichment/DateText.h"
+#include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/TextElider.h"
+#include "Toolcrate/interface/Color.h"
+#include "Toolcrate/interface/Symbol.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+namespace
+{
+
+using namespace LayoutMetrics;
+namespace Color = Toolcrate::Color;
+
+/// Everything a kind's painter needs about one cell.
+struct Cell
+{
+    QPainter& painter;
+    const QStyleOptionViewItem& option;
+    const ClipboardItem& item;
+    const QModelIndex& index;
+    ListDisplay display;
+    QRect content;
+    QColor text;
+    QColor secondary;
+};
+
+QFont scaledFont(const QFont& base, qreal factor, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() * factor);
+    font.setWeight(weight);
+    return font;
+}
+
+void drawSymbol(QPainter& painter, const QString& symbol, const QRect& rect, const QColor& color)
+{
+    // Drawing a symbol renders its icon anew; a list draws the same few symbols in every frame.
+    static QHash<QString, QPixmap> drawn;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString key = symbol + u'|' + QString::number(rect.width()) + u'|' + QString::number(color.rgba()) + u'|' +
+                        QString::number(ratio);
+    auto known = drawn.constFind(key);
+    if (known == drawn.cend()) {
+        if (drawn.size() > 256)
+            drawn.clear();
+        known = drawn.insert(key, Toolcrate::Symbol::image(symbol, rect.width(), color, ratio));
+    }
+    painter.drawPixmap(rect, *known);
+}
+
+/// A picture centred in `rect` with rounded corners, made smaller to fit when it is larger. Pictures are
+/// decoded at the cell's size, so most are drawn as they are, without scaling in every frame.
+void drawPicture(QPainter& painter, const QImage& image, const QRect& rect, int radius)
+{
+    QSize size = image.deviceIndependentSize().toSize();
+    if (size.width() > rect.width() || size.height() > rect.height())
+        size = size.scaled(rect.size(), Qt::KeepAspectRatio);
+    if (size.isEmpty())
+        return;
+    QRect target(QPoint(), size);
+    target.moveCenter(rect.center());
+    QPainterPath clip;
+    clip.addRoundedRect(target, radius, radius);
+    painter.save();
+    painter.setClipPath(clip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
+    painter.restore();
+}
+
+/// The stand-in while a picture loads or when there is none: the symbol, large and faint.
+void drawPlaceholder(const Cell& cell, const QString& symbol)
+{
+    const int side = std::min({cell.content.width(), cell.content.height(), 48});
+    QRect rect(0, 0, side, side);
+    rect.moveCenter(cell.content.center());
+    drawSymbol(cell.painter, symbol, rect, cell.secondary);
+}
+
+void paintText(const Cell& cell, const QString& text)
+{
+    cell.painter.setPen(cell.text);
+    cell.painter.setFont(cell.option.font);
+    TextElider::drawWrapped(cell.painter, text, cell.content, cell.option.font);
+}
+
+void paintColor(const Cell& cell, const ItemContent::Color& color)
+{
+    QPainter& painter = cell.painter;
+    const QColor fill = Color::fromHex(color.hex);
+    painter.setFont(cell.option.font);
+    if (cell.display == ListDisplay::vertical) {
+        QRect swatch(cell.content.left(), cell.content.center().y() - 8, 16, 16);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(swatch, 5, 5);
+        painter.setPen(cell.text);
+        painter.drawText(cell.content.adjusted(24, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, color.hex);
+        return;
+    }
+    const QRect box = cell.content.adjusted(8, 8, -8, -8);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box, 14, 14);
+    const QFontMetrics metrics(cell.option.font);
+    QRect pill(0, 0, metrics.horizontalAdvance(color.hex) + 24, metrics.height() + 16);
+    pill.moveCenter(box.center());
+    painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.1));
+    painter.drawRoundedRect(pill, 12, 12);
+    // The hex text stands on the colour itself, so it takes whichever of black and white reads on it.
+    painter.setPen(Color::luminance(fill) > 0.4 ? Qt::black : Qt::white);
+    painter.drawText(pill, Qt::AlignCenter, color.hex);
+}
+
+void paintEmoji(const Cell& cell, const ItemContent::Emoji& emoji)
+{
+    QFont font = cell.option.font;
+    font.setPixelSize(80);
+    cell.painter.setFont(font);
+    cell.painter.setPen(cell.text);
+    cell.painter.drawText(cell.content, Qt::AlignCenter, TextElider::elided(emoji.string, font, cell.content.width()));
+}
+
+void paintOther(const Cell& cell, const ItemContent::Other& other)
+{
+    if (cell.display == ListDisplay::vertical) {
+        cell.painter.setFont(cell.option.font);
+        cell.painter.setPen(cell.secondary);
+        cell.painter.drawText(cell.content, Qt::AlignLeft | Qt::AlignVCenter, DateText::byteCountText(other.size));
+        return;
+    }
+    QRect rect(0, 0, 60, 60);
+    rect.moveCenter(cell.content.center());
+    drawSymbol(cell.painter, u"cylinder.fill"_s, rect, cell.secondary);
+}
+
+/// A picture above one or two lines of secondary text (link and file cells), or the lines alone in the
+/// vertical display's narrow rows when there is no picture.
+void paintPictureWithLines(const Cell& cell, const QString& symbol, const QString& title, const QString& line)
+{
+    QPainter& painter = cell.painter;
+    const QFont small = scaledFont(cell.option.font, 0.85);
+    const int lineHeight = QFontMetrics(small).height();
+    const int lines = (title.isEmpty() ? 0 : 1) + (line.isEmpty() ? 0 : 1);
+    QRect picture = cell.content.adjusted(0, 0, 0, -(lines * lineHeight + (lines ? 6 : 0)));
+    const QImage image = cell.index.data(ClipListModel::PictureRole).value<QImage>();
+    if (!image.isNull())
+        drawPicture(painter, image, picture, 8);
+    else
+        drawPlaceholder(
+            Cell{painter, cell.option, cell.item, cell.index, cell.display, picture, cell.text, cell.secondary},
+            symbol);
+    int y = picture.bottom() + 6;
+    if (!title.isEmpty()) {
+        painter.setFont(scaledFont(cell.option.font, 0.85, QFont::DemiBold));
+        painter.setPen(cell.text);
+        painter.drawText(QRect(cell.content.left(), y, cell.content.width(), lineHeight), Qt::AlignLeft,
+                         TextElider::elided(title, painter.font(), cell.content.width()));
+        y += lineHeight;
+    }
+    if (!line.isEmpty()) {
+        painter.setFont(small);
+        painter.setPen(cell.secondary);
+        painter.drawText(QRect(cell.content.left(), y, cell.content.width(), lineHeight), Qt::AlignLeft,
+                         TextElider::elided(line, small, cell.content.width(), Qt::ElideMiddle));
+    }
+}
+
+QString fileName(const QUrl& url)
+{
+    const QString name = url.fileName();
+    return name.isEmpty() ? url.toDisplayString() : name;
+}
+
+void paintContent(const Cell& cell)
+{
+    const ItemContent::Payload& payload = cell.item.itemContent.payload();
+    if (const auto* text = std::get_if<ItemContent::Text>(&payload))
+        paintText(cell, text->shortString);
+    else if (const auto* rich = std::get_if<ItemContent::RichText>(&payload))
+        paintText(cell, rich->shortString);
+    else if (const auto* color = std::get_if<ItemContent::Color>(&payload))
+        paintColor(cell, *color);
+    else if (const auto* emoji = std::get_if<ItemContent::Emoji>(&payload))
+        paintEmoji(cell, *emoji);
+    else if (const auto* other = std::get_if<ItemContent::Other>(&payload))
+        paintOther(cell, *other);
+    else if (const auto* link = std::get_if<ItemContent::Link>(&payload))
+        paintPictureWithLines(cell, u"link"_s, link->title, link->url.toDisplayString());
+    else if (std::get_if<ItemContent::Image>(&payload)) {
+        const QImage image = cell.index.data(ClipListModel::PictureRole).value<QImage>();
+        if (image.isNull())
+            drawPlaceholder(cell, u"photo"_s);
+        else
+            drawPicture(cell.painter, image, cell.content, 8);
+    } else if (const auto* file = std::get_if<ItemContent::File>(&payload))
+        paintPictureWithLines(cell, u"doc.fill"_s, fileName(file->url),
+                              file->url.adjusted(QUrl::RemoveFilename).path());
+    else if (const auto* files = std::get_if<ItemContent::MultipleFiles>(&payload)) {
+        QStringList names;
+        for (const QUrl& url : files->urls)
+            names.append(fileName(url));
+        paintPictureWithLines(cell, u"doc.on.doc"_s, names.value(0), names.mid(1).join(u", "_s));
+    }
+}
+
+void paintHeader(const Cell& cell, const QRect& header)
+{
+    QPainter& painter = cell.painter;
+    QRect icon(header.left(), header.center().y() - appIconSize / 2, appIconSize, appIconSize);
+    const QImage appIcon = cell.index.data(ClipListModel::AppIconRole).value<QImage>();
+    if (cell.item.device != Device::mac)
+        drawSymbol(painter, u"iphone"_s, icon.adjusted(2, 2, -2, -2), cell.secondary);
+    else if (!appIcon.isNull())
+        drawPicture(painter, appIcon, icon, 4);
+    else
+        drawSymbol(painter, u"app"_s, icon.adjusted(2, 2, -2, -2), cell.secondary);
+
+    QRect right = header.adjusted(appIconSize + 6, 0, 0, 0);
+    if (!cell.item.name.isEmpty()) {
+        // A named clip shows its name in place of its date.
+        const QFont font = scaledFont(cell.option.font, 0.9, QFont::Medium);
+        const QFontMetrics metrics(font);
+        const QString name = TextElider::elided(cell.item.name, font, right.width() - 12);
+        QRect pill(0, 0, metrics.horizontalAdvance(name) + 12, std::min(header.height(), metrics.height() + 4));
+        pill.moveCenter(header.center());
+        pill.moveRight(header.right());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgbF(0.5, 0.5, 0.5, 0.15));
+        painter.drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
+        painter.setFont(font);
+        painter.setPen(cell.text);
+        painter.drawText(pill, Qt::AlignCenter, name);
+        return;
+    }
+    painter.setFont(scaledFont(cell.option.font, 0.85));
+    painter.setPen(cell.secondary);
+    painter.drawText(right, Qt::AlignRight | Qt::AlignVCenter, DateText::relativeText(cell.item.createdAt));
+}
+
+void paintFooter(const Cell& cell, const QRect& footer)
+{
+    QPainter& painter = cell.painter;
+    const ItemType type = cell.item.itemType == ItemType::multipleFiles ? ItemType::file : cell.item.itemType;
+    drawSymbol(painter, symbol(type), QRect(footer.left(), footer.center().y() - 7, 14, 14), cell.secondary);
+    const QString info = cell.index.data(ClipListModel::InfoRole).toString();
+    painter.setFont(scaledFont(cell.option.font, 0.85));
+    painter.setPen(cell.secondary);
+    painter.drawText(footer.adjusted(20, 0, -24, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     TextElider::elided(info, painter.font(), footer.width() - 44));
+}
+
+} // namespace
+
+ClipCellDelegate::ClipCellDelegate(ListDisplay display, QObject* parent)
+    : QStyledItemDelegate(parent), m_display(display)
+{}
+
+QSize ClipCellDelegate::pictureSize(ListDisplay display)
+{
+    return display == ListDisplay::vertical ? QSize(cellContentSize.width(), 130) : cellContentSize;
+}
+
+QSize ClipCellDelegate::estimatedSize(const ClipboardItem& item, const QFont& bodyFont)
+{
+    int content = 30;
+    const ItemContent& payload = item.itemContent;
+    const QString* text = nullptr;
+    if (const auto* plain = payload.as<ItemContent::Text>())
+        text = &plain->shortString;
+    else if (const auto* rich = payload.as<ItemContent::RichText>())
+        text = &rich->shortString;
+    if (text) {
+        // Measured as the cell draws it: wrapped at words, and inside a word too long for a line.
+        const int measured = text->isEmpty() ? 0
+                                             : QFontMetrics(bodyFont)
+                                                   .boundingRect(QRect(0, 0, cellContentSize.width(), 300),
+                                                                 Qt::TextWordWrap | Qt::TextWrapAnywhere, *text)
+                                                   .height();
+        content = std::clamp(measured, 10, 100) + 10;
+    } else if (payload.as<ItemContent::Emoji>() || payload.as<ItemContent::Image>()) {
+        content = 130;
+    } else if (payload.as<ItemContent::Link>() || payload.as<ItemContent::File>() ||
+               payload.as<ItemContent::MultipleFiles>()) {
+        content = 200;
+    }
+    return {itemWidth, content + headerHeight + 2 * cellPadding};
+}
+
+QSize ClipCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (m_display != ListDisplay::vertical)
+        return {itemWidth, itemWidth};
+    const auto* model = qobject_cast<const ClipListModel*>(index.model());
+    const ClipboardItem* item = model ? model->item(index.row()) : nullptr;
+    if (!item)
+        return {1, 1};
+    const ItemContent& payload = item->itemContent;
+    const QString* text = nullptr;
+    if (const auto* plain = payload.as<ItemContent::Text>())
+        text = &plain->shortString;
+    else if (const auto* rich = payload.as<ItemContent::RichText>())
+        text = &rich->shortString;
+    if (!text)
+        return estimatedSize(*item, option.font);
+    if (const auto known = m_textHeights.constFind(*text); known != m_textHeights.cend())
+        return {itemWidth, *known};
+    const QSize size = estimatedSize(*item, option.font);
+    m_textHeights.insert(*text, size.height());
+    return size;
+}
+
+void ClipCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const ClipListModel*>(index.model());
+    const ClipboardItem* item = model ? model->item(index.row()) : nullptr;
+    if (!item)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QPalette& palette = option.palette;
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const bool dark = Color::isDark(palette);
+
+    // A row that does not wrap stretches its cells across the view; a square cell keeps its side.
+    QRect rect = option.rect;
+    if (m_display == ListDisplay::horizontal)
+        rect.setHeight(std::min(rect.height(), itemWidth));
+    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    // The cell stands a little off the list's background, lighter in a dark palette and darker in a light one.
+    const QColor base = palette.color(QPalette::Base);
+    QColor fill = dark ? base.lighter(135) : base.darker(104);
+    if (option.state.testFlag(QStyle::State_MouseOver) && !selected)
+        fill = dark ? fill.lighter(115) : fill.darker(103);
+    painter->setBrush(fill);
+    painter->setPen(selected ? QPen(palette.color(QPalette::Highlight), 2)
+                             : QPen(QColor::fromRgbF(dark ? 1 : 0, dark ? 1 : 0, dark ? 1 : 0, 0.1), 1));
+    painter->drawRoundedRect(selected ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, cornerRadius, cornerRadius);
+
+    const QRect inner = rect.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding);
+    const QRect header(inner.left(), inner.top(), inner.width(), headerHeight);
+    const bool hasFooter = m_display != ListDisplay::vertical;
+    QRect content = inner.adjusted(2, headerHeight + cellPadding + 2, -2, -2);
+    if (hasFooter)
+        content.setBottom(inner.bottom() - footerHeight - cellPadding - 2);
+
+    const Cell cell{*painter,
+                    option,
+                    *item,
+                    index,
+                    m_display,
+                    content,
+                    palette.color(QPalette::Text),
+                    Color::secondaryLabel(palette)};
+    paintHeader(cell, header);
+    painter->save();
+    painter->setClipRect(content.adjusted(-2, -2, 2, 2));
+    paintContent(cell);
+    painter->restore();
+    const QRect footer(inner.left(), inner.bottom() - footerHeight + 1, inner.width(), footerHeight);
+    if (hasFooter)
+        paintFooter(cell, footer);
+    if (item->locked)
+        drawSymbol(*painter, u"lock"_s, QRect(inner.right() - 15, inner.bottom() - 15, 16, 16), cell.secondary);
+    painter->restore();
+}
+
+} // namespace Clipnest

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+
+namespace Clipnest
+{
+
+struct ClipboardItem;
+
+/// Where a clip list gets the pictures of its cells. The content picture (an image's thumbnail, a link's
+/// image, a file's thumbnail) is decoded off the main thread at the cell's size; the source application's
+/// icon comes from the icon theme on the main thread. Either may be empty: cells then show their kind's
+/// symbol.
+struct ClipPictures
+{
+    using Done = std::function<void(QImage)>;
+
+    /// Called on the main thread; `done` runs on the main thread, with a null image when there is none.
+    std::function<void(const ClipboardItem& item, QSize size, Done done)> picture;
+    /// Called on the main thread, once per application a list shows.
+    std::function<QImage(const ClipboardItem& item, int side)> appIcon;
+
+    /// The pictures of the enrichment services the program installed.
+    static ClipPictures fromServices();
+};
+
+} // namespace Clipnest

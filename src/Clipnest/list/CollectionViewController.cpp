@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CollectionViewController.h"
+
+#include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/ItemsHolder.h"
+
+#include <QItemSelectionModel>
+#include <QListView>
+
+#include <algorithm>
+
+namespace Clipnest
+{
+
+CollectionViewController::CollectionViewController(ItemsHolder* holder, QListView& view, ClipListModel& model,
+                                                   QObject* parent)
+    : ListController(parent), m_holder(holder), m_view(view), m_model(model)
+{}
+
+void CollectionViewController::apply()
+{
+    // A selection remembered before the publication (a delete) wins over the live one.
+    if (m_previousSelection.empty()) {
+        m_previousSelection = selectedRows();
+        m_previousCurrent = m_view.currentIndex().row();
+    }
+    static const std::vector<ClipboardItem> none;
+    m_model.setItems(m_holder ? m_holder->items() : none);
+    restoreSelection();
+}
+
+void CollectionViewController::restoreSelection()
+{
+    QItemSelectionModel* selection = m_view.selectionModel();
+    const int count = m_model.rowCount();
+    const bool fits = !m_previousSelection.empty() && m_holder &&
+                      std::ranges::all_of(m_previousSelection, [count](int row) { return row < count; });
+    if (fits) {
+        QItemSelection rows;
+        for (int row : m_previousSelection)
+            rows.select(m_model.index(row), m_model.index(row));
+        const int current =
+            m_previousCurrent >= 0 && m_previousCurrent < count &&
+                    std::ranges::find(m_previousSelection, m_previousCurrent) != m_previousSelection.end()
+                ? m_previousCurrent
+                : m_previousSelection.front();
+        selection->setCurrentIndex(m_model.index(current), QItemSelectionModel::NoUpdate);
+        selection->select(rows, QItemSelectionModel::ClearAndSelect);
+    } else if (!selection->hasSelection()) {
+        selectItem(0);
+    }
+    m_previousSelection.clear();
+    m_previousCurrent = -1;
+}
+
+std::vector<int> CollectionViewController::selectedRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_view.selectionModel()->selectedIndexes())
+        rows.push_back(index.row());
+    std::ranges::sort(rows);
+    return rows;
+}
+
+int CollectionViewController::selectedRow() const
+{
+    const QItemSelectionModel* selection = m_view.selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && selection->isSelected(current))
+        return current.row();
+    const std::vector<int> rows = selectedRows();
+    return rows.empty() ? -1 : rows.front();
+}
+
+std::optional<ClipboardItem> CollectionViewController::selectedItem() const
+{
+    if (const ClipboardItem* item = m_model.item(selectedRow()))
+        return *item;
+    return std::nullopt;
+}
+
+std::vector<ClipboardItem> CollectionViewController::selectedItems(const ClipboardItem& item) const
+{
+    std::vector<ClipboardItem> items;
+    bool holdsItem = false;
+    for (int row : selectedRows()) {
+        if (const ClipboardItem* selected = m_model.item(row)) {
+            holdsItem = holdsItem || selected->id == item.id;
+            items.push_back(*selected);
+        }
+    }
+    if (!holdsItem)
+        return {item};
+    return items;
+}
+
+void CollectionViewController::selectItem(int index)
+{
+    if (index < 0 || index >= m_model.rowCount())
+        return;
+    const QModelIndex row = m_model.index(index);
+    m_view.selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    m_view.scrollTo(row, QAbstractItemView::PositionAtCenter);
+}
+
+void CollectionViewController::selectNextItem()
+{
+    const int row = selectedRow();
+    selectItem(row < 0 || row + 1 >= m_model.rowCount() ? 0 : row + 1);
+}
+
+void CollectionViewController::selectPreviousItem()
+{
+    const int row = selectedRow();
+    selectItem(row < 0 ? 0 : std::max(row - 1, 0));
+}
+
+void CollectionViewController::rememberSelection(const ClipboardItem& item)
+{
+    if (!m_holder)
+        return;
+    const auto& items = m_holder->items();
+    const auto found = std::ranges::find(items, item.id, &ClipboardItem::id);
+    if (found != items.end())
+        m_previousSelection = {static_cast<int>(found - items.begin())};
+}
+
+void CollectionViewController::closePopover()
+{
+    // The preview popover comes with the clip preview; until then there is none to close.
+}
+
+} // namespace Clipnest

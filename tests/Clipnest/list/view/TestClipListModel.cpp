@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ListFixture.h"
+
+#include "Clipnest/list/ClipListModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Clipnest;
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+
+QString names(const ClipListModel& model)
+{
+    QStringList shown;
+    for (const ClipboardItem& item : model.items())
+        shown.append(item.string);
+    return shown.join(u' ');
+}
+
+} // namespace
+
+class TestClipListModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void appliesPublicationsAsDiffs_data();
+    void appliesPublicationsAsDiffs();
+    void aChangedRecordIsAChangedRowButNotItsText();
+    void picturesFollowTheClipNotTheRow();
+};
+
+void TestClipListModel::appliesPublicationsAsDiffs_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("inserts");
+    QTest::addColumn<int>("removes");
+    QTest::addColumn<int>("moves");
+
+    QTest::newRow("first load") << u""_s << u"a b c"_s << 1 << 0 << 0;
+    QTest::newRow("insert at the top") << u"a b c"_s << u"n a b c"_s << 1 << 0 << 0;
+    QTest::newRow("inserts in two places") << u"a b c"_s << u"n a m b c"_s << 2 << 0 << 0;
+    QTest::newRow("delete one") << u"a b c"_s << u"a c"_s << 0 << 1 << 0;
+    QTest::newRow("delete runs") << u"a b c d e f"_s << u"c f"_s << 0 << 2 << 0;
+    QTest::newRow("delete everything") << u"a b c"_s << u""_s << 0 << 1 << 0;
+    QTest::newRow("promote to the top") << u"a b c d"_s << u"d a b c"_s << 0 << 0 << 1;
+    QTest::newRow("reverse") << u"a b c d"_s << u"d c b a"_s << 0 << 0 << 3;
+    QTest::newRow("everything at once") << u"a b c d e"_s << u"x e a c y"_s << 2 << 2 << 1;
+    QTest::newRow("repeated id keeps its first place") << u"a b"_s << u"a b a c"_s << 1 << 0 << 0;
+}
+
+void TestClipListModel::appliesPublicationsAsDiffs()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, inserts);
+    QFETCH(int, removes);
+    QFETCH(int, moves);
+
+    ClipListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setItems(ListFixture::texts(before));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    model.setItems(ListFixture::texts(after));
+
+    QStringList expected = after.split(u' ', Qt::SkipEmptyParts);
+    expected.removeDuplicates();
+    QCOMPARE(names(model), expected.join(u' '));
+    QCOMPARE(inserted.count(), inserts);
+    QCOMPARE(removed.count(), removes);
+    QCOMPARE(moved.count(), moves);
+    QCOMPARE(reset.count(), 0);
+}
+
+void TestClipListModel::aChangedRecordIsAChangedRowButNotItsText()
+{
+    ClipListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    std::vector<ClipboardItem> items = ListFixture::texts(u"a b c"_s);
+    model.setItems(items);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    items[1].string = u"the whole text, edited"_s;
+    model.setItems(items);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(model.item(1)->string, items[1].string);
+
+    items[1].locked = true;
+    items[2].name = u"Saved"_s;
+    model.setItems(items);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed[0][0].toModelIndex().row(), 1);
+    QCOMPARE(changed[0][1].toModelIndex().row(), 2);
+    QVERIFY(model.item(1)->locked);
+}
+
+void TestClipListModel::picturesFollowTheClipNotTheRow()
+{
+    // The decoder answers when the test says so, as a worker would, some time after it was asked.
+    std::vector<std::pair<ClipboardItem, ClipPictures::Done>> asked;
+    ClipListModel model;
+    model.setPictures({[&asked](const ClipboardItem& item, QSize, ClipPictures::Done done) {
+                           asked.emplace_back(item, std::move(done));
+                       },
+                       {}},
+                      QSize(100, 100));
+    std::vector<ClipboardItem> items = ListFixture::texts(u"a b c"_s);
+    for (ClipboardItem& item : items)
+        item.itemContent = ItemContent::Image{item.id, QSizeF(10, 10), {}};
+    model.setItems(items);
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const auto pictureAt = [&model](int row) {
+        return model.index(row).data(ClipListModel::PictureRole).value<QImage>();
+    };
+
+    // Rows ask when they are drawn, once, after the batching wait.
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(pictureAt(row).isNull());
+    QVERIFY(pictureAt(0).isNull());
+    QTRY_COMPARE(asked.size(), 3u);
+    QTest::qWait(2 * ClipListModel::pictureDelay.count());
+    QCOMPARE(asked.size(), 3u);
+
+    // Meanwhile "a" left the list, "b" changed and a new clip took the first row.
+    std::vector<ClipboardItem> later = {ListFixture::text(u"n"_s), items[1], items[2]};
+    later[1].locked = true;
+    model.setItems(later);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    for (auto& [item, done] : asked)
+        done(picture);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(pictureAt(0).isNull());
+    QVERIFY(pictureAt(1).isNull()); // the old record's picture was dropped; the row asks anew
+    QCOMPARE(pictureAt(2), picture);
+    QTRY_COMPARE(asked.size(), 4u);
+    QCOMPARE(asked.back().first.id, items[1].id);
+}
+
+QTEST_GUILESS_MAIN(TestClipListModel)
+#include "TestClipListModel.moc"

@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "../../model/loaders/StoredClips.h"
+#include "ListFixture.h"
+
+#include "Clipnest/list/ClipCellDelegate.h"
+#include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/CollectionView.h"
+#include "Clipnest/list/CollectionViewController.h"
+#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/Database.h"
+#include "support/TestDataFolder.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Clipnest;
+
+/// The list over a real store in a temporary folder: clips are stored, the list state loads them, and the
+/// view shows each publication.
+class TestCollectionView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void emptyListSelectsNothing();
+    void newClipAtTheTopWhileTheFirstIsSelectedIsSelected();
+    void deletingTheSelectedClipSelectsTheClipAtItsPlace();
+    void nextWrapsAndPreviousStops();
+    void selectedClipIsTheCurrentRowElseTheLowest();
+    void actionsTakeTheSelectionOnlyWhenTheirClipIsInIt();
+    void rowHeightsFollowTheKinds_data();
+    void rowHeightsFollowTheKinds();
+    void squareDisplaysHaveSquareCells();
+
+private:
+    Platform::ObjectId store(const QString& text, qint64 secondsAgo);
+    void remove(const Platform::ObjectId& id);
+    /// Loads the list again and waits for the publication.
+    void reload();
+    QString selectedText() const;
+    QList<int> selectedRows() const;
+
+    std::unique_ptr<TestDataFolder> m_folder;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<ItemsHolder> m_holder;
+    std::unique_ptr<CollectionView> m_view;
+    qint64 m_age = 1000;
+};
+
+void TestCollectionView::init()
+{
+    m_folder = std::make_unique<TestDataFolder>();
+    m_database = std::make_unique<Database>(Database::Options{});
+    m_database->setup(false);
+    m_holder = std::make_unique<ItemsHolder>(ItemsHolder::Place::compact, *m_database, [] { return Preference(); });
+    m_view = std::make_unique<CollectionView>(ListDisplay::vertical, *m_holder);
+    m_view->resize(300, 600);
+    m_view->show();
+}
+
+void TestCollectionView::cleanup()
+{
+    m_view.reset();
+    m_holder.reset();
+    m_database.reset();
+    m_folder.reset();
+}
+
+Platform::ObjectId TestCollectionView::store(const QString& text, qint64 secondsAgo)
+{
+    return StoredClips::insert(*m_database, StoredClips::text(text, secondsAgo));
+}
+
+void TestCollectionView::remove(const Platform::ObjectId& id)
+{
+    const auto context = m_database->backgroundContext();
+    context->performAndWait([&] {
+        QVERIFY(context->remove(id));
+        QVERIFY(context->save());
+    });
+}
+
+void TestCollectionView::reload()
+{
+    QSignalSpy published(m_holder.get(), &ItemsHolder::itemsChanged);
+    m_holder->reload();
+    QVERIFY(published.wait(5000));
+}
+
+QString TestCollectionView::selectedText() const
+{
+    const auto item = m_view->controller().selectedItem();
+    return item ? item->string : QString();
+}
+
+QList<int> TestCollectionView::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : m_view->selectionModel()->selectedIndexes())
+        rows.append(index.row());
+    std::ranges::sort(rows);
+    return rows;
+}
+
+void TestCollectionView::emptyListSelectsNothing()
+{
+    QAbstractItemModelTester tester(&m_view->clipModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    reload();
+    QCOMPARE(m_view->clipModel().rowCount(), 0);
+    m_view->controller().selectItem(0);
+    QVERIFY(!m_view->controller().selectedItem());
+    QVERIFY(!m_view->selectionModel()->hasSelection());
+}
+
+void TestCollectionView::newClipAtTheTopWhileTheFirstIsSelectedIsSelected()
+{
+    QAbstractItemModelTester tester(&m_view->clipModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    store(u"older"_s, 30);
+    store(u"old"_s, 20);
+    reload();
+    // A list that gets its first clips selects the first one.
+    QCOMPARE(selectedText(), u"old"_s);
+
+    store(u"new"_s, 0);
+    reload();
+    QCOMPARE(m_view->clipModel().rowCount(), 3);
+    QCOMPARE(selectedRows(), QList<int>{0});
+    QCOMPARE(selectedText(), u"new"_s);
+
+    // A publication that changes nothing above the selection keeps it.
+    m_view->controller().selectItem(1);
+    store(u"oldest"_s, 100);
+    reload();
+    QCOMPARE(m_view->clipModel().rowCount(), 4);
+    QCOMPARE(selectedRows(), QList<int>{1});
+    QCOMPARE(selectedText(), u"old"_s);
+}
+
+void TestCollectionView::deletingTheSelectedClipSelectsTheClipAtItsPlace()
+{
+    QAbstractItemModelTester tester(&m_view->clipModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    store(u"c"_s, 30);
+    const Platform::ObjectId b = store(u"b"_s, 20);
+    const Platform::ObjectId a = store(u"a"_s, 10);
+    reload();
+    m_view->controller().selectItem(1);
+    QCOMPARE(selectedText(), u"b"_s);
+
+    m_view->controller().rememberSelection(*m_view->clipModel().item(1));
+    remove(b);
+    reload();
+    QCOMPARE(selectedRows(), QList<int>{1});
+    QCOMPARE(selectedText(), u"c"_s);
+
+    // Without a remembered row the live selection does the same.
+    m_view->controller().selectItem(0);
+    remove(a);
+    reload();
+    QCOMPARE(selectedText(), u"c"_s);
+
+    // When the last clip goes, the first one left is selected.
+    const Platform::ObjectId z = store(u"z"_s, 40);
+    reload();
+    m_view->controller().selectItem(1);
+    QCOMPARE(selectedText(), u"z"_s);
+    remove(z);
+    reload();
+    QCOMPARE(selectedRows(), QList<int>{0});
+    QCOMPARE(selectedText(), u"c"_s);
+}
+
+void TestCollectionView::nextWrapsAndPreviousStops()
+{
+    for (int i = 0; i < 3; ++i)
+        store(u"clip %1"_s.arg(i), i);
+    reload();
+    CollectionViewController& controller = m_view->controller();
+    controller.selectItem(2);
+    controller.selectNextItem();
+    QCOMPARE(selectedRows(), QList<int>{0});
+    controller.selectPreviousItem();
+    QCOMPARE(selectedRows(), QList<int>{0});
+    controller.selectNextItem();
+    controller.selectNextItem();
+    QCOMPARE(selectedRows(), QList<int>{2});
+    controller.selectPreviousItem();
+    QCOMPARE(selectedRows(), QList<int>{1});
+}
+
+void TestCollectionView::selectedClipIsTheCurrentRowElseTheLowest()
+{
+    for (int i = 0; i < 5; ++i)
+        store(u"clip %1"_s.arg(i), i);
+    reload();
+    ClipListModel& model = m_view->clipModel();
+    QItemSelectionModel* selection = m_view->selectionModel();
+    selection->select(QItemSelection(model.index(1), model.index(3)), QItemSelectionModel::ClearAndSelect);
+    selection->setCurrentIndex(model.index(3), QItemSelectionModel::NoUpdate);
+    QCOMPARE(selectedText(), u"clip 3"_s);
+    // A current row outside the selection does not count.
+    selection->setCurrentIndex(model.index(0), QItemSelectionModel::NoUpdate);
+    QCOMPARE(selectedText(), u"clip 1"_s);
+
+    // Next and previous go from that clip.
+    m_view->controller().selectNextItem();
+    QCOMPARE(selectedRows(), QList<int>{2});
+}
+
+void TestCollectionView::actionsTakeTheSelectionOnlyWhenTheirClipIsInIt()
+{
+    for (int i = 0; i < 4; ++i)
+        store(u"clip %1"_s.arg(i), i);
+    reload();
+    ClipListModel& model = m_view->clipModel();
+    m_view->selectionModel()->select(QItemSelection(model.index(2), model.index(3)),
+                                     QItemSelectionModel::ClearAndSelect);
+    m_view->selectionModel()->select(model.index(0), QItemSelectionModel::Select);
+    const auto texts = [](const std::vector<ClipboardItem>& items) {
+        QStringList shown;
+        for (const ClipboardItem& item : items)
+            shown.append(item.string);
+        return shown;
+    };
+    QCOMPARE(texts(m_view->controller().selectedItems(*model.item(2))),
+             (QStringList{u"clip 0"_s, u"clip 2"_s, u"clip 3"_s}));
+    QCOMPARE(texts(m_view->controller().selectedItems(*model.item(1))), QStringList{u"clip 1"_s});
+}
+
+void TestCollectionView::rowHeightsFollowTheKinds_data()
+{
+    QTest::addColumn<ItemContent>("content");
+    QTest::addColumn<int>("height");
+
+    QTest::newRow("empty text") << ItemContent(ItemContent::Text{}) << 56;
+    QTest::newRow("long text") << ItemContent(ItemContent::Text{QString(300, u'w')}) << 146;
+    QTest::newRow("long rich text") << ItemContent(ItemContent::RichText{u"many words "_s.repeated(27)}) << 146;
+    QTest::newRow("colour") << ItemContent(ItemContent::Color{u"#FF8800"_s}) << 66;
+    QTest::newRow("other data") << ItemContent(ItemContent::Other{1024}) << 66;
+    QTest::newRow("emoji") << ItemContent(ItemContent::Emoji{u"🦊"_s}) << 166;
+    QTest::newRow("image") << ItemContent(ItemContent::Image{QUuid::createUuid(), QSizeF(640, 480), {}}) << 166;
+    QTest::newRow("link") << ItemContent(ItemContent::Link{QUrl(u"https://example.org"_s), u"Example"_s, {}}) << 236;
+    QTest::newRow("file") << ItemContent(ItemContent::File{QUrl(u"file:///tmp/a.pdf"_s), {}, 10}) << 236;
+    QTest::newRow("files") << ItemContent(ItemContent::MultipleFiles{{QUrl(u"file:///tmp/a"_s)}}) << 236;
+}
+
+void TestCollectionView::rowHeightsFollowTheKinds()
+{
+    QFETCH(ItemContent, content);
+    QFETCH(int, height);
+    ClipboardItem item = ListFixture::text(u"row"_s);
+    item.itemContent = content;
+    QCOMPARE(ClipCellDelegate::estimatedSize(item, QApplication::font()), QSize(260, height));
+
+    // The view lays its rows out at those heights.
+    ClipListModel model;
+    model.setItems({item});
+    ClipCellDelegate delegate(ListDisplay::vertical);
+    QStyleOptionViewItem option;
+    option.font = QApplication::font();
+    QCOMPARE(delegate.sizeHint(option, model.index(0)), QSize(260, height));
+}
+
+void TestCollectionView::squareDisplaysHaveSquareCells()
+{
+    for (const ListDisplay display : {ListDisplay::horizontal, ListDisplay::grid}) {
+        CollectionView view(display, *m_holder);
+        store(u"a few words"_s, 0);
+        reload();
+        QCOMPARE(view.sizeHintForIndex(view.model()->index(0, 0)), QSize(260, 260));
+        if (display == ListDisplay::grid)
+            QCOMPARE(view.visualRect(view.model()->index(0, 0)).size(), QSize(260, 260));
+    }
+}
+
+QTEST_MAIN(TestCollectionView)
+#include "TestCollectionView.moc"

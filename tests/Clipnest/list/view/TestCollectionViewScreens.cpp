@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "../../model/loaders/StoredClips.h"
+
+#include "Clipnest/enrichment/IconService.h"
+#include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/CollectionView.h"
+#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/ItemType.h"
+#include "support/Catalogue.h"
+#include "support/TestDataFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Clipnest;
+
+namespace
+{
+
+/// One stored clip of each kind, newest first in this order; the file clips name files in `files`.
+void storeEveryKind(Database& database, const QDir& files)
+{
+    for (const QString& name : {u"Budget 2027.pdf"_s, u"beach.jpg"_s, u"dunes.jpg"_s, u"sunset.jpg"_s}) {
+        QFile file(files.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1000, 'x'));
+    }
+    std::vector<CDClipboardItem> clips;
+    const auto clip = [&clips](ItemType type, const QString& string) -> CDClipboardItem& {
+        CDClipboardItem item = StoredClips::text(string, static_cast<qint64>(clips.size()) * 400);
+        item.itemType = rawValue(type);
+        clips.push_back(item);
+        return clips.back();
+    };
+    clip(ItemType::text, u"Meeting notes: ship the list view on Monday, then the side window. Ask about the "
+                         u"release date and the café booking for Friday. 日本語のテキストも折り返します。"_s);
+    clip(ItemType::richText, u"Quarterly report — revenue grew by 12 %, costs fell by 3 %."_s).name = u"Report"_s;
+    clip(ItemType::color, u"#3FA7D6"_s).contentColor = u"#3FA7D6"_s;
+    CDClipboardItem& link = clip(ItemType::link, u"https://example.org/articles/clipboard"_s);
+    link.contentLinkUrl = QUrl(u"https://example.org/articles/clipboard"_s);
+    link.contentLinkTitle = u"How a clipboard keeps what you copy"_s;
+    clip(ItemType::emoji, u"🦊"_s).contentEmoji = u"🦊"_s;
+    CDClipboardItem& image = clip(ItemType::image, QString());
+    image.contentImageWidth = 1600;
+    image.contentImageHeight = 900;
+    image.locked = true;
+    CDClipboardItem& file = clip(ItemType::file, files.filePath(u"Budget 2027.pdf"_s));
+    file.contentFileUrl = QUrl::fromLocalFile(files.filePath(u"Budget 2027.pdf"_s));
+    file.contentFileSize = 482113;
+    const QString pictures = files.filePath(u"beach.jpg"_s) + u'\n' + files.filePath(u"dunes.jpg"_s) + u'\n' +
+                             files.filePath(u"sunset.jpg"_s);
+    clip(ItemType::multipleFiles, pictures).contentMFilesArrayUrl = pictures;
+    clip(ItemType::other, QString()).contentFileSize = 2048;
+    for (const CDClipboardItem& item : clips)
+        StoredClips::insert(database, item);
+}
+
+/// Pictures drawn by the test in place of decoded files (the fixture's files do not exist): a gradient with
+/// the kind's name, delivered on a later turn of the event loop as a worker's would be.
+ClipPictures testDrawnPictures(IconService& icons)
+{
+    ClipPictures pictures;
+    pictures.picture = [](const ClipboardItem& item, QSize size, ClipPictures::Done done) {
+        QImage image(size.width(), size.height() * 3 / 4, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, image.width(), image.height());
+        gradient.setColorAt(0, QColor(0xF2, 0x99, 0x4A));
+        gradient.setColorAt(1, QColor(0x6A, 0x4C, 0x93));
+        painter.fillRect(image.rect(), gradient);
+        painter.setPen(Qt::white);
+        painter.drawText(image.rect(), Qt::AlignCenter, rawValue(item.itemType));
+        painter.end();
+        QTimer::singleShot(0, qApp, [done = std::move(done), image] { done(image); });
+    };
+    pictures.appIcon = [&icons](const ClipboardItem& item, int side) {
+        return icons.icon(item.appUrl).pixmap(side, side).toImage();
+    };
+    return pictures;
+}
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x2A, 0x2A, 0x2E));
+    palette.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x22));
+    palette.setColor(QPalette::AlternateBase, QColor(0x2A, 0x2A, 0x2E));
+    palette.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    palette.setColor(QPalette::Button, QColor(0x33, 0x33, 0x38));
+    palette.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    palette.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(0x99, 0x99, 0x99));
+    return palette;
+}
+
+} // namespace
+
+/// The three displays over a store holding one clip of each kind, in a light and a dark palette, saved as
+/// pictures beside the test program for a person to look at.
+class TestCollectionViewScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyKindInEveryDisplay_data();
+    void everyKindInEveryDisplay();
+};
+
+void TestCollectionViewScreens::initTestCase()
+{
+    QVERIFY(Catalogue::installEnglish());
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+}
+
+void TestCollectionViewScreens::everyKindInEveryDisplay_data()
+{
+    QTest::addColumn<ListDisplay>("display");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("dark");
+    for (const bool dark : {false, true}) {
+        const QString look = dark ? u"dark"_s : u"light"_s;
+        QTest::addRow("vertical-%s", qPrintable(look)) << ListDisplay::vertical << QSize(292, 1480) << dark;
+        QTest::addRow("horizontal-%s", qPrintable(look)) << ListDisplay::horizontal << QSize(2480, 292) << dark;
+        QTest::addRow("grid-%s", qPrintable(look)) << ListDisplay::grid << QSize(1280, 800) << dark;
+    }
+}
+
+void TestCollectionViewScreens::everyKindInEveryDisplay()
+{
+    QFETCH(ListDisplay, display);
+    QFETCH(QSize, size);
+    QFETCH(bool, dark);
+    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+
+    TestDataFolder folder;
+    Database database{Database::Options{}};
+    database.setup(false);
+    QTemporaryDir files;
+    storeEveryKind(database, QDir(files.path()));
+    ItemsHolder holder(ItemsHolder::Place::compact, database, [] { return Preference(); });
+    IconService icons;
+    CollectionView view(display, holder, testDrawnPictures(icons));
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+    holder.reload();
+    QVERIFY(published.wait(5000));
+    QStringList kinds;
+    for (const ClipboardItem& item : holder.items())
+        kinds.append(rawValue(item.itemType));
+    QCOMPARE(kinds.join(u", "_s), u"Text, Rich Text, Color, Link, Emoji, Image, File, Multiple Files, Other"_s);
+
+    // The pictures of the link, image and file cells arrive after the first paint.
+    QSignalSpy changed(view.model(), &QAbstractItemModel::dataChanged);
+    view.viewport()->repaint();
+    QTRY_VERIFY(changed.count() >= 4);
+    QApplication::processEvents();
+
+    const QImage shot = view.grab().toImage();
+    QVERIFY(!shot.isNull());
+    const QString name = u"list-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag()));
+    const QDir dir(QCoreApplication::applicationDirPath() + u"/screenshots"_s);
+    QVERIFY(dir.mkpath(u"."_s));
+    QVERIFY(shot.save(dir.filePath(name)));
+}
+
+QTEST_MAIN(TestCollectionViewScreens)
+#include "TestCollectionViewScreens.moc"

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/settings/SettingsManager.h"
+#include "Toolcrate/interface/NothingView.h"
+#include "Toolcrate/interface/WindowFrame.h"
+#include "support/Catalogue.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using Clipnest::Route;
+using Clipnest::SettingsManager;
+
+class TestSettingsManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(Catalogue::installEnglish()); }
+    void opensOnTheGivenRoute();
+    void savesOnceASecondAfterTheLastClose();
+    void keptFrameComesBackOnAPresentScreen();
+    void frameIsMovedOntoAScreen_data();
+    void frameIsMovedOntoAScreen();
+};
+
+void TestSettingsManager::opensOnTheGivenRoute()
+{
+    QTemporaryDir folder;
+    SettingsManager manager({}, folder.filePath(u"defaults.ini"_s));
+    QVERIFY(!manager.window());
+    QCOMPARE(manager.route(), Route::settingsGeneral);
+
+    manager.open(Route::settingsFolders);
+    Clipnest::SettingsWindow* window = manager.window();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(manager.route(), Route::settingsFolders);
+    QCOMPARE(window->windowTitle(), u"Clipnest"_s);
+    QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Until its pane lands a route shows the empty state, titled with the pane's name.
+    auto* empty = qobject_cast<Toolcrate::NothingView*>(window->pane());
+    QVERIFY(empty);
+    QCOMPARE(empty->objectName(), u"settingsFolders"_s);
+    QCOMPARE(empty->title(), u"Collections"_s);
+    QCOMPARE(Catalogue::rawKeys(window), QStringList());
+
+    // Opening while open switches the pane in the same window and centres it again.
+    window->move(0, 0);
+    manager.open(Route::settingsGeneral);
+    QCOMPARE(manager.window(), window);
+    QCOMPARE(window->pane()->objectName(), u"settingsGeneral"_s);
+    QCOMPARE(QRect(window->pos(), window->size()).center(), window->screen()->availableGeometry().center());
+    QCOMPARE(window->findChildren<Toolcrate::NothingView*>().size(), 1);
+}
+
+void TestSettingsManager::savesOnceASecondAfterTheLastClose()
+{
+    QTemporaryDir folder;
+    int saves = 0;
+    SettingsManager manager([&saves] { ++saves; }, folder.filePath(u"defaults.ini"_s));
+    manager.open(Route::settingsGeneral);
+    manager.window()->close();
+    manager.open(Route::settingsGeneral);
+    manager.window()->close();
+    QTest::qWait(500);
+    QCOMPARE(saves, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(saves, 1, 3000);
+    QTest::qWait(1200);
+    QCOMPARE(saves, 1);
+}
+
+void TestSettingsManager::keptFrameComesBackOnAPresentScreen()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"defaults.ini"_s);
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        SettingsManager manager({}, path);
+        manager.open(Route::settingsGeneral);
+        manager.window()->resize(300, 200);
+        manager.window()->move(room.topLeft() + QPoint(10, 20));
+        manager.window()->close();
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value(u"Clipnest.SettingsWindow"_s).toRect(),
+                 QRect(room.topLeft() + QPoint(10, 20), QSize(300, 200)));
+    }
+    {
+        SettingsManager manager({}, path);
+        manager.open(Route::settingsGeneral);
+        QCOMPARE(manager.window()->size(), QSize(300, 200));
+        QCOMPARE(manager.window()->pos(), room.topLeft() + QPoint(10, 20));
+        manager.window()->close();
+    }
+    // A frame kept on a screen that is gone comes back on this one.
+    QSettings(path, QSettings::IniFormat).setValue(u"Clipnest.SettingsWindow"_s, QRect(5000, 4000, 300, 200));
+    SettingsManager manager({}, path);
+    manager.open(Route::settingsGeneral);
+    QVERIFY(room.contains(QRect(manager.window()->pos(), manager.window()->size())));
+}
+
+void TestSettingsManager::frameIsMovedOntoAScreen_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("on screen") << QRect(100, 100, 300, 200) << QRect(100, 100, 300, 200);
+    QTest::newRow("off the bottom") << QRect(100, 700, 300, 200) << QRect(100, 600, 300, 200);
+    QTest::newRow("nowhere") << QRect(-5000, -5000, 300, 200) << QRect(0, 0, 300, 200);
+    QTest::newRow("larger than the screen") << QRect(50, 50, 2000, 1000) << QRect(0, 0, 1280, 800);
+    QTest::newRow("mostly on the second") << QRect(1250, 10, 300, 200) << QRect(1280, 10, 300, 200);
+}
+
+void TestSettingsManager::frameIsMovedOntoAScreen()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, expected);
+    QCOMPARE(Toolcrate::WindowFrame::onScreen(frame, {QRect(0, 0, 1280, 800), QRect(1280, 0, 1920, 1080)}), expected);
+}
+
+QTEST_MAIN(TestSettingsManager)
+#include "TestSettingsManager.moc"

@@ -15,6 +15,7 @@
 #include "Platform/base/Paths.h"
 #include "Platform/cloud/CloudAccount.h"
 #include "Platform/cloud/CloudMirror.h"
+#include "Platform/cloud/CloudSyncMonitor.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
 #include "Toolcrate/foundation/Debouncer.h"
@@ -197,6 +198,8 @@ void Database::setup(bool enablesSync)
                         : nullptr;
         if (m_shared->mirror)
             m_shared->mirror->startSync();
+        else
+            Platform::CloudSyncMonitor::shared().reset(false, Platform::CloudAccount::folder().has_value());
         m_shared->context = std::move(context);
         m_shared->countContext = std::move(countContext);
     }

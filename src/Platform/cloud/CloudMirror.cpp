@@ -3,6 +3,7 @@
 
 #include "Platform/base/Log.h"
 #include "Platform/cloud/CloudSync.h"
+#include "Platform/cloud/CloudSyncMonitor.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,10 +22,16 @@ CloudMirror::~CloudMirror() = default;
 
 void CloudMirror::startSync()
 {
+    auto& monitor = CloudSyncMonitor::shared();
+    monitor.reset(true, accountStatus() == AccountStatus::available);
     if (m_sync || !m_store || accountStatus() != AccountStatus::available)
         return;
+    monitor.began(CloudSyncMonitor::Phase::setup, QDateTime::currentDateTimeUtc());
     auto made =
-        CloudSync::make(m_store, {.zoneFolder = QDir(m_folder).filePath(m_containerIdentifier + u'/' + zoneName())});
+        CloudSync::make(m_store, {.zoneFolder = QDir(m_folder).filePath(m_containerIdentifier + u'/' + zoneName()),
+                                  .monitor = &monitor});
+    monitor.ended(CloudSyncMonitor::Phase::setup, QDateTime::currentDateTimeUtc(),
+                  made ? std::nullopt : std::optional(made.error().message));
     if (!made) {
         qCWarning(Log::store).noquote() << "Syncing with the mirror folder cannot start:" << made.error().message;
         return;

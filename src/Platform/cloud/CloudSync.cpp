@@ -3,6 +3,7 @@
 
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/Log.h"
+#include "Platform/cloud/CloudSyncMonitor.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
 
@@ -374,8 +375,16 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
 
 tl::expected<CloudSync::Outcome, CloudError> CloudSync::pass()
 {
+    using Phase = CloudSyncMonitor::Phase;
+    if (m_options.monitor) {
+        m_options.monitor->began(Phase::import, m_options.now());
+        m_options.monitor->began(Phase::export_, m_options.now());
+    }
     std::vector<Pending> pending;
     auto outcome = collect(pending);
+    if (m_options.monitor)
+        m_options.monitor->ended(Phase::import, m_options.now(),
+                                 outcome ? std::nullopt : std::optional(outcome.error().message));
     if (outcome && !pending.empty()) {
         if (const int folder = ::open(QFile::encodeName(m_options.zoneFolder).constData(), O_RDONLY | O_DIRECTORY);
             folder >= 0) {
@@ -400,9 +409,13 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::pass()
             QFile::remove(file.temporary);
         m_context->rollback();
         loadState(); // what this pass did is done again next time
+        if (m_options.monitor)
+            m_options.monitor->ended(Phase::export_, m_options.now(), outcome.error().message);
         return outcome;
     }
     m_dirty = false;
+    if (m_options.monitor)
+        m_options.monitor->ended(Phase::export_, m_options.now());
     if (m_stateChanged && !saveState())
         qCWarning(Log::store).noquote() << "The sync state could not be kept in" << m_options.statePath;
     return outcome;

@@ -17,6 +17,7 @@
 namespace Platform
 {
 
+class CloudSyncMonitor;
 class Context;
 class Store;
 
@@ -42,6 +43,8 @@ public:
         /// How long after a save of the store its changes are written.
         std::chrono::milliseconds saveDelay = std::chrono::seconds(1);
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+        /// Told of each pass's import and export, when given.
+        CloudSyncMonitor* monitor = nullptr;
     };
 
     struct Outcome

@@ -5,6 +5,7 @@
 #include "Platform/cloud/CloudAccount.h"
 #include "Platform/cloud/CloudMirror.h"
 #include "Platform/cloud/CloudSync.h"
+#include "Platform/cloud/CloudSyncMonitor.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
 #include "support/TestDataFolder.h"
@@ -173,6 +174,7 @@ private slots:
     void laterWriterWinsAndConflictCopiesStayOut();
     void stateOutlivesARestart();
     void theProgramSyncsWhenSyncIsOnAndAFolderIsChosen();
+    void statusSummarisesThePhases();
 
 private:
     void tick() { *m_clock += 1000; }
@@ -304,7 +306,38 @@ void TestCloudSync::theProgramSyncsWhenSyncIsOnAndAFolderIsChosen()
                            Platform::CloudMirror::zoneName() + u'/' + itemRecords() + u'/' +
                            item.id->toString(QUuid::WithoutBraces).toUpper() + u".json"_s;
     QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(record), qPrintable(record), 10000);
+    using Monitor = Platform::CloudSyncMonitor;
+    const Monitor& monitor = Monitor::shared();
+    QTRY_COMPARE(monitor.state(Monitor::Phase::export_).kind, Monitor::PhaseState::Kind::succeeded);
+    QCOMPARE(monitor.state(Monitor::Phase::setup).kind, Monitor::PhaseState::Kind::succeeded);
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::succeeded);
     Platform::CloudAccount::setFolder({});
+    database.setup(true);
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::accountNotAvailable);
+    QCOMPARE(Monitor::summaryText(monitor.summaryStatus()), u"No iCloud account"_s);
+}
+
+void TestCloudSync::statusSummarisesThePhases()
+{
+    using Monitor = Platform::CloudSyncMonitor;
+    Monitor monitor;
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::unknown);
+    monitor.reset(false, true);
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::notSyncing);
+    monitor.reset(true, true);
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::notStarted);
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(1'750'000'000'000, Qt::UTC);
+    monitor.began(Monitor::Phase::import, at);
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::inProgress);
+    monitor.ended(Monitor::Phase::import, at.addSecs(1), u"disk full"_s);
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::error);
+    QCOMPARE(monitor.error(Monitor::Phase::import), u"disk full"_s);
+    QCOMPARE(monitor.lastSyncError(), u"disk full"_s);
+    monitor.began(Monitor::Phase::import, at.addSecs(2));
+    monitor.ended(Monitor::Phase::import, at.addSecs(3));
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::succeeded);
+    QCOMPARE(monitor.state(Monitor::Phase::import).ended, at.addSecs(3));
+    QCOMPARE(monitor.lastSyncError(), u"disk full"_s); // the last error stays until the next set-up
 }
 
 QTEST_GUILESS_MAIN(TestCloudSync)

@@ -5,6 +5,7 @@
 #include "Clipnest/actions/UpdateService.h"
 #include "Clipnest/app/Program.h"
 #include "Clipnest/enrichment/TextRecognition.h"
+#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/paste/PasteStackManager.h"
 #include "Clipnest/settings/WindowPresenter.h"
@@ -33,7 +34,10 @@ void assembleActions(Program& program)
     program.globalAction = std::make_unique<GlobalActionService>(
         *program.store, GlobalActionService::Collaborators{
                             .pasteNextFromStack = [&stacks = *program.pasteStacks] { stacks.pasteNext(); },
-                            .actOnSideWindowSelection = {},
+                            .actOnSideWindowSelection =
+                                [&sideList = *program.sideList](Preference::CopyPasteAction action) {
+                                    sideList.performCopyPasteAction(action);
+                                },
                         });
     // Actions left unset belong to windows and services that are not part of the program yet.
     program.shortcutHandlers = std::make_unique<ShortcutHandlers>(

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/app/Program.h"
 #include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CompactManager.h"
 
@@ -17,6 +18,8 @@ void assembleList(Program& program)
         [&compact = *program.compact](const ItemsHolder::Compact::Selection& selection) {
             compact.setSelection(selection);
         });
+    program.sideList->setHideSideWindow([&compact = *program.compact](bool force) { compact.hide(force); });
+    program.sideList->setFolders([&folders = *program.folderLoader] { return folders.folders(); });
     QObject::connect(program.compact.get(), &CompactManager::showsSideWindowChanged, program.sideList.get(),
                      [&sideList = *program.sideList](bool shows) {
                          if (!shows)

@@ -7,6 +7,7 @@
 #include "Clipnest/enrichment/StoredClipSources.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/model/TransformManager.h"
+#include "Clipnest/paste/ClipJobs.h"
 #include "Clipnest/paste/ClipPasting.h"
 #include "Clipnest/paste/CopyService.h"
 #include "Clipnest/paste/PasteService.h"
@@ -37,6 +38,9 @@ void assemblePaste(Program& program)
         },
         [&presenter = *program.presenter] { presenter.requestAccessibility(); });
     PasteService::install(program.pasteService.get());
+    // The clip lists' copies and pastes take their turns on one queue.
+    program.clipJobs = std::make_unique<ClipJobs>(ClipJobs::road(*program.copyService, *program.pasteService));
+    ClipJobs::install(program.clipJobs.get());
     program.stackPasting = std::make_unique<ClipPasting>(*program.copyService, *program.pasteService);
     program.pasteStacks = std::make_unique<PasteStackManager>(
         *program.stackPasting, [&store = *program.store] { return store.preference(); }, PasteStackWindow::factory());

@@ -17,6 +17,7 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/model/TransformManager.h"
 #include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/ClipJobs.h"
 #include "Clipnest/paste/ClipPasting.h"
 #include "Clipnest/paste/CopyService.h"
 #include "Clipnest/paste/PasteService.h"

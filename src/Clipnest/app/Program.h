@@ -29,6 +29,7 @@ namespace Clipnest
 class AppDelegate;
 class AppLoader;
 class CaptureTextManager;
+class ClipJobs;
 class ClipPasting;
 class CompactManager;
 class CopyService;
@@ -90,6 +91,7 @@ struct Program
     std::unique_ptr<CopyService> copyService;
     std::unique_ptr<PasteService> pasteService;
     std::unique_ptr<ClipPasting> stackPasting;
+    std::unique_ptr<ClipJobs> clipJobs;
     std::unique_ptr<PasteStackManager> pasteStacks;
     // capture
     std::unique_ptr<FrontmostService> frontmost;

@@ -46,14 +46,27 @@ QFont scaledFont(const QFont& base, qreal factor, QFont::Weight weight = QFont::
 
 void drawSymbol(QPainter& painter, const QString& symbol, const QRect& rect, const QColor& color)
 {
+    // Drawing a symbol renders its icon anew; a list draws the same few symbols in every frame.
+    static QHash<QString, QPixmap> drawn;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    painter.drawPixmap(rect, Toolcrate::Symbol::image(symbol, rect.width(), color, ratio));
+    const QString key = symbol + u'|' + QString::number(rect.width()) + u'|' + QString::number(color.rgba()) + u'|' +
+                        QString::number(ratio);
+    auto known = drawn.constFind(key);
+    if (known == drawn.cend()) {
+        if (drawn.size() > 256)
+            drawn.clear();
+        known = drawn.insert(key, Toolcrate::Symbol::image(symbol, rect.width(), color, ratio));
+    }
+    painter.drawPixmap(rect, *known);
 }
 
-/// A picture scaled to fit `rect` keeping its proportions, centred, with rounded corners.
+/// A picture centred in `rect` with rounded corners, made smaller to fit when it is larger. Pictures are
+/// decoded at the cell's size, so most are drawn as they are, without scaling in every frame.
 void drawPicture(QPainter& painter, const QImage& image, const QRect& rect, int radius)
 {
-    QSize size = image.size().scaled(rect.size(), Qt::KeepAspectRatio);
+    QSize size = image.deviceIndependentSize().toSize();
+    if (size.width() > rect.width() || size.height() > rect.height())
+        size = size.scaled(rect.size(), Qt::KeepAspectRatio);
     if (size.isEmpty())
         return;
     QRect target(QPoint(), size);

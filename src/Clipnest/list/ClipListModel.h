@@ -40,7 +40,7 @@ public:
 
     /// The decoded pictures a list keeps, at most this many bytes; a picture that goes is decoded again when
     /// its row is drawn again.
-    static constexpr std::int64_t pictureBytesLimit = 32 * 1024 * 1024;
+    static constexpr std::int64_t pictureBytesLimit = 20 * 1024 * 1024;
     /// The wait before a drawn row's picture is asked for, so rows scrolled past in a hurry ask in one batch.
     static constexpr auto pictureDelay = std::chrono::milliseconds(100);
 

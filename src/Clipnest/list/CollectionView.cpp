@@ -5,6 +5,7 @@
 #include "Clipnest/list/ClipListModel.h"
 #include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ListKeyFilter.h"
 
 namespace Clipnest
 {
@@ -54,6 +55,8 @@ CollectionView::CollectionView(ListDisplay display, ItemsHolder& holder, ClipPic
     }
 
     holder.setController(m_controller);
+    // The list's commands come before the view's own keys; the arrows reach both.
+    installEventFilter(new ListKeyFilter(&holder, this));
     connect(&holder, &ListItems::itemsChanged, m_controller, &CollectionViewController::apply);
     m_controller->apply();
 }

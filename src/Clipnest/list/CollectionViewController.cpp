@@ -109,6 +109,11 @@ void CollectionViewController::selectNextItem()
     selectItem(row < 0 || row + 1 >= m_model.rowCount() ? 0 : row + 1);
 }
 
+void CollectionViewController::deselectAll()
+{
+    m_view.clearSelection();
+}
+
 void CollectionViewController::selectPreviousItem()
 {
     const int row = selectedRow();

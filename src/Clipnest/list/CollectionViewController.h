@@ -32,16 +32,17 @@ public:
     void apply();
 
     /// The clip the user means: the current row when it is selected, else the lowest selected row.
-    std::optional<ClipboardItem> selectedItem() const;
+    std::optional<ClipboardItem> selectedItem() const override;
     /// Every selected clip in list order when `item` is one of them, else `item` alone.
-    std::vector<ClipboardItem> selectedItems(const ClipboardItem& item) const;
+    std::vector<ClipboardItem> selectedItems(const ClipboardItem& item) const override;
     void selectItem(int index) override;
     /// The row after the selected clip, wrapping from the last to the first.
     void selectNextItem();
     /// The row before the selected clip, stopping at the first.
     void selectPreviousItem();
     /// The row of `item` is selected after the next publication, whatever clip then stands there.
-    void rememberSelection(const ClipboardItem& item);
+    void rememberSelection(const ClipboardItem& item) override;
+    void deselectAll() override;
     void closePopover() override;
 
 private:

@@ -53,6 +53,7 @@ void ItemsHolder::ensureLoader()
 
 void ItemsHolder::reload()
 {
+    m_searchPending = false;
     m_loadingState.setLoading(true);
     ensureLoader();
     if (m_place == Place::compact)
@@ -98,6 +99,8 @@ void ItemsHolder::loadMain()
 void ItemsHolder::onCompactLoaded()
 {
     m_loadingState.setLoading(false);
+    if (m_afterSearch && !m_searchPending)
+        std::exchange(m_afterSearch, {})();
 }
 
 void ItemsHolder::onMainLoaded()
@@ -162,6 +165,7 @@ void ItemsHolder::setSearchText(const QString& text)
     }
     if (before == searched(text))
         return;
+    m_searchPending = true;
     m_searchState.searchDebouncer().run([self = QPointer(this)] {
         if (self)
             self->reload();

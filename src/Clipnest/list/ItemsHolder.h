@@ -3,6 +3,7 @@
 
 #include "Clipnest/list/CompactState.h"
 #include "Clipnest/list/HUDMessage.h"
+#include "Clipnest/list/KeyEvent.h"
 #include "Clipnest/list/LoadingState.h"
 #include "Clipnest/list/SearchState.h"
 #include "Clipnest/model/ListItems.h"
@@ -23,8 +24,10 @@
 namespace Clipnest
 {
 
+struct CDClipboardItem;
 class Database;
 class ItemsLoader;
+struct Folder;
 
 /// The state behind one clip list, the side window's or the main window's: the clips it shows (written only
 /// by its loader), the main window's query, the side window's selection, search, loading and drop states
@@ -103,6 +106,53 @@ public:
     /// Shows the message on this list's toaster on the next main-loop turn.
     void showMessage(HUDMessage message);
 
+    // Clip actions. Each acts on the whole selection, in list order, when the clip given is selected, and on
+    // that clip alone otherwise; without a list view they do nothing.
+
+    void copy(const ClipboardItem& item);
+    void copyRaw(const ClipboardItem& item);
+    /// Types the clips into the previous application, a line break between each two.
+    void paste(const ClipboardItem& item);
+    void pasteRaw(const ClipboardItem& item);
+    /// Moves the unlocked clips of the action (the selected clip's when none is given) to the trash, or
+    /// deletes them for good; a clip locked meanwhile stays.
+    void deleteItems(const std::optional<ClipboardItem>& item = std::nullopt);
+    /// Locks every clip of the action, or unlocks them all when `item` was locked.
+    void toggleLock(const ClipboardItem& item);
+    /// Takes the clips of the action out of the trash.
+    void restore(const ClipboardItem& item);
+    /// Files the clips of the action in `folder`, or takes them out of every collection when `item` already
+    /// is in it.
+    void toggleFolder(const ClipboardItem& item, const Folder& folder);
+    /// A double click: the double-click setting decides, Shift asks for plain text.
+    void doubleTap(const ClipboardItem& item, Qt::KeyboardModifiers modifiers);
+    /// The copy or paste setting's action on the selected clip.
+    void performCopyPasteAction(Preference::CopyPasteAction action);
+
+    // Keys.
+
+    /// Every key command of the window.
+    void handleKeyEvent(const KeyEvent& event);
+    /// The side window's search field's commands: Return and Ctrl+C act on the first result of the text typed
+    /// so far, waiting for the search still pending.
+    void handleSearchFieldEvent(const KeyEvent& event);
+    /// The setting's copy or paste action on clip `number` (1 to 9) of the list.
+    void performCmdNumber(int number);
+    /// The same clip, as plain text.
+    void performCmdShiftNumber(int number);
+    void handleEscape();
+    void handleTab();
+    /// The side window cycles all, its collections in order, all again.
+    void switchFolder(bool next);
+
+    /// How the holder hides the side window (force: even when pinned); set by the program.
+    void setHideSideWindow(std::function<void(bool force)> hide) { m_hideSideWindow = std::move(hide); }
+    /// The side window's collections, in the order it shows them; set by the program.
+    void setFolders(std::function<std::vector<Folder>()> folders) { m_folders = std::move(folders); }
+
+    /// The notification that asks the side window's search field for the focus.
+    static inline const QString focusSearch = QStringLiteral("focusSearch");
+
 signals:
     void mainChanged();
     /// The count of the main list came back.
@@ -113,6 +163,17 @@ private:
     void onCompactLoaded();
     void ensureLoader();
     bool searches(const QString& text) const;
+    std::vector<ClipboardItem> actionItems(const ClipboardItem& item) const;
+    /// Shows the message, or hides an unpinned side window instead when `hides` asks for it.
+    void afterCopyOrPaste(HUDMessage message, bool hides);
+    void runCopy(const ClipboardItem& item, bool raw);
+    void runPaste(const ClipboardItem& item, bool raw);
+    void runCopyPaste(Preference::CopyPasteAction action, const ClipboardItem& item);
+    /// Changes the stored clips on the background context; `changed` then runs on the main thread when at least
+    /// one clip was changed.
+    void changeStored(std::vector<ClipboardItem> items,
+                      std::function<void(const ClipboardItem&, CDClipboardItem&)> body,
+                      std::function<void()> changed = {});
 
     Place m_place;
     Database& m_database;
@@ -129,6 +190,12 @@ private:
     /// The number of the count the main list waits for; a count of an earlier query is dropped. Shared with
     /// the count's queue, which skips a count nobody waits for any more.
     std::shared_ptr<std::atomic<quint64>> m_countTicket = std::make_shared<std::atomic<quint64>>(0);
+    std::function<void(bool force)> m_hideSideWindow;
+    std::function<std::vector<Folder>()> m_folders;
+    /// The side window's search waits for its debounced reload.
+    bool m_searchPending = false;
+    /// What the search field asked for while its search was pending; runs on the fresh first row.
+    std::function<void()> m_afterSearch;
     QTimer m_syncReload;
     Platform::NotificationCenter::Observation m_syncObservation;
 };

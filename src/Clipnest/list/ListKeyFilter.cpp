@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ListKeyFilter.h"
+
+#include "Clipnest/list/ItemsHolder.h"
+
+#include <QKeyEvent>
+
+namespace Clipnest
+{
+
+ListKeyFilter::ListKeyFilter(ItemsHolder* holder, QObject* parent) : QObject(parent), m_holder(holder) {}
+
+namespace
+{
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+} // namespace
+
+Qt::KeyboardModifiers ListKeyFilter::modifiersAfter(const QKeyEvent& event)
+{
+    // The event carries the modifiers from before a modifier key itself went down or up.
+    Qt::KeyboardModifier changed = Qt::NoModifier;
+    switch (event.key()) {
+    case Qt::Key_Control:
+        changed = Qt::ControlModifier;
+        break;
+    case Qt::Key_Shift:
+        changed = Qt::ShiftModifier;
+        break;
+    case Qt::Key_Alt:
+        changed = Qt::AltModifier;
+        break;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        changed = Qt::MetaModifier;
+        break;
+    default:
+        return event.modifiers();
+    }
+    Qt::KeyboardModifiers after = event.modifiers();
+    after.setFlag(changed, event.type() == QEvent::KeyPress);
+    return after;
+}
+
+bool ListKeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_holder || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return QObject::eventFilter(watched, event);
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (isModifierKey(key.key())) {
+        if (!key.isAutoRepeat()) {
+            KeyHandler handler;
+            handler.onEvent = [holder = m_holder](const KeyEvent& change) { holder->handleKeyEvent(change); };
+            handler.sendFlagsChange(modifiersAfter(key));
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const std::optional<KeyEvent> mapped = KeyEvent::fromKeyDown(key);
+    if (!mapped)
+        return false;
+    m_holder->handleKeyEvent(*mapped);
+    switch (mapped->kind) {
+    case KeyEvent::Kind::upArrow:
+    case KeyEvent::Kind::downArrow:
+    case KeyEvent::Kind::leftArrow:
+    case KeyEvent::Kind::rightArrow:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace Clipnest

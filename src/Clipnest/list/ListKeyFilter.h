@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/list/KeyEvent.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace Clipnest
+{
+
+class ItemsHolder;
+
+/// Turns the key presses a clip list's view receives into the list's commands and hands them to its list
+/// state; a key the list does not know goes on to the view as usual. The arrows reach the view too, after the
+/// state made sure something is selected. Modifier presses and releases become modifier changes. Install it
+/// on the list's view; it refers to the holder weakly. Main thread.
+class ListKeyFilter : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ListKeyFilter(ItemsHolder* holder, QObject* parent = nullptr);
+
+    /// The modifiers held once the key event `event` has happened.
+    static Qt::KeyboardModifiers modifiersAfter(const QKeyEvent& event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<ItemsHolder> m_holder;
+};
+
+} // namespace Clipnest

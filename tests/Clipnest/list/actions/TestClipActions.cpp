@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "../../model/loaders/StoredClips.h"
+
+#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ListKeyFilter.h"
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/paste/ClipJobs.h"
+#include "support/TestDataFolder.h"
+
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace Clipnest;
+using Kind = KeyEvent::Kind;
+
+namespace
+{
+
+/// The list view as far as the actions reach it: a selection of rows of the holder's clips.
+class FakeListController : public ListController
+{
+public:
+    explicit FakeListController(const ItemsHolder& holder) : m_holder(holder) {}
+
+    void selectItem(int index) override { rows = {index}; }
+    void closePopover() override {}
+    std::optional<ClipboardItem> selectedItem() const override
+    {
+        if (rows.empty() || std::size_t(rows.front()) >= m_holder.items().size())
+            return std::nullopt;
+        return m_holder.items()[std::size_t(rows.front())];
+    }
+    std::vector<ClipboardItem> selectedItems(const ClipboardItem& item) const override
+    {
+        std::vector<ClipboardItem> selected;
+        for (int row : rows)
+            selected.push_back(m_holder.items()[std::size_t(row)]);
+        if (std::find(selected.begin(), selected.end(), item) == selected.end())
+            return {item};
+        return selected;
+    }
+
+    void showCmdNumbers(bool shows) override { cmdNumbersShown = shows; }
+
+    std::vector<int> rows;
+    bool cmdNumbersShown = false;
+
+private:
+    const ItemsHolder& m_holder;
+};
+
+/// The pasteboard writes and paste keys of the jobs, on a fake clock that moves only by the jobs' pauses;
+/// every step answers on a later main-loop turn, as the real services do.
+struct FakeClockRoad
+{
+    std::chrono::milliseconds now{0};
+    QStringList log;
+
+    ClipJobs::Road road()
+    {
+        const auto later = [](ClipJobs::Done done) { QTimer::singleShot(0, std::move(done)); };
+        ClipJobs::Road road;
+        road.copy = [this, later](const QList<ClipboardItem>& items, bool raw, ClipJobs::Done done) {
+            QStringList texts;
+            for (const ClipboardItem& item : items)
+                texts.append(item.string);
+            log.append(u"%1 %2 %3"_s.arg(now.count()).arg(raw ? u"copyRaw"_s : u"copy"_s, texts.join(u'|')));
+            later(std::move(done));
+        };
+        road.copyText = [this, later](const QString& text, ClipJobs::Done done) {
+            log.append(u"%1 text %2"_s.arg(now.count()).arg(text == u"\n"_s ? u"LF"_s : text));
+            later(std::move(done));
+        };
+        road.paste = [this, later](ClipJobs::Done done) {
+            log.append(u"%1 paste"_s.arg(now.count()));
+            later(std::move(done));
+        };
+        road.wait = [this, later](std::chrono::milliseconds pause, ClipJobs::Done done) {
+            now += pause;
+            later(std::move(done));
+        };
+        return road;
+    }
+};
+
+} // namespace
+
+class TestClipActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void copiesTheSelectionInOneWriteInListOrder();
+    void pastesTheSelectionWithLineBreaksAndPausesFakeClock();
+    void jobsRunOneAfterAnotherFakeClock();
+    void copyWithoutAListViewWritesNothing();
+    void lockTellsOnlyOfAChangeMade();
+    void deleteSparesAClipLockedMeanwhile();
+    void keysReachTheActions();
+    void searchFieldReturnWaitsForThePendingSearch();
+    void viewKeysBecomeCommands();
+
+private:
+    void load(ItemsHolder& holder);
+    std::optional<QString> toastTitle(ItemsHolder& holder);
+
+    std::unique_ptr<TestDataFolder> m_folder;
+    std::unique_ptr<Database> m_database;
+    Preference m_settings;
+    FakeClockRoad m_road;
+    std::unique_ptr<ClipJobs> m_jobs;
+    std::unique_ptr<ItemsHolder> m_holder;
+    std::unique_ptr<FakeListController> m_list;
+};
+
+void TestClipActions::init()
+{
+    m_folder = std::make_unique<TestDataFolder>();
+    Database::Options options;
+    options.skipTrashBin = [this] { return m_settings._skipTrashBin; };
+    m_database = std::make_unique<Database>(options);
+    m_database->setup(false);
+    m_settings = Preference();
+    m_settings.hidesSideWindowAfterCopy = false;
+    m_settings.hidesSideWindowAfterPaste = false;
+    for (int i = 0; i < 5; ++i)
+        StoredClips::insert(*m_database, StoredClips::text(u"clip %1"_s.arg(i + 1), 100 - i * 10 + 50));
+    m_road = {};
+    m_jobs = std::make_unique<ClipJobs>(m_road.road());
+    ClipJobs::install(m_jobs.get());
+    m_holder = std::make_unique<ItemsHolder>(ItemsHolder::Place::main, *m_database, [this] { return m_settings; });
+    m_list = std::make_unique<FakeListController>(*m_holder);
+    m_holder->setController(m_list.get());
+    load(*m_holder);
+}
+
+void TestClipActions::cleanup()
+{
+    m_holder.reset();
+    m_list.reset();
+    m_jobs.reset();
+    m_database.reset();
+    m_folder.reset();
+}
+
+void TestClipActions::load(ItemsHolder& holder)
+{
+    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+    holder.reload();
+    QTRY_VERIFY(!holder.items().empty() && !holder.loadingState().isLoading());
+}
+
+std::optional<QString> TestClipActions::toastTitle(ItemsHolder& holder)
+{
+    const auto toast = holder.toaster().toast();
+    if (!toast)
+        return std::nullopt;
+    return std::get<Toolcrate::Toaster::Banner>(*toast).title;
+}
+
+void TestClipActions::copiesTheSelectionInOneWriteInListOrder()
+{
+    // The list is newest first: clip 5 … clip 1. Rows picked out of order still copy in list order.
+    m_list->rows = {3, 0, 1};
+    std::sort(m_list->rows.begin(), m_list->rows.end());
+    m_holder->copy(m_holder->items()[1]);
+    QTRY_COMPARE(m_road.log, QStringList{u"0 copy clip 5|clip 4|clip 2"_s});
+    QTRY_COMPARE(toastTitle(*m_holder), HUDMessages::title(HUDMessage::copied));
+
+    // A clip outside the selection is copied alone.
+    m_road.log.clear();
+    m_holder->copyRaw(m_holder->items()[4]);
+    QTRY_COMPARE(m_road.log, QStringList{u"0 copyRaw clip 1"_s});
+}
+
+void TestClipActions::pastesTheSelectionWithLineBreaksAndPausesFakeClock()
+{
+    m_list->rows = {0, 1, 2};
+    m_holder->paste(m_holder->items()[2]);
+    const QStringList expected{
+        u"0 copy clip 5"_s, u"10 paste"_s,    u"110 text LF"_s, u"120 paste"_s,       u"220 copy clip 4"_s,
+        u"230 paste"_s,     u"330 text LF"_s, u"340 paste"_s,   u"440 copy clip 3"_s, u"450 paste"_s,
+    };
+    QTRY_COMPARE(m_road.log, expected);
+    QVERIFY(!m_jobs->isBusy());
+    QTRY_COMPARE(toastTitle(*m_holder), HUDMessages::title(HUDMessage::pasted));
+}
+
+void TestClipActions::jobsRunOneAfterAnotherFakeClock()
+{
+    // A copy asked for while a paste of two clips runs waits for the paste's last key.
+    m_jobs->paste({m_holder->items()[0], m_holder->items()[1]}, true);
+    m_jobs->copy({m_holder->items()[4]}, false);
+    const QStringList expected{u"0 copyRaw clip 5"_s,   u"10 paste"_s,  u"110 text LF"_s,    u"120 paste"_s,
+                               u"220 copyRaw clip 4"_s, u"230 paste"_s, u"230 copy clip 1"_s};
+    QTRY_COMPARE(m_road.log, expected);
+}
+
+void TestClipActions::copyWithoutAListViewWritesNothing()
+{
+    const ClipboardItem item = m_holder->items()[0];
+    m_list.reset();
+    m_holder->copy(item);
+    m_holder->paste(item);
+    QTest::qWait(50);
+    QVERIFY(m_road.log.isEmpty());
+    QCOMPARE(toastTitle(*m_holder), std::nullopt);
+}
+
+void TestClipActions::lockTellsOnlyOfAChangeMade()
+{
+    // A list never loaded cannot change its clips, and says nothing.
+    ItemsHolder unloaded(ItemsHolder::Place::main, *m_database, [this] { return m_settings; });
+    FakeListController list(*m_holder);
+    unloaded.setController(&list);
+    unloaded.toggleLock(m_holder->items()[0]);
+    QTest::qWait(100);
+    QCOMPARE(toastTitle(unloaded), std::nullopt);
+
+    m_list->rows = {0, 1};
+    m_holder->toggleLock(m_holder->items()[0]);
+    QTRY_COMPARE(toastTitle(*m_holder), HUDMessages::title(HUDMessage::locked));
+    QTRY_VERIFY(m_holder->items()[0].locked && m_holder->items()[1].locked);
+    QVERIFY(!m_holder->items()[2].locked);
+}
+
+void TestClipActions::deleteSparesAClipLockedMeanwhile()
+{
+    m_settings.setSkipTrashBin(true);
+    m_list->rows = {0, 1};
+    const ClipboardItem first = m_holder->items()[0];
+    // Locked in the store after the list read it: the list's copy still says unlocked.
+    m_database->withManagedItem(first, [](CDClipboardItem& stored) { stored.locked = true; });
+    m_holder->deleteItems();
+    QTRY_COMPARE(StoredClips::stored(*m_database), (QStringList{u"clip 5"_s, u"clip 3"_s, u"clip 2"_s, u"clip 1"_s}));
+}
+
+void TestClipActions::keysReachTheActions()
+{
+    m_holder->handleKeyEvent(KeyEvent::of(Kind::enter)); // nothing selected: nothing
+    m_holder->handleKeyEvent(KeyEvent::of(Kind::downArrow));
+    QCOMPARE(m_list->rows, std::vector<int>{0});
+    m_holder->handleKeyEvent(KeyEvent::of(Kind::enter));
+    m_holder->handleKeyEvent(KeyEvent::cmdNumber(9)); // only five clips: nothing
+    m_settings.cmdNumberAction = Preference::CopyPasteAction::copy;
+    m_holder->handleKeyEvent(KeyEvent::cmdShiftNumber(2));
+    QTRY_COMPARE(m_road.log, (QStringList{u"0 copy clip 5"_s, u"10 paste"_s, u"10 copyRaw clip 4"_s}));
+}
+
+void TestClipActions::searchFieldReturnWaitsForThePendingSearch()
+{
+    ItemsHolder side(ItemsHolder::Place::compact, *m_database, [this] { return m_settings; });
+    FakeListController list(side);
+    side.setController(&list);
+    load(side);
+    list.rows = {2};
+    side.setCompactSelection(ItemsHolder::Compact::Selection::search(), QString());
+    QTRY_VERIFY(!side.loadingState().isLoading());
+    side.setSearchText(u"clip 2"_s);
+    // Return comes before the search's pause is over: it pastes the search's first result, not the old row.
+    side.handleSearchFieldEvent(KeyEvent::of(Kind::enter));
+    QTRY_COMPARE(m_road.log, (QStringList{u"0 copy clip 2"_s, u"10 paste"_s}));
+}
+
+void TestClipActions::viewKeysBecomeCommands()
+{
+    QWidget view;
+    ListKeyFilter filter(m_holder.get());
+    view.installEventFilter(&filter);
+    const auto send = [&view](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode,
+                              const QString& text = {}) {
+        QKeyEvent event(type, key, modifiers, scanCode, 0, 0, text);
+        return QCoreApplication::sendEvent(&view, &event) && event.isAccepted();
+    };
+    // Holding Ctrl shows the number badges, letting go hides them.
+    send(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, 37);
+    QVERIFY(m_list->cmdNumbersShown);
+    send(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, 37);
+    QVERIFY(!m_list->cmdNumbersShown);
+    // Down selects the first clip and still reaches the view; Return pastes it.
+    send(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, KeyEvent::ScanCode::down);
+    QCOMPARE(m_list->rows, std::vector<int>{0});
+    send(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, KeyEvent::ScanCode::returnKey, u"\r"_s);
+    QTRY_COMPARE(m_road.log, (QStringList{u"0 copy clip 5"_s, u"10 paste"_s}));
+}
+
+QTEST_MAIN(TestClipActions)
+#include "TestClipActions.moc"

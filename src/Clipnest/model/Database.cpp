@@ -151,7 +151,12 @@ Database::~Database()
     m_shared->saveDebouncer->cancel();
     m_shared->saveDeadline->cancel();
     m_shared->toggleSyncDebouncer->cancel();
-    saveNow(m_shared->currentContext());
+    const auto context = m_shared->currentContext();
+    saveNow(context);
+    // Work already on the store's queue may still call back into this object, as a capture's save does: it
+    // finishes while the object lives.
+    if (context)
+        context->performAndWait([] {});
 }
 
 void Database::setup(bool enablesSync)

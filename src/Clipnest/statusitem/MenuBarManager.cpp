@@ -145,21 +145,38 @@ bool MenuBarManager::isShaking() const
     return m_shake && m_shake->state() == QAbstractAnimation::Running;
 }
 
+QPixmap MenuBarManager::iconPixmap(qreal ratio) const
+{
+    // The picture is a shape only; its colours come from the palette. Which panel the tray sits on is not
+    // known, so the shape in the text colour gets a thin edge in the window colour: it reads on light and on
+    // dark panels alike.
+    const QPalette palette = QGuiApplication::palette();
+    const auto tinted = [&](const QColor& colour) {
+        QPixmap shape = m_image.pixmap(QSize(iconPoints, iconPoints), ratio);
+        QPainter painter(&shape);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRect(QPoint(), shape.size() / shape.devicePixelRatio()), colour);
+        return shape;
+    };
+    const QPixmap glyph = tinted(palette.color(QPalette::WindowText));
+    const QPixmap edge = tinted(palette.color(QPalette::Window));
+    QPixmap canvas(QSize(iconPoints, iconPoints) * ratio);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setOpacity(m_opacity);
+    for (const QPoint offset : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
+        painter.drawPixmap(QPoint(m_shakeOffset, 0) + offset, edge);
+    painter.drawPixmap(QPoint(m_shakeOffset, 0), glyph);
+    return canvas;
+}
+
 void MenuBarManager::redraw()
 {
     if (!m_statusItem)
         return;
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-    QPixmap canvas(QSize(iconPoints, iconPoints) * ratio);
-    canvas.setDevicePixelRatio(ratio);
-    canvas.fill(Qt::transparent);
-    {
-        QPainter painter(&canvas);
-        painter.setOpacity(m_opacity);
-        painter.drawPixmap(QPoint(m_shakeOffset, 0), m_image.pixmap(QSize(iconPoints, iconPoints), ratio));
-    }
-    m_statusItem->setIcon(QIcon(canvas));
+    m_statusItem->setIcon(QIcon(iconPixmap(screen ? screen->devicePixelRatio() : 1.0)));
 }
 
 } // namespace Clipnest

@@ -6,6 +6,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 
 #include <functional>
@@ -53,6 +54,8 @@ public:
 
     /// The icon's opacity: 1 while capturing, 0.5 while paused.
     qreal opacity() const { return m_opacity; }
+    /// The status icon as drawn now, at `ratio` device pixels per point.
+    QPixmap iconPixmap(qreal ratio) const;
     /// How far the icon is moved right now, in pixels.
     int shakeOffset() const { return m_shakeOffset; }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -27,6 +28,7 @@ private slots:
     void shakesOnlyWhenAsked();
     void leftClickTogglesTheSideWindow();
     void menuItemRunsItsClosure();
+    void iconReadsOnLightAndDarkPanels();
 
 private:
     TestDataFolder m_folder;
@@ -142,6 +144,27 @@ void TestMenuBarManager::menuItemRunsItsClosure()
     withModifiers.trigger(); // no closure: nothing happens
     MenuItem plain(u"Plain"_s);
     plain.trigger();
+}
+
+void TestMenuBarManager::iconReadsOnLightAndDarkPanels()
+{
+    Preference preference;
+    MenuBarManager manager([&] { return preference; }, {});
+    const QImage icon = manager.iconPixmap(1.0).toImage();
+    // On each panel some of the icon's pixels differ clearly from the panel itself.
+    for (const QColor& panel : {QColor(0xdc, 0xda, 0xd5), QColor(0x2b, 0x2b, 0x2b), QColor(Qt::white)}) {
+        QImage shown(icon.size(), QImage::Format_RGB32);
+        shown.fill(panel);
+        QPainter(&shown).drawImage(0, 0, icon);
+        int contrasting = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (std::abs(qGray(shown.pixel(x, y)) - qGray(panel.rgb())) > 96)
+                    ++contrasting;
+            }
+        }
+        QVERIFY2(contrasting > 20, qPrintable(panel.name() + u": "_s + QString::number(contrasting)));
+    }
 }
 
 QTEST_MAIN(TestMenuBarManager)

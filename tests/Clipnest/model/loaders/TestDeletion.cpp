@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StoredClips.h"
-
 #include "Clipnest/model/CDClipboardApp.h"
 #include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/ClipFiles.h"
@@ -11,6 +9,7 @@
 #include "Clipnest/model/KeepHistoryService.h"
 #include "Platform/base/Paths.h"
 #include "Snugstore/Storage.h"
+#include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
 #include <QDir>

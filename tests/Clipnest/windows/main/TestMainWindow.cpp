@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../../model/loaders/StoredClips.h"
-
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/Database.h"
@@ -10,6 +8,7 @@
 #include "Clipnest/windows/MainManager.h"
 #include "Clipnest/windows/Sidebar.h"
 #include "support/Catalogue.h"
+#include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
 #include <QLineEdit>

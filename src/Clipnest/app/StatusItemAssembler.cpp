@@ -9,6 +9,7 @@
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/GearMenu.h"
+#include "Clipnest/windows/MainManager.h"
 #include "Clipnest/windows/SideWindowView.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Toolcrate/interface/MenuHandler.h"
@@ -39,7 +40,7 @@ void assembleStatusItem(Program& program)
             .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
             .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
             .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },
-            .showMainWindow = {},
+            .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
             // The delegate is assembled after the menu; quitting reaches it through the program.
             .quit = [&program] { program.delegate->terminate(); },
             .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
@@ -55,6 +56,7 @@ void assembleStatusItem(Program& program)
              .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
              .about = [] { QDesktopServices::openUrl(StatusMenu::productPage()); },
              .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },
+             .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
              .clearHistory = [](std::function<void()> done) { Database::shared().clearHistory(std::move(done)); },
              .quit = [&program] { program.delegate->terminate(); }},
             side));

@@ -19,21 +19,9 @@
         <source>History</source>
         <translation>History</translation>
     </message>
-    <message id="search">
-        <source>Search</source>
-        <translation>Search</translation>
-    </message>
     <message id="hide">
         <source>Hide</source>
         <translation>Hide</translation>
-    </message>
-    <message id="clickToAutoHide">
-        <source>Click to hide on a click elsewhere</source>
-        <translation>Click to hide on a click elsewhere</translation>
-    </message>
-    <message id="clickToStayOnTop">
-        <source>Click to stay on top</source>
-        <translation>Click to stay on top</translation>
     </message>
     <message id="showMainWindow">
         <source>Show Main Window</source>
@@ -62,14 +50,6 @@
     <message id="Clipnest">
         <source>Clipnest</source>
         <translation>Clipnest</translation>
-    </message>
-    <message id="alert.clearAll.message">
-        <source>Every clip that is not locked, named or in a collection will be deleted. This cannot be undone.</source>
-        <translation>Every clip that is not locked, named or in a collection will be deleted. This cannot be undone.</translation>
-    </message>
-    <message id="clear">
-        <source>Clear</source>
-        <translation>Clear</translation>
     </message>
     <message id="queue">
         <source>Paste Stack</source>

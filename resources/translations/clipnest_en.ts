@@ -431,5 +431,125 @@
         <source>lines</source>
         <translation>lines</translation>
     </message>
+    <message id="all">
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message id="trash">
+        <source>Trash</source>
+        <translation>Trash</translation>
+    </message>
+    <message id="collection">
+        <source>Collections</source>
+        <translation>Collections</translation>
+    </message>
+    <message id="app">
+        <source>Applications</source>
+        <translation>Applications</translation>
+    </message>
+    <message id="clipType">
+        <source>Kinds</source>
+        <translation>Kinds</translation>
+    </message>
+    <message id="removeAll">
+        <source>Delete All</source>
+        <translation>Delete All</translation>
+    </message>
+    <message id="clear">
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message id="alert.clearAll.message">
+        <source>Delete the collection and all its clips? Locked clips are kept.</source>
+        <translation>Delete the collection and all its clips? Locked clips are kept.</translation>
+    </message>
+    <message id="alert.removeApp.message">
+        <source>Delete all clips copied from this application? Locked clips are kept.</source>
+        <translation>Delete all clips copied from this application? Locked clips are kept.</translation>
+    </message>
+    <message id="page">
+        <source>Page</source>
+        <translation>Page</translation>
+    </message>
+    <message id="search">
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message id="filter">
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message id="clickToAutoHide">
+        <source>Click to stop staying on top</source>
+        <translation>Click to stop staying on top</translation>
+    </message>
+    <message id="clickToStayOnTop">
+        <source>Click to stay on top</source>
+        <translation>Click to stay on top</translation>
+    </message>
+    <message id="filter.locked">
+        <source>Locked</source>
+        <translation>Locked</translation>
+    </message>
+    <message id="filter.hasName">
+        <source>Has a name</source>
+        <translation>Has a name</translation>
+    </message>
+    <message id="filter.from">
+        <source>From</source>
+        <translation>From</translation>
+    </message>
+    <message id="filter.to">
+        <source>To</source>
+        <translation>To</translation>
+    </message>
+    <message id="none">
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message id="apply">
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message id="reset">
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message id="clipType.text">
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message id="clipType.richText">
+        <source>Rich Text</source>
+        <translation>Rich Text</translation>
+    </message>
+    <message id="clipType.color">
+        <source>Colour</source>
+        <translation>Colour</translation>
+    </message>
+    <message id="clipType.link">
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message id="clipType.emoji">
+        <source>Emoji</source>
+        <translation>Emoji</translation>
+    </message>
+    <message id="clipType.image">
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message id="clipType.file">
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message id="clipType.multipleFiles">
+        <source>Several Files</source>
+        <translation>Several Files</translation>
+    </message>
+    <message id="clipType.data">
+        <source>Other</source>
+        <translation>Other</translation>
+    </message>
 </context>
 </TS>

@@ -11,6 +11,7 @@
 #include "Clipnest/settings/WindowPresenter.h"
 #include "Clipnest/statusitem/StatusMenu.h"
 #include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/MainManager.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/screencapture/ScreenCaptureService.h"
 
@@ -42,7 +43,7 @@ void assembleActions(Program& program)
     program.shortcutHandlers = std::make_unique<ShortcutHandlers>(
         *program.shortcuts, Platform::NotificationCenter::defaultCenter(), *program.store,
         ShortcutHandlers::Actions{
-            .showMainWindow = {},
+            .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
             .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
             .runGlobalAction = [&globalAction = *program.globalAction] { globalAction.run(); },
             .readClipboard = [&clipboard = *program.clipboard] { clipboard.tick(); },

@@ -3,6 +3,7 @@
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/windows/CompactManager.h"
 
 namespace Clipnest
@@ -19,6 +20,7 @@ void assembleList(Program& program)
             compact.setSelection(selection);
         });
     program.sideList->setHideSideWindow([&compact = *program.compact](bool force) { compact.hide(force); });
+    program.sideList->setOpenSettings([&settings = *program.settings] { settings.open(Route::settingsGeneral); });
     program.sideList->setFolders([&folders = *program.folderLoader] { return folders.folders(); });
     QObject::connect(program.compact.get(), &CompactManager::showsSideWindowChanged, program.sideList.get(),
                      [&sideList = *program.sideList](bool shows) {

@@ -40,6 +40,7 @@ class FrontmostService;
 class GlobalActionService;
 class ItemsHolder;
 class KeepHistoryService;
+class MainManager;
 class MenuBarManager;
 class PasteService;
 class PasteStackManager;
@@ -83,6 +84,7 @@ struct Program
     std::unique_ptr<WindowPresenter> presenter;
     std::unique_ptr<SettingsManager> settings;
     std::unique_ptr<CompactManager> compact;
+    std::unique_ptr<MainManager> mainWindow;
     // list
     std::unique_ptr<ItemsHolder> sideList;
     // paste

@@ -7,6 +7,7 @@
 #include "Clipnest/statusitem/MenuBarManager.h"
 #include "Clipnest/statusitem/StatusMenu.h"
 #include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/MainManager.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Toolcrate/interface/MenuHandler.h"
 
@@ -36,7 +37,7 @@ void assembleStatusItem(Program& program)
             .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
             .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
             .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },
-            .showMainWindow = {},
+            .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
             // The delegate is assembled after the menu; quitting reaches it through the program.
             .quit = [&program] { program.delegate->terminate(); },
             .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },

@@ -147,6 +147,8 @@ public:
 
     /// How the holder hides the side window (force: even when pinned); set by the program.
     void setHideSideWindow(std::function<void(bool force)> hide) { m_hideSideWindow = std::move(hide); }
+    /// How the holder opens the settings window on its general pane; set by the program.
+    void setOpenSettings(std::function<void()> open) { m_openSettings = std::move(open); }
     /// The side window's collections, in the order it shows them; set by the program.
     void setFolders(std::function<std::vector<Folder>()> folders) { m_folders = std::move(folders); }
 
@@ -192,6 +194,7 @@ private:
     std::shared_ptr<std::atomic<quint64>> m_countTicket = std::make_shared<std::atomic<quint64>>(0);
     std::function<void(bool force)> m_hideSideWindow;
     std::function<std::vector<Folder>()> m_folders;
+    std::function<void()> m_openSettings;
     /// The side window's search waits for its debounced reload.
     bool m_searchPending = false;
     /// What the search field asked for while its search was pending; runs on the fresh first row.

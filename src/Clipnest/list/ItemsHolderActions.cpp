@@ -384,8 +384,14 @@ void ItemsHolder::handleKeyEvent(const KeyEvent& event)
     case Kind::cmdL:
         withSelected([this](const ClipboardItem& item) { toggleLock(item); });
         break;
-    case Kind::cmdO:
     case Kind::cmdComma:
+        // On the next turn, so the window the key came from has finished with it.
+        Platform::DispatchQueue::main().async([open = m_openSettings] {
+            if (open)
+                open();
+        });
+        break;
+    case Kind::cmdO:
     case Kind::cmdE:
         break;
     }

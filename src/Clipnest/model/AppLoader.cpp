@@ -52,12 +52,13 @@ void AppLoader::load(std::shared_ptr<Platform::Context> context)
 std::vector<ClipboardApp> AppLoader::records(const std::vector<CDClipboardApp>& objects)
 {
     std::vector<ClipboardApp> apps;
-    QSet<QString> names;
+    // One row per program: two programs may share a display name, one program is stored once per copy road.
+    QSet<QString> bundleIds;
     for (const CDClipboardApp& object : objects) {
         auto app = ClipboardApp::fromStored(object);
-        if (!app || names.contains(app->name))
+        if (!app || bundleIds.contains(app->bundleId))
             continue;
-        names.insert(app->name);
+        bundleIds.insert(app->bundleId);
         apps.push_back(std::move(*app));
     }
     return apps;
@@ -98,7 +99,7 @@ void AppLoader::addIfNeeded(const ClipboardApp& app)
     {
         std::lock_guard lock(m_mutex);
         for (const ClipboardApp& listed : m_apps)
-            if (listed.name == app.name)
+            if (listed.bundleId == app.bundleId)
                 return;
     }
     context->perform([weak = std::weak_ptr(context), app] {

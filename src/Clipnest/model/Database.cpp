@@ -13,7 +13,9 @@
 #include "Platform/base/Log.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/Paths.h"
+#include "Platform/cloud/CloudAccount.h"
 #include "Platform/cloud/CloudMirror.h"
+#include "Platform/cloud/CloudSyncMonitor.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
 #include "Toolcrate/foundation/Debouncer.h"
@@ -151,7 +153,12 @@ Database::~Database()
     m_shared->saveDebouncer->cancel();
     m_shared->saveDeadline->cancel();
     m_shared->toggleSyncDebouncer->cancel();
-    saveNow(m_shared->currentContext());
+    const auto context = m_shared->currentContext();
+    saveNow(context);
+    // Work already on the store's queue may still call back into this object, as a capture's save does: it
+    // finishes while the object lives.
+    if (context)
+        context->performAndWait([] {});
 }
 
 void Database::setup(bool enablesSync)
@@ -191,7 +198,13 @@ void Database::setup(bool enablesSync)
         std::lock_guard lock(m_shared->mutex);
         m_shared->store = opened->store;
         m_shared->mirror =
-            enablesSync ? std::make_shared<Platform::CloudMirror>(opened->store, cloudContainerIdentifier) : nullptr;
+            enablesSync ? std::make_shared<Platform::CloudMirror>(opened->store, cloudContainerIdentifier,
+                                                                  Platform::CloudAccount::folder().value_or(QString()))
+                        : nullptr;
+        if (m_shared->mirror)
+            m_shared->mirror->startSync();
+        else
+            Platform::CloudSyncMonitor::shared().reset(false, Platform::CloudAccount::folder().has_value());
         m_shared->context = std::move(context);
         m_shared->countContext = std::move(countContext);
     }
@@ -520,6 +533,15 @@ void Database::deleteFolder(const Folder& folder)
 void Database::clearFolder(const QUuid& collectionId)
 {
     m_shared->enqueue([collectionId](Shared& shared, Platform::Context& context) {
+        // The locked clips that stay leave the collection in the same save, so none points at a collection
+        // that is gone.
+        Platform::FetchRequest kept(CDClipboardItem::entityName);
+        kept.predicate = Predicate::andPredicate(
+            {Predicate::comparison(KeyPath(u"collectionId"_s), Predicate::Operator::equalTo, collectionId),
+             Predicate::isTrue(KeyPath(u"locked"_s))});
+        if (const auto objects = context.fetch(kept))
+            for (const Platform::ManagedObject& object : *objects)
+                (void)context.update(object.objectId(), {{u"collectionId"_s, QVariant()}}); // gone: nothing to do
         shared.batchDelete(Predicate::andPredicate({Predicate::comparison(KeyPath(u"collectionId"_s),
                                                                           Predicate::Operator::equalTo, collectionId),
                                                     Predicate::isFalse(KeyPath(u"locked"_s))}),
@@ -543,6 +565,21 @@ void Database::deleteApp(const ClipboardApp& app, Platform::Context& context)
             (void)context.remove(object.objectId()); // gone already: nothing left to delete
     m_shared->enqueue([bundleId = app.bundleId](Shared& shared, Platform::Context& context) {
         shared.batchDelete(Predicate::comparison(KeyPath(u"appBundleId"_s), Predicate::Operator::equalTo, bundleId),
+                           context, CDClipboardItem::entityName);
+    });
+}
+
+void Database::deleteAppSparingLocked(const ClipboardApp& app)
+{
+    m_shared->enqueue([app](Shared& shared, Platform::Context& context) {
+        Platform::FetchRequest rows(CDClipboardApp::entityName);
+        rows.predicate = Predicate::comparison(KeyPath(u"bundleId"_s), Predicate::Operator::equalTo, app.bundleId);
+        if (const auto objects = context.fetch(rows))
+            for (const Platform::ManagedObject& object : *objects)
+                (void)context.remove(object.objectId()); // gone already: nothing left to delete
+        shared.batchDelete(Predicate::andPredicate({Predicate::comparison(KeyPath(u"appBundleId"_s),
+                                                                          Predicate::Operator::equalTo, app.bundleId),
+                                                    Predicate::isFalse(KeyPath(u"locked"_s))}),
                            context, CDClipboardItem::entityName);
     });
 }

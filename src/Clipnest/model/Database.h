@@ -117,13 +117,16 @@ public:
     /// Waits until the files of the clips deleted so far are removed (tests and shutdown).
     void waitForClipFiles();
 
-    /// Deletes the collection and its unlocked clips; its locked clips stay and keep its id.
+    /// Deletes the collection and its unlocked clips; its locked clips stay, in no collection.
     void deleteFolder(const Folder& folder);
     void clearFolder(const QUuid& collectionId);
     void emptyTrash();
     /// Deletes the application's stored rows in `context` and every clip copied from it, protected or not.
     /// Call it on the context's queue.
     void deleteApp(const ClipboardApp& app, Platform::Context& context);
+    /// Deletes the application's stored rows and the clips copied from it that are not locked, on the store's
+    /// background context.
+    void deleteAppSparingLocked(const ClipboardApp& app);
     /// Deletes every unprotected clip and every stored application; `completion` runs on the main queue.
     void clearHistory(std::function<void()> completion = {});
     /// Counts the saved clips `request` matches regardless of its limit and offset (which it resets), on a

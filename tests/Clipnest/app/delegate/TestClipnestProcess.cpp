@@ -133,6 +133,7 @@ private slots:
     void captureShortcutOpensTheRegionPicker();
     void pauseDimsTheIcon();
     void settingsEntryOpensTheSettingsWindow();
+    void mainWindowEntryOpensTheMainWindow();
     void secondLaunchReachesTheRunningProgram();
     void terminationSavesAndEndsCleanly();
     void cleanupTestCase();
@@ -277,6 +278,22 @@ void TestClipnestProcess::settingsEntryOpensTheSettingsWindow()
     QTest::qWait(300);
     QVERIFY(!screenshot(shot).isNull());
     qInfo("settings window screenshot: %s", qPrintable(shot));
+}
+
+void TestClipnestProcess::mainWindowEntryOpensTheMainWindow()
+{
+    QVERIFY(windowAtLeast({1200, 700}).isEmpty());
+    const QString menu = openStatusMenu();
+    QVERIFY(!menu.isEmpty());
+    // Past settings to the main window.
+    for (int step = 0; step < 6; ++step)
+        XUser::xdotool({u"key"_s, u"Down"_s});
+    XUser::xdotool({u"key"_s, u"Return"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(!windowAtLeast({1200, 700}).isEmpty(), 10000);
+    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"main-window.png"_s);
+    QTest::qWait(500);
+    QVERIFY(!screenshot(shot).isNull());
+    qInfo("main window screenshot: %s", qPrintable(shot));
 }
 
 void TestClipnestProcess::secondLaunchReachesTheRunningProgram()

@@ -5,8 +5,8 @@
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/TransformManager.h"
 #include "Clipnest/model/TransformService.h"
-#include "Clipnest/model/loaders/StoredClips.h"
 #include "Platform/script/Script.h"
+#include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
 #include <QDBusArgument>

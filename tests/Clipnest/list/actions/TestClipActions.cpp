@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../../model/loaders/StoredClips.h"
-
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/list/ListKeyFilter.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/paste/ClipJobs.h"
+#include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
 #include <QKeyEvent>
@@ -252,6 +251,11 @@ void TestClipActions::keysReachTheActions()
     m_settings.cmdNumberAction = Preference::CopyPasteAction::copy;
     m_holder->handleKeyEvent(KeyEvent::cmdShiftNumber(2));
     QTRY_COMPARE(m_road.log, (QStringList{u"0 copy clip 5"_s, u"10 paste"_s, u"10 copyRaw clip 4"_s}));
+
+    int settingsOpened = 0;
+    m_holder->setOpenSettings([&] { ++settingsOpened; });
+    m_holder->handleKeyEvent(KeyEvent::of(Kind::cmdComma));
+    QTRY_COMPARE(settingsOpened, 1);
 }
 
 void TestClipActions::searchFieldReturnWaitsForThePendingSearch()

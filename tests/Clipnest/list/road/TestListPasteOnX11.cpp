@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../../model/loaders/StoredClips.h"
-
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Database.h"
@@ -10,6 +8,7 @@
 #include "Platform/events/X11SyntheticKeyboard.h"
 #include "Platform/pasteboard/X11Pasteboard.h"
 #include "support/LineEditPeer.h"
+#include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
 #include <QKeyEvent>

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../../model/loaders/StoredClips.h"
-
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/base/NotificationCenter.h"
+#include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
 #include <QSemaphore>

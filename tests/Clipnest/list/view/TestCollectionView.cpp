@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../../model/loaders/StoredClips.h"
 #include "ListFixture.h"
 
 #include "Clipnest/list/ClipCellDelegate.h"
@@ -8,6 +7,7 @@
 #include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Database.h"
+#include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
 #include <QAbstractItemModelTester>

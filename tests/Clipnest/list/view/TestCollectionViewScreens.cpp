@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../../model/loaders/StoredClips.h"
-
 #include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/list/ClipListModel.h"
 #include "Clipnest/list/CollectionView.h"
@@ -8,6 +6,7 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemType.h"
 #include "support/Catalogue.h"
+#include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
 #include <QApplication>

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StoredClips.h"
-
 #include "Clipnest/model/CDClipboardApp.h"
 #include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/ClipFiles.h"
@@ -11,6 +9,7 @@
 #include "Clipnest/model/KeepHistoryService.h"
 #include "Platform/base/Paths.h"
 #include "Snugstore/Storage.h"
+#include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
 #include <QDir>
@@ -175,6 +174,18 @@ void TestDeletion::deletingAnApplicationTakesAllItsClips()
     QCOMPARE(StoredClips::stored(*m_database), QStringList{u"from the browser"_s});
     QCOMPARE(storedApps(*m_database), 1);
     QCOMPARE(removedFiles(), idsOf({locked, named, collected}));
+
+    // Deleting from the sidebar spares what the user locked.
+    CDClipboardItem lockedAgain = StoredClips::text(u"locked again"_s, 3);
+    lockedAgain.locked = true;
+    CDClipboardItem plain = StoredClips::text(u"plain"_s, 2);
+    for (const auto& item : {lockedAgain, plain})
+        store(item);
+    insertApp(*m_database, u"Editor"_s, u"org.example.Editor"_s);
+    m_database->deleteAppSparingLocked(editor);
+    settle(*m_database);
+    QCOMPARE(StoredClips::stored(*m_database), (QStringList{u"from the browser"_s, u"locked again"_s}));
+    QCOMPARE(storedApps(*m_database), 1);
 }
 
 void TestDeletion::clearingTheHistoryKeepsNamedLockedAndCollected()
@@ -316,7 +327,14 @@ void TestDeletion::trashAndCollectionsFollowTheirRules()
     m_database->deleteFolder(folder);
     settle(*m_database);
     QCOMPARE(StoredClips::stored(*m_database), QStringList{u"filed and locked"_s});
-    context->performAndWait([&] { QVERIFY(!context->existingObject(*folder.objectId)); });
+    context->performAndWait([&] {
+        QVERIFY(!context->existingObject(*folder.objectId));
+        // The locked clip that stays is in no collection any more.
+        Platform::FetchRequest survivors(CDClipboardItem::entityName);
+        const auto objects = context->fetch(survivors);
+        QVERIFY(objects && objects->size() == 1);
+        QVERIFY(objects->front().value(u"collectionId"_s).isNull());
+    });
 
     // Counting ignores the request's page and changes it.
     Platform::FetchRequest request(CDClipboardItem::entityName);

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StoredClips.h"
-
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemsLoader.h"
 #include "Clipnest/model/Store.h"
+#include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
 #include <QSignalSpy>

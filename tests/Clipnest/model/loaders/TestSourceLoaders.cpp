@@ -52,7 +52,7 @@ class TestSourceLoaders : public QObject
 private slots:
     void init() { m_folder = std::make_unique<TestDataFolder>(); }
     void cleanup() { m_folder.reset(); }
-    void listsOneApplicationPerName();
+    void listsOneApplicationPerBundleIdentifier();
     void selectedCollectionSurvivesARestart();
     void reorderingRewritesTheDates();
 
@@ -60,7 +60,7 @@ private:
     std::unique_ptr<TestDataFolder> m_folder;
 };
 
-void TestSourceLoaders::listsOneApplicationPerName()
+void TestSourceLoaders::listsOneApplicationPerBundleIdentifier()
 {
     Database database({});
     database.setup(false);
@@ -72,18 +72,21 @@ void TestSourceLoaders::listsOneApplicationPerName()
 
     loader.addIfNeeded({std::nullopt, u"Editor"_s, QUrl::fromLocalFile(u"/usr/bin/editor"_s), u"org.a.Editor"_s});
     QTRY_COMPARE(loader.apps().size(), 1u);
-    // Known by name: another bundle of the same name is not recorded.
+    // Known by bundle identifier: another program of the same name is a row of its own.
     loader.addIfNeeded({std::nullopt, u"Editor"_s, QUrl::fromLocalFile(u"/usr/bin/other"_s), u"org.b.Editor"_s});
     // Before the publish, a second copy inserts a second row; the list still shows one.
     loader.addIfNeeded({std::nullopt, u"Browser"_s, QUrl::fromLocalFile(u"/usr/bin/browser"_s), u"org.Browser"_s});
     loader.addIfNeeded({std::nullopt, u"Browser"_s, QUrl::fromLocalFile(u"/usr/bin/browser"_s), u"org.Browser"_s});
-    QTRY_COMPARE(loader.apps().size(), 2u);
+    QTRY_COMPARE(loader.apps().size(), 3u);
     QCOMPARE(loader.apps()[0].name, u"Browser"_s);
-    QCOMPARE(loader.apps()[1].bundleId, u"org.a.Editor"_s);
+    QCOMPARE(QSet<QString>({loader.apps()[1].bundleId, loader.apps()[2].bundleId}),
+             QSet<QString>({u"org.a.Editor"_s, u"org.b.Editor"_s}));
+    // Known now: a later copy from the same program records nothing.
+    loader.addIfNeeded({std::nullopt, u"Editor"_s, QUrl::fromLocalFile(u"/usr/bin/other"_s), u"org.b.Editor"_s});
     int rows = 0;
     const auto context = database.backgroundContext();
     context->performAndWait([&] { rows = *context->count(Platform::FetchRequest(CDClipboardApp::entityName)); });
-    QCOMPARE(rows, 3);
+    QCOMPARE(rows, 4);
 }
 
 void TestSourceLoaders::selectedCollectionSurvivesARestart()

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/windows/MainManager.h"
+
+#include "Clipnest/list/CollectionView.h"
+#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/AppLoader.h"
+#include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/windows/MainFooter.h"
+#include "Clipnest/windows/Sidebar.h"
+#include "Platform/base/DispatchQueue.h"
+#include "Toolcrate/interface/WindowFrame.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace Clipnest
+{
+
+MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_store(collaborators.store),
+      m_itemsHolder(std::make_unique<ItemsHolder>(ItemsHolder::Place::main, collaborators.database,
+                                                  [&store = collaborators.store] { return store.preference(); })),
+      m_tagDebouncer(100ms, Platform::DispatchQueue::main())
+{
+    setObjectName(u"mainWindow"_s);
+    setWindowTitle(u"Clipnest"_s);
+    resize(initialSize);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setChildrenCollapsible(false);
+    m_sidebar = new Sidebar(collaborators.apps, collaborators.folders, collaborators.database,
+                            {.onSelect = [this](const std::optional<Category>& category) { selectCategory(category); },
+                             .openSettings = collaborators.openSettings},
+                            split);
+    m_sidebar->setMinimumWidth(sidebarWidth);
+    auto* column = new QWidget(split);
+    column->setMinimumWidth(listMinimumWidth);
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_grid = new CollectionView(ListDisplay::grid, *m_itemsHolder, collaborators.pictures, column);
+    stack->addWidget(m_grid, 1);
+    m_footer = new MainFooter(collaborators.store, *m_itemsHolder, collaborators.folders, collaborators.apps, column);
+    stack->addWidget(m_footer);
+    split->addWidget(m_sidebar);
+    split->addWidget(column);
+    split->setStretchFactor(1, 1);
+    split->setSizes({sidebarWidth, initialSize.width() - sidebarWidth});
+    layout->addWidget(split);
+    m_sidebar->setCurrentCategory(m_itemsHolder->main().category);
+
+    const Preference preference = m_store.preference();
+    m_fetchLimit = static_cast<int>(preference.fetchLimit);
+    setWindowFlag(Qt::WindowStaysOnTopHint, preference.anchorsMainWindow);
+    connect(&m_store, &Store::preferenceChanged, this, [this](const Preference& changed) {
+        if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != changed.anchorsMainWindow)
+            setStaysOnTop(changed.anchorsMainWindow);
+        // A new page size starts again from the first page.
+        if (static_cast<int>(changed.fetchLimit) != m_fetchLimit) {
+            m_fetchLimit = static_cast<int>(changed.fetchLimit);
+            ItemsHolder::Main main = m_itemsHolder->main();
+            main.pagination = {};
+            m_itemsHolder->setMain(main);
+            if (isVisible())
+                reload();
+        }
+    });
+}
+
+MainWindow::~MainWindow()
+{
+    m_tagDebouncer.cancel();
+}
+
+void MainWindow::selectCategory(const std::optional<Category>& category)
+{
+    const Category chosen = category.value_or(Category::all());
+    Platform::DispatchQueue::main().async([window = QPointer(this), chosen] {
+        if (!window)
+            return;
+        ItemsHolder::Main main = window->m_itemsHolder->main();
+        main.category = chosen;
+        main.searchText.clear();
+        // A change of category always starts from the first page.
+        main.pagination = {};
+        window->m_itemsHolder->setMain(main);
+        window->m_tagDebouncer.run([window] {
+            if (window)
+                window->reload();
+        });
+    });
+}
+
+void MainWindow::reload()
+{
+    m_itemsHolder->reload();
+}
+
+void MainWindow::setStaysOnTop(bool on)
+{
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    // Changing a top-level window's flags hides it.
+    if (visible)
+        show();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        reload();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    m_itemsHolder->dropItemsLoader();
+    emit closed();
+}
+
+MainManager::MainManager(MainCollaborators collaborators, QObject* parent)
+    : QObject(parent), m_collaborators(std::move(collaborators))
+{}
+
+MainManager::~MainManager()
+{
+    uninstall(this);
+    delete m_window;
+}
+
+MainWindow& MainManager::window()
+{
+    if (!m_window) {
+        m_window = new MainWindow(m_collaborators);
+        auto* frame =
+            new Toolcrate::WindowFrame(*m_window, QString::fromLatin1(frameName), m_collaborators.settingsPath);
+        if (!frame->restore()) {
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                QRect placed(QPoint(), m_window->size().boundedTo(screen->availableGeometry().size()));
+                placed.moveCenter(screen->availableGeometry().center());
+                m_window->setGeometry(placed);
+            }
+        }
+        connect(m_window, &MainWindow::closed, this, [this] {
+            if (m_collaborators.clearCaches)
+                m_collaborators.clearCaches();
+        });
+    }
+    return *m_window;
+}
+
+void MainManager::show(const Category& category)
+{
+    if (m_collaborators.hideSideWindow)
+        m_collaborators.hideSideWindow();
+    MainWindow& shown = window();
+    ItemsHolder::Main main = shown.itemsHolder().main();
+    main.category = category;
+    shown.itemsHolder().setMain(main);
+    shown.sidebar().setCurrentCategory(category);
+    const bool wasVisible = shown.isVisible();
+    shown.show();
+    shown.raise();
+    shown.activateWindow();
+    // A show of a hidden window reloads as it appears; one already open reloads here.
+    if (wasVisible)
+        shown.reload();
+}
+
+} // namespace Clipnest

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/AppLoader.h"
+#include "Clipnest/model/CDCollection.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/windows/MainManager.h"
+#include "Clipnest/windows/Sidebar.h"
+#include "support/Catalogue.h"
+#include "support/StoredClips.h"
+#include "support/TestDataFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace Clipnest;
+
+/// The main window over a small store, in a light and a dark palette, saved beside the test program for a
+/// person to look at.
+class TestMainWindowScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sidebarGridAndFooter_data();
+    void sidebarGridAndFooter();
+};
+
+void TestMainWindowScreens::initTestCase()
+{
+    QVERIFY(Catalogue::installEnglish());
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+}
+
+void TestMainWindowScreens::sidebarGridAndFooter_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addRow("light") << false;
+    QTest::addRow("dark") << true;
+}
+
+void TestMainWindowScreens::sidebarGridAndFooter()
+{
+    QFETCH(bool, dark);
+    QPalette palette = QApplication::style()->standardPalette();
+    if (dark) {
+        palette.setColor(QPalette::Window, QColor(0x2A, 0x2A, 0x2E));
+        palette.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+        palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x22));
+        palette.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+        palette.setColor(QPalette::Button, QColor(0x33, 0x33, 0x38));
+        palette.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+        palette.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
+        palette.setColor(QPalette::PlaceholderText, QColor(0x99, 0x99, 0x99));
+    }
+    QApplication::setPalette(palette);
+
+    TestDataFolder folder;
+    Database database{Database::Options{}};
+    database.setup(false);
+    for (int i = 0; i < 30; ++i)
+        StoredClips::insert(database, StoredClips::text(u"Meeting note %1: bring the slides"_s.arg(i), 100 - i));
+    CDCollection collection;
+    collection.id = QUuid::createUuid();
+    collection.name = u"Recipes"_s;
+    collection.icon = u"star"_s;
+    collection.color = u"Blue"_s;
+    collection.createdAt = QDateTime::currentDateTimeUtc();
+    const auto context = database.backgroundContext();
+    context->performAndWait([&] { QVERIFY(context->insert(CDCollection::entityName, collection.values())); });
+    Store store;
+    store.update([](Preference& preference) { preference.fetchLimit = Preference::FetchLimit::l10; });
+    QSettings defaults(folder.root() + u"/defaults.ini"_s, QSettings::IniFormat);
+    AppLoader apps(database);
+    FolderLoader folders(database, defaults);
+    apps.load(context);
+    folders.load(context);
+    apps.addIfNeeded({std::nullopt, u"Editor"_s, {}, u"org.example.Editor"_s});
+    QTRY_COMPARE(apps.apps().size(), 1u);
+    QTRY_COMPARE(folders.folders().size(), 1u);
+
+    MainManager manager({.store = store,
+                         .database = database,
+                         .apps = apps,
+                         .folders = folders,
+                         .settingsPath = folder.root() + u"/defaults.ini"_s});
+    manager.show(Category::all());
+    MainWindow& window = manager.window();
+    window.resize(1280, 800);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.itemsHolder().items().size(), 10u);
+    QTRY_VERIFY(window.itemsHolder().main().pagination.pageCount >= 2);
+    QTest::qWait(300);
+    QVERIFY(window.sidebar().texts().contains(u"Recipes"_s));
+    QCOMPARE(Catalogue::rawKeys(&window), QStringList());
+
+    const QImage shot = window.grab().toImage();
+    QVERIFY(!shot.isNull());
+    const QDir dir(QCoreApplication::applicationDirPath() + u"/screenshots"_s);
+    QVERIFY(dir.mkpath(u"."_s));
+    QVERIFY(shot.save(dir.filePath(u"main-window-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag())))));
+}
+
+QTEST_MAIN(TestMainWindowScreens)
+#include "TestMainWindowScreens.moc"

@@ -85,7 +85,7 @@ private:
 
 } // namespace
 
-const QString CloudKitService::zoneName = u"com.apple.coredata.cloudkit.zone"_s;
+const QString CloudKitService::zoneName = Platform::CloudMirror::zoneName();
 const QString CloudKitService::recordType = u"CD_CDClipboardItem"_s;
 
 CloudKitService::CloudKitService(std::function<std::shared_ptr<Platform::CloudMirror>()> mirror,

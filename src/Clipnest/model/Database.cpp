@@ -13,7 +13,9 @@
 #include "Platform/base/Log.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/Paths.h"
+#include "Platform/cloud/CloudAccount.h"
 #include "Platform/cloud/CloudMirror.h"
+#include "Platform/cloud/CloudSyncMonitor.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
 #include "Toolcrate/foundation/Debouncer.h"
@@ -196,7 +198,13 @@ void Database::setup(bool enablesSync)
         std::lock_guard lock(m_shared->mutex);
         m_shared->store = opened->store;
         m_shared->mirror =
-            enablesSync ? std::make_shared<Platform::CloudMirror>(opened->store, cloudContainerIdentifier) : nullptr;
+            enablesSync ? std::make_shared<Platform::CloudMirror>(opened->store, cloudContainerIdentifier,
+                                                                  Platform::CloudAccount::folder().value_or(QString()))
+                        : nullptr;
+        if (m_shared->mirror)
+            m_shared->mirror->startSync();
+        else
+            Platform::CloudSyncMonitor::shared().reset(false, Platform::CloudAccount::folder().has_value());
         m_shared->context = std::move(context);
         m_shared->countContext = std::move(countContext);
     }

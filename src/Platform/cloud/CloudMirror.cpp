@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CloudMirror.h"
 
+#include "Platform/base/Log.h"
+#include "Platform/cloud/CloudSync.h"
+#include "Platform/cloud/CloudSyncMonitor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +17,28 @@ namespace Platform
 CloudMirror::CloudMirror(std::shared_ptr<Store> store, QString containerIdentifier, QString folder)
     : m_store(std::move(store)), m_containerIdentifier(std::move(containerIdentifier)), m_folder(std::move(folder))
 {}
+
+CloudMirror::~CloudMirror() = default;
+
+void CloudMirror::startSync()
+{
+    auto& monitor = CloudSyncMonitor::shared();
+    monitor.reset(true, accountStatus() == AccountStatus::available);
+    if (m_sync || !m_store || accountStatus() != AccountStatus::available)
+        return;
+    monitor.began(CloudSyncMonitor::Phase::setup, QDateTime::currentDateTimeUtc());
+    auto made =
+        CloudSync::make(m_store, {.zoneFolder = QDir(m_folder).filePath(m_containerIdentifier + u'/' + zoneName()),
+                                  .monitor = &monitor});
+    monitor.ended(CloudSyncMonitor::Phase::setup, QDateTime::currentDateTimeUtc(),
+                  made ? std::nullopt : std::optional(made.error().message));
+    if (!made) {
+        qCWarning(Log::store).noquote() << "Syncing with the mirror folder cannot start:" << made.error().message;
+        return;
+    }
+    m_sync = std::move(*made);
+    m_sync->start();
+}
 
 CloudMirror::AccountStatus CloudMirror::accountStatus() const
 {

@@ -14,6 +14,7 @@
 namespace Platform
 {
 
+class CloudSync;
 class Store;
 
 struct CloudError
@@ -54,9 +55,9 @@ struct CloudQueryResults
     std::optional<CloudQueryCursor> cursor;
 };
 
-/// The mirror of a store's records in a folder the user chooses (a synced folder, for example). This is the
-/// switch only: a store opened with sync on carries a mirror, one opened with sync off carries none; the
-/// transport of records to and from the folder comes later. Lives with its store.
+/// The mirror of a store's records in a folder the user chooses (a synced folder, for example): a store opened
+/// with sync on carries a mirror, one opened with sync off carries none. Once started, its `CloudSync` keeps the
+/// store and the folder in step. Lives with its store.
 class CloudMirror
 {
 public:
@@ -66,7 +67,17 @@ public:
         available,
     };
 
+    /// The zone the records live in.
+    static QString zoneName() { return QStringLiteral("com.apple.coredata.cloudkit.zone"); }
+
     CloudMirror(std::shared_ptr<Store> store, QString containerIdentifier, QString folder = {});
+    ~CloudMirror();
+
+    /// Starts syncing the store with folder/containerIdentifier/zoneName(); without an account, does nothing.
+    /// Errors are logged; the next pass tries again.
+    void startSync();
+    /// The running sync, if any.
+    std::shared_ptr<CloudSync> sync() const { return m_sync; }
 
     QString containerIdentifier() const { return m_containerIdentifier; }
     QString folder() const { return m_folder; }
@@ -93,6 +104,7 @@ private:
     std::shared_ptr<Store> m_store;
     QString m_containerIdentifier;
     QString m_folder;
+    std::shared_ptr<CloudSync> m_sync;
 };
 
 } // namespace Platform

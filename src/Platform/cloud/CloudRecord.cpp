@@ -41,7 +41,44 @@ std::optional<QVariant> fieldValue(const QJsonObject& field)
     return std::nullopt;
 }
 
+std::optional<QJsonObject> fieldJson(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+        return QJsonObject{{u"string"_s, value.toString()}};
+    case QMetaType::QDateTime:
+        return QJsonObject{{u"date"_s, static_cast<double>(value.toDateTime().toMSecsSinceEpoch())}};
+    case QMetaType::LongLong:
+        return QJsonObject{{u"int"_s, static_cast<double>(value.toLongLong())}};
+    case QMetaType::Double:
+        return QJsonObject{{u"double"_s, value.toDouble()}};
+    case QMetaType::QByteArray:
+        return QJsonObject{{u"bytes"_s, QString::fromLatin1(value.toByteArray().toBase64())}};
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
+
+QByteArray CloudRecord::toJson() const
+{
+    QJsonObject object{{u"recordName"_s, recordName}};
+    if (!recordType.isEmpty())
+        object.insert(u"recordType"_s, recordType);
+    if (modifiedAt)
+        object.insert(u"modifiedAt"_s, static_cast<double>(modifiedAt->toMSecsSinceEpoch()));
+    if (deleted) {
+        object.insert(u"deleted"_s, true);
+    } else {
+        QJsonObject json;
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            if (const auto value = fieldJson(it.value()))
+                json.insert(it.key(), *value);
+        object.insert(u"fields"_s, json);
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
 
 std::optional<CloudRecord> CloudRecord::fromJson(const QByteArray& json)
 {
@@ -54,6 +91,9 @@ std::optional<CloudRecord> CloudRecord::fromJson(const QByteArray& json)
     if (record.recordName.isEmpty())
         return std::nullopt;
     record.deleted = object.value("deleted"_L1).toBool();
+    if (const QJsonValue modified = object.value("modifiedAt"_L1);
+        modified.isDouble() && std::fabs(modified.toDouble()) <= maximumDateMSecs)
+        record.modifiedAt = QDateTime::fromMSecsSinceEpoch(std::llround(modified.toDouble()), Qt::UTC);
     if (record.deleted)
         return record;
     record.recordType = object.value("recordType"_L1).toString();

@@ -1,0 +1,455 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CloudSync.h"
+
+#include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Log.h"
+#include "Platform/cloud/CloudSyncMonitor.h"
+#include "Platform/store/Context.h"
+#include "Platform/store/Store.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSet>
+#include <QUrl>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Platform
+{
+
+namespace
+{
+
+CloudError failure(const QString& message)
+{
+    return {CloudError::Kind::unreadable, message};
+}
+
+QString fieldKey(const AttributeDescription& attribute)
+{
+    return u"CD_"_s + attribute.name;
+}
+
+bool isScalar(AttributeType type)
+{
+    return type == AttributeType::boolean || type == AttributeType::int32 || type == AttributeType::int64 ||
+           type == AttributeType::real;
+}
+
+QString uuidText(const QVariant& value)
+{
+    const QUuid uuid = value.userType() == QMetaType::QUuid ? value.toUuid() : QUuid(value.toString());
+    return uuid.isNull() ? QString() : uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+/// A record's name is the object's id as the store keeps it; anything else in the folder (a sync engine's
+/// conflict copy "<id>.sync-conflict-….json", "<id> (conflicted copy).json") is not one of ours.
+bool isRecordName(const QString& name)
+{
+    return !name.isEmpty() && uuidText(name) == name;
+}
+
+/// A stored value as a record field, in the one shape both sides compare.
+QVariant fieldOf(const QVariant& value, AttributeType type)
+{
+    if (!value.isValid() || value.isNull())
+        return type == AttributeType::real ? QVariant(0.0) : isScalar(type) ? QVariant(qint64(0)) : QVariant();
+    switch (type) {
+    case AttributeType::uuid: {
+        const QString text = uuidText(value);
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    case AttributeType::date:
+        return QVariant(QDateTime::fromMSecsSinceEpoch(value.toDateTime().toMSecsSinceEpoch(), Qt::UTC));
+    case AttributeType::string:
+        return QVariant(value.toString());
+    case AttributeType::boolean:
+        return QVariant(qint64(value.toBool() ? 1 : 0));
+    case AttributeType::int32:
+    case AttributeType::int64:
+        return QVariant(qint64(value.toLongLong()));
+    case AttributeType::real:
+        return QVariant(value.toDouble());
+    case AttributeType::url:
+        return QVariant(value.toUrl().toString(QUrl::FullyEncoded));
+    case AttributeType::bytes:
+        return QVariant(value.toByteArray());
+    case AttributeType::reference:
+        break;
+    }
+    return {};
+}
+
+/// A record field as the value to store; a field of the wrong shape counts as none.
+QVariant storedOf(const QVariant& field, AttributeType type)
+{
+    if (!field.isValid())
+        return {};
+    switch (type) {
+    case AttributeType::uuid: {
+        const QUuid uuid(field.toString());
+        return uuid.isNull() ? QVariant() : QVariant(uuid);
+    }
+    case AttributeType::date:
+        return field.metaType().id() == QMetaType::QDateTime ? field : QVariant();
+    case AttributeType::string:
+        return field.metaType().id() == QMetaType::QString ? field : QVariant();
+    case AttributeType::boolean:
+        return QVariant(field.toLongLong() != 0);
+    case AttributeType::int32:
+    case AttributeType::int64:
+        return QVariant(field.toLongLong());
+    case AttributeType::real:
+        return QVariant(field.toDouble());
+    case AttributeType::url:
+        return field.metaType().id() == QMetaType::QString ? QVariant(QUrl(field.toString())) : QVariant();
+    case AttributeType::bytes:
+        return field.metaType().id() == QMetaType::QByteArray ? field : QVariant();
+    case AttributeType::reference:
+        break;
+    }
+    return {};
+}
+
+QByteArray hashOf(const CloudRecord& record)
+{
+    return QCryptographicHash::hash(record.toJson(), QCryptographicHash::Sha1);
+}
+
+} // namespace
+
+tl::expected<std::shared_ptr<CloudSync>, CloudError> CloudSync::make(std::shared_ptr<Store> store, Options options)
+{
+    if (!store)
+        return tl::unexpected(failure(u"There is no store to sync."_s));
+    if (options.zoneFolder.isEmpty() || !QDir::isAbsolutePath(options.zoneFolder))
+        return tl::unexpected(CloudError{CloudError::Kind::noAccount, u"No mirror folder is set."_s});
+    if (options.statePath.isEmpty())
+        options.statePath = store->path() + u".sync"_s;
+    auto context = store->newContext(u"CloudSync"_s);
+    if (!context)
+        return tl::unexpected(failure(context.error().message));
+    std::shared_ptr<CloudSync> sync(new CloudSync(std::move(*context), std::move(options)));
+    sync->m_context->performAndWait([&] { sync->loadState(); });
+    return sync;
+}
+
+CloudSync::CloudSync(std::shared_ptr<Context> context, Options options)
+    : m_context(std::move(context)), m_options(std::move(options))
+{}
+
+CloudSync::~CloudSync() = default;
+
+tl::expected<CloudSync::Outcome, CloudError> CloudSync::syncNow()
+{
+    std::optional<tl::expected<Outcome, CloudError>> result;
+    m_context->performAndWait([&] {
+        m_dirty = true;
+        result = pass();
+    });
+    return std::move(*result);
+}
+
+void CloudSync::start()
+{
+    m_context->performAndWait([this] {
+        if (m_started)
+            return;
+        m_started = true;
+        m_saves = NotificationCenter::defaultCenter().addObserver(
+            Store::remoteChangeNotification, &m_context->queue(),
+            [weak = weak_from_this(), path = m_context->store()->path()](const Notification& notification) {
+                const auto self = weak.lock();
+                if (!self || notification.userInfo.value(u"path"_s).toString() != path)
+                    return;
+                self->m_dirty = true;
+                self->schedulePass(self->m_options.saveDelay);
+            });
+        schedulePass(std::chrono::milliseconds(0));
+        m_context->queue().asyncAfter(m_options.pollInterval, [weak = weak_from_this()] {
+            if (const auto self = weak.lock())
+                self->poll();
+        });
+    });
+}
+
+void CloudSync::poll()
+{
+    schedulePass(std::chrono::milliseconds(0));
+    m_context->queue().asyncAfter(m_options.pollInterval, [weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            self->poll();
+    });
+}
+
+void CloudSync::schedulePass(std::chrono::milliseconds delay)
+{
+    if (m_passScheduled)
+        return;
+    m_passScheduled = true;
+    m_context->queue().asyncAfter(delay, [weak = weak_from_this()] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_passScheduled = false;
+        const auto outcome = self->pass();
+        if (!outcome)
+            qCWarning(Log::store).noquote() << "Syncing with the mirror folder failed:" << outcome.error().message;
+        else if (outcome->written || outcome->merged)
+            qCInfo(Log::store).noquote() << "Synced with the mirror folder:" << outcome->written << "written,"
+                                         << outcome->merged << "merged," << outcome->skipped << "left for later";
+    });
+}
+
+tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pending>& pending)
+{
+    Outcome outcome;
+    if (!QDir().mkpath(m_options.zoneFolder))
+        return tl::unexpected(failure(u"The mirror folder %1 cannot be made."_s.arg(m_options.zoneFolder)));
+    const qint64 now = m_options.now().toMSecsSinceEpoch();
+    bool stateChanged = false;
+    for (const EntityDescription* entity : m_context->store()->model().entities) {
+        const int idIndex = entity->indexOf(u"id"_s);
+        if (idIndex < 0 || entity->attributes[idIndex].type != AttributeType::uuid)
+            continue;
+        const QString type = recordTypeOf(entity->name);
+        const QDir folder(QDir(m_options.zoneFolder).filePath(type));
+        if (!QDir().mkpath(folder.path()))
+            return tl::unexpected(failure(u"The mirror folder %1 cannot be made."_s.arg(folder.path())));
+        auto objects = m_context->fetch(FetchRequest(entity->name));
+        if (!objects)
+            return tl::unexpected(failure(objects.error().message));
+        QHash<QString, ObjectId> local;
+        for (const ManagedObject& object : *objects)
+            if (const QString name = uuidText(object.value(idIndex)); !name.isEmpty())
+                local.insert(name, object.objectId());
+
+        // Other devices' records first, so a change here is never written over one that came in meanwhile.
+        QSet<QString> merged;
+        QSet<QString> stale;
+        bool deletedHere = false;
+        const QFileInfoList files = folder.entryInfoList({u"*.json"_s}, QDir::Files | QDir::NoSymLinks);
+        for (const QFileInfo& info : files) {
+            const Seen seen{info.lastModified().toMSecsSinceEpoch(), info.size()};
+            const auto known = m_seen.constFind(info.filePath());
+            if (known != m_seen.constEnd() && known->modified == seen.modified && known->size == seen.size)
+                continue;
+            const QString name = info.completeBaseName();
+            QFile file(info.filePath());
+            std::optional<CloudRecord> record;
+            if (isRecordName(name) && info.size() <= CloudMirror::maximumRecordSize && file.open(QIODevice::ReadOnly))
+                record = CloudRecord::fromJson(file.readAll());
+            if (!record || record->recordName != name || (!record->deleted && record->recordType != type)) {
+                ++outcome.skipped; // not remembered as seen: read again next time
+                continue;
+            }
+            const QString key = type + u'/' + name;
+            const qint64 modified = record->modifiedAt ? record->modifiedAt->toMSecsSinceEpoch() : 0;
+            const auto current = m_state.constFind(key);
+            if (current == m_state.constEnd() || modified > current->modifiedAt) {
+                const auto existing = local.constFind(name);
+                if (record->deleted) {
+                    if (existing != local.constEnd()) {
+                        if (auto removed = m_context->remove(*existing);
+                            !removed && removed.error().kind != StoreError::Kind::notFound) {
+                            ++outcome.skipped;
+                            continue;
+                        }
+                        local.remove(name);
+                        deletedHere = true;
+                    }
+                    m_state.insert(key, {{}, modified, true});
+                } else {
+                    Values values;
+                    for (const AttributeDescription& attribute : entity->attributes)
+                        if (attribute.type != AttributeType::reference)
+                            values.emplace_back(
+                                attribute.name,
+                                attribute.name == "id"_L1
+                                    ? QVariant(QUuid(name))
+                                    : storedOf(record->fields.value(fieldKey(attribute)), attribute.type));
+                    bool applied = false;
+                    if (existing != local.constEnd()) {
+                        applied = m_context->update(*existing, values).has_value();
+                    } else if (auto inserted = m_context->insert(entity->name, values)) {
+                        local.insert(name, *inserted);
+                        applied = true;
+                    }
+                    if (!applied) {
+                        ++outcome.skipped;
+                        continue;
+                    }
+                    m_state.insert(key, {{}, modified, false});
+                    merged.insert(key);
+                }
+                ++outcome.merged;
+                stateChanged = true;
+            } else if (modified < current->modifiedAt) {
+                stale.insert(key); // the engine kept an older copy: ours goes out again
+            }
+            m_seen.insert(info.filePath(), seen);
+        }
+
+        if (!m_dirty && merged.isEmpty() && stale.isEmpty() && !deletedHere)
+            continue;
+        if (!merged.isEmpty() || deletedHere) {
+            objects = m_context->fetch(FetchRequest(entity->name));
+            if (!objects)
+                return tl::unexpected(failure(objects.error().message));
+        }
+        // Each file is written aside first and all of them reach the disk together, before one rename each
+        // puts them in place: a reader sees a whole record or none, without waiting for the disk per file.
+        const auto write = [&](const CloudRecord& record) -> tl::expected<void, CloudError> {
+            const QString path = folder.filePath(record.recordName + u".json"_s);
+            QFile file(path + u".writing"_s);
+            pending.push_back({file.fileName(), path});
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(record.toJson()) < 0 ||
+                !file.flush())
+                return tl::unexpected(failure(file.fileName() + u": "_s + file.errorString()));
+            ++outcome.written;
+            stateChanged = true;
+            return {};
+        };
+        QSet<QString> present;
+        for (const ManagedObject& object : *objects) {
+            const QString name = uuidText(object.value(idIndex));
+            if (name.isEmpty())
+                continue;
+            present.insert(name);
+            CloudRecord record{name, type, {}, false, std::nullopt};
+            for (int i = 0; i < static_cast<int>(entity->attributes.size()); ++i) {
+                const AttributeDescription& attribute = entity->attributes[i];
+                if (attribute.type == AttributeType::reference)
+                    continue;
+                QVariant value = object.value(i);
+                if (attribute.loadsOnDemand) {
+                    auto loaded = m_context->value(object.objectId(), attribute.name);
+                    value = loaded ? *loaded : QVariant();
+                }
+                if (QVariant field = fieldOf(value, attribute.type); field.isValid())
+                    record.fields.insert(fieldKey(attribute), field);
+            }
+            const QString key = type + u'/' + name;
+            const QByteArray hash = hashOf(record);
+            Entry& entry = m_state[key];
+            if (merged.contains(key)) { // it came in just now: what is stored is what was read
+                entry.hash = hash;
+                continue;
+            }
+            if (!entry.deleted && entry.hash == hash && !stale.contains(key))
+                continue;
+            // Later than anything written before, even when the clock went back.
+            record.modifiedAt = QDateTime::fromMSecsSinceEpoch(std::max(now, entry.modifiedAt + 1), Qt::UTC);
+            if (auto written = write(record); !written)
+                return tl::unexpected(written.error());
+            entry = {hash, record.modifiedAt->toMSecsSinceEpoch(), false};
+        }
+        for (auto it = m_state.begin(); it != m_state.end(); ++it) {
+            if ((it->deleted && !stale.contains(it.key())) || !it.key().startsWith(type + u'/'))
+                continue;
+            const QString name = it.key().mid(type.size() + 1);
+            if (present.contains(name))
+                continue;
+            CloudRecord tombstone{name, type, {}, true, QDateTime()};
+            tombstone.modifiedAt = QDateTime::fromMSecsSinceEpoch(std::max(now, it->modifiedAt + 1), Qt::UTC);
+            if (auto written = write(tombstone); !written)
+                return tl::unexpected(written.error());
+            *it = {{}, tombstone.modifiedAt->toMSecsSinceEpoch(), true};
+        }
+    }
+    m_stateChanged = stateChanged;
+    return outcome;
+}
+
+tl::expected<CloudSync::Outcome, CloudError> CloudSync::pass()
+{
+    using Phase = CloudSyncMonitor::Phase;
+    if (m_options.monitor) {
+        m_options.monitor->began(Phase::import, m_options.now());
+        m_options.monitor->began(Phase::export_, m_options.now());
+    }
+    std::vector<Pending> pending;
+    auto outcome = collect(pending);
+    if (m_options.monitor)
+        m_options.monitor->ended(Phase::import, m_options.now(),
+                                 outcome ? std::nullopt : std::optional(outcome.error().message));
+    if (outcome && !pending.empty()) {
+        if (const int folder = ::open(QFile::encodeName(m_options.zoneFolder).constData(), O_RDONLY | O_DIRECTORY);
+            folder >= 0) {
+            ::syncfs(folder);
+            ::close(folder);
+        }
+        for (const Pending& file : pending) {
+            if (::rename(QFile::encodeName(file.temporary).constData(), QFile::encodeName(file.path).constData()) !=
+                0) {
+                outcome = tl::unexpected(failure(file.path + u": "_s + QString::fromLocal8Bit(std::strerror(errno))));
+                break;
+            }
+            const QFileInfo info(file.path);
+            m_seen.insert(file.path, {info.lastModified().toMSecsSinceEpoch(), info.size()});
+        }
+    }
+    if (outcome && m_context->hasChanges())
+        if (auto saved = m_context->save(); !saved)
+            outcome = tl::unexpected(failure(saved.error().message));
+    if (!outcome) {
+        for (const Pending& file : pending)
+            QFile::remove(file.temporary);
+        m_context->rollback();
+        loadState(); // what this pass did is done again next time
+        if (m_options.monitor)
+            m_options.monitor->ended(Phase::export_, m_options.now(), outcome.error().message);
+        return outcome;
+    }
+    m_dirty = false;
+    if (m_options.monitor)
+        m_options.monitor->ended(Phase::export_, m_options.now());
+    if (m_stateChanged && !saveState())
+        qCWarning(Log::store).noquote() << "The sync state could not be kept in" << m_options.statePath;
+    return outcome;
+}
+
+void CloudSync::loadState()
+{
+    m_state.clear();
+    m_seen.clear();
+    QFile file(m_options.statePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    // A state of another folder says nothing about this one: everything is written anew.
+    if (object.value("zoneFolder"_L1).toString() != m_options.zoneFolder)
+        return;
+    const QJsonObject records = object.value("records"_L1).toObject();
+    for (auto it = records.begin(); it != records.end(); ++it) {
+        const QJsonArray entry = it.value().toArray();
+        m_state.insert(it.key(), {QByteArray::fromHex(entry.at(0).toString().toLatin1()),
+                                  static_cast<qint64>(entry.at(1).toDouble()), entry.at(2).toBool()});
+    }
+}
+
+bool CloudSync::saveState() const
+{
+    QJsonObject records;
+    for (auto it = m_state.begin(); it != m_state.end(); ++it)
+        records.insert(it.key(), QJsonArray{QString::fromLatin1(it->hash.toHex()), static_cast<double>(it->modifiedAt),
+                                            it->deleted});
+    const QJsonObject object{{u"zoneFolder"_s, m_options.zoneFolder}, {u"records"_s, records}};
+    QSaveFile file(m_options.statePath);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) >= 0 &&
+           file.commit();
+}
+
+} // namespace Platform

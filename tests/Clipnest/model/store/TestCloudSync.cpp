@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoreSchema.h"
+#include "Platform/cloud/CloudAccount.h"
+#include "Platform/cloud/CloudMirror.h"
+#include "Platform/cloud/CloudSync.h"
+#include "Platform/cloud/CloudSyncMonitor.h"
+#include "Platform/store/Context.h"
+#include "Platform/store/Store.h"
+#include "support/TestDataFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+using namespace Clipnest;
+
+namespace
+{
+
+QString itemRecords()
+{
+    return Platform::CloudSync::recordTypeOf(CDClipboardItem::entityName);
+}
+
+/// One device: its own data folder with a store, and its own copy of the mirror folder.
+struct Device
+{
+    explicit Device(const QString& root, const std::shared_ptr<qint64>& clock) : data(root), mirror(root + u"/mirror"_s)
+    {
+        QDir().mkpath(root);
+        store = *Platform::Store::open(root + u"/clips.sqlite"_s, StoreSchema::model());
+        context = *store->newContext(u"Test"_s);
+        sync = *Platform::CloudSync::make(
+            store, {.zoneFolder = mirror, .now = [clock] { return QDateTime::fromMSecsSinceEpoch(*clock, Qt::UTC); }});
+    }
+
+    QUuid add(const QString& text)
+    {
+        CDClipboardItem item;
+        item.id = QUuid::createUuid();
+        item.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+        item.itemType = u"Text"_s;
+        item.string = text;
+        item.contentRichTextData = QByteArray("{\\rtf1 \x01\xff}");
+        context->performAndWait([&] {
+            QVERIFY(context->insert(CDClipboardItem::entityName, item.values()));
+            QVERIFY(context->save());
+        });
+        return *item.id;
+    }
+
+    /// Every clip's text by id.
+    QMap<QUuid, QString> clips()
+    {
+        QMap<QUuid, QString> texts;
+        context->performAndWait([&] {
+            const auto objects = context->fetch(Platform::FetchRequest(CDClipboardItem::entityName));
+            for (const auto& object : *objects) {
+                const CDClipboardItem item = CDClipboardItem::fromObject(object);
+                texts.insert(*item.id, item.string.value_or(QString()));
+            }
+        });
+        return texts;
+    }
+
+    std::optional<CDClipboardItem> clip(const QUuid& id)
+    {
+        std::optional<CDClipboardItem> found;
+        context->performAndWait([&] {
+            Platform::FetchRequest request(CDClipboardItem::entityName);
+            request.predicate =
+                Platform::Predicate::comparison(Platform::KeyPath(u"id"_s), Platform::Predicate::Operator::equalTo, id);
+            const auto objects = *context->fetch(request);
+            if (!objects.empty()) {
+                found = CDClipboardItem::fromObject(objects.front());
+                found->contentRichTextData =
+                    context->value(objects.front().objectId(), u"contentRichTextData"_s)->toByteArray();
+            }
+        });
+        return found;
+    }
+
+    void change(const QUuid& id, const std::optional<QString>& text)
+    {
+        context->performAndWait([&] {
+            Platform::FetchRequest request(CDClipboardItem::entityName);
+            request.predicate =
+                Platform::Predicate::comparison(Platform::KeyPath(u"id"_s), Platform::Predicate::Operator::equalTo, id);
+            const auto objects = *context->fetch(request);
+            QCOMPARE(objects.size(), 1u);
+            if (text)
+                QVERIFY(context->update(objects.front().objectId(), {{u"string"_s, *text}}));
+            else
+                QVERIFY(context->remove(objects.front().objectId()));
+            QVERIFY(context->save());
+        });
+    }
+
+    Platform::CloudSync::Outcome syncNow()
+    {
+        auto outcome = sync->syncNow();
+        if (!outcome)
+            qFatal("%s", qPrintable(outcome.error().message));
+        return *outcome;
+    }
+
+    QString recordPath(const QUuid& id) const
+    {
+        return mirror + u'/' + itemRecords() + u'/' + id.toString(QUuid::WithoutBraces).toUpper() + u".json"_s;
+    }
+
+    QString data;
+    QString mirror;
+    std::shared_ptr<Platform::Store> store;
+    std::shared_ptr<Platform::Context> context;
+    std::shared_ptr<Platform::CloudSync> sync;
+};
+
+/// What a file-sync engine does: copies each file that is new or changed on one side to the other, keeping its
+/// time. `halfWritten` is left with only the first half of its bytes, as an engine caught mid-copy would.
+void copyFolder(const QString& from, const QString& to, const QString& halfWritten = {})
+{
+    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo source(files.next());
+        const QString target = to + source.filePath().mid(from.size());
+        const QFileInfo existing(target);
+        if (existing.exists() && existing.lastModified() == source.lastModified() && existing.size() == source.size())
+            continue;
+        QDir().mkpath(existing.path());
+        QFile in(source.filePath());
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        if (target.endsWith(halfWritten) && !halfWritten.isEmpty())
+            bytes.truncate(bytes.size() / 2);
+        QFile out(target);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+    }
+}
+
+QString fileName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+class TestCloudSync : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestDataFolder>();
+        m_clock = std::make_shared<qint64>(1'750'000'000'000);
+        m_a = std::make_unique<Device>(m_folder->root() + u"/a"_s, m_clock);
+        m_b = std::make_unique<Device>(m_folder->root() + u"/b"_s, m_clock);
+    }
+    void cleanup()
+    {
+        m_a.reset();
+        m_b.reset();
+        m_folder.reset();
+    }
+    void twoDevicesSeeEachOthersClipsEditsAndDeletions();
+    void laterWriterWinsAndConflictCopiesStayOut();
+    void stateOutlivesARestart();
+    void theProgramSyncsWhenSyncIsOnAndAFolderIsChosen();
+    void statusSummarisesThePhases();
+
+private:
+    void tick() { *m_clock += 1000; }
+
+    std::unique_ptr<TestDataFolder> m_folder;
+    std::shared_ptr<qint64> m_clock;
+    std::unique_ptr<Device> m_a;
+    std::unique_ptr<Device> m_b;
+};
+
+void TestCloudSync::twoDevicesSeeEachOthersClipsEditsAndDeletions()
+{
+    const QUuid one = m_a->add(u"one"_s);
+    QCOMPARE(m_a->syncNow().written, 1);
+    QCOMPARE(m_a->syncNow().written, 0); // nothing changed since
+
+    // Caught mid-copy: the broken record is left for later, never merged.
+    copyFolder(m_a->mirror, m_b->mirror, fileName(m_a->recordPath(one)));
+    const auto early = m_b->syncNow();
+    QCOMPARE(early.merged, 0);
+    QCOMPARE(early.skipped, 1);
+    QCOMPARE(early.written, 0);
+    QVERIFY(m_b->clips().isEmpty());
+    copyFolder(m_a->mirror, m_b->mirror);
+    QCOMPARE(m_b->syncNow().merged, 1);
+    const auto arrived = m_b->clip(one);
+    QVERIFY(arrived);
+    QCOMPARE(arrived->string, u"one"_s);
+    QCOMPARE(arrived->contentRichTextData, QByteArray("{\\rtf1 \x01\xff}"));
+    QCOMPARE(arrived->createdAt, QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC));
+    QCOMPARE(m_b->syncNow().written, 0); // what came in is not sent back as a change
+
+    tick();
+    m_b->change(one, u"one, edited"_s);
+    const QUuid two = m_b->add(u"two"_s);
+    QCOMPARE(m_b->syncNow().written, 2);
+    copyFolder(m_b->mirror, m_a->mirror);
+    QCOMPARE(m_a->syncNow().merged, 2);
+    QCOMPARE(m_a->clips(), (QMap<QUuid, QString>{{one, u"one, edited"_s}, {two, u"two"_s}}));
+
+    tick();
+    m_a->change(two, std::nullopt);
+    QCOMPARE(m_a->syncNow().written, 1); // the tombstone
+    copyFolder(m_a->mirror, m_b->mirror);
+    QCOMPARE(m_b->syncNow().merged, 1);
+    QCOMPARE(m_b->clips(), (QMap<QUuid, QString>{{one, u"one, edited"_s}}));
+    QCOMPARE(m_b->syncNow().written, 0); // a deletion that came in leaves no tombstone of its own
+}
+
+void TestCloudSync::laterWriterWinsAndConflictCopiesStayOut()
+{
+    const QUuid one = m_a->add(u"one"_s);
+    (void)m_a->syncNow();
+    copyFolder(m_a->mirror, m_b->mirror);
+    (void)m_b->syncNow();
+
+    // Both edit while apart; b's edit is the later one.
+    tick();
+    m_a->change(one, u"from a"_s);
+    (void)m_a->syncNow();
+    tick();
+    m_b->change(one, u"from b"_s);
+    (void)m_b->syncNow();
+
+    // The engine keeps b's file and makes a conflict copy of a's on b's side.
+    QFile aRecord(m_a->recordPath(one));
+    QVERIFY(aRecord.open(QIODevice::ReadOnly));
+    const QByteArray aBytes = aRecord.readAll();
+    QFile conflict(m_b->recordPath(one).chopped(5) + u".sync-conflict-20260101-120000-ABCDEFG.json"_s);
+    QVERIFY(conflict.open(QIODevice::WriteOnly));
+    conflict.write(aBytes);
+    conflict.close();
+    QCOMPARE(m_b->syncNow().merged, 0);
+    QCOMPARE(m_b->clips().value(one), u"from b"_s);
+
+    copyFolder(m_b->mirror, m_a->mirror);
+    QCOMPARE(m_a->syncNow().merged, 1);
+    QCOMPARE(m_a->clips().value(one), u"from b"_s);
+
+    // An older record the engine brings back loses, and the newer one goes out again.
+    QFile older(m_b->recordPath(one));
+    QVERIFY(older.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    older.write(aBytes);
+    older.close();
+    const auto outcome = m_b->syncNow();
+    QCOMPARE(outcome.merged, 0);
+    QCOMPARE(outcome.written, 1);
+    QCOMPARE(m_b->clips().value(one), u"from b"_s);
+}
+
+void TestCloudSync::stateOutlivesARestart()
+{
+    const QUuid one = m_a->add(u"one"_s);
+    (void)m_a->syncNow();
+    m_a->sync.reset();
+    m_a->sync = *Platform::CloudSync::make(m_a->store, {.zoneFolder = m_a->mirror});
+    QCOMPARE(m_a->syncNow().written, 0);
+    m_a->change(one, std::nullopt);
+    QCOMPARE(m_a->syncNow().written, 1);
+    const auto tombstone = Platform::CloudRecord::fromJson([&] {
+        QFile file(m_a->recordPath(one));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }());
+    QVERIFY(tombstone && tombstone->deleted && tombstone->modifiedAt);
+}
+
+void TestCloudSync::theProgramSyncsWhenSyncIsOnAndAFolderIsChosen()
+{
+    const QString chosen = m_folder->root() + u"/Synced"_s;
+    QVERIFY(QDir().mkpath(chosen));
+    Platform::CloudAccount::setFolder(chosen);
+    Database database({.saveDelay = 50ms, .enablesSync = [] { return true; }, .directory = m_folder->root()});
+    database.setup(true);
+    QVERIFY(database.mirror());
+    QCOMPARE(database.mirror()->accountStatus(), Platform::CloudMirror::AccountStatus::available);
+    QVERIFY(database.mirror()->sync());
+
+    CDClipboardItem item;
+    item.id = QUuid::createUuid();
+    item.createdAt = QDateTime::currentDateTimeUtc();
+    item.itemType = u"Text"_s;
+    item.string = u"copied here"_s;
+    const auto context = database.backgroundContext();
+    context->performAndWait([&] {
+        QVERIFY(context->insert(CDClipboardItem::entityName, item.values()));
+        QVERIFY(context->save());
+    });
+    const QString record = chosen + u'/' + Database::cloudContainerIdentifier + u'/' +
+                           Platform::CloudMirror::zoneName() + u'/' + itemRecords() + u'/' +
+                           item.id->toString(QUuid::WithoutBraces).toUpper() + u".json"_s;
+    QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(record), qPrintable(record), 10000);
+    using Monitor = Platform::CloudSyncMonitor;
+    const Monitor& monitor = Monitor::shared();
+    QTRY_COMPARE(monitor.state(Monitor::Phase::export_).kind, Monitor::PhaseState::Kind::succeeded);
+    QCOMPARE(monitor.state(Monitor::Phase::setup).kind, Monitor::PhaseState::Kind::succeeded);
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::succeeded);
+    Platform::CloudAccount::setFolder({});
+    database.setup(true);
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::accountNotAvailable);
+    QCOMPARE(Monitor::summaryText(monitor.summaryStatus()), u"No iCloud account"_s);
+}
+
+void TestCloudSync::statusSummarisesThePhases()
+{
+    using Monitor = Platform::CloudSyncMonitor;
+    Monitor monitor;
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::unknown);
+    monitor.reset(false, true);
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::notSyncing);
+    monitor.reset(true, true);
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::notStarted);
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(1'750'000'000'000, Qt::UTC);
+    monitor.began(Monitor::Phase::import, at);
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::inProgress);
+    monitor.ended(Monitor::Phase::import, at.addSecs(1), u"disk full"_s);
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::error);
+    QCOMPARE(monitor.error(Monitor::Phase::import), u"disk full"_s);
+    QCOMPARE(monitor.lastSyncError(), u"disk full"_s);
+    monitor.began(Monitor::Phase::import, at.addSecs(2));
+    monitor.ended(Monitor::Phase::import, at.addSecs(3));
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::succeeded);
+    QCOMPARE(monitor.state(Monitor::Phase::import).ended, at.addSecs(3));
+    QCOMPARE(monitor.lastSyncError(), u"disk full"_s); // the last error stays until the next set-up
+}
+
+QTEST_GUILESS_MAIN(TestCloudSync)
+#include "TestCloudSync.moc"

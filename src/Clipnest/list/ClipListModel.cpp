@@ -3,6 +3,7 @@
 
 #include "Clipnest/list/ClipInfo.h"
 #include "Clipnest/list/LayoutMetrics.h"
+#include "Platform/base/DispatchQueue.h"
 
 #include <QPointer>
 #include <QSet>
@@ -47,12 +48,8 @@ QVariant ClipListModel::data(const QModelIndex& index, int role) const
         return picture(*clip);
     case AppIconRole:
         return appIcon(*clip);
-    case InfoRole: {
-        auto known = m_infos.constFind(clip->id);
-        if (known == m_infos.cend())
-            known = m_infos.insert(clip->id, ClipInfo::text(*clip));
-        return *known;
-    }
+    case InfoRole:
+        return info(*clip);
     default:
         return {};
     }
@@ -181,6 +178,36 @@ void ClipListModel::forget(const QUuid& id)
     m_pictures.removeValue(id.toString());
     m_asked.remove(id);
     m_infos.remove(id);
+}
+
+QString ClipListModel::info(const ClipboardItem& item) const
+{
+    if (const auto known = m_infos.constFind(item.id); known != m_infos.cend())
+        return *known;
+    if (item.string.size() <= quickInfoLength)
+        return *m_infos.insert(item.id, ClipInfo::text(item));
+    // Counting the characters of a long text would hold up the frame; the row shows its line when it is done.
+    m_infos.insert(item.id, QString());
+    static Platform::DispatchQueue queue(QStringLiteral("ClipInfo"));
+    queue.async([model = QPointer<ClipListModel>(const_cast<ClipListModel*>(this)), asked = item] {
+        QString text = ClipInfo::text(asked);
+        Platform::DispatchQueue::main().async([model, asked, text = std::move(text)] {
+            if (model)
+                model->setInfo(asked, text);
+        });
+    });
+    return {};
+}
+
+void ClipListModel::setInfo(const ClipboardItem& asked, const QString& info)
+{
+    const int at = row(asked.id);
+    const ClipboardItem* shown = item(at);
+    // Dropped when the row shows another record or another text by now; that one asked for its own.
+    if (!shown || !(*shown == asked) || shown->string != asked.string)
+        return;
+    m_infos.insert(asked.id, info);
+    emit dataChanged(index(at), index(at), {InfoRole});
 }
 
 QImage ClipListModel::picture(const ClipboardItem& item) const

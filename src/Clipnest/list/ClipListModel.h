@@ -41,6 +41,8 @@ public:
     /// The decoded pictures a list keeps, at most this many bytes; a picture that goes is decoded again when
     /// its row is drawn again.
     static constexpr std::int64_t pictureBytesLimit = 20 * 1024 * 1024;
+    /// Texts up to this long get their info line at once; longer ones are counted off the main thread.
+    static constexpr qsizetype quickInfoLength = 4096;
     /// The wait before a drawn row's picture is asked for, so rows scrolled past in a hurry ask in one batch.
     static constexpr auto pictureDelay = std::chrono::milliseconds(100);
 
@@ -68,6 +70,8 @@ private:
     void removeAbsent(const QHash<QUuid, int>& wanted);
     void refreshRows(const std::vector<ClipboardItem>& items);
 
+    QString info(const ClipboardItem& item) const;
+    void setInfo(const ClipboardItem& asked, const QString& info);
     QImage picture(const ClipboardItem& item) const;
     QImage appIcon(const ClipboardItem& item) const;
     void askForPictures();

@@ -32,6 +32,7 @@ private slots:
     void appliesPublicationsAsDiffs();
     void aChangedRecordIsAChangedRowButNotItsText();
     void picturesFollowTheClipNotTheRow();
+    void longTextsGetTheirInfoLater();
 };
 
 void TestClipListModel::appliesPublicationsAsDiffs_data()
@@ -144,6 +145,31 @@ void TestClipListModel::picturesFollowTheClipNotTheRow()
     QCOMPARE(pictureAt(2), picture);
     QTRY_COMPARE(asked.size(), 4u);
     QCOMPARE(asked.back().first.id, items[1].id);
+}
+
+void TestClipListModel::longTextsGetTheirInfoLater()
+{
+    ClipListModel model;
+    std::vector<ClipboardItem> items = ListFixture::texts(u"short long"_s);
+    items[1].string = QString(ClipListModel::quickInfoLength + 1, u'x');
+    model.setItems(items);
+    const auto infoAt = [&model](int row) { return model.index(row).data(ClipListModel::InfoRole).toString(); };
+    QVERIFY(infoAt(0).startsWith(u"5 "_s));
+    QVERIFY(infoAt(1).isEmpty());
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QTRY_COMPARE(changed.count(), 1);
+    QVERIFY(infoAt(1).startsWith(QString::number(ClipListModel::quickInfoLength + 1) + u' '));
+
+    // A count that comes back after the text changed is dropped; the new text is counted.
+    items[1].string = QString(ClipListModel::quickInfoLength + 2, u'x');
+    model.setItems(items);
+    QVERIFY(infoAt(1).isEmpty());
+    items[1].string = QString(ClipListModel::quickInfoLength + 3, u'x');
+    model.setItems(items);
+    QVERIFY(infoAt(1).isEmpty());
+    QTRY_VERIFY(infoAt(1).startsWith(QString::number(ClipListModel::quickInfoLength + 3) + u' '));
+    QTest::qWait(50);
+    QVERIFY(infoAt(1).startsWith(QString::number(ClipListModel::quickInfoLength + 3) + u' '));
 }
 
 QTEST_GUILESS_MAIN(TestClipListModel)

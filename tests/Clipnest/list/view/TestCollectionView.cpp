@@ -6,14 +6,17 @@
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/TextElider.h"
 #include "Clipnest/model/Database.h"
 #include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 using namespace Clipnest;
 
@@ -35,6 +38,7 @@ private slots:
     void rowHeightsFollowTheKinds_data();
     void rowHeightsFollowTheKinds();
     void squareDisplaysHaveSquareCells();
+    void previewsAreCutBetweenCharacters();
 
 private:
     Platform::ObjectId store(const QString& text, qint64 secondsAgo);
@@ -274,6 +278,32 @@ void TestCollectionView::squareDisplaysHaveSquareCells()
         if (display == ListDisplay::grid)
             QCOMPARE(view.visualRect(view.model()->index(0, 0)).size(), QSize(260, 260));
     }
+}
+
+void TestCollectionView::previewsAreCutBetweenCharacters()
+{
+    // Family emoji, letters with combining accents and a flag: several code points per character each.
+    const QString text =
+        u"👨‍👩‍👧 cafe\u0301 🇯🇵 e\u0301e\u0301e\u0301 👨‍👩‍👧👨‍👩‍👧 naïve\nsecond line"_s;
+    const QFont font = QApplication::font();
+    for (int width = 8; width < 400; width += 5) {
+        QString shown = TextElider::elided(text, font, width);
+        QVERIFY(!shown.contains(u'\n'));
+        if (shown.endsWith(QChar(0x2026)))
+            shown.chop(1);
+        QString flat = text;
+        flat.replace(u'\n', u' ');
+        QVERIFY2(flat.startsWith(shown), qPrintable(shown));
+        QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, flat);
+        boundaries.setPosition(static_cast<int>(shown.size()));
+        QVERIFY2(boundaries.isAtBoundary(), qPrintable(u"cut inside a character at width %1"_s.arg(width)));
+    }
+
+    // Wrapped text stays inside its area, however long it is.
+    QImage canvas(228, 60, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    QVERIFY(TextElider::drawWrapped(painter, text.repeated(20), canvas.rect(), font) <= 60);
+    QVERIFY(TextElider::drawWrapped(painter, u"short"_s, canvas.rect(), font) > 0);
 }
 
 QTEST_MAIN(TestCollectionView)

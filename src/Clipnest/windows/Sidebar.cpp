@@ -5,6 +5,7 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/ItemType.h"
+#include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/Symbol.h"
 
 #include <QContextMenuEvent>
@@ -67,7 +68,7 @@ void Sidebar::addHeader(const QString& text)
     QFont font = item->font();
     font.setBold(true);
     item->setFont(font);
-    item->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+    item->setForeground(Toolcrate::Color::secondaryLabel(palette()));
     m_categories.emplace_back();
 }
 
@@ -164,6 +165,14 @@ void Sidebar::deleteApp(const ClipboardApp& app)
     // The user's locked clips are kept, as everywhere else a delete runs.
     if (confirm(qtTrId("alert.removeApp.message")))
         m_database.deleteAppSparingLocked(app);
+}
+
+void Sidebar::changeEvent(QEvent* event)
+{
+    QListWidget::changeEvent(event);
+    // The headers' secondary colour follows a switch between light and dark.
+    if (event->type() == QEvent::PaletteChange && !m_rebuilding)
+        rebuild();
 }
 
 void Sidebar::contextMenuEvent(QContextMenuEvent* event)

@@ -47,6 +47,7 @@ public:
     void deleteApp(const ClipboardApp& app);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

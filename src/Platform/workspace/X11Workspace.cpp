@@ -261,8 +261,9 @@ void X11Workspace::Impl::watch(X11Workspace* workspace, std::optional<RunningApp
         }
         if (activeWindowChanged) {
             std::optional<RunningApplication> current = frontmostOf(events, index);
-            // Each window counts, even of one application: the paste goes back to the very window.
-            if (current && (!last || current->window != last->window)) {
+            // Each window counts, even of one application: the paste goes back to the very window. So does a
+            // window that names itself more fully than when it was seen first (a process id set after mapping).
+            if (current && (!last || *current != *last)) {
                 workspace->notificationCenter().post(didActivateApplicationNotification,
                                                      {{applicationKey, QVariant::fromValue(*current)}});
             }

@@ -82,7 +82,8 @@ void TestSideWindowOnX11::slidesInAtEachEdge()
     ItemsHolder list(ItemsHolder::Place::compact, database, [&settings] { return settings.preference(); });
     CompactWindow window(
         {.position = [&settings] { return settings.preference().position; }, .isMovable = [] { return false; }});
-    window.setContentView(new SideWindowView(list, settings, {.hide = [] {}, .isMovable = [] { return false; }}));
+    window.setContentView(
+        new SideWindowView(list, settings, {.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}}));
     QSignalSpy finished(&window, &CompactWindow::slideFinished);
 
     window.placeSideWindow(true);

@@ -7,6 +7,7 @@
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/windows/MainManager.h"
 #include "Clipnest/windows/SideWindowView.h"
 
 namespace Clipnest
@@ -32,11 +33,13 @@ void assembleList(Program& program)
                      });
     // The side window, built before the list, shows it.
     CompactManager& compact = *program.compact;
-    compact.window().setContentView(new SideWindowView(*program.sideList, *program.store,
-                                                       {.hide = [&compact] { compact.hide(true); },
-                                                        .isMovable = [&compact] { return compact.isMovable(); },
-                                                        .toggleMovable = [&compact] { compact.toggleMovable(); }},
-                                                       ClipPictures::fromServices()));
+    compact.window().setContentView(
+        new SideWindowView(*program.sideList, *program.store,
+                           {.hide = [&compact] { compact.hide(true); },
+                            .isMovable = [&compact] { return compact.isMovable(); },
+                            .toggleMovable = [&compact] { compact.toggleMovable(); },
+                            .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); }},
+                           ClipPictures::fromServices()));
 }
 
 } // namespace Clipnest

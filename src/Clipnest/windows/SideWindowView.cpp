@@ -28,8 +28,11 @@ QToolButton* barButton(QWidget* parent, QStringView symbol, const char* helpKey)
     button->setAutoRaise(true);
     button->setIconSize({iconSize, iconSize});
     button->setIcon(Toolcrate::Symbol::icon(symbol));
-    if (helpKey)
+    if (helpKey) {
+        // An icon-only button is named for screen readers by the text its tooltip shows.
         button->setToolTip(qtTrId(helpKey));
+        button->setAccessibleName(button->toolTip());
+    }
     return button;
 }
 

@@ -37,7 +37,7 @@ public:
         std::function<void()> hide;
         std::function<bool()> isMovable;
         std::function<void()> toggleMovable;
-        /// Empty while the program has no main window: its button is shown disabled.
+        /// Empty where no main window is wired, as in some tests: its button is shown disabled.
         std::function<void()> showMainWindow = {};
     };
 

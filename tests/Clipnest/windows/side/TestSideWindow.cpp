@@ -206,12 +206,14 @@ struct ViewFixture
     Database database{Database::Options{}};
     ItemsHolder list{ItemsHolder::Place::compact, database, [this] { return settings.preference(); }};
     int hides = 0;
+    int mainWindows = 0;
     bool movable = false;
     SideWindowView view{list,
                         settings,
                         {.hide = [this] { ++hides; },
                          .isMovable = [this] { return movable; },
-                         .toggleMovable = [this] { movable = !movable; }}};
+                         .toggleMovable = [this] { movable = !movable; },
+                         .showMainWindow = [this] { ++mainWindows; }}};
 };
 
 } // namespace
@@ -261,8 +263,10 @@ void TestSideWindow::barButtonsActOnTheListAndTheSettings()
 
     side.view.hideButton()->click();
     QCOMPARE(side.hides, 1);
-    // No main window yet.
-    QVERIFY(!side.view.mainWindowButton()->isEnabled());
+    QVERIFY(side.view.mainWindowButton()->isEnabled());
+    QCOMPARE(side.view.mainWindowButton()->accessibleName(), side.view.mainWindowButton()->toolTip());
+    side.view.mainWindowButton()->click();
+    QCOMPARE(side.mainWindows, 1);
 }
 
 void TestSideWindow::arrangementFollowsTheEdge()
@@ -311,7 +315,7 @@ void TestSideWindow::gearMenuReachesWhatExists()
                 return action;
         return nullptr;
     };
-    // Windows the program does not have yet are shown, disabled.
+    // Entries given no action are shown, disabled.
     for (const char* missing : {"peerShare", "writeReview", "settings", "mainWindow"}) {
         QVERIFY2(find(missing), missing);
         QVERIFY2(!find(missing)->isEnabled(), missing);

@@ -7,6 +7,7 @@
 #include "Toolcrate/interface/Toaster.h"
 #include "Toolcrate/interface/ToasterView.h"
 #include "support/Catalogue.h"
+#include "support/Palettes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,28 +25,6 @@ using namespace Toolcrate;
 
 namespace
 {
-
-QPalette darkPalette()
-{
-    QPalette dark;
-    const QColor window(0x2A, 0x2B, 0x2F);
-    const QColor text(0xEC, 0xEC, 0xEE);
-    dark.setColor(QPalette::Window, window);
-    dark.setColor(QPalette::WindowText, text);
-    dark.setColor(QPalette::Base, QColor(0x1E, 0x1F, 0x22));
-    dark.setColor(QPalette::AlternateBase, QColor(0x33, 0x34, 0x39));
-    dark.setColor(QPalette::Text, text);
-    dark.setColor(QPalette::Button, QColor(0x36, 0x37, 0x3C));
-    dark.setColor(QPalette::ButtonText, text);
-    dark.setColor(QPalette::Highlight, QColor(0x3D, 0x8F, 0xE0));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    dark.setColor(QPalette::PlaceholderText, QColor(0x8E, 0x8E, 0x93));
-    dark.setColor(QPalette::Link, QColor(0x5F, 0xA8, 0xFF));
-    dark.setColor(QPalette::Mid, QColor(0x48, 0x48, 0x4A));
-    dark.setColor(QPalette::ToolTipBase, window);
-    dark.setColor(QPalette::ToolTipText, text);
-    return dark;
-}
 
 /// The kit's pieces side by side, their texts from the catalogue.
 struct Gallery
@@ -113,7 +92,7 @@ void TestKitScreenshots::showsTheKitInEachPalette_data()
 void TestKitScreenshots::showsTheKitInEachPalette()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    QApplication::setPalette(Palettes::screenshot(dark));
     QCOMPARE(Color::isDark(QApplication::palette()), dark);
     QCOMPARE(Symbol::fallbackThemeName(), dark ? u"breeze-dark"_s : u"breeze"_s);
 

@@ -6,6 +6,7 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemType.h"
 #include "support/Catalogue.h"
+#include "support/Palettes.h"
 #include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
@@ -84,22 +85,6 @@ ClipPictures testDrawnPictures(IconService& icons)
     return pictures;
 }
 
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x2A, 0x2A, 0x2E));
-    palette.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
-    palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x22));
-    palette.setColor(QPalette::AlternateBase, QColor(0x2A, 0x2A, 0x2E));
-    palette.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
-    palette.setColor(QPalette::Button, QColor(0x33, 0x33, 0x38));
-    palette.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
-    palette.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(0x99, 0x99, 0x99));
-    return palette;
-}
-
 } // namespace
 
 /// The three displays over a store holding one clip of each kind, in a light and a dark palette, saved as
@@ -138,7 +123,7 @@ void TestCollectionViewScreens::everyKindInEveryDisplay()
     QFETCH(ListDisplay, display);
     QFETCH(QSize, size);
     QFETCH(bool, dark);
-    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    QApplication::setPalette(Palettes::screenshot(dark));
 
     TestDataFolder folder;
     Database database{Database::Options{}};

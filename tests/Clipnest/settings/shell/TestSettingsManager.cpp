@@ -3,7 +3,9 @@
 #include "Toolcrate/interface/NothingView.h"
 #include "Toolcrate/interface/WindowFrame.h"
 #include "support/Catalogue.h"
+#include "support/Palettes.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -21,6 +23,8 @@ class TestSettingsManager : public QObject
 private slots:
     void initTestCase() { QVERIFY(Catalogue::installEnglish()); }
     void opensOnTheGivenRoute();
+    void savesScreenshots_data();
+    void savesScreenshots();
     void savesOnceASecondAfterTheLastClose();
     void keptFrameComesBackOnAPresentScreen();
     void frameIsMovedOntoAScreen_data();
@@ -55,6 +59,29 @@ void TestSettingsManager::opensOnTheGivenRoute()
     QCOMPARE(window->pane()->objectName(), u"settingsGeneral"_s);
     QCOMPARE(QRect(window->pos(), window->size()).center(), window->screen()->availableGeometry().center());
     QCOMPARE(window->findChildren<Toolcrate::NothingView*>().size(), 1);
+}
+
+void TestSettingsManager::savesScreenshots_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addRow("light") << false;
+    QTest::addRow("dark") << true;
+}
+
+/// The window on its first pane, saved beside the test program for a person to look at.
+void TestSettingsManager::savesScreenshots()
+{
+    QFETCH(bool, dark);
+    QApplication::setPalette(Palettes::screenshot(dark));
+    QTemporaryDir folder;
+    SettingsManager manager({}, folder.filePath(u"defaults.ini"_s));
+    manager.open(Route::settingsGeneral);
+    QVERIFY(QTest::qWaitForWindowExposed(manager.window()));
+    const QImage shot = manager.window()->grab().toImage();
+    const QString name = u"settings-window-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(shot.save(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(name)));
+    manager.window()->close();
+    QApplication::setPalette(Palettes::screenshot(false));
 }
 
 void TestSettingsManager::savesOnceASecondAfterTheLastClose()

@@ -8,6 +8,7 @@
 #include "Clipnest/windows/MainManager.h"
 #include "Clipnest/windows/Sidebar.h"
 #include "support/Catalogue.h"
+#include "support/Palettes.h"
 #include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
@@ -49,18 +50,7 @@ void TestMainWindowScreens::sidebarGridAndFooter_data()
 void TestMainWindowScreens::sidebarGridAndFooter()
 {
     QFETCH(bool, dark);
-    QPalette palette = QApplication::style()->standardPalette();
-    if (dark) {
-        palette.setColor(QPalette::Window, QColor(0x2A, 0x2A, 0x2E));
-        palette.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
-        palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x22));
-        palette.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
-        palette.setColor(QPalette::Button, QColor(0x33, 0x33, 0x38));
-        palette.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
-        palette.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
-        palette.setColor(QPalette::PlaceholderText, QColor(0x99, 0x99, 0x99));
-    }
-    QApplication::setPalette(palette);
+    QApplication::setPalette(Palettes::screenshot(dark));
 
     TestDataFolder folder;
     Database database{Database::Options{}};

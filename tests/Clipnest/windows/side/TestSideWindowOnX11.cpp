@@ -5,6 +5,7 @@
 #include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/SideWindowView.h"
 #include "support/Catalogue.h"
+#include "support/Palettes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,25 +22,7 @@ using Position = Preference::Position;
 Q_DECLARE_METATYPE(Clipnest::Preference::Position)
 
 namespace
-{
-
-QPalette darkPalette()
-{
-    QPalette dark;
-    const QColor window(0x2B, 0x2B, 0x2E);
-    const QColor text(0xE6, 0xE6, 0xE6);
-    dark.setColor(QPalette::Window, window);
-    dark.setColor(QPalette::WindowText, text);
-    dark.setColor(QPalette::Base, QColor(0x1E, 0x1F, 0x22));
-    dark.setColor(QPalette::Text, text);
-    dark.setColor(QPalette::Button, QColor(0x36, 0x37, 0x3C));
-    dark.setColor(QPalette::ButtonText, text);
-    dark.setColor(QPalette::Highlight, QColor(0x3D, 0x8F, 0xE0));
-    dark.setColor(QPalette::PlaceholderText, QColor(0x8E, 0x8E, 0x93));
-    return dark;
-}
-
-} // namespace
+{} // namespace
 
 class TestSideWindowOnX11 : public QObject
 {
@@ -75,7 +58,7 @@ void TestSideWindowOnX11::slidesInAtEachEdge()
 {
     QFETCH(Position, position);
     QFETCH(bool, dark);
-    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    QApplication::setPalette(Palettes::screenshot(dark));
     Store settings;
     settings.update([position](Preference& preference) { preference.position = position; });
     Database database{Database::Options{}};

@@ -451,6 +451,350 @@
         <source>Permissions</source>
         <translation>Permissions</translation>
     </message>
+    <message id="settings.shortcuts.builtIn">
+        <source>Keys in the Clip Windows</source>
+        <translation>Keys in the Clip Windows</translation>
+    </message>
+    <message id="settings.customizeShortcuts">
+        <source>Customize Shortcuts</source>
+        <translation>Customize Shortcuts</translation>
+    </message>
+    <message id="activate">
+        <source>Capture Clipboard</source>
+        <translation>Capture Clipboard</translation>
+    </message>
+    <message id="settings.shortcuts.activate.hint">
+        <source>Start or stop capturing what you copy.</source>
+        <translation>Start or stop capturing what you copy.</translation>
+    </message>
+    <message id="shortcuts.readClipboard">
+        <source>Read Clipboard</source>
+        <translation>Read Clipboard</translation>
+    </message>
+    <message id="shortcuts.readClipboard.hint">
+        <source>Capture the clipboard's contents now, even while capturing is paused.</source>
+        <translation>Capture the clipboard's contents now, even while capturing is paused.</translation>
+    </message>
+    <message id="toggleSideWindow">
+        <source>Show Side Window</source>
+        <translation>Show Side Window</translation>
+    </message>
+    <message id="settings.shortcuts.toggleSideWindow.hint">
+        <source>Show or hide the side window.</source>
+        <translation>Show or hide the side window.</translation>
+    </message>
+    <message id="settings.shortcuts.pinSideWindow">
+        <source>Pin Side Window</source>
+        <translation>Pin Side Window</translation>
+    </message>
+    <message id="settings.shortcuts.pinSideWindow.hint">
+        <source>Keep the side window open after a copy or a paste.</source>
+        <translation>Keep the side window open after a copy or a paste.</translation>
+    </message>
+    <message id="settings.shortcuts.changePosition">
+        <source>Change Position</source>
+        <translation>Change Position</translation>
+    </message>
+    <message id="settings.shortcuts.changePosition.hint">
+        <source>Move the side window to the next edge of the screen.</source>
+        <translation>Move the side window to the next edge of the screen.</translation>
+    </message>
+    <message id="captureText.hint">
+        <source>Pick an area of the screen and copy the text in it.</source>
+        <translation>Pick an area of the screen and copy the text in it.</translation>
+    </message>
+    <message id="global">
+        <source>Global Action</source>
+        <translation>Global Action</translation>
+    </message>
+    <message id="trigger">
+        <source>Trigger</source>
+        <translation>Trigger</translation>
+    </message>
+    <message id="settings.shortcuts.globalAction.hint">
+        <source>One shortcut that copies or pastes from the paste stack or the side window.</source>
+        <translation>One shortcut that copies or pastes from the paste stack or the side window.</translation>
+    </message>
+    <message id="copyPlainText">
+        <source>Copy as Plain Text</source>
+        <translation>Copy as Plain Text</translation>
+    </message>
+    <message id="pastePlainText">
+        <source>Paste as Plain Text</source>
+        <translation>Paste as Plain Text</translation>
+    </message>
+    <message id="sideWindow">
+        <source>Side Window</source>
+        <translation>Side Window</translation>
+    </message>
+    <message id="settings.shortcuts.navigateBetweenClips">
+        <source>Move between clips</source>
+        <translation>Move between clips</translation>
+    </message>
+    <message id="settings.shortcuts.selectClip">
+        <source>Add a clip to the selection</source>
+        <translation>Add a clip to the selection</translation>
+    </message>
+    <message id="settings.shortcuts.selectRangeClips">
+        <source>Select a range of clips</source>
+        <translation>Select a range of clips</translation>
+    </message>
+    <message id="settings.shortcuts.deleteClips">
+        <source>Delete the selected clips</source>
+        <translation>Delete the selected clips</translation>
+    </message>
+    <message id="copyOrPaste">
+        <source>Copy or paste clip 1 to 9</source>
+        <translation>Copy or paste clip 1 to 9</translation>
+    </message>
+    <message id="copyOrPastePlainText">
+        <source>Copy or paste clip 1 to 9 as plain text</source>
+        <translation>Copy or paste clip 1 to 9 as plain text</translation>
+    </message>
+    <message id="settings.shortcuts.selectPreviousCollection">
+        <source>Previous collection</source>
+        <translation>Previous collection</translation>
+    </message>
+    <message id="settings.shortcuts.selectNextCollection">
+        <source>Next collection</source>
+        <translation>Next collection</translation>
+    </message>
+    <message id="settings.shortcuts.dismiss">
+        <source>Close the window</source>
+        <translation>Close the window</translation>
+    </message>
+    <message id="Command">
+        <source>Ctrl</source>
+        <translation>Ctrl</translation>
+    </message>
+    <message id="Shift">
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message id="Command C">
+        <source>Ctrl C</source>
+        <translation>Ctrl C</translation>
+    </message>
+    <message id="Command Shift C">
+        <source>Ctrl Shift C</source>
+        <translation>Ctrl Shift C</translation>
+    </message>
+    <message id="Command number">
+        <source>Ctrl and a number</source>
+        <translation>Ctrl and a number</translation>
+    </message>
+    <message id="Command Shift number">
+        <source>Ctrl Shift and a number</source>
+        <translation>Ctrl Shift and a number</translation>
+    </message>
+    <message id="Command Left bracket">
+        <source>Ctrl left bracket</source>
+        <translation>Ctrl left bracket</translation>
+    </message>
+    <message id="Command Right bracket">
+        <source>Ctrl right bracket</source>
+        <translation>Ctrl right bracket</translation>
+    </message>
+    <message id="Enter">
+        <source>Enter</source>
+        <translation>Enter</translation>
+    </message>
+    <message id="Shift Enter">
+        <source>Shift Enter</source>
+        <translation>Shift Enter</translation>
+    </message>
+    <message id="Escape">
+        <source>Escape</source>
+        <translation>Escape</translation>
+    </message>
+    <message id="Command F">
+        <source>Ctrl F</source>
+        <translation>Ctrl F</translation>
+    </message>
+    <message id="Command comma">
+        <source>Ctrl comma</source>
+        <translation>Ctrl comma</translation>
+    </message>
+    <message id="settings.hotEdge.hint">
+        <source>Open the side window when the pointer rests at its edge of the screen.</source>
+        <translation>Open the side window when the pointer rests at its edge of the screen.</translation>
+    </message>
+    <message id="Delay">
+        <source>Delay</source>
+        <translation>Delay</translation>
+    </message>
+    <message id="In seconds">
+        <source>In seconds</source>
+        <translation>In seconds</translation>
+    </message>
+    <message id="settings.quickMode.text">
+        <source>While you hold the side window's shortcut, each press moves to the next clip; releasing the keys acts on the chosen one.</source>
+        <translation>While you hold the side window's shortcut, each press moves to the next clip; releasing the keys acts on the chosen one.</translation>
+    </message>
+    <message id="settings.quickModeTo">
+        <source>When the keys are released</source>
+        <translation>When the keys are released</translation>
+    </message>
+    <message id="queue.hint">
+        <source>Start a paste stack, or paste its next clip.</source>
+        <translation>Start a paste stack, or paste its next clip.</translation>
+    </message>
+    <message id="Paste mode">
+        <source>Paste mode</source>
+        <translation>Paste mode</translation>
+    </message>
+    <message id="Sequential">
+        <source>Sequential</source>
+        <translation>Sequential</translation>
+    </message>
+    <message id="Insert new clip">
+        <source>Insert new clip</source>
+        <translation>Insert new clip</translation>
+    </message>
+    <message id="First">
+        <source>First</source>
+        <translation>First</translation>
+    </message>
+    <message id="Last">
+        <source>Last</source>
+        <translation>Last</translation>
+    </message>
+    <message id="settings.plainText">
+        <source>Paste as Plain Text</source>
+        <translation>Paste as Plain Text</translation>
+    </message>
+    <message id="settings.autoPlainText.hint">
+        <source>Copies and pastes drop fonts, colours and links, keeping only the text.</source>
+        <translation>Copies and pastes drop fonts, colours and links, keeping only the text.</translation>
+    </message>
+    <message id="Clear formatting">
+        <source>Clear formatting</source>
+        <translation>Clear formatting</translation>
+    </message>
+    <message id="Remove all formatting from current clipboard content">
+        <source>Remove all formatting from current clipboard content</source>
+        <translation>Remove all formatting from current clipboard content</translation>
+    </message>
+    <message id="settings.allow.fromApplications">
+        <source>Capture Only From These Applications</source>
+        <translation>Capture Only From These Applications</translation>
+    </message>
+    <message id="settings.allow.itemTypes">
+        <source>Kinds of Clip to Keep</source>
+        <translation>Kinds of Clip to Keep</translation>
+    </message>
+    <message id="settings.ignore.confidential">
+        <source>Ignore confidential content</source>
+        <translation>Ignore confidential content</translation>
+    </message>
+    <message id="settings.ignore.transient">
+        <source>Ignore transient content</source>
+        <translation>Ignore transient content</translation>
+    </message>
+    <message id="settings.ignore.generatedData">
+        <source>Ignore generated content</source>
+        <translation>Ignore generated content</translation>
+    </message>
+    <message id="Ignore Universal Clipboard">
+        <source>Ignore content from other devices</source>
+        <translation>Ignore content from other devices</translation>
+    </message>
+    <message id="settings.ignore.fromApplications">
+        <source>Ignore These Applications</source>
+        <translation>Ignore These Applications</translation>
+    </message>
+    <message id="settings.ignore.fromFolders">
+        <source>Ignore Files in These Folders</source>
+        <translation>Ignore Files in These Folders</translation>
+    </message>
+    <message id="settings.ignore.containWords">
+        <source>Ignore Text Containing</source>
+        <translation>Ignore Text Containing</translation>
+    </message>
+    <message id="settings.ignore.containWords.separate">
+        <source>Separate them with commas.</source>
+        <translation>Separate them with commas.</translation>
+    </message>
+    <message id="Ignore pasteboard types">
+        <source>Ignore Clipboard Types</source>
+        <translation>Ignore Clipboard Types</translation>
+    </message>
+    <message id="trackFileList.add">
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message id="trackFileList.remove">
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message id="trackFileList.chooseApplication">
+        <source>Choose Applications</source>
+        <translation>Choose Applications</translation>
+    </message>
+    <message id="trackFileList.chooseFolder">
+        <source>Choose Folders</source>
+        <translation>Choose Folders</translation>
+    </message>
+    <message id="trackFileList.executables">
+        <source>Programs</source>
+        <translation>Programs</translation>
+    </message>
+    <message id="trackFileList.applications">
+        <source>Applications (*.desktop)</source>
+        <translation>Applications (*.desktop)</translation>
+    </message>
+    <message id="transform.applyNewClip">
+        <source>Apply to new clips</source>
+        <translation>Apply to new clips</translation>
+    </message>
+    <message id="transform.applyWhenCopyPaste">
+        <source>Apply when copying and pasting</source>
+        <translation>Apply when copying and pasting</translation>
+    </message>
+    <message id="transform.script">
+        <source>Script</source>
+        <translation>Script</translation>
+    </message>
+    <message id="transform.add">
+        <source>Add Transform</source>
+        <translation>Add Transform</translation>
+    </message>
+    <message id="transform.more">
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message id="transform.save">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message id="transform.cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="transform.checking">
+        <source>Checking the script…</source>
+        <translation>Checking the script…</translation>
+    </message>
+    <message id="transform.check.thrown">
+        <source>The script fails: it does not parse or it throws.</source>
+        <translation>The script fails: it does not parse or it throws.</translation>
+    </message>
+    <message id="transform.check.timedOut">
+        <source>The script takes longer than its time limit.</source>
+        <translation>The script takes longer than its time limit.</translation>
+    </message>
+    <message id="transform.check.missingFunction">
+        <source>The script defines no function named transform.</source>
+        <translation>The script defines no function named transform.</translation>
+    </message>
+    <message id="transform.check.noValue">
+        <source>The script's transform returns nothing.</source>
+        <translation>The script's transform returns nothing.</translation>
+    </message>
+    <message id="transform.check.unavailable">
+        <source>Scripts cannot run here: the script engine is missing.</source>
+        <translation>Scripts cannot run here: the script engine is missing.</translation>
+    </message>
     <message id="general">
         <source>General</source>
         <translation>General</translation>

@@ -2,8 +2,16 @@
 #include "Clipnest/settings/RouteView.h"
 
 // One block of includes per pane, kept apart by blank lines so that panes added side by side merge cleanly.
+#include "Clipnest/settings/AllowSettingsView.h"
 #include "Clipnest/settings/ExportView.h"
+#include "Clipnest/settings/HotEdgeSettingsView.h"
+#include "Clipnest/settings/IgnoreSettingsView.h"
+#include "Clipnest/settings/PlainTextSettingsView.h"
+#include "Clipnest/settings/QueueSettingsView.h"
+#include "Clipnest/settings/QuickModeSettingsView.h"
+#include "Clipnest/settings/ShortcutsSettingsView.h"
 #include "Clipnest/settings/SupportSettingsView.h"
+#include "Clipnest/settings/TransformSettingsView.h"
 #include "Toolcrate/interface/NothingView.h"
 
 #include <QWidget>
@@ -25,19 +33,19 @@ QWidget* pane(Route route, const PaneServices& services, QWidget* parent)
         return nullptr;
 
     case Route::settingsHotEdge:
-        return nullptr;
+        return new HotEdgeSettingsView(parent);
 
     case Route::settingsQuickMode:
-        return nullptr;
+        return new QuickModeSettingsView(parent);
 
     case Route::settingsQueue:
-        return nullptr;
+        return new QueueSettingsView(parent);
 
     case Route::settingsAllow:
-        return nullptr;
+        return new AllowSettingsView(parent);
 
     case Route::settingsIgnore:
-        return nullptr;
+        return new IgnoreSettingsView(parent);
 
     case Route::settingsFolders:
         return nullptr;
@@ -46,16 +54,16 @@ QWidget* pane(Route route, const PaneServices& services, QWidget* parent)
         return nullptr;
 
     case Route::settingsTransforms:
-        return nullptr;
+        return new TransformSettingsView(parent);
 
     case Route::settingsShortcuts:
-        return nullptr;
+        return new ShortcutsSettingsView(parent);
 
     case Route::settingsSupport:
         return new SupportSettingsView(parent);
 
     case Route::settingsPlainText:
-        return nullptr;
+        return new PlainTextSettingsView(parent);
 
     case Route::settingsImport:
         return nullptr;

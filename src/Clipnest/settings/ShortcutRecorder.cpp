@@ -157,6 +157,12 @@ void ShortcutRecorder::showCombination()
 void ShortcutRecorder::keyPressEvent(QKeyEvent* event)
 {
     if (!m_recording) {
+        // The keyboard's way to the click that starts recording.
+        if (event->modifiers() == Qt::NoModifier &&
+            (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            startRecording();
+            return;
+        }
         QWidget::keyPressEvent(event);
         return;
     }

@@ -17,10 +17,10 @@ class GlobalShortcutService;
 namespace Clipnest
 {
 
-/// The control that records, shows and clears the combination of one shortcut name. A click starts
-/// recording: the next combination typed with Ctrl, Alt or Super (or a function key alone) is handed to
-/// the service, which makes it live at once; Escape stops recording, Backspace clears. While recording it
-/// holds the keyboard, so a combination that is already live is recorded instead of fired. A combination
+/// The control that records, shows and clears the combination of one shortcut name. A click (or Space or
+/// Return while it has the focus) starts recording: the next combination typed with Ctrl, Alt or Super (or a function
+/// key alone) is handed to the service, which makes it live at once; Escape stops recording, Backspace clears. While
+/// recording it holds the keyboard, so a combination that is already live is recorded instead of fired. A combination
 /// the service refuses is shown as the reason and changes nothing. Main thread; borrows the service.
 class ShortcutRecorder : public QWidget
 {

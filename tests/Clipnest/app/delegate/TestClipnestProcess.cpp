@@ -133,6 +133,7 @@ private slots:
     void captureShortcutOpensTheRegionPicker();
     void pauseDimsTheIcon();
     void settingsEntryOpensTheSettingsWindow();
+    void shortcutRecordedInThePaneFires();
     void mainWindowEntryOpensTheMainWindow();
     void secondLaunchReachesTheRunningProgram();
     void terminationSavesAndEndsCleanly();
@@ -278,6 +279,41 @@ void TestClipnestProcess::settingsEntryOpensTheSettingsWindow()
     QTest::qWait(300);
     QVERIFY(!screenshot(shot).isNull());
     qInfo("settings window screenshot: %s", qPrintable(shot));
+}
+
+void TestClipnestProcess::shortcutRecordedInThePaneFires()
+{
+    const QString settings = windowAtLeast({700, 700});
+    QVERIFY(!settings.isEmpty());
+    // The sidebar's first row, then its keyboard search, opens the shortcuts pane; three Tabs reach the
+    // recorder of the capture switch and Space starts recording (TestCapturePanes walks the same road offscreen).
+    XUser::xdotool({u"mousemove"_s, u"--window"_s, settings, u"60"_s, u"23"_s});
+    XUser::xdotool({u"click"_s, u"1"_s});
+    QTest::qWait(300);
+    XUser::xdotool({u"type"_s, u"sh"_s});
+    QTest::qWait(300);
+    for (int step = 0; step < 3; ++step)
+        XUser::xdotool({u"key"_s, u"Tab"_s});
+    XUser::xdotool({u"key"_s, u"space"_s});
+    QTest::qWait(300);
+    XUser::xdotool({u"key"_s, u"ctrl+alt+j"_s});
+    const QString shortcuts = m_root.path() + u"/config/com.quietmill42.Clipnest/shortcuts.ini"_s;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !QSettings(shortcuts, QSettings::IniFormat).value(u"togglePasteboardObservation"_s).toString().isEmpty(),
+        10000);
+    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"settings-shortcuts.png"_s);
+    QVERIFY(!screenshot(shot).isNull());
+
+    // Live at once: capturing was paused, the new combination resumes it (the icon brightens) and pauses it again.
+    const auto iconContrast = [this] {
+        return contrast(screenshot(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"tray-icon-shortcut.png"_s)),
+                        m_iconPlace);
+    };
+    QVERIFY(iconContrast() < m_brightContrast * 0.8);
+    XUser::xdotool({u"key"_s, u"ctrl+alt+j"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(iconContrast() > m_brightContrast * 0.8, 10000);
+    XUser::xdotool({u"key"_s, u"ctrl+alt+j"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(iconContrast() < m_brightContrast * 0.8, 10000);
 }
 
 void TestClipnestProcess::mainWindowEntryOpensTheMainWindow()

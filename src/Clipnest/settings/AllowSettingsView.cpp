@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AllowSettingsView.h"
+
+#include "Clipnest/capture/IgnoreSettings.h"
+#include "Clipnest/settings/Backport.h"
+#include "Clipnest/settings/PaneBindings.h"
+#include "Clipnest/settings/TrackFileList.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+AllowSettingsView::AllowSettingsView(QWidget* parent) : QWidget(parent)
+{
+    auto* form = new Backport::Form;
+
+    Backport::Section* apps = form->addSection(qtTrId("settings.allow.fromApplications"));
+    auto* list = new TrackFileList(PaneBindings::preference(&Preference::allowApps), TrackFileList::configureAppPanel);
+    list->setObjectName(u"allowApps"_s);
+    apps->addRow(list);
+    PaneBindings::followStore(this, [list] { list->reload(); });
+
+    // On means the kind is kept: absent from the ignored set, whatever the set held before.
+    Backport::Section* kinds = form->addSection(qtTrId("settings.allow.itemTypes"));
+    IgnoreSettings& settings = IgnoreSettings::shared();
+    for (const ItemType type : allItemTypes) {
+        QCheckBox* toggle = PaneBindings::formSwitch(title(type), !settings.ignoreItemTypes().contains(type));
+        toggle->setObjectName(u"itemType."_s + rawValue(type));
+        connect(toggle, &QCheckBox::toggled, this, [type](bool on) {
+            IgnoreSettings& settings = IgnoreSettings::shared();
+            QSet<ItemType> ignored = settings.ignoreItemTypes();
+            ignored.remove(type);
+            if (!on)
+                ignored.insert(type);
+            settings.setIgnoreItemTypes(ignored);
+        });
+        connect(&settings, &IgnoreSettings::changed, toggle, [toggle, type] {
+            const QSignalBlocker blocker(toggle);
+            toggle->setChecked(!IgnoreSettings::shared().ignoreItemTypes().contains(type));
+        });
+        kinds->addRow(title(type), toggle);
+    }
+    Backport::groupedForm(form, this);
+}
+
+} // namespace Clipnest

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+
+namespace Clipnest
+{
+
+/// The allow pane: the applications whose copies alone are captured, and a switch per kind of clip kept.
+class AllowSettingsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AllowSettingsView(QWidget* parent = nullptr);
+};
+
+} // namespace Clipnest

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "IgnoreSettingsView.h"
+
+#include "Clipnest/capture/IgnoreSettings.h"
+#include "Clipnest/settings/Backport.h"
+#include "Clipnest/settings/PaneBindings.h"
+#include "Clipnest/settings/TrackFileList.h"
+
+#include <QFileDialog>
+#include <QPlainTextEdit>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+namespace
+{
+
+/// A 60-pixel editor that writes its whole text on every edit and takes the source's text only when it
+/// differs, so the cursor never jumps under the user's hands.
+QPlainTextEdit* textEditor(const QString& name, Toolcrate::Binding<QString> binding,
+                           const std::function<void(std::function<void()>)>& follow)
+{
+    auto* editor = new QPlainTextEdit;
+    editor->setAccessibleName(name);
+    editor->setFixedHeight(60);
+    editor->setPlainText(binding.get());
+    QObject::connect(editor, &QPlainTextEdit::textChanged, editor,
+                     [editor, binding] { binding.set(editor->toPlainText()); });
+    follow([editor, binding] {
+        const QString text = binding.get();
+        if (editor->toPlainText() != text) {
+            const QSignalBlocker blocker(editor);
+            editor->setPlainText(text);
+        }
+    });
+    return editor;
+}
+
+} // namespace
+
+void IgnoreSettingsView::configureFolderPanel(QFileDialog& panel)
+{
+    panel.setFileMode(QFileDialog::Directory);
+    panel.setOption(QFileDialog::ShowDirsOnly, true);
+    panel.setWindowTitle(qtTrId("trackFileList.chooseFolder"));
+}
+
+IgnoreSettingsView::IgnoreSettingsView(QWidget* parent) : QWidget(parent)
+{
+    auto* form = new Backport::Form;
+    IgnoreSettings& settings = IgnoreSettings::shared();
+
+    Backport::Section* markers = form->addSection();
+    const auto addSwitch = [&](const char* key, bool Preference::*field) {
+        QCheckBox* toggle = PaneBindings::boundSwitch(qtTrId(key), PaneBindings::preference(field), this);
+        toggle->setObjectName(QString::fromLatin1(key));
+        markers->addRow(qtTrId(key), toggle);
+    };
+    addSwitch("settings.ignore.confidential", &Preference::ignoreConfidential);
+    addSwitch("settings.ignore.transient", &Preference::ignoreTransient);
+    addSwitch("settings.ignore.generatedData", &Preference::ignoreGeneratedContent);
+    QCheckBox* remote =
+        PaneBindings::formSwitch(qtTrId("Ignore Universal Clipboard"), settings.ignoreUniversalClipboard());
+    remote->setObjectName(u"ignoreUniversalClipboard"_s);
+    connect(remote, &QCheckBox::toggled, this,
+            [](bool on) { IgnoreSettings::shared().setIgnoreUniversalClipboard(on); });
+    markers->addRow(qtTrId("Ignore Universal Clipboard"), remote);
+
+    Backport::Section* apps = form->addSection(qtTrId("settings.ignore.fromApplications"));
+    auto* appList =
+        new TrackFileList(PaneBindings::preference(&Preference::ignoreApps), TrackFileList::configureAppPanel);
+    appList->setObjectName(u"ignoreApps"_s);
+    apps->addRow(appList);
+    Backport::Section* folders = form->addSection(qtTrId("settings.ignore.fromFolders"));
+    auto* folderList = new TrackFileList(PaneBindings::preference(&Preference::ignoreFolders), configureFolderPanel);
+    folderList->setObjectName(u"ignoreFolders"_s);
+    folders->addRow(folderList);
+
+    const auto follow = [this](std::function<void()> refresh) { PaneBindings::followStore(this, std::move(refresh)); };
+    Backport::Section* words = form->addSection(qtTrId("settings.ignore.containWords"));
+    words->setFooter(PaneBindings::footnote(qtTrId("settings.ignore.containWords.separate")));
+    QPlainTextEdit* wordEditor =
+        textEditor(qtTrId("settings.ignore.containWords"), PaneBindings::preference(&Preference::ignoreString), follow);
+    wordEditor->setObjectName(u"ignoreString"_s);
+    words->addRow(wordEditor);
+
+    // The types are edited as one text joined by commas; splitting keeps blanks and empty pieces, so what the
+    // user typed reads back unchanged.
+    Backport::Section* types = form->addSection(qtTrId("Ignore pasteboard types"));
+    types->setFooter(PaneBindings::footnote(qtTrId("settings.ignore.containWords.separate")));
+    const Toolcrate::Binding<QString> typesText(
+        [] { return IgnoreSettings::shared().ignorePasteboardTypes().join(u','); },
+        [](QString text) { IgnoreSettings::shared().setIgnorePasteboardTypes(text.split(u',')); });
+    QPlainTextEdit* typeEditor =
+        textEditor(qtTrId("Ignore pasteboard types"), typesText, [&settings, this](std::function<void()> refresh) {
+            refresh();
+            connect(&settings, &IgnoreSettings::changed, this, [refresh] { refresh(); });
+        });
+    typeEditor->setObjectName(u"ignorePasteboardTypes"_s);
+    types->addRow(typeEditor);
+
+    PaneBindings::followStore(this, [appList, folderList] {
+        appList->reload();
+        folderList->reload();
+    });
+    connect(&settings, &IgnoreSettings::changed, remote, [remote] {
+        const QSignalBlocker blocker(remote);
+        remote->setChecked(IgnoreSettings::shared().ignoreUniversalClipboard());
+    });
+    Backport::groupedForm(form, this);
+}
+
+} // namespace Clipnest

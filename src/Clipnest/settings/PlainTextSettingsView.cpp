@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PlainTextSettingsView.h"
+
+#include "Clipnest/actions/GlobalShortcuts.h"
+#include "Clipnest/model/PlainTextSettings.h"
+#include "Clipnest/settings/Backport.h"
+#include "Clipnest/settings/PaneBindings.h"
+#include "Clipnest/settings/ShortcutsSettingsView.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+PlainTextSettingsView::PlainTextSettingsView(QWidget* parent) : QWidget(parent)
+{
+    auto* form = new Backport::Form;
+    Backport::Section* section = form->addSection();
+    section->addRow(new ShortcutsSettingsView::Row(
+        GlobalShortcuts::plainText(), qtTrId("settings.plainText"), qtTrId("settings.autoPlainText.hint"),
+        PaneBindings::preference<bool>([](const Preference& p) { return p.plainText(); },
+                                       [](Preference& p, bool on) { p.setPlainText(on); })));
+
+    QCheckBox* clear =
+        PaneBindings::formSwitch(qtTrId("Clear formatting"), PlainTextSettings::shared().clearClipboardFormatting());
+    clear->setObjectName(u"clearClipboardFormatting"_s);
+    connect(clear, &QCheckBox::toggled, this,
+            [](bool on) { PlainTextSettings::shared().setClearClipboardFormatting(on); });
+    // Its own group, so hiding it leaves no stray hairline; the stored choice outlives the hiding.
+    Backport::Section* clearSection = form->addSection();
+    clearSection->setObjectName(u"clearFormattingSection"_s);
+    clearSection->addRow(qtTrId("Clear formatting"), clear,
+                         qtTrId("Remove all formatting from current clipboard content"));
+    PaneBindings::followStore(this,
+                              [clearSection] { clearSection->setVisible(Store::shared().preference().plainText()); });
+    Backport::groupedForm(form, this);
+}
+
+} // namespace Clipnest

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+
+namespace Clipnest
+{
+
+/// The plain-text pane: the shortcut and switch of pasting plain text, and, while it is on, stripping the clipboard's
+/// own formatting.
+class PlainTextSettingsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PlainTextSettingsView(QWidget* parent = nullptr);
+};
+
+} // namespace Clipnest

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "QuickModeSettingsView.h"
+
+#include "Clipnest/settings/Backport.h"
+#include "Clipnest/settings/PaneBindings.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+QuickModeSettingsView::QuickModeSettingsView(QWidget* parent) : QWidget(parent)
+{
+    auto* form = new Backport::Form;
+    Backport::Section* section = form->addSection();
+    QCheckBox* toggle =
+        PaneBindings::boundSwitch(qtTrId("Quick Mode"),
+                                  PaneBindings::preference<bool>([](const Preference& p) { return p.quickMode(); },
+                                                                 [](Preference& p, bool on) { p.setQuickMode(on); }),
+                                  this);
+    toggle->setObjectName(u"quickMode"_s);
+    section->addRow(qtTrId("Quick Mode"), toggle);
+    section->setFooter(PaneBindings::footnote(qtTrId("settings.quickMode.text")));
+
+    QComboBox* picker = PaneBindings::boundPicker(
+        qtTrId("settings.quickModeTo"), PaneBindings::titledCases<Preference::CopyPasteAction>(),
+        PaneBindings::preference<Preference::CopyPasteAction>(
+            [](const Preference& p) { return p.quickModeTo(); },
+            [](Preference& p, Preference::CopyPasteAction value) { p.setQuickModeTo(value); }),
+        this);
+    picker->setObjectName(u"quickModeTo"_s);
+    QWidget* row = form->addSection()->addRow(qtTrId("settings.quickModeTo"), picker);
+    // Switching Quick Mode off keeps the choice, greyed.
+    PaneBindings::followStore(this, [row] { row->setEnabled(Store::shared().preference().quickMode()); });
+    Backport::groupedForm(form, this);
+}
+
+} // namespace Clipnest

@@ -51,6 +51,8 @@ void assembleList(Program& program)
                                      .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
                                      .keyHandler = &window.keyHandler()},
                                     ClipPictures::fromServices());
+    view->setCollections(*program.folderLoader,
+                         [&settings = *program.settings] { settings.open(Route::settingsFolders); });
     window.setContentView(view);
     window.setListView(
         [view = QPointer<SideWindowView>(view)]() -> QWidget* { return view ? view->listView() : nullptr; });

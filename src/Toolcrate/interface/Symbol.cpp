@@ -41,6 +41,8 @@ const QHash<QString, QStringList>& table()
         {u"lock"_s, {u"object-locked"_s, u"emblem-locked"_s}},
         {u"app"_s, {u"application-x-executable"_s}},
         {u"xmark"_s, {u"window-close-symbolic"_s, u"window-close"_s}},
+        // The tracked-file lists' bar.
+        {u"minus"_s, {u"list-remove-symbolic"_s, u"list-remove"_s}},
         {u"pause.fill"_s, {u"media-playback-pause-symbolic"_s, u"media-playback-pause"_s}},
         {u"play.fill"_s, {u"media-playback-start-symbolic"_s, u"media-playback-start"_s}},
         {u"rectangle.stack"_s, {u"view-list-symbolic"_s, u"view-list-details"_s, u"view-list"_s}},

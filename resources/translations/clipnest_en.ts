@@ -451,10 +451,6 @@
         <source>Permissions</source>
         <translation>Permissions</translation>
     </message>
-    <message id="settings.shortcuts.builtIn">
-        <source>Keys in the Clip Windows</source>
-        <translation>Keys in the Clip Windows</translation>
-    </message>
     <message id="settings.customizeShortcuts">
         <source>Customize Shortcuts</source>
         <translation>Customize Shortcuts</translation>
@@ -526,6 +522,10 @@
     <message id="sideWindow">
         <source>Side Window</source>
         <translation>Side Window</translation>
+    </message>
+    <message id="settings.shortcuts.builtIn">
+        <source>Keys in the Clip Windows</source>
+        <translation>Keys in the Clip Windows</translation>
     </message>
     <message id="settings.shortcuts.navigateBetweenClips">
         <source>Move between clips</source>
@@ -794,6 +794,26 @@
     <message id="transform.check.unavailable">
         <source>Scripts cannot run here: the script engine is missing.</source>
         <translation>Scripts cannot run here: the script engine is missing.</translation>
+    </message>
+    <message id="preview.pdfUnavailable">
+        <source>PDF previews need the QtPdf engine, which is not installed.</source>
+        <translation>PDF previews need the QtPdf engine, which is not installed.</translation>
+    </message>
+    <message id="preview.pageUnavailable">
+        <source>Web page previews need the QtWebEngine engine, which is not installed.</source>
+        <translation>Web page previews need the QtWebEngine engine, which is not installed.</translation>
+    </message>
+    <message id="preview.pageFailed">
+        <source>The page could not be loaded.</source>
+        <translation>The page could not be loaded.</translation>
+    </message>
+    <message id="preview.pageTimedOut">
+        <source>The page took too long to load.</source>
+        <translation>The page took too long to load.</translation>
+    </message>
+    <message id="preview.pageNotWeb">
+        <source>Only web addresses (http and https) are opened here.</source>
+        <translation>Only web addresses (http and https) are opened here.</translation>
     </message>
     <message id="general">
         <source>General</source>

@@ -63,7 +63,8 @@ QWidget* folderLabel(const Folder& folder, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* icon = new QLabel(label);
     icon->setObjectName(u"icon"_s);
-    icon->setPixmap(Toolcrate::Symbol::image(Folder::symbol(folder.icon), 16, drawnColor(folder), label->devicePixelRatioF()));
+    icon->setPixmap(
+        Toolcrate::Symbol::image(Folder::symbol(folder.icon), 16, drawnColor(folder), label->devicePixelRatioF()));
     icon->setFixedSize(16, 16);
     layout->addWidget(icon, 0, Qt::AlignVCenter);
     // A name as the user typed it, never a catalogue key.

@@ -451,13 +451,17 @@
         <source>Permissions</source>
         <translation>Permissions</translation>
     </message>
+    <message id="transform.editorTitle">
+        <source>Transform</source>
+        <translation>Transform</translation>
+    </message>
     <message id="settings.customizeShortcuts">
         <source>Customize Shortcuts</source>
         <translation>Customize Shortcuts</translation>
     </message>
     <message id="activate">
-        <source>Capture Clipboard</source>
-        <translation>Capture Clipboard</translation>
+        <source>Activate</source>
+        <translation>Activate</translation>
     </message>
     <message id="settings.shortcuts.activate.hint">
         <source>Start or stop capturing what you copy.</source>

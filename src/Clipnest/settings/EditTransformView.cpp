@@ -61,7 +61,7 @@ EditTransformView::EditTransformView(Transform transform, std::function<void(Tra
       m_service(service)
 {
     setObjectName(u"editTransform"_s);
-    setWindowTitle(qtTrId("transform"));
+    setWindowTitle(qtTrId("transform.editorTitle"));
     setFixedSize(size);
 
     auto* cancel = barButton("xmark", qtTrId("transform.cancel"));
@@ -74,7 +74,7 @@ EditTransformView::EditTransformView(Transform transform, std::function<void(Tra
     header->setContentsMargins(12, 12, 12, 0);
     header->addWidget(cancel);
     header->addStretch();
-    auto* title = new QLabel(qtTrId("transform"));
+    auto* title = new QLabel(qtTrId("transform.editorTitle"));
     QFont headline = title->font();
     headline.setBold(true);
     title->setFont(headline);

@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -89,6 +90,7 @@ private slots:
     void captureRulesReadWhatThePanesWrite();
     void trackFileListTakesEachFileOnce();
     void dropsAddOnlyTheFirstFile();
+    void plusButtonAddsTheChosenFiles();
     void panesShowNoRawKeys();
     void keysReachAShortcutRecorder();
     void savesScreenshots_data();
@@ -427,6 +429,38 @@ void TestCapturePanes::dropsAddOnlyTheFirstFile()
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(&list, &leave);
     QVERIFY(!list.isDropTarget());
+}
+
+/// The "+" button opens a file dialog on the settings window; what is chosen there is added in order, once.
+void TestCapturePanes::plusButtonAddsTheChosenFiles()
+{
+    const QString root = m_folder->root();
+    for (const QString& name : {u"a.desktop"_s, u"b.desktop"_s, u"c.desktop"_s}) {
+        QFile entry(root + u"/"_s + name);
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=A\nExec=true\n");
+    }
+    m_store->update([&](Preference& p) { p.ignoreApps = {{file(root + u"/b.desktop"_s)}}; });
+    SettingsManager manager({}, root + u"/frames.ini"_s);
+    SettingsManager::install(&manager);
+    manager.open(Route::settingsIgnore);
+    QVERIFY(QTest::qWaitForWindowExposed(manager.window()));
+    auto* list = manager.window()->findChild<TrackFileList*>(u"ignoreApps"_s);
+    QVERIFY(list);
+    list->findChild<QToolButton*>(u"add"_s)->click();
+    QFileDialog* panel = nullptr;
+    QTRY_VERIFY((panel = manager.window()->findChild<QFileDialog*>(u"trackFilePanel"_s)));
+    QCOMPARE(panel->fileMode(), QFileDialog::ExistingFiles);
+    QVERIFY(panel->nameFilters().first().contains(u"*.desktop"_s));
+    panel->setDirectory(root);
+    panel->selectFile(u"\"c.desktop\" \"b.desktop\" \"a.desktop\""_s);
+    static_cast<QDialog*>(panel)->accept();
+    QTRY_COMPARE(m_store->preference().ignoreApps.size(), size_t(3));
+    const std::vector<Preference::TrackFile> expected{
+        {file(root + u"/b.desktop"_s)}, {file(root + u"/c.desktop"_s)}, {file(root + u"/a.desktop"_s)}};
+    QCOMPARE(m_store->preference().ignoreApps, expected);
+    manager.window()->close();
+    SettingsManager::install(nullptr);
 }
 
 void TestCapturePanes::panesShowNoRawKeys()

@@ -10,9 +10,12 @@
 #include "Snugstore/Storage.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 #include "support/Catalogue.h"
+#include "support/Palettes.h"
 #include "support/TestDataFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +67,8 @@ private slots:
     void failingScriptIsShownAndNotSaved();
     void builtInHasNoScriptSection();
     void rowsShowTheirDotAndMenu();
+    void savesEditorScreenshots_data();
+    void savesEditorScreenshots();
 
 private:
     std::unique_ptr<TestDataFolder> m_folder;
@@ -259,6 +264,31 @@ void TestTransformPanes::rowsShowTheirDotAndMenu()
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(rows[0], &leave);
     QVERIFY(menu->isHidden());
+}
+
+void TestTransformPanes::savesEditorScreenshots_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addRow("light") << false;
+    QTest::addRow("dark") << true;
+}
+
+/// The editor on a failing script, saved beside the test for a person to look at.
+void TestTransformPanes::savesEditorScreenshots()
+{
+    QFETCH(bool, dark);
+    QApplication::setPalette(Palettes::screenshot(dark));
+    EditTransformView sheet(script(u"Shout"_s, true), {}, m_service.get());
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    sheet.findChild<QPlainTextEdit*>(u"script"_s)
+        ->setPlainText(u"function transform(clip) {\n    return clip.text.toUpperCase(;\n}"_s);
+    sheet.findChild<QToolButton*>(u"save"_s)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!sheet.failure().isEmpty() && sheet.failure() != qtTrId("transform.checking"), 10000);
+    QCOMPARE(Catalogue::rawKeys(&sheet), QStringList());
+    const QString name = u"transform-editor-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(sheet.grab().toImage().save(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(name)));
+    QApplication::setPalette(Palettes::screenshot(false));
 }
 
 QTEST_MAIN(TestTransformPanes)

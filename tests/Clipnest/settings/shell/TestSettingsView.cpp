@@ -6,6 +6,7 @@
 #include "Toolcrate/interface/Config.h"
 #include "Toolcrate/interface/NothingView.h"
 #include "support/Catalogue.h"
+#include "support/PaneServices.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -47,6 +48,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<InstalledPaneServices> m_services;
     std::unique_ptr<SettingsManager> m_manager;
     SettingsView* open(Route route);
 };
@@ -54,12 +56,14 @@ private:
 void TestSettingsView::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
+    m_services = std::make_unique<InstalledPaneServices>(m_folder->filePath(u"panes.conf"_s));
     m_manager = std::make_unique<SettingsManager>(std::function<void()>{}, m_folder->filePath(u"defaults.ini"_s));
 }
 
 void TestSettingsView::cleanup()
 {
     m_manager.reset();
+    m_services.reset();
     m_folder.reset();
 }
 

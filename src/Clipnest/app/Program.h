@@ -44,6 +44,8 @@ class MainManager;
 class MenuBarManager;
 class PasteService;
 class PasteStackManager;
+class PeerShareManager;
+class PeerShareWindow;
 class PreferenceManager;
 class SessionMonitor;
 class SettingsManager;
@@ -85,6 +87,8 @@ struct Program
     std::unique_ptr<SettingsManager> settings;
     std::unique_ptr<CompactManager> compact;
     std::unique_ptr<MainManager> mainWindow;
+    std::unique_ptr<PeerShareManager> peerShare;
+    std::unique_ptr<PeerShareWindow> peerShareWindow;
     // list
     std::unique_ptr<ItemsHolder> sideList;
     // paste

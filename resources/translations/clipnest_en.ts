@@ -47,10 +47,6 @@
         <source>Looking for devices nearby that have this window open…</source>
         <translation>Looking for devices nearby that have this window open…</translation>
     </message>
-    <message id="save">
-        <source>Save</source>
-        <translation>Save</translation>
-    </message>
     <message id="send">
         <source>Send</source>
         <translation>Send</translation>

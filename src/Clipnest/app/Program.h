@@ -34,10 +34,12 @@ class ClipPasting;
 class CompactManager;
 class CopyService;
 class ExchangeAssembler;
+class FixMouseService;
 class FixQuitService;
 class FolderLoader;
 class FrontmostService;
 class GlobalActionService;
+class HotEdgeService;
 class ItemsHolder;
 class KeepHistoryService;
 class MainManager;
@@ -87,8 +89,13 @@ struct Program
     std::unique_ptr<SettingsManager> settings;
     std::unique_ptr<CompactManager> compact;
     std::unique_ptr<MainManager> mainWindow;
+<<<<<<< HEAD
     std::unique_ptr<PeerShareManager> peerShare;
     std::unique_ptr<PeerShareWindow> peerShareWindow;
+=======
+    std::unique_ptr<HotEdgeService> hotEdge;
+    std::unique_ptr<FixMouseService> fixMouse;
+>>>>>>> main
     // list
     std::unique_ptr<ItemsHolder> sideList;
     // paste

@@ -89,13 +89,10 @@ struct Program
     std::unique_ptr<SettingsManager> settings;
     std::unique_ptr<CompactManager> compact;
     std::unique_ptr<MainManager> mainWindow;
-<<<<<<< HEAD
     std::unique_ptr<PeerShareManager> peerShare;
     std::unique_ptr<PeerShareWindow> peerShareWindow;
-=======
     std::unique_ptr<HotEdgeService> hotEdge;
     std::unique_ptr<FixMouseService> fixMouse;
->>>>>>> main
     // list
     std::unique_ptr<ItemsHolder> sideList;
     // paste

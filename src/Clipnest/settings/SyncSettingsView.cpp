@@ -5,6 +5,7 @@
 #include "Clipnest/model/AppGroupStore.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/settings/FileChooser.h"
 #include "Clipnest/settings/SyncDetailView.h"
 #include "Platform/cloud/CloudAccount.h"
 #include "Platform/cloud/CloudSyncMonitor.h"
@@ -13,7 +14,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 
@@ -128,10 +128,7 @@ void SyncSettingsView::chooseFolder()
 
 std::optional<QString> SyncSettingsView::chooseFolderWithDialog(QWidget* parent, const QString& current)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent, qtTrId("settings.sync.chooseFolder"), current);
-    if (folder.isEmpty())
-        return std::nullopt;
-    return folder;
+    return FileChooser::shared().openFolder(parent, current);
 }
 
 void SyncSettingsView::refresh()

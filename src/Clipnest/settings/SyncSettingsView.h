@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/settings/SyncDetailView.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -23,7 +25,6 @@ class AppGroupStore;
 class CloudDriveManager;
 class Database;
 class Store;
-class SyncDetailView;
 
 /// The settings pane of syncing: the switch that mirrors the clip store to the sync folder, the folder itself,
 /// whether clip pictures go to that folder too, and while syncing is on the sync's status. A change of the

@@ -19,6 +19,7 @@ void assembleSettings(Program& program)
         .store = program.store.get(),
         .database = &Database::shared(),
         .folderLoader = program.folderLoader.get(),
+        .mirror = [] { return Database::shared().mirror(); },
     };
     program.settings = std::make_unique<SettingsManager>([&preferences = *program.preferences] { preferences.save(); },
                                                          Toolcrate::UserDefaults::standard().filePath(), panes);

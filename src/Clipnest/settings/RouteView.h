@@ -3,7 +3,15 @@
 
 #include "Clipnest/settings/Route.h"
 
+#include <functional>
+#include <memory>
+
 class QWidget;
+
+namespace Platform
+{
+class CloudMirror;
+}
 
 namespace Clipnest
 {
@@ -19,6 +27,8 @@ struct PaneServices
     Store* store = nullptr;
     Database* database = nullptr;
     FolderLoader* folderLoader = nullptr;
+    /// The store's mirror, none while sync is off; any thread.
+    std::function<std::shared_ptr<Platform::CloudMirror>()> mirror;
 };
 
 /// The pane each route shows, built anew every time from the process-wide services and the pane's own empty

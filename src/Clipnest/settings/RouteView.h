@@ -16,6 +16,8 @@ class CloudMirror;
 namespace Clipnest
 {
 
+class AppGroupStore;
+class CloudDriveManager;
 class Database;
 class FolderLoader;
 class Store;
@@ -29,6 +31,8 @@ struct PaneServices
     FolderLoader* folderLoader = nullptr;
     /// The store's mirror, none while sync is off; any thread.
     std::function<std::shared_ptr<Platform::CloudMirror>()> mirror;
+    AppGroupStore* appGroupStore = nullptr;
+    CloudDriveManager* cloudDriveManager = nullptr;
 };
 
 /// The pane each route shows, built anew every time from the process-wide services and the pane's own empty

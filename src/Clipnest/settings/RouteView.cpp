@@ -7,6 +7,7 @@
 #include "Clipnest/settings/FoldersSettingsView.h"
 #include "Clipnest/settings/HotEdgeSettingsView.h"
 #include "Clipnest/settings/IgnoreSettingsView.h"
+#include "Clipnest/settings/ImportView.h"
 #include "Clipnest/settings/PlainTextSettingsView.h"
 #include "Clipnest/settings/QueueSettingsView.h"
 #include "Clipnest/settings/QuickModeSettingsView.h"
@@ -78,7 +79,7 @@ QWidget* pane(Route route, const PaneServices& services, QWidget* parent)
         return new PlainTextSettingsView(parent);
 
     case Route::settingsImport:
-        return nullptr;
+        return new ImportView(services, parent);
 
     case Route::settingsExport:
         return new ExportView(services.folderLoader, services.database, parent);

@@ -49,6 +49,14 @@ bool ClipboardPeer::own(const QStringList& arguments)
     return m_process.readLine().trimmed() == "ready";
 }
 
+QByteArray ClipboardPeer::lastLine()
+{
+    QByteArray line;
+    while (m_process.canReadLine())
+        line = m_process.readLine().trimmed();
+    return line;
+}
+
 bool ClipboardPeer::hasExited() const
 {
     return m_process.state() == QProcess::NotRunning;

@@ -24,6 +24,8 @@ public:
     bool own(const QStringList& arguments);
     /// Whether the owner has left by itself.
     bool hasExited() const;
+    /// The test owner's last line of output.
+    QByteArray lastLine();
     qint64 pid() const;
     /// SIGSTOP and SIGCONT to this peer's process only.
     void stop();

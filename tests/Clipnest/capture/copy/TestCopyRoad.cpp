@@ -122,10 +122,7 @@ void TestCopyRoad::cleanupTestCase()
 
 void TestCopyRoad::copy(const QByteArray& target, const QByteArray& data)
 {
-    const qint64 before = Platform::Pasteboard::general().changeCount();
-    QVERIFY(m_peer.offer(target, data));
-    QTRY_VERIFY(Platform::Pasteboard::general().changeCount() > before &&
-                !Platform::Pasteboard::general().items().isEmpty());
+    QVERIFY(!m_peer.offerTo(Platform::Pasteboard::general(), target, data).isEmpty());
     // Two ticks of the running timer, then whatever they queued.
     QTest::qWait(int(3 * ClipboardManager::pollInterval.count()));
     m_manager->waitForQueue();

@@ -7,8 +7,8 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/model/TransformManager.h"
-#include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/TransformManager.h"
+#include "Clipnest/paste/TransformService.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/Paths.h"
@@ -48,7 +48,7 @@ void launchUntilReady(benchmark::State& state)
             Store store;
             TransformService service(std::make_unique<Platform::Script>());
             TransformManager transforms(service);
-            PreferenceManager preferences(store, transforms, PreferenceManager::defaultStorage(),
+            PreferenceManager preferences(store, transforms.keptList(), PreferenceManager::defaultStorage(),
                                           Toolcrate::UserDefaults::standard(), {});
             CompactManager compact(store);
             FixQuitService fixQuit(workspace);

@@ -10,7 +10,7 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Device.h"
 #include "Clipnest/model/ItemType.h"
-#include "Clipnest/model/TransformManager.h"
+#include "Clipnest/paste/TransformManager.h"
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Platform/store/Context.h"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CollectionViewController.h"
 
+#include "Clipnest/list/ClipCellDelegate.h"
 #include "Clipnest/list/ClipListModel.h"
 #include "Clipnest/list/ItemsHolder.h"
 
@@ -133,6 +134,15 @@ void CollectionViewController::rememberSelection(const ClipboardItem& item)
 void CollectionViewController::closePopover()
 {
     // The preview popover comes with the clip preview; until then there is none to close.
+}
+
+void CollectionViewController::showCmdNumbers(bool shows)
+{
+    auto* delegate = qobject_cast<ClipCellDelegate*>(m_view.itemDelegate());
+    if (!delegate || delegate->showsNumbers() == shows)
+        return;
+    delegate->setShowsNumbers(shows);
+    m_view.viewport()->update();
 }
 
 } // namespace Clipnest

@@ -44,6 +44,8 @@ public:
     void rememberSelection(const ClipboardItem& item) override;
     void deselectAll() override;
     void closePopover() override;
+    /// Labels the first nine cells with the key that acts on them, or takes the labels away.
+    void showCmdNumbers(bool shows) override;
 
 private:
     void restoreSelection();

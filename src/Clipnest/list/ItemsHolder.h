@@ -151,6 +151,8 @@ public:
     void setOpenSettings(std::function<void()> open) { m_openSettings = std::move(open); }
     /// The side window's collections, in the order it shows them; set by the program.
     void setFolders(std::function<std::vector<Folder>()> folders) { m_folders = std::move(folders); }
+    /// Those collections; none until the program set them.
+    std::vector<Folder> folders() const { return m_folders ? m_folders() : std::vector<Folder>{}; }
 
     /// The notification that asks the side window's search field for the focus.
     static inline const QString focusSearch = QStringLiteral("focusSearch");

@@ -4,6 +4,7 @@
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/windows/LoadingOverlay.h"
 #include "Toolcrate/interface/Symbol.h"
 
 #include <QBoxLayout>
@@ -115,6 +116,7 @@ SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actio
     connect(&m_settings, &Store::preferenceChanged, this, [this](const Preference& preference) {
         if (preference.position != m_arrangedFor)
             arrange(preference.position);
+        m_list->setShowsMenuButton(preference.showMenuButton());
         refreshButtons();
     });
 
@@ -147,6 +149,8 @@ void SideWindowView::arrange(Preference::Position position)
         // One list view at a time: the old one hands the list state's controller back as it goes.
         delete m_list;
         m_list = new CollectionView(display, m_itemsHolder, m_pictures, this);
+        m_list->setShowsMenuButton(m_settings.preference().showMenuButton());
+        new LoadingOverlay(*m_list, m_itemsHolder);
     }
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 
 #include "Clipnest/enrichment/DateText.h"
 #include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/FolderIconView.h"
 #include "Clipnest/list/TextElider.h"
 #include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/Symbol.h"
@@ -261,8 +262,9 @@ void paintHeader(const Cell& cell, const QRect& header)
         right.setLeft(right.left() + QFontMetrics(font).horizontalAdvance(badge) + 6);
     }
     if (cell.folder) {
-        const QColor tint = color(enumColorFromRawValue(cell.folder->color).value_or(Folder::EnumColor::green));
-        drawSymbol(painter, cell.folder->icon, QRect(right.right() - 15, header.center().y() - 8, 16, 16), tint);
+        const QColor tint = drawnColor(*cell.folder);
+        drawSymbol(painter, FolderIconView::drawnSymbol(Folder::symbol(cell.folder->icon)),
+                   QRect(right.right() - 15, header.center().y() - 8, 16, 16), tint);
         right.setRight(right.right() - 22);
     }
     if (!cell.item.name.isEmpty()) {

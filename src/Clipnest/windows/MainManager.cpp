@@ -8,7 +8,7 @@
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/windows/ClipDrop.h"
+#include "Clipnest/windows/FolderDrop.h"
 #include "Clipnest/windows/LoadingOverlay.h"
 #include "Clipnest/windows/MainFooter.h"
 #include "Clipnest/windows/Sidebar.h"
@@ -48,7 +48,7 @@ MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
                      .openSettings = collaborators.openSettings,
                      .dropOnFolder =
                          [this](const QMimeData* data, const Folder& folder) {
-                             return ClipDrop::moveItemToFolder(data, *m_itemsHolder, folder);
+                             return FolderDrop::moveItemToFolder(FolderDrop::providers(*data), *m_itemsHolder, folder);
                          },
                      .appIcon =
                          [](const ClipboardApp& app) {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/windows/Sidebar.h"
 
+#include "Clipnest/list/FolderIconView.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/ItemType.h"
 #include "Clipnest/model/Tint.h"
-#include "Clipnest/windows/ClipDrop.h"
+#include "Clipnest/windows/FolderDrop.h"
 #include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/Symbol.h"
 
@@ -93,7 +94,7 @@ void Sidebar::rebuild()
     if (!m_folders.folders().empty()) {
         addHeader(qtTrId("collection"));
         for (const Folder& folder : m_folders.folders()) {
-            const QPixmap icon = Toolcrate::Symbol::image(folder.icon, 16, drawnColor(folder), ratio);
+            const QPixmap icon = FolderIconView::pixmap(Folder::symbol(folder.icon), drawnColor(folder), 16, ratio);
             addRow(folder.name, QIcon(icon), Category::folder(folder));
         }
     }
@@ -231,7 +232,7 @@ std::optional<Folder> Sidebar::folderAt(const QPoint& pos) const
 
 void Sidebar::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (ClipDrop::carriesClip(event->mimeData()))
+    if ((event->mimeData() && FolderDrop::accepts(*event->mimeData())))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -240,7 +241,7 @@ void Sidebar::dragEnterEvent(QDragEnterEvent* event)
 void Sidebar::dragMoveEvent(QDragMoveEvent* event)
 {
     // Only a collection's row takes a clip, and there is no highlight while one hovers.
-    if (ClipDrop::carriesClip(event->mimeData()) && folderAt(event->position().toPoint()))
+    if ((event->mimeData() && FolderDrop::accepts(*event->mimeData())) && folderAt(event->position().toPoint()))
         event->acceptProposedAction();
     else
         event->ignore();

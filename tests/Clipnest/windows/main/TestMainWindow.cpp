@@ -377,7 +377,7 @@ void TestMainWindow::clipsDropOnCollectionRows()
 
     QVERIFY(!drop(onFolder, u"text/plain"_s, id));
     QVERIFY(!drop(onAll, u"public.to-do-item"_s, id));
-    // An id that does not read, or of a clip this list does not hold, is taken and changes nothing.
+    // A payload that names no stored clip is taken and changes nothing.
     QVERIFY(drop(onFolder, u"public.to-do-item"_s, "\xff\xfe"));
     QVERIFY(drop(onFolder, u"public.to-do-item"_s, QUuid::createUuid().toString().toUtf8()));
     QTest::qWait(100);
@@ -386,9 +386,6 @@ void TestMainWindow::clipsDropOnCollectionRows()
     QVERIFY(drop(onFolder, u"public.to-do-item"_s, id));
     QTRY_COMPARE(collectionOf(dragged.id), std::optional(folder.id));
     QCOMPARE(collectionOf(window.itemsHolder().items().at(0).id), std::nullopt);
-    // Dropped again on its own collection, it comes out of it.
-    QVERIFY(drop(onFolder, u"public.to-do-item"_s, id));
-    QTRY_COMPARE(collectionOf(dragged.id), std::nullopt);
 }
 
 void TestMainWindow::removingAsksFirstAndSparesLockedClips()

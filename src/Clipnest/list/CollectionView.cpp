@@ -21,6 +21,7 @@ CollectionView::CollectionView(ListDisplay display, ItemsHolder& holder, ClipPic
 {
     using namespace LayoutMetrics;
     m_model->setPictures(std::move(pictures), ClipCellDelegate::pictureSize(display));
+    m_delegate->setShowsMenuButton(false);
     setModel(m_model);
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -91,6 +92,20 @@ void CollectionView::setFolders(std::function<std::vector<Folder>()> folders)
 
 void CollectionView::setShowsMenuButton(bool shows)
 {
+    m_menuButtonSetting = shows;
+    refreshMenuButton();
+}
+
+void CollectionView::setCellMenu(std::function<std::unique_ptr<QMenu>(const ClipboardItem&)> menu)
+{
+    m_cellMenu = std::move(menu);
+    refreshMenuButton();
+}
+
+void CollectionView::refreshMenuButton()
+{
+    // A button that would open nothing is not shown.
+    const bool shows = m_menuButtonSetting && m_cellMenu;
     if (m_delegate->showsMenuButton() == shows)
         return;
     m_delegate->setShowsMenuButton(shows);

@@ -45,8 +45,8 @@ public:
     void setFolders(std::function<std::vector<Folder>()> folders);
     /// Whether the selected cells show their menu button (a setting).
     void setShowsMenuButton(bool shows);
-    /// Makes the menu of a clip, for its cell's menu button; without, the button opens nothing.
-    void setCellMenu(std::function<std::unique_ptr<QMenu>(const ClipboardItem&)> menu) { m_cellMenu = std::move(menu); }
+    /// Makes the menu of a clip, for its cell's menu button; until one is set, cells show no menu button.
+    void setCellMenu(std::function<std::unique_ptr<QMenu>(const ClipboardItem&)> menu);
     /// Opens the menu of row `row` at `globalPos`; false when there is none.
     bool showCellMenu(int row, const QPoint& globalPos);
 
@@ -59,7 +59,10 @@ private:
     ClipListModel* m_model;
     ClipCellDelegate* m_delegate;
     CollectionViewController* m_controller;
+    void refreshMenuButton();
+
     std::function<std::unique_ptr<QMenu>(const ClipboardItem&)> m_cellMenu;
+    bool m_menuButtonSetting = true;
 };
 
 } // namespace Clipnest

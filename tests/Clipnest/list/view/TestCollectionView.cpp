@@ -416,10 +416,14 @@ void TestCollectionView::menuButtonOpensTheMenuOfItsSelectedCell()
     QCOMPARE(asked, QStringList{u"first"_s});
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(asked, QStringList{u"first"_s});
-    // Without the setting the button is neither drawn nor clicked.
+    QVERIFY(view.delegate().showsMenuButton());
+    // Without the setting, or without a menu to open, the button is neither drawn nor clicked.
     view.setShowsMenuButton(false);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, button);
     QCOMPARE(asked, QStringList{u"first"_s});
+    view.setShowsMenuButton(true);
+    view.setCellMenu({});
+    QVERIFY(!view.delegate().showsMenuButton());
 }
 
 QTEST_MAIN(TestCollectionView)

@@ -34,10 +34,12 @@ class ClipPasting;
 class CompactManager;
 class CopyService;
 class ExchangeAssembler;
+class FixMouseService;
 class FixQuitService;
 class FolderLoader;
 class FrontmostService;
 class GlobalActionService;
+class HotEdgeService;
 class ItemsHolder;
 class KeepHistoryService;
 class MainManager;
@@ -85,6 +87,8 @@ struct Program
     std::unique_ptr<SettingsManager> settings;
     std::unique_ptr<CompactManager> compact;
     std::unique_ptr<MainManager> mainWindow;
+    std::unique_ptr<HotEdgeService> hotEdge;
+    std::unique_ptr<FixMouseService> fixMouse;
     // list
     std::unique_ptr<ItemsHolder> sideList;
     // paste

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EditTransformView.h"
 
-#include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/TransformService.h"
 #include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/PaneBindings.h"
 #include "Platform/script/Script.h"

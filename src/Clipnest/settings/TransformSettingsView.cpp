@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TransformSettingsView.h"
 
-#include "Clipnest/model/TransformManager.h"
-#include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/TransformManager.h"
+#include "Clipnest/paste/TransformService.h"
 #include "Clipnest/settings/EditTransformView.h"
 #include "Clipnest/settings/Route.h"
 #include "Toolcrate/interface/Color.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/model/TransformManager.h"
-#include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/TransformManager.h"
+#include "Clipnest/paste/TransformService.h"
 #include "Clipnest/settings/EditTransformView.h"
 #include "Clipnest/settings/TransformSettingsView.h"
 #include "Platform/base/Paths.h"
@@ -101,7 +101,7 @@ void TestTransformPanes::cleanup()
 
 void TestTransformPanes::paneEditsTheListAndTheFileFollows()
 {
-    PreferenceManager preferences(*m_store, *m_manager, std::move(*Snugstore::Storage::make()),
+    PreferenceManager preferences(*m_store, m_manager->keptList(), std::move(*Snugstore::Storage::make()),
                                   Toolcrate::UserDefaults::standard(), {});
     QSignalSpy loaded(&preferences, &PreferenceManager::transformsLoaded);
     preferences.load();

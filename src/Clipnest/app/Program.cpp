@@ -22,6 +22,7 @@
 #include "Clipnest/paste/CopyService.h"
 #include "Clipnest/paste/PasteService.h"
 #include "Clipnest/paste/PasteStackManager.h"
+#include "Clipnest/settings/LoginItem.h"
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/settings/WindowPresenter.h"
 #include "Clipnest/statusitem/MenuBarManager.h"

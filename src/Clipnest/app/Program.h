@@ -46,6 +46,7 @@ class PasteService;
 class PasteStackManager;
 class PreferenceManager;
 class SessionMonitor;
+class LoginItem;
 class SettingsManager;
 class ShortcutHandlers;
 class SingleInstance;
@@ -83,6 +84,7 @@ struct Program
     // settings and windows
     std::unique_ptr<WindowPresenter> presenter;
     std::unique_ptr<SettingsManager> settings;
+    std::unique_ptr<LoginItem> loginItem;
     std::unique_ptr<CompactManager> compact;
     std::unique_ptr<MainManager> mainWindow;
     // list

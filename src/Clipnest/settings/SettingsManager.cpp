@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/settings/SettingsManager.h"
 
+#include "Clipnest/settings/GeneralSettingsView.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Toolcrate/interface/NothingView.h"
 #include "Toolcrate/interface/WindowFrame.h"
@@ -42,13 +43,18 @@ SettingsWindow::SettingsWindow(std::function<void()> save, QWidget* parent)
 void SettingsWindow::showRoute(Route route)
 {
     // The panes come with their own features; until one exists its route shows the empty state.
-    auto* pane = new Toolcrate::NothingView(routeTitle(route), std::nullopt, u"wrench.fill"_s, this);
+    QWidget* pane = nullptr;
+    if (route == Route::settingsGeneral)
+        pane = new GeneralSettingsView(this);
+    else
+        pane = new Toolcrate::NothingView(routeTitle(route), std::nullopt, u"wrench.fill"_s, this);
     pane->setObjectName(QString::fromLatin1(routeKey(route)));
     if (m_pane)
         delete m_pane;
     m_pane = pane;
     layout()->addWidget(pane);
-    layout()->setAlignment(pane, Qt::AlignCenter);
+    if (qobject_cast<Toolcrate::NothingView*>(pane))
+        layout()->setAlignment(pane, Qt::AlignCenter);
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event)

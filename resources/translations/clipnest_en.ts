@@ -767,6 +767,38 @@
         <source>Collections</source>
         <translation>Collections</translation>
     </message>
+    <message id="manageCollection">
+        <source>Manage Collections</source>
+        <translation>Manage Collections</translation>
+    </message>
+    <message id="Color">
+        <source>Colour</source>
+        <translation>Colour</translation>
+    </message>
+    <message id="Icon">
+        <source>Icon</source>
+        <translation>Icon</translation>
+    </message>
+    <message id="edit">
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message id="save">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message id="name">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="add">
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message id="alert.deleteCollection.message">
+        <source>Delete the collection “%1”? Its clips stay, in no collection.</source>
+        <translation>Delete the collection “%1”? Its clips stay, in no collection.</translation>
+    </message>
     <message id="app">
         <source>Applications</source>
         <translation>Applications</translation>

@@ -33,13 +33,15 @@ void assembleList(Program& program)
                      });
     // The side window, built before the list, shows it.
     CompactManager& compact = *program.compact;
-    compact.window().setContentView(
-        new SideWindowView(*program.sideList, *program.store,
-                           {.hide = [&compact] { compact.hide(true); },
-                            .isMovable = [&compact] { return compact.isMovable(); },
-                            .toggleMovable = [&compact] { compact.toggleMovable(); },
-                            .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); }},
-                           ClipPictures::fromServices()));
+    auto* side = new SideWindowView(*program.sideList, *program.store,
+                                    {.hide = [&compact] { compact.hide(true); },
+                                     .isMovable = [&compact] { return compact.isMovable(); },
+                                     .toggleMovable = [&compact] { compact.toggleMovable(); },
+                                     .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); }},
+                                    ClipPictures::fromServices());
+    side->setCollections(*program.folderLoader,
+                         [&settings = *program.settings] { settings.open(Route::settingsFolders); });
+    compact.window().setContentView(side);
 }
 
 } // namespace Clipnest

@@ -124,6 +124,10 @@ public:
     /// Files the clips of the action in `folder`, or takes them out of every collection when `item` already
     /// is in it.
     void toggleFolder(const ClipboardItem& item, const Folder& folder);
+    /// A drop of clips on a collection: files the clips with these ids in `folder`, as the store knows them,
+    /// whether this list shows them or not; a shown clip that is selected brings the whole selection. A clip
+    /// already in `folder` stays there. One change on the background context, then the debounced save.
+    void fileInFolder(const QList<QUuid>& ids, const Folder& folder);
     /// A double click: the double-click setting decides, Shift asks for plain text.
     void doubleTap(const ClipboardItem& item, Qt::KeyboardModifiers modifiers);
     /// The copy or paste setting's action on the selected clip.

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace Clipnest
 {
 
@@ -161,6 +163,53 @@ void ItemsHolder::toggleFolder(const ClipboardItem& item, const Folder& folder)
     const std::optional<QUuid> target = item.collectionId == folder.id ? std::nullopt : std::optional<QUuid>(folder.id);
     changeStored(actionItems(item),
                  [target](const ClipboardItem&, CDClipboardItem& stored) { stored.collectionId = target; });
+}
+
+void ItemsHolder::fileInFolder(const QList<QUuid>& ids, const Folder& folder)
+{
+    QList<QVariant> wanted;
+    const auto want = [&wanted](const QUuid& id) {
+        if (!id.isNull() && !wanted.contains(QVariant(id)))
+            wanted.append(QVariant(id));
+    };
+    for (const QUuid& id : ids) {
+        const auto shown =
+            std::find_if(items().begin(), items().end(), [&id](const ClipboardItem& clip) { return clip.id == id; });
+        if (shown == items().end()) {
+            want(id);
+            continue;
+        }
+        // A clip dragged out of the selection takes the whole selection with it.
+        for (const ClipboardItem& clip : actionItems(*shown))
+            want(clip.id);
+        want(id);
+    }
+    const std::shared_ptr<Platform::Context> context = m_database.backgroundContext();
+    if (!context || wanted.isEmpty())
+        return;
+    context->queue().async([weak = std::weak_ptr(context), &database = m_database, wanted, target = folder.id] {
+        const auto alive = weak.lock();
+        if (!alive)
+            return;
+        // The store, not the list on screen, says which clips these ids are: the list may show another
+        // collection or page.
+        Platform::FetchRequest request(CDClipboardItem::entityName);
+        request.predicate =
+            Platform::Predicate::comparison(Platform::KeyPath(u"id"_s), Platform::Predicate::Operator::in, wanted);
+        const auto objects = alive->fetch(request);
+        if (!objects)
+            return;
+        database.performAndSave([&] {
+            for (const Platform::ManagedObject& object : *objects) {
+                const CDClipboardItem before = CDClipboardItem::fromObject(object);
+                if (before.collectionId == target)
+                    continue;
+                CDClipboardItem after = before;
+                after.collectionId = target;
+                (void)alive->update(before.objectId, after.changes(before)); // a clip gone meanwhile stays gone
+            }
+        });
+    });
 }
 
 void ItemsHolder::deleteItems(const std::optional<ClipboardItem>& given)

@@ -551,6 +551,22 @@ void Database::deleteFolder(const Folder& folder)
     clearFolder(folder.id);
 }
 
+void Database::deleteFolderKeepingClips(const Folder& folder)
+{
+    m_shared->enqueue([folder](Shared& shared, Platform::Context& context) {
+        Platform::FetchRequest filed(CDClipboardItem::entityName);
+        filed.predicate = Predicate::comparison(KeyPath(u"collectionId"_s), Predicate::Operator::equalTo, folder.id);
+        if (const auto objects = context.fetch(filed))
+            for (const Platform::ManagedObject& object : *objects)
+                (void)context.update(object.objectId(), {{u"collectionId"_s, QVariant()}}); // gone: nothing to do
+        if (folder.objectId)
+            shared.deleteObject(context, *folder.objectId);
+        // A failed save keeps the changes in the open transaction for the next one.
+        if (context.hasChanges())
+            (void)context.save();
+    });
+}
+
 void Database::clearFolder(const QUuid& collectionId)
 {
     m_shared->enqueue([collectionId](Shared& shared, Platform::Context& context) {

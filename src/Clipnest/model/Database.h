@@ -120,6 +120,9 @@ public:
     /// Deletes the collection and its unlocked clips; its locked clips stay, in no collection.
     void deleteFolder(const Folder& folder);
     void clearFolder(const QUuid& collectionId);
+    /// Deletes the collection alone: every clip in it stays, in no collection, so none is left pointing at a
+    /// collection that is gone. Saves at once.
+    void deleteFolderKeepingClips(const Folder& folder);
     void emptyTrash();
     /// Deletes the application's stored rows in `context` and every clip copied from it, protected or not.
     /// Call it on the context's queue.

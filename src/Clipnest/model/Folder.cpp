@@ -5,6 +5,8 @@
 #include "Clipnest/model/Tint.h"
 #include "Platform/store/Context.h"
 
+#include <QHash>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace Clipnest
@@ -73,6 +75,7 @@ QString rawValue(Folder::EnumColor color)
 
 const QStringList& Folder::iconSymbols()
 {
+    // The last nine came later than the rest and stay at the end, so a list picked from before keeps its order.
     static const QStringList symbols =
         QStringLiteral(
             "archivebox.fill book.fill bookmark.fill building.columns.fill calendar.badge.plus cart.fill "
@@ -83,9 +86,93 @@ const QStringList& Folder::iconSymbols()
             "simcard.fill sparkles star.fill tag.fill train.side.rear.car tram.fill tray.fill umbrella.fill "
             "wallet.pass.fill wifi wrench.and.screwdriver.fill xmark.circle.fill bell.fill cloud.fill flame.fill "
             "gamecontroller.fill paintbrush.fill shield.fill paperplane.fill crown.fill car.fill mic.fill clock.fill "
-            "envelope.fill lock.fill eye.fill hand.point.up.fill cross.fill suitcase.fill airplane")
+            "envelope.fill lock.fill eye.fill hand.point.up.fill cross.fill suitcase.fill airplane "
+            "pin.fill eraser.line.dashed.fill face.smiling.inverse apple.logo bird.fill medal.fill "
+            "tree.fill dog.fill cat.fill")
             .split(u' ');
     return symbols;
+}
+
+QString Folder::symbol(const QString& icon)
+{
+    // Collections made before icons were symbols stored these names.
+    static const QHash<QString, QString> legacy = [] {
+        const std::initializer_list<std::pair<const char*, const char*>> groups{
+            {"book.fill", "address-book book-medical book-open"},
+            {"link.circle.fill", "anchor"},
+            {"archivebox.fill", "archive"},
+            {"map.fill", "atlas map"},
+            {"atom", "atom"},
+            {"bookmark.fill", "bookmark passport"},
+            {"cup.and.saucer.fill", "beer coffee cocktail glass-martini mug-hot"},
+            {"calendar.badge.plus", "calendar"},
+            {"checkmark.circle.fill", "check-circle"},
+            {"checkerboard.rectangle", "chess"},
+            {"building.fill", "city"},
+            {"dollarsign.circle.fill", "coins money-bill"},
+            {"cube.fill", "cube"},
+            {"externaldrive.fill", "database"},
+            {"pawprint", "dog horse paw"},
+            {"folder.fill", "folder"},
+            {"video.fill", "film"},
+            {"gift.fill", "gift"},
+            {"hifispeaker.fill", "guitar"},
+            {"hammer", "hammer"},
+            {"hand.raised", "hand-spock"},
+            {"house.fill", "home"},
+            {"hourglass", "hourglass"},
+            {"heart.fill", "heart heart-broken"},
+            {"waveform.path.ecg", "heartbeat"},
+            {"snowflake", "ice-cream snowman"},
+            {"tray.fill", "inbox"},
+            {"key.fill", "key"},
+            {"laptopcomputer", "laptop"},
+            {"circle.fill", "lemon life-ring pizza-slice ring"},
+            {"lock.fill", "lock"},
+            {"leaf.fill", "leaf tree spa"},
+            {"link", "link"},
+            {"list.bullet", "list"},
+            {"lightbulb.fill", "lightbulb"},
+            {"scope", "magnet"},
+            {"star.fill", "medal star"},
+            {"sparkles", "magic"},
+            {"moon.fill", "moon"},
+            {"bicycle", "motorcycle"},
+            {"triangle.fill", "mountain"},
+            {"music.note", "music"},
+            {"newspaper.fill", "newspaper"},
+            {"photo.fill", "photo-video"},
+            {"wifi", "rss wifi"},
+            {"rosette", "ribbon"},
+            {"cart.fill", "shopping-cart"},
+            {"drop.fill", "shower water"},
+            {"signpost.left", "sign"},
+            {"simcard.fill", "sim-card"},
+            {"figure.walk", "skiing"},
+            {"message.circle.fill", "sms"},
+            {"ant", "spider"},
+            {"sun.max.fill", "sun"},
+            {"tag.fill", "tag"},
+            {"hand.thumbsup.fill", "thumbs-up"},
+            {"xmark.circle.fill", "times"},
+            {"wrench.and.screwdriver", "toolbox"},
+            {"tram", "train tram"},
+            {"person.fill", "user"},
+            {"creditcard.fill", "wallet"},
+            {"umbrella.fill", "umbrella"},
+            // These had no symbol of their own on the oldest systems; every system here has one.
+            {"apple.logo", "apple-alt"},
+            {"bird", "dove kiwi-bird"},
+            {"eraser", "eraser"},
+            {"face.smiling.inverse", "laugh smile"},
+        };
+        QHash<QString, QString> names;
+        for (const auto& [symbol, stored] : groups)
+            for (const QString& name : QString::fromLatin1(stored).split(u' '))
+                names.insert(name, QString::fromLatin1(symbol));
+        return names;
+    }();
+    return legacy.value(icon, icon);
 }
 
 const std::array<Folder::EnumColor, 10>& sortedColorCases()

@@ -59,6 +59,9 @@ struct Folder
 
     /// The symbol names a collection's icon is picked from, in the order they are offered.
     static const QStringList& iconSymbols();
+    /// The symbol a stored icon name draws: an older stored name maps to its symbol, any other name (every
+    /// offered symbol among them) is its own symbol. Case counts; nothing is trimmed.
+    static QString symbol(const QString& icon);
 
     /// "Collection": how scripts and the command line name this kind of thing.
     static QString typeDisplayRepresentation();

@@ -139,6 +139,17 @@ std::optional<Platform::ObjectId> FolderLoader::add(Platform::Context& context, 
     return *inserted;
 }
 
+void FolderLoader::add(const QString& name, const QString& color, const QString& icon)
+{
+    const auto context = m_database.backgroundContext();
+    if (!context)
+        return; // before the store is set up there is nowhere to put it
+    context->perform([this, weak = std::weak_ptr(context), name, color, icon] {
+        if (const auto alive = weak.lock())
+            m_database.performAndSave([&] { (void)add(*alive, name, color, icon); });
+    });
+}
+
 void FolderLoader::update(const Folder& folder)
 {
     const auto context = m_database.backgroundContext();
@@ -188,9 +199,11 @@ void FolderLoader::move(const QList<int>& sources, int destination)
 
 void FolderLoader::reorder(const std::vector<Folder>& folders, Platform::Context& context)
 {
+    // One clock reading for the whole list, so the dates are exactly a second apart.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (size_t i = 0; i < folders.size(); ++i)
-        Folder::managedCollection(folders[i], context, [i](CDCollection& stored) {
-            stored.createdAt = QDateTime::currentDateTimeUtc().addSecs(-static_cast<qint64>(i));
+        Folder::managedCollection(folders[i], context, [&now, i](CDCollection& stored) {
+            stored.createdAt = now.addSecs(-static_cast<qint64>(i));
         });
 }
 

@@ -50,6 +50,8 @@ public:
     /// Inserts a new collection, newest of all, in `context`; call it on the context's queue.
     static std::optional<Platform::ObjectId> add(Platform::Context& context, const QString& name, const QString& color,
                                                  const QString& icon);
+    /// Inserts a new collection on the store's background context; nothing without one.
+    void add(const QString& name, const QString& color, const QString& icon);
     /// Writes the record's name, colour and icon to its stored collection.
     void update(const Folder& folder);
     /// Moves the collections at `sources` to `destination` (positions in `folders` before the move) and stores

@@ -4,6 +4,7 @@
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/windows/CollectionStrip.h"
 #include "Toolcrate/interface/Symbol.h"
 
 #include <QBoxLayout>
@@ -127,6 +128,13 @@ void SideWindowView::setGearMenu(QMenu* menu)
     m_gear->setMenu(menu);
 }
 
+void SideWindowView::setCollections(FolderLoader& folders, std::function<void()> manage)
+{
+    delete m_strip;
+    m_strip = new CollectionStrip(folders, m_itemsHolder, std::move(manage), this);
+    arrange(m_arrangedFor);
+}
+
 void SideWindowView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -158,6 +166,12 @@ void SideWindowView::arrange(Preference::Position position)
         m_searchField->setFixedWidth(searchFieldWidth);
         m_divider->hide();
         bar->addWidget(m_history);
+        if (m_strip) {
+            m_strip->setNamed(true);
+            bar->addWidget(m_strip);
+            // Room kept after the chips, so the last one never runs into the search field.
+            bar->addSpacing(200);
+        }
         bar->addStretch();
         bar->addWidget(m_search);
         bar->addWidget(m_searchField);
@@ -181,6 +195,10 @@ void SideWindowView::arrange(Preference::Position position)
         accessory->setContentsMargins(6, 0, 6, 0);
         accessory->addWidget(m_search);
         accessory->addWidget(m_history);
+        if (m_strip) {
+            m_strip->setNamed(false);
+            accessory->addWidget(m_strip, 1);
+        }
         accessory->addWidget(m_searchField, 1);
         accessory->addStretch();
         controls->addLayout(accessory);
@@ -233,6 +251,8 @@ void SideWindowView::followSelection()
     const bool band = m_arrangedFor == Preference::Position::top || m_arrangedFor == Preference::Position::bottom;
     if (!band)
         m_history->setVisible(!searching);
+    if (m_strip)
+        m_strip->setVisible(band || !searching);
     if (searching) {
         m_searchField->setFocus();
         m_itemsHolder.searchState().moveCursorToEnd();

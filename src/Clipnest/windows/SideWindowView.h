@@ -18,7 +18,9 @@ class QToolButton;
 namespace Clipnest
 {
 
+class CollectionStrip;
 class CollectionView;
+class FolderLoader;
 class ItemsHolder;
 class Store;
 
@@ -49,6 +51,11 @@ public:
     CollectionView* listView() const { return m_list; }
     /// The gear at the end of the bar opens `menu`.
     void setGearMenu(QMenu* menu);
+    /// Shows the strip of `folders`' collections beside the history button; its manage button and the chips'
+    /// menus run `manage`.
+    void setCollections(FolderLoader& folders, std::function<void()> manage);
+    /// None until the collections are given.
+    CollectionStrip* collectionStrip() const { return m_strip; }
 
     QLineEdit* searchField() const { return m_searchField; }
     QToolButton* historyButton() const { return m_history; }
@@ -82,6 +89,7 @@ private:
     QToolButton* m_mainWindow = nullptr;
     QToolButton* m_gear = nullptr;
     QWidget* m_divider = nullptr;
+    CollectionStrip* m_strip = nullptr;
     Preference::Position m_arrangedFor = Preference::Position::right;
     bool m_hasAppeared = false;
 };

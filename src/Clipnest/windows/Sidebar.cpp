@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/windows/Sidebar.h"
 
+#include "Clipnest/list/FolderIconView.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
@@ -82,8 +83,8 @@ void Sidebar::rebuild()
     if (!m_folders.folders().empty()) {
         addHeader(qtTrId("collection"));
         for (const Folder& folder : m_folders.folders()) {
-            const QColor tint = color(enumColorFromRawValue(folder.color).value_or(Folder::EnumColor::green));
-            const QPixmap icon = Toolcrate::Symbol::image(folder.icon, 16, tint, devicePixelRatioF());
+            const QPixmap icon =
+                FolderIconView::pixmap(Folder::symbol(folder.icon), drawnColor(folder), 16, devicePixelRatioF());
             addRow(folder.name, QIcon(icon), Category::folder(folder));
         }
     }

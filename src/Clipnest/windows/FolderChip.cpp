@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FolderChip.h"
+
+#include "Clipnest/list/FolderIconView.h"
+#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/windows/FolderDrop.h"
+
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace Clipnest
+{
+
+FolderChip::FolderChip(Folder folder, ItemsHolder& itemsHolder, bool named, std::function<void()> manage,
+                       QWidget* parent)
+    : QAbstractButton(parent), m_folder(std::move(folder)), m_itemsHolder(itemsHolder), m_named(named),
+      m_manage(std::move(manage))
+{
+    setCursor(Qt::PointingHandCursor);
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::TabFocus);
+    // The name is the collection's own, never a catalogue key.
+    setText(m_folder.name);
+    setAccessibleName(m_folder.name);
+    if (!m_named)
+        setToolTip(m_folder.name);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        // Also on the chip already selected: the list loads again.
+        m_itemsHolder.setCompactSelection(ItemsHolder::Compact::Selection::collection(m_folder), QString());
+    });
+    connect(&m_itemsHolder.compactState(), &CompactState::selectionChanged, this, qOverload<>(&QWidget::update));
+}
+
+bool FolderChip::isSelected() const
+{
+    return m_itemsHolder.compactState().selection() == ItemsHolder::Compact::Selection::collection(m_folder);
+}
+
+QSize FolderChip::sizeHint() const
+{
+    int width = iconSize;
+    if (m_named)
+        width += spacing + fontMetrics().horizontalAdvance(m_folder.name);
+    return {width + 2 * padding, chipHeight};
+}
+
+void FolderChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = palette().color(QPalette::Highlight);
+    if (isSelected())
+        fill.setAlphaF(0.3f);
+    else if (isDown())
+        fill.setAlphaF(0.1f);
+    else
+        fill = Qt::transparent;
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 6, 6);
+    painter.fillPath(shape, fill);
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        painter.drawPath(shape);
+    }
+
+    const int contentWidth = sizeHint().width() - 2 * padding;
+    int x = (width() - contentWidth) / 2;
+    const QRect icon(x, (height() - iconSize) / 2, iconSize, iconSize);
+    painter.drawPixmap(icon, FolderIconView::pixmap(Folder::symbol(m_folder.icon), drawnColor(m_folder), iconSize,
+                                                    devicePixelRatioF()));
+    if (!m_named)
+        return;
+    x += iconSize + spacing;
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRect(x, 0, width() - x - padding, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     fontMetrics().elidedText(m_folder.name, Qt::ElideRight, width() - x - padding));
+}
+
+void FolderChip::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_named || !m_manage) {
+        event->ignore();
+        return;
+    }
+    QMenu menu(this);
+    QAction* manage = menu.addAction(qtTrId("manageCollection"));
+    manage->setObjectName(QStringLiteral("manageCollection"));
+    connect(manage, &QAction::triggered, this, [this] { m_manage(); });
+    menu.exec(event->globalPos());
+}
+
+void FolderChip::dragEnterEvent(QDragEnterEvent* event)
+{
+    // No highlight while a clip hovers: the drop alone tells.
+    if (event->mimeData() && FolderDrop::accepts(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void FolderChip::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData() && FolderDrop::accepts(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void FolderChip::dropEvent(QDropEvent* event)
+{
+    if (event->mimeData() &&
+        FolderDrop::moveItemToFolder(FolderDrop::providers(*event->mimeData()), m_itemsHolder, m_folder))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+} // namespace Clipnest

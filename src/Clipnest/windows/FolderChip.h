@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/model/Folder.h"
+
+#include <QAbstractButton>
+
+#include <functional>
+
+namespace Clipnest
+{
+
+class ItemsHolder;
+
+/// One collection's chip in the side window's strip: its icon, and its name in a top or bottom window (the
+/// name is the tooltip in a left or right one). A click shows the collection's clips; a clip dropped on it is
+/// filed there. The chip is drawn selected while the list's selection is its collection, whatever its name or
+/// colour has become since. Main thread; borrows the list state.
+class FolderChip : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int iconSize = 14;
+    static constexpr int spacing = 6;
+    static constexpr int padding = 8;
+    static constexpr int chipHeight = 24;
+
+    /// `manage` opens the collections' settings from the named chip's context menu; an icon-only chip has none.
+    FolderChip(Folder folder, ItemsHolder& itemsHolder, bool named, std::function<void()> manage,
+               QWidget* parent = nullptr);
+
+    const Folder& folder() const { return m_folder; }
+    bool isNamed() const { return m_named; }
+    bool isSelected() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    Folder m_folder;
+    ItemsHolder& m_itemsHolder;
+    bool m_named;
+    std::function<void()> m_manage;
+};
+
+} // namespace Clipnest

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FolderDrop.h"
+
+#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/Folder.h"
+#include "Platform/base/DispatchQueue.h"
+#include "Platform/pasteboard/PasteboardType.h"
+
+#include <QMimeData>
+#include <QPointer>
+#include <QStringDecoder>
+
+namespace Clipnest
+{
+
+namespace
+{
+
+QString toDoItem()
+{
+    return Platform::PasteboardType::toDoItem().identifier();
+}
+
+} // namespace
+
+bool FolderDrop::accepts(const QMimeData& mimeData)
+{
+    return mimeData.hasFormat(toDoItem());
+}
+
+QList<Toolcrate::ItemProvider> FolderDrop::providers(const QMimeData& mimeData)
+{
+    // X11 carries one item per drag; its targets stand for the types of their own names.
+    Toolcrate::ItemProvider provider;
+    for (const QString& format : mimeData.formats())
+        provider.registerItem(format, mimeData.data(format));
+    return {provider};
+}
+
+QList<QUuid> FolderDrop::clipIds(const QByteArray& payload)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(payload);
+    if (decoder.hasError())
+        return {};
+    QList<QUuid> ids;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QUuid id = QUuid::fromString(line.trimmed());
+        if (!id.isNull())
+            ids.append(id);
+    }
+    return ids;
+}
+
+bool FolderDrop::moveItemToFolder(const QList<Toolcrate::ItemProvider>& providers, ItemsHolder& itemsHolder,
+                                  const Folder& folder)
+{
+    if (providers.isEmpty() || !providers.first().hasItemConforming(toDoItem()))
+        return false;
+    const std::optional<QByteArray> payload = providers.first().loadObject<QByteArray>(toDoItem());
+    const QList<QUuid> ids = payload ? clipIds(*payload) : QList<QUuid>{};
+    if (ids.isEmpty())
+        return true; // the drag offered the type but names no clip: accepted, and nothing changes
+    // Filed on the next turn, as the drop has been answered by then.
+    Platform::DispatchQueue::main().async([holder = QPointer(&itemsHolder), ids, folder] {
+        if (holder)
+            holder->fileInFolder(ids, folder);
+    });
+    return true;
+}
+
+} // namespace Clipnest

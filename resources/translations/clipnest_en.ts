@@ -739,6 +739,142 @@
         <source>Permissions</source>
         <translation>Permissions</translation>
     </message>
+    <message id="general">
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message id="settings.hotEdge">
+        <source>Hot Edge</source>
+        <translation>Hot Edge</translation>
+    </message>
+    <message id="Quick Mode">
+        <source>Quick Mode</source>
+        <translation>Quick Mode</translation>
+    </message>
+    <message id="Plain Text">
+        <source>Plain Text</source>
+        <translation>Plain Text</translation>
+    </message>
+    <message id="Permission">
+        <source>Permissions</source>
+        <translation>Permissions</translation>
+    </message>
+    <message id="allow">
+        <source>Allow</source>
+        <translation>Allow</translation>
+    </message>
+    <message id="ignore">
+        <source>Ignore</source>
+        <translation>Ignore</translation>
+    </message>
+    <message id="collections">
+        <source>Collections</source>
+        <translation>Collections</translation>
+    </message>
+    <message id="transform">
+        <source>Transforms</source>
+        <translation>Transforms</translation>
+    </message>
+    <message id="sync">
+        <source>Sync</source>
+        <translation>Sync</translation>
+    </message>
+    <message id="shortcuts">
+        <source>Shortcuts</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message id="import">
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message id="export">
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message id="support">
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message id="Support">
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message id="Documentation">
+        <source>Documentation</source>
+        <translation>Documentation</translation>
+    </message>
+    <message id="View">
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message id="Support Email">
+        <source>Support Email</source>
+        <translation>Support Email</translation>
+    </message>
+    <message id="Contact">
+        <source>Contact</source>
+        <translation>Contact</translation>
+    </message>
+    <message id="%lld %@">
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message id="Export Successful">
+        <source>Export Successful</source>
+        <translation>Export Successful</translation>
+    </message>
+    <message id="export.error">
+        <source>Export Failed</source>
+        <translation>Export Failed</translation>
+    </message>
+    <message id="OK">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="data">
+        <source>Data</source>
+        <translation>Data</translation>
+    </message>
+    <message id="Load">
+        <source>Load…</source>
+        <translation>Load…</translation>
+    </message>
+    <message id="Save As">
+        <source>Save As…</source>
+        <translation>Save As…</translation>
+    </message>
+    <message id="Import">
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message id="Import Successful">
+        <source>Import Successful</source>
+        <translation>Import Successful</translation>
+    </message>
+    <message id="Error">
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message id="import.load.error">
+        <source>The source could not be loaded.</source>
+        <translation>The source could not be loaded.</translation>
+    </message>
+    <message id="import.error">
+        <source>The clips could not be imported.</source>
+        <translation>The clips could not be imported.</translation>
+    </message>
+    <message id="saveAs.error">
+        <source>The file could not be saved.</source>
+        <translation>The file could not be saved.</translation>
+    </message>
+    <message id="Select folder containing .sqlite file">
+        <source>Select the folder that holds the .sqlite file</source>
+        <translation>Select the folder that holds the .sqlite file</translation>
+    </message>
+    <message id="import.cutShort">
+        <source>Only part of the synced clips could be read.</source>
+        <translation>Only part of the synced clips could be read.</translation>
+    </message>
     <message id="files">
         <source>files</source>
         <translation>files</translation>

@@ -3,6 +3,7 @@
 #include "Clipnest/model/AppGroupStore.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/model/HotEdgeSettings.h"
 #include "Clipnest/model/KeepHistoryService.h"
 #include "Clipnest/model/PlainTextSettings.h"
 #include "Clipnest/model/PreferenceManager.h"
@@ -23,6 +24,7 @@ void assembleModel(Program& program, Database::Options databaseOptions)
     Database& database = Database::install(std::make_unique<Database>(std::move(databaseOptions)));
     AppGroupStore::install(std::make_unique<AppGroupStore>(AppGroupStore::defaultSuite()));
     PlainTextSettings::install(std::make_unique<PlainTextSettings>(Toolcrate::UserDefaults::standard()));
+    HotEdgeSettings::install(std::make_unique<HotEdgeSettings>(Toolcrate::UserDefaults::standard()));
 
     program.transformService = std::make_unique<TransformService>(std::make_unique<Platform::Script>());
     TransformService::install(program.transformService.get());

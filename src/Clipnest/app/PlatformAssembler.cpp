@@ -36,6 +36,7 @@ void assemblePlatform(Program& program)
     std::unique_ptr<Platform::SyntheticKeyboard> keyboard = Platform::X11SyntheticKeyboard::open();
     program.keyboard = keyboard ? std::move(keyboard) : std::make_unique<NoKeyboard>();
     program.shortcuts = std::make_unique<Platform::GlobalShortcutService>();
+    Platform::GlobalShortcutService::install(program.shortcuts.get());
     program.screenCapture = std::make_unique<Platform::ScreenCaptureService>();
 }
 

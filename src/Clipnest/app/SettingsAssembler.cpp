@@ -2,6 +2,7 @@
 #include "Clipnest/app/Program.h"
 #include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/settings/FileChooser.h"
 #include "Clipnest/settings/InterfaceLanguage.h"
 #include "Clipnest/settings/LoginItem.h"
 #include "Clipnest/settings/SettingsManager.h"
@@ -18,8 +19,15 @@ void assembleSettings(Program& program)
 {
     program.presenter = std::make_unique<WindowPresenter>();
     WindowPresenter::install(program.presenter.get());
+    // The desktop's own file dialogs.
+    FileChooser::install(std::make_unique<FileChooser>());
+    const PaneServices panes{
+        .store = program.store.get(),
+        .database = &Database::shared(),
+        .folderLoader = program.folderLoader.get(),
+    };
     program.settings = std::make_unique<SettingsManager>([&preferences = *program.preferences] { preferences.save(); },
-                                                         Toolcrate::UserDefaults::standard().filePath());
+                                                         Toolcrate::UserDefaults::standard().filePath(), panes);
     SettingsManager::install(program.settings.get());
     program.loginItem = std::make_unique<LoginItem>(LoginItem::standard());
     LoginItem::install(program.loginItem.get());

@@ -6,10 +6,34 @@
 #include "Platform/pasteboard/PasteboardItem.h"
 #include "Platform/workspace/ApplicationIdentity.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace Clipnest
 {
+
+namespace
+{
+
+/// Links resolved where the path exists, so a folder reached through a link is the same folder.
+QString canonicalPath(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+/// "/home/u/Work" holds "/home/u/Work/a" but not "/home/u/Workshop".
+bool liesIn(const QString& path, const QString& folder)
+{
+    if (path == folder)
+        return true;
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    return path.startsWith(prefix);
+}
+
+} // namespace
 
 RuleChecker::RuleChecker(std::function<Preference()> preference, const IgnoreSettings& ignoreSettings,
                          QStringList applicationDirs)
@@ -108,12 +132,12 @@ bool RuleChecker::isItemAllowed(const Platform::PasteboardItem& item) const
     const std::optional<QUrl> url = item.fileUrl();
     if (!url)
         return true;
-    const QString path = url->path();
+    const QString path = canonicalPath(url->path());
     return std::none_of(preference.ignoreFolders.cbegin(), preference.ignoreFolders.cend(),
                         [&](const Preference::TrackFile& folder) {
                             // An entry without a path would otherwise lie inside every file.
                             const QString folderPath = folder.url.path();
-                            return !folderPath.isEmpty() && path.contains(folderPath);
+                            return !folderPath.isEmpty() && liesIn(path, canonicalPath(folderPath));
                         });
 }
 

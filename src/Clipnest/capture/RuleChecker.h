@@ -47,8 +47,8 @@ public:
     bool hasIgnoredType(const QList<Platform::PasteboardType>& types) const;
     /// Every item's types in item order, repeats kept.
     static QList<Platform::PasteboardType> allTypes(const QList<Platform::PasteboardItem>& items);
-    /// False when the item's text holds an ignore word (case-sensitive, anywhere) or its file lies under an
-    /// ignored folder (the folder's path anywhere in the file's path).
+    /// False when the item's text holds an ignore word (case-sensitive, anywhere) or its file lies in an
+    /// ignored folder or below it, both paths taken canonically.
     bool isItemAllowed(const Platform::PasteboardItem& item) const;
 
 private:

@@ -170,6 +170,24 @@ void TransformService::transform(const Transform& transform, const QString& text
     });
 }
 
+void TransformService::check(const QString& script, QObject* context,
+                             std::function<void(std::optional<Platform::ScriptError>)> done) const
+{
+    QPointer<QObject> guard(context);
+    m_queue->async([this, guard, script, done = std::move(done)]() mutable {
+        std::optional<Platform::ScriptError> failure = Platform::ScriptError::thrown;
+        if (m_script) {
+            const auto result = m_script->call(Toolcrate::String::replacingSmartQuotes(script), u"transform"_s,
+                                               {{u"text"_s, u"Clipnest"_s}});
+            failure = result ? std::nullopt : std::optional(result.error());
+        }
+        Platform::DispatchQueue::main().async([guard, done = std::move(done), failure] {
+            if (guard)
+                done(failure);
+        });
+    });
+}
+
 QString TransformService::applyBuiltIn(BuiltInTransform builtIn, const QString& text)
 {
     switch (builtIn) {

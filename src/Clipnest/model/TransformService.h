@@ -15,6 +15,7 @@ namespace Platform
 {
 class DispatchQueue;
 class Script;
+enum class ScriptError;
 } // namespace Platform
 
 namespace Clipnest
@@ -39,6 +40,11 @@ public:
     /// Runs `transform` off the caller's thread, then `done` on the main queue unless `context` is gone.
     void transform(const Transform& transform, const QString& text, QObject* context,
                    std::function<void(std::optional<QString>)> done) const;
+
+    /// Runs `script` once over a sample text, within the time limit, off the caller's thread; `done` gets on
+    /// the main queue why it gave no result, or none when it works. Nothing is kept of the run.
+    void check(const QString& script, QObject* context,
+               std::function<void(std::optional<Platform::ScriptError>)> done) const;
 
     /// The nine text operations; they never fail.
     static QString applyBuiltIn(BuiltInTransform builtIn, const QString& text);

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/settings/SettingsManager.h"
 
-#include "Clipnest/settings/GeneralSettingsView.h"
+#include "Clipnest/settings/SettingsView.h"
 #include "Platform/base/DispatchQueue.h"
-#include "Toolcrate/interface/NothingView.h"
 #include "Toolcrate/interface/WindowFrame.h"
 
 #include <QCloseEvent>
@@ -30,31 +29,23 @@ void centre(QWidget& window)
 }
 } // namespace
 
-SettingsWindow::SettingsWindow(std::function<void()> save, QWidget* parent)
+SettingsWindow::SettingsWindow(SettingsManager& manager, std::function<void()> save, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_save(std::move(save)),
-      m_debouncer(1s, Platform::DispatchQueue::main())
+      m_debouncer(1s, Platform::DispatchQueue::main()), m_view(new SettingsView(manager, this))
 {
     setWindowTitle(u"Clipnest"_s);
     setObjectName(u"settingsWindow"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The content grows with the window up to its tallest, and stays at the top beyond that.
+    layout->addWidget(m_view, 1);
+    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding));
     resize(initialSize);
-    new QVBoxLayout(this);
 }
 
-void SettingsWindow::showRoute(Route route)
+QWidget* SettingsWindow::pane() const
 {
-    // The panes come with their own features; until one exists its route shows the empty state.
-    QWidget* pane = nullptr;
-    if (route == Route::settingsGeneral)
-        pane = new GeneralSettingsView(this);
-    else
-        pane = new Toolcrate::NothingView(routeTitle(route), std::nullopt, u"wrench.fill"_s, this);
-    pane->setObjectName(QString::fromLatin1(routeKey(route)));
-    if (m_pane)
-        delete m_pane;
-    m_pane = pane;
-    layout()->addWidget(pane);
-    if (qobject_cast<Toolcrate::NothingView*>(pane))
-        layout()->setAlignment(pane, Qt::AlignCenter);
+    return m_view->pane();
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event)
@@ -69,8 +60,9 @@ void SettingsWindow::closeEvent(QCloseEvent* event)
     });
 }
 
-SettingsManager::SettingsManager(std::function<void()> save, QString settingsPath, QObject* parent)
-    : QObject(parent), m_save(std::move(save)), m_settingsPath(std::move(settingsPath))
+SettingsManager::SettingsManager(std::function<void()> save, QString settingsPath, PaneServices services,
+                                 QObject* parent)
+    : QObject(parent), m_save(std::move(save)), m_settingsPath(std::move(settingsPath)), m_services(services)
 {}
 
 SettingsManager::~SettingsManager()
@@ -79,17 +71,24 @@ SettingsManager::~SettingsManager()
     delete m_window;
 }
 
+void SettingsManager::setRoute(std::optional<Route> route)
+{
+    if (route == m_route)
+        return;
+    m_route = route;
+    emit routeChanged(route);
+}
+
 void SettingsManager::open(Route route)
 {
     bool centres = false;
     if (!m_window) {
-        m_window = new SettingsWindow(m_save);
+        m_window = new SettingsWindow(*this, m_save);
         m_frame = new Toolcrate::WindowFrame(*m_window, QString::fromLatin1(frameName), m_settingsPath);
         centres = !m_frame->restore();
     }
-    m_route = route;
-    m_window->showRoute(route);
-    emit routeChanged(route);
+    // Before the window shows, so it opens on the pane its caller asked for.
+    setRoute(route);
     // A window the user placed before comes back where it was; one shown already, or never placed, is centred.
     if (centres || m_window->isVisible())
         centre(*m_window);

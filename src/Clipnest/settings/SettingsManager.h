@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Clipnest/settings/Route.h"
+#include "Clipnest/settings/RouteView.h"
 #include "Platform/base/ServiceSlot.h"
 #include "Toolcrate/foundation/Debouncer.h"
 
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace Toolcrate
 {
@@ -19,8 +21,11 @@ class WindowFrame;
 namespace Clipnest
 {
 
-/// The settings window: stays above other windows, shows the pane of the manager's route and saves the
-/// settings a second after it was last closed.
+class SettingsManager;
+class SettingsView;
+
+/// The settings window: stays above other windows, holds the settings content over the manager's route and
+/// saves the settings a second after it was last closed.
 class SettingsWindow : public QWidget
 {
     Q_OBJECT
@@ -28,11 +33,11 @@ class SettingsWindow : public QWidget
 public:
     static constexpr QSize initialSize{800, 800};
 
-    SettingsWindow(std::function<void()> save, QWidget* parent = nullptr);
+    SettingsWindow(SettingsManager& manager, std::function<void()> save, QWidget* parent = nullptr);
 
-    /// Puts the pane of `route` in place of the one shown.
-    void showRoute(Route route);
-    QWidget* pane() const { return m_pane; }
+    SettingsView* view() const { return m_view; }
+    /// The pane shown now.
+    QWidget* pane() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -40,7 +45,7 @@ protected:
 private:
     std::function<void()> m_save;
     Toolcrate::Debouncer m_debouncer;
-    QWidget* m_pane = nullptr;
+    SettingsView* m_view;
 };
 
 /// Every way into the settings goes through `open`: it builds the window once, selects the pane and brings
@@ -52,23 +57,31 @@ class SettingsManager : public QObject, public Platform::ServiceSlot<SettingsMan
 public:
     static constexpr const char* frameName = "Clipnest.SettingsWindow";
 
-    /// `save` writes the settings to disk; `settingsPath` is the file the window's frame is kept in.
-    SettingsManager(std::function<void()> save, QString settingsPath, QObject* parent = nullptr);
+    /// `save` writes the settings to disk; `settingsPath` is the file the window's frame is kept in; the panes
+    /// are built over `services`.
+    SettingsManager(std::function<void()> save, QString settingsPath, PaneServices services = {},
+                    QObject* parent = nullptr);
     ~SettingsManager() override;
 
-    Route route() const { return m_route; }
+    /// Absent when no sidebar row is selected; the window then shows the general pane. Not kept across launches.
+    std::optional<Route> route() const { return m_route; }
+    /// The sidebar's side of the selection; `open` is the way in from elsewhere.
+    void setRoute(std::optional<Route> route);
     /// None until the first open.
     SettingsWindow* window() const { return m_window; }
 
     void open(Route route);
 
+    const PaneServices& services() const { return m_services; }
+
 signals:
-    void routeChanged(Route route);
+    void routeChanged(std::optional<Route> route);
 
 private:
     std::function<void()> m_save;
     const QString m_settingsPath;
-    Route m_route = Route::settingsGeneral;
+    const PaneServices m_services;
+    std::optional<Route> m_route = Route::settingsGeneral;
     QPointer<SettingsWindow> m_window;
     Toolcrate::WindowFrame* m_frame = nullptr;
 };

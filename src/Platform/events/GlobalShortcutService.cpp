@@ -334,7 +334,10 @@ GlobalShortcutService::GlobalShortcutService(QObject* parent) : QObject(parent),
         m_impl->grabStored();
 }
 
-GlobalShortcutService::~GlobalShortcutService() = default;
+GlobalShortcutService::~GlobalShortcutService()
+{
+    uninstall(this);
+}
 
 tl::expected<void, ShortcutError> GlobalShortcutService::setCombination(const ShortcutName& name,
                                                                         QKeyCombination combination)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/base/ServiceSlot.h"
 #include "Platform/events/ShortcutName.h"
 
 #include <QKeyCombination>
@@ -31,7 +32,7 @@ enum class ShortcutError
 /// Combinations live in "shortcuts.ini" under the config folder, one key per name, and are grabbed again
 /// at construction. Lives on the main thread; handlers run there, key-down on the press and key-up when the
 /// key is released (auto-repeat neither repeats key-down nor fires key-up early).
-class GlobalShortcutService : public QObject
+class GlobalShortcutService : public QObject, public ServiceSlot<GlobalShortcutService>
 {
     Q_OBJECT
 

@@ -447,6 +447,12 @@ QColor systemTeal()
     return color;
 }
 
+QColor systemCyan()
+{
+    static const QColor color = fromHex(u"32ADE6");
+    return color;
+}
+
 QColor systemIndigo()
 {
     static const QColor color = fromHex(u"5B5FD6");

@@ -125,6 +125,7 @@ QColor systemOrange();
 QColor systemPink();
 QColor systemRed();
 QColor systemTeal();
+QColor systemCyan();
 QColor systemIndigo();
 QColor systemGroupedBackground();
 

@@ -41,6 +41,8 @@ const QHash<QString, QStringList>& table()
         {u"lock"_s, {u"object-locked"_s, u"emblem-locked"_s}},
         {u"app"_s, {u"application-x-executable"_s}},
         {u"xmark"_s, {u"window-close-symbolic"_s, u"window-close"_s}},
+        // The tracked-file lists' bar.
+        {u"minus"_s, {u"list-remove-symbolic"_s, u"list-remove"_s}},
         {u"pause.fill"_s, {u"media-playback-pause-symbolic"_s, u"media-playback-pause"_s}},
         {u"play.fill"_s, {u"media-playback-start-symbolic"_s, u"media-playback-start"_s}},
         {u"rectangle.stack"_s, {u"view-list-symbolic"_s, u"view-list-details"_s, u"view-list"_s}},
@@ -68,6 +70,16 @@ const QHash<QString, QStringList>& table()
         {u"camera.on.rectangle.fill"_s, {u"camera-photo-symbolic"_s, u"camera-photo"_s}},
         {u"exclamationmark.triangle.fill"_s, {u"dialog-warning-symbolic"_s, u"dialog-warning"_s}},
         {u"envelope.open.fill"_s, {u"mail-read-symbolic"_s, u"mail-read"_s}},
+        // The settings sidebar's tiles.
+        {u"hand.thumbsup"_s, {u"dialog-ok-apply"_s, u"checkmark"_s}},
+        {u"hand.thumbsdown"_s, {u"dialog-cancel"_s}},
+        {u"list.star"_s, {u"bookmarks"_s}},
+        {u"skew"_s, {u"transform-shear-left"_s}},
+        {u"cloud"_s, {u"folder-cloud"_s, u"weather-overcast"_s}},
+        {u"keyboard"_s, {u"input-keyboard"_s, u"preferences-desktop-keyboard"_s}},
+        {u"square.and.arrow.down"_s, {u"document-import"_s}},
+        {u"square.and.arrow.up"_s, {u"document-export"_s}},
+        {u"book.and.wrench"_s, {u"help-contents"_s, u"help-browser"_s}},
         // The symbol picker's categories and common symbols. Breeze has no picture of many of these things,
         // so some stand in for their family (every vehicle on land is a car, every ball a game).
         {u"clock"_s, {u"clock"_s}},

@@ -55,6 +55,7 @@ private slots:
     void rejectsIgnoredWords();
     void rejectsFilesInIgnoredFolders_data();
     void rejectsFilesInIgnoredFolders();
+    void ignoredFoldersMatchCanonicalPaths();
     void listsEveryItemsTypes();
     void ignoreSettingsKeepTheirValues();
 
@@ -203,8 +204,10 @@ void TestRuleChecker::rejectsFilesInIgnoredFolders_data()
     QTest::addColumn<bool>("rejected");
     const PasteboardType file = PasteboardType::fileUrl();
     QTest::newRow("inside") << Entries{{file, "file:///Users/a/Secret/x.txt"}} << true;
-    QTest::newRow("a longer sibling") << Entries{{file, "file:///Users/a/Secret2/x.txt"}} << true;
-    QTest::newRow("deeper elsewhere") << Entries{{file, "file:///Volumes/b/Users/a/Secret/x"}} << true;
+    QTest::newRow("the folder itself") << Entries{{file, "file:///Users/a/Secret"}} << true;
+    QTest::newRow("a longer sibling") << Entries{{file, "file:///Users/a/Secret2/x.txt"}} << false;
+    QTest::newRow("deeper elsewhere") << Entries{{file, "file:///Volumes/b/Users/a/Secret/x"}} << false;
+    QTest::newRow("dot segments") << Entries{{file, "file:///Users/a/Public/../Secret/x"}} << true;
     QTest::newRow("outside") << Entries{{file, "file:///Users/a/Public/x"}} << false;
     QTest::newRow("no file") << Entries{{PasteboardType::string(), "/Users/a/Secret/x"}} << false;
     QTest::newRow("not a URL") << Entries{{file, "file://[/Users/a/Secret"}} << false;
@@ -219,6 +222,23 @@ void TestRuleChecker::rejectsFilesInIgnoredFolders()
     m_preference.ignoreString = u"secret"_s;
     m_preference.ignoreFolders = trackFiles({QUrl::fromLocalFile(u"/Users/a/Secret"_s), QUrl()});
     QCOMPARE(!checker().isItemAllowed(PasteboardItem::withData(entries)), rejected);
+}
+
+void TestRuleChecker::ignoredFoldersMatchCanonicalPaths()
+{
+    // A folder reached through a link is the same folder; a sibling that shares its name's start is not.
+    const QString root = m_folder->root();
+    QVERIFY(QDir(root).mkpath(u"Work/deep"_s) && QDir(root).mkpath(u"Workshop"_s));
+    QVERIFY(QFile::link(root + u"/Work"_s, root + u"/link"_s));
+    const auto fileItem = [](const QString& path) {
+        return PasteboardItem::withData({{PasteboardType::fileUrl(), QUrl::fromLocalFile(path).toEncoded()}});
+    };
+    m_preference.ignoreFolders = trackFiles({QUrl::fromLocalFile(root + u"/link"_s)});
+    QVERIFY(!checker().isItemAllowed(fileItem(root + u"/Work/deep"_s)));
+    QVERIFY(checker().isItemAllowed(fileItem(root + u"/Workshop"_s)));
+    m_preference.ignoreFolders = trackFiles({QUrl::fromLocalFile(root + u"/Work"_s)});
+    QVERIFY(!checker().isItemAllowed(fileItem(root + u"/link/deep"_s)));
+    QVERIFY(checker().isItemAllowed(fileItem(root + u"/Workshop"_s)));
 }
 
 void TestRuleChecker::listsEveryItemsTypes()

@@ -141,24 +141,25 @@ void TestSettingsManager::keptFrameComesBackOnAPresentScreen()
     QTemporaryDir folder;
     const QString path = folder.filePath(u"defaults.ini"_s);
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    // The content's smallest size (two fixed columns, the shortest pane) fills the offscreen screen's width.
     {
         SettingsManager manager({}, path);
         manager.open(Route::settingsGeneral);
-        manager.window()->resize(300, 200);
-        manager.window()->move(room.topLeft() + QPoint(10, 20));
+        manager.window()->resize(800, 550);
+        manager.window()->move(room.topLeft() + QPoint(0, 20));
         manager.window()->close();
         QCOMPARE(QSettings(path, QSettings::IniFormat).value(u"Clipnest.SettingsWindow"_s).toRect(),
-                 QRect(room.topLeft() + QPoint(10, 20), QSize(300, 200)));
+                 QRect(room.topLeft() + QPoint(0, 20), QSize(800, 550)));
     }
     {
         SettingsManager manager({}, path);
         manager.open(Route::settingsGeneral);
-        QCOMPARE(manager.window()->size(), QSize(300, 200));
-        QCOMPARE(manager.window()->pos(), room.topLeft() + QPoint(10, 20));
+        QCOMPARE(manager.window()->size(), QSize(800, 550));
+        QCOMPARE(manager.window()->pos(), room.topLeft() + QPoint(0, 20));
         manager.window()->close();
     }
     // A frame kept on a screen that is gone comes back on this one.
-    QSettings(path, QSettings::IniFormat).setValue(u"Clipnest.SettingsWindow"_s, QRect(5000, 4000, 300, 200));
+    QSettings(path, QSettings::IniFormat).setValue(u"Clipnest.SettingsWindow"_s, QRect(5000, 4000, 800, 550));
     SettingsManager manager({}, path);
     manager.open(Route::settingsGeneral);
     QVERIFY(room.contains(QRect(manager.window()->pos(), manager.window()->size())));

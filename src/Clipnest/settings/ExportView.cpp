@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/settings/ExportView.h"
+
+#include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/settings/Backport.h"
+#include "Clipnest/settings/ExportViewModel.h"
+#include "Toolcrate/interface/Color.h"
+#include "Toolcrate/interface/Symbol.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+namespace
+{
+
+QString countLabel(qsizetype count, const char* nounKey)
+{
+    return qtTrId("%lld %@").arg(count).arg(qtTrId(nounKey));
+}
+
+/// A switch row: the label widget at the leading edge, the switch at the trailing edge.
+QCheckBox* addSwitch(Backport::Section* section, QWidget* label, bool isOn)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->addWidget(label, 1);
+    auto* box = new QCheckBox(row);
+    box->setChecked(isOn);
+    box->setAccessibleName(label->findChild<QLabel*>(u"name"_s) ? label->findChild<QLabel*>(u"name"_s)->text()
+                                                                : QString());
+    layout->addWidget(box);
+    section->addRow(row);
+    return box;
+}
+
+QWidget* textLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(u"name"_s);
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label);
+    return holder;
+}
+
+} // namespace
+
+QWidget* folderLabel(const Folder& folder, QWidget* parent)
+{
+    auto* label = new QWidget(parent);
+    label->setObjectName(u"folderLabel"_s);
+    auto* layout = new QHBoxLayout(label);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* icon = new QLabel(label);
+    icon->setObjectName(u"icon"_s);
+    icon->setPixmap(
+        Toolcrate::Symbol::image(Folder::symbol(folder.icon), 16, drawnColor(folder), label->devicePixelRatioF()));
+    icon->setFixedSize(16, 16);
+    layout->addWidget(icon, 0, Qt::AlignVCenter);
+    // A name as the user typed it, never a catalogue key.
+    auto* name = new QLabel(folder.name, label);
+    name->setObjectName(u"name"_s);
+    name->setTextFormat(Qt::PlainText);
+    layout->addWidget(name, 1, Qt::AlignVCenter);
+    return label;
+}
+
+void applyPickerStyle(QPushButton* button)
+{
+    button->setIcon(Toolcrate::Symbol::icon(u"chevron.down"));
+    button->setLayoutDirection(Qt::RightToLeft);
+    button->setIconSize({10, 10});
+    QColor background = Toolcrate::Color::separator();
+    background.setAlphaF(background.alphaF() * 0.8f);
+    button->setStyleSheet(u"QPushButton { padding: 8px 10px; border: none; border-radius: 8px; background: %1; }"_s.arg(
+        background.name(QColor::HexArgb)));
+}
+
+QWidget* switchPopover(QWidget* anchor, QSize size, const QString& name)
+{
+    auto* popover = new QWidget(anchor, Qt::Popup);
+    popover->setObjectName(name);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->resize(size);
+    popover->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    return popover;
+}
+
+void showAlert(QWidget* parent, const QString& title, const QString& message, bool isWarning)
+{
+    auto* box = new QMessageBox(isWarning ? QMessageBox::Warning : QMessageBox::Information, title, message,
+                                QMessageBox::NoButton, parent->window());
+    box->setObjectName(u"alert"_s);
+    box->setText(message.isEmpty() ? title : message);
+    box->addButton(qtTrId("OK"), QMessageBox::RejectRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+ExportView::ExportView(FolderLoader* folders, Database* database, QWidget* parent)
+    : QWidget(parent), m_folderLoader(folders), m_model(new ExportViewModel(database, this)), m_kinds(new QPushButton),
+      m_folders(new QPushButton), m_export(new QPushButton(qtTrId("export"))), m_progress(new QProgressBar)
+{
+    auto* form = new Backport::Form;
+    Backport::Section* section = form->addSection();
+    m_kinds->setObjectName(u"kinds"_s);
+    applyPickerStyle(m_kinds);
+    section->addRow(qtTrId("clipType"), m_kinds);
+    m_folders->setObjectName(u"collections"_s);
+    applyPickerStyle(m_folders);
+    section->addRow(qtTrId("collection"), m_folders);
+
+    auto* footer = new QWidget;
+    auto* footerLayout = new QHBoxLayout(footer);
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    footerLayout->addWidget(m_progress, 1);
+    footerLayout->addStretch(1);
+    m_export->setObjectName(u"export"_s);
+    m_export->setDefault(true);
+    footerLayout->addWidget(m_export);
+    section->setFooter(footer);
+    Backport::groupedForm(form, this);
+
+    connect(m_kinds, &QPushButton::clicked, this, &ExportView::showSelectItemTypes);
+    connect(m_folders, &QPushButton::clicked, this, &ExportView::showSelectFolders);
+    connect(m_export, &QPushButton::clicked, this, [this] { m_model->exportItems(this); });
+    connect(m_model, &ExportViewModel::changed, this, &ExportView::refresh);
+    connect(m_model, &ExportViewModel::finished, this, &ExportView::showResult);
+
+    // Every collection there is when the pane shows; one added later is not ticked by itself.
+    QSet<Folder> ticked;
+    if (m_folderLoader)
+        for (const Folder& folder : m_folderLoader->folders())
+            ticked.insert(folder);
+    m_model->setFolders(ticked);
+    refresh();
+}
+
+void ExportView::refresh()
+{
+    const ExportViewModel::Filter& filter = m_model->filter();
+    m_kinds->setText(countLabel(filter.itemTypes.size(), "clipType"));
+    m_folders->setText(countLabel(filter.folders.size(), "collection"));
+    m_progress->setVisible(m_model->isExporting());
+    m_export->setVisible(!m_model->isExporting());
+    m_export->setEnabled(m_model->canExport());
+}
+
+QWidget* ExportView::showSelectItemTypes()
+{
+    QWidget* popover = switchPopover(m_kinds, {300, 400}, u"selectItemTypes"_s);
+    auto* form = new Backport::Form;
+    Backport::Section* section = form->addSection();
+    for (const ItemType type : allItemTypes) {
+        QCheckBox* box = addSwitch(section, textLabel(title(type)), m_model->filter().itemTypes.contains(type));
+        box->setObjectName(rawValue(type));
+        connect(box, &QCheckBox::toggled, m_model, [model = m_model, type](bool on) { model->setItemType(type, on); });
+    }
+    Backport::groupedForm(form, popover);
+    popover->show();
+    return popover;
+}
+
+QWidget* ExportView::showSelectFolders()
+{
+    QWidget* popover = switchPopover(m_folders, {400, 500}, u"selectFolders"_s);
+    auto* form = new Backport::Form;
+    Backport::Section* section = form->addSection();
+    if (m_folderLoader) {
+        for (const Folder& folder : m_folderLoader->folders()) {
+            QCheckBox* box = addSwitch(section, folderLabel(folder), m_model->filter().folders.contains(folder));
+            box->setObjectName(folder.id.toString(QUuid::WithoutBraces));
+            connect(box, &QCheckBox::toggled, m_model,
+                    [model = m_model, folder](bool on) { model->setFolder(folder, on); });
+        }
+    }
+    Backport::groupedForm(form, popover);
+    popover->show();
+    return popover;
+}
+
+void ExportView::showResult(const std::optional<ExchangeError>& error)
+{
+    if (error)
+        showAlert(this, qtTrId("export.error"), error->message, true);
+    else
+        showAlert(this, qtTrId("Export Successful"));
+}
+
+} // namespace Clipnest

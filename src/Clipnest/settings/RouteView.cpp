@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/settings/RouteView.h"
+
+// One block of includes per pane, kept apart by blank lines so that panes added side by side merge cleanly.
+#include "Clipnest/settings/ExportView.h"
+#include "Clipnest/settings/GeneralSettingsView.h"
+#include "Clipnest/settings/SupportSettingsView.h"
+#include "Toolcrate/interface/NothingView.h"
+
+#include <QWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest::RouteView
+{
+
+namespace
+{
+
+/// The route's own pane, or null while it has none. Adding a pane is one line: its route's `return nullptr;`
+/// becomes `return new ThePane(..., parent);`, taking what it needs of `services`.
+QWidget* pane(Route route, const PaneServices& services, QWidget* parent)
+{
+    switch (route) {
+    case Route::settingsGeneral:
+        return new GeneralSettingsView(parent);
+
+    case Route::settingsHotEdge:
+        return nullptr;
+
+    case Route::settingsQuickMode:
+        return nullptr;
+
+    case Route::settingsQueue:
+        return nullptr;
+
+    case Route::settingsAllow:
+        return nullptr;
+
+    case Route::settingsIgnore:
+        return nullptr;
+
+    case Route::settingsFolders:
+        return nullptr;
+
+    case Route::settingsSync:
+        return nullptr;
+
+    case Route::settingsTransforms:
+        return nullptr;
+
+    case Route::settingsShortcuts:
+        return nullptr;
+
+    case Route::settingsSupport:
+        return new SupportSettingsView(parent);
+
+    case Route::settingsPlainText:
+        return nullptr;
+
+    case Route::settingsImport:
+        return nullptr;
+
+    case Route::settingsExport:
+        return new ExportView(services.folderLoader, services.database, parent);
+
+    case Route::settingsPermissions:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QWidget* build(Route route, const PaneServices& services, QWidget* parent)
+{
+    QWidget* built = pane(route, services, parent);
+    if (!built) {
+        auto* empty = new Toolcrate::NothingView(routeTitle(route), std::nullopt, u"wrench.fill"_s, parent);
+        built = empty;
+    }
+    built->setObjectName(QString::fromLatin1(routeKey(route)));
+    return built;
+}
+
+} // namespace Clipnest::RouteView

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/settings/Route.h"
+
+class QWidget;
+
+namespace Clipnest
+{
+
+class Database;
+class FolderLoader;
+class Store;
+
+/// The program's objects that the panes edit or read; each pane takes what its route needs. The composition
+/// root fills them all; a test fills what the panes it opens need.
+struct PaneServices
+{
+    Store* store = nullptr;
+    Database* database = nullptr;
+    FolderLoader* folderLoader = nullptr;
+};
+
+/// The pane each route shows, built anew every time from the process-wide services and the pane's own empty
+/// state, so leaving a route drops everything the pane held. A route whose pane has not been built yet shows
+/// the empty state. Main thread.
+namespace RouteView
+{
+
+/// The pane of `route`, owned by `parent`. Never null.
+QWidget* build(Route route, const PaneServices& services, QWidget* parent);
+
+} // namespace RouteView
+
+} // namespace Clipnest

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/settings/SettingsView.h"
+
+#include "Clipnest/settings/RouteView.h"
+#include "Clipnest/settings/SettingsManager.h"
+#include "Toolcrate/interface/Color.h"
+#include "Toolcrate/interface/NothingView.h"
+#include "Toolcrate/interface/Symbol.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSignalBlocker>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+namespace
+{
+
+constexpr int tileSide = 24;
+
+struct SidebarRow
+{
+    const char* titleKey;
+    /// Empty for a secondary row, which is drawn indented and without a tile.
+    QString symbol;
+    QColor (*color)();
+    Route route;
+};
+
+/// The sidebar's rows, section by section. The order is the window's, not the routes' own.
+const std::vector<std::vector<SidebarRow>>& sidebarSections()
+{
+    using namespace Toolcrate::Color;
+    static const std::vector<std::vector<SidebarRow>> sections{
+        {
+            {QT_TRID_NOOP("general"), u"macwindow"_s, &systemTeal, Route::settingsGeneral},
+            {QT_TRID_NOOP("settings.hotEdge"), {}, nullptr, Route::settingsHotEdge},
+            {QT_TRID_NOOP("Quick Mode"), {}, nullptr, Route::settingsQuickMode},
+            {QT_TRID_NOOP("queue"), {}, nullptr, Route::settingsQueue},
+            {QT_TRID_NOOP("Plain Text"), {}, nullptr, Route::settingsPlainText},
+            {QT_TRID_NOOP("Permission"), {}, nullptr, Route::settingsPermissions},
+        },
+        {
+            {QT_TRID_NOOP("allow"), u"hand.thumbsup"_s, &systemGreen, Route::settingsAllow},
+            {QT_TRID_NOOP("ignore"), u"hand.thumbsdown"_s, &systemRed, Route::settingsIgnore},
+            {QT_TRID_NOOP("collections"), u"list.star"_s, &systemCyan, Route::settingsFolders},
+            {QT_TRID_NOOP("transform"), u"skew"_s, &systemIndigo, Route::settingsTransforms},
+            {QT_TRID_NOOP("sync"), u"cloud"_s, &systemBlue, Route::settingsSync},
+            {QT_TRID_NOOP("shortcuts"), u"keyboard"_s, &systemTeal, Route::settingsShortcuts},
+        },
+        {
+            {QT_TRID_NOOP("import"), u"square.and.arrow.down"_s, &systemTeal, Route::settingsImport},
+            {QT_TRID_NOOP("export"), u"square.and.arrow.up"_s, &systemCyan, Route::settingsExport},
+        },
+        {
+            {QT_TRID_NOOP("support"), u"book.and.wrench"_s, &systemTeal, Route::settingsSupport},
+        },
+    };
+    return sections;
+}
+
+/// A rounded square in the row's colour carrying its symbol in white.
+QIcon symbolTile(const QString& symbol, const QColor& color, qreal ratio)
+{
+    QPixmap tile(QSize(tileSide, tileSide) * ratio);
+    tile.setDevicePixelRatio(ratio);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0, 0, tileSide, tileSide), 6, 6);
+    painter.fillPath(shape, color);
+    constexpr int inset = 4;
+    const QPixmap glyph = Toolcrate::Symbol::image(symbol, tileSide - 2 * inset, Qt::white, ratio);
+    painter.drawPixmap(QPoint(inset, inset), glyph);
+    painter.end();
+    return QIcon(tile);
+}
+
+/// Keeps a secondary row's title in line with the titles beside the tiles.
+QIcon indent(qreal ratio)
+{
+    QPixmap blank(QSize(tileSide, tileSide) * ratio);
+    blank.setDevicePixelRatio(ratio);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
+
+} // namespace
+
+SettingsView::SettingsView(SettingsManager& manager, QWidget* parent)
+    : QWidget(parent), m_manager(manager), m_sidebar(new QListWidget(this))
+{
+    setObjectName(u"settingsView"_s);
+    setMinimumHeight(minimumHeight);
+    setMaximumHeight(maximumHeight);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_sidebar->setObjectName(u"settingsSidebar"_s);
+    m_sidebar->setFixedWidth(sidebarWidth);
+    m_sidebar->setIconSize({tileSide, tileSide});
+    m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_sidebar->setFrameShape(QFrame::NoFrame);
+    m_sidebar->setStyleSheet(u"QListWidget { padding: 8px 6px; }"_s);
+    m_sidebar->setAccessibleName(qtTrId("settings"));
+    fillSidebar();
+    layout->addWidget(m_sidebar);
+
+    auto* detail = new QWidget(this);
+    detail->setObjectName(u"settingsDetail"_s);
+    detail->setMinimumWidth(detailWidth);
+    m_detail = new QVBoxLayout(detail);
+    m_detail->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(detail, 1);
+
+    connect(m_sidebar, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = m_sidebar->selectedItems();
+        if (selected.isEmpty())
+            m_manager.setRoute(std::nullopt);
+        else
+            m_manager.setRoute(static_cast<Route>(selected.first()->data(routeRole).toInt()));
+    });
+    connect(&m_manager, &SettingsManager::routeChanged, this, &SettingsView::follow);
+    follow(m_manager.route());
+}
+
+QListWidgetItem* SettingsView::row(Route route) const
+{
+    for (int i = 0; i < m_sidebar->count(); ++i) {
+        QListWidgetItem* item = m_sidebar->item(i);
+        if (item->flags() != Qt::NoItemFlags && item->data(routeRole).toInt() == static_cast<int>(route))
+            return item;
+    }
+    return nullptr;
+}
+
+void SettingsView::fillSidebar()
+{
+    const qreal ratio = devicePixelRatioF();
+    bool first = true;
+    for (const std::vector<SidebarRow>& section : sidebarSections()) {
+        if (!first) {
+            // The gap between two sections; the keys pass over it.
+            auto* gap = new QListWidgetItem(m_sidebar);
+            gap->setFlags(Qt::NoItemFlags);
+            gap->setSizeHint({sidebarWidth, 12});
+        }
+        first = false;
+        for (const SidebarRow& entry : section) {
+            auto* item = new QListWidgetItem(qtTrId(entry.titleKey), m_sidebar);
+            item->setData(routeRole, static_cast<int>(entry.route));
+            item->setIcon(entry.symbol.isEmpty() ? indent(ratio) : symbolTile(entry.symbol, entry.color(), ratio));
+            item->setSizeHint({sidebarWidth, tileSide + 8});
+        }
+    }
+}
+
+void SettingsView::follow(std::optional<Route> route)
+{
+    {
+        const QSignalBlocker quiet(m_sidebar);
+        m_sidebar->clearSelection();
+        if (route) {
+            QListWidgetItem* item = row(*route);
+            item->setSelected(true);
+            m_sidebar->setCurrentItem(item);
+        }
+    }
+    m_sidebar->viewport()->update();
+    const Route shown = route.value_or(Route::settingsGeneral);
+    if (!m_pane || shown != m_shown)
+        showPane(shown);
+}
+
+void SettingsView::showPane(Route route)
+{
+    QWidget* pane = RouteView::build(route, m_manager.services(), this);
+    // The old pane goes with everything it held.
+    delete m_pane;
+    m_pane = pane;
+    m_shown = route;
+    if (qobject_cast<Toolcrate::NothingView*>(pane))
+        m_detail->addWidget(pane, 1, Qt::AlignCenter);
+    else
+        m_detail->addWidget(pane, 1);
+    pane->show();
+}
+
+} // namespace Clipnest

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/model/AppGroupStore.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/settings/Backport.h"
+#include "Clipnest/settings/SettingsManager.h"
+#include "Clipnest/settings/SettingsView.h"
+#include "Clipnest/settings/SupportSettingsView.h"
+#include "Toolcrate/interface/Config.h"
+#include "Toolcrate/interface/NothingView.h"
+#include "support/Catalogue.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using Clipnest::Route;
+using Clipnest::SettingsManager;
+using Clipnest::SettingsView;
+
+/// Receives the links the panes hand to the desktop, in place of a browser or mail program.
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+class TestSettingsView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(Catalogue::installEnglish()); }
+    void init();
+    void cleanup();
+    void sidebarListsThePanesInTheWindowsOrder();
+    void sidebarAndRouteAreOneValue();
+    void everyRouteBuildsItsPane();
+    void columnsKeepTheirWidths();
+    void supportPaneHandsItsLinksToTheDesktop();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<SettingsManager> m_manager;
+    // What the general pane edits.
+    std::unique_ptr<Clipnest::Store> m_store;
+    std::unique_ptr<Clipnest::AppGroupStore> m_suite;
+    SettingsView* open(Route route);
+};
+
+void TestSettingsView::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_store = std::make_unique<Clipnest::Store>();
+    Clipnest::Store::install(m_store.get());
+    m_suite = std::make_unique<Clipnest::AppGroupStore>(Toolcrate::UserDefaults(m_folder->filePath(u"group.conf"_s)));
+    Clipnest::AppGroupStore::install(m_suite.get());
+    m_manager = std::make_unique<SettingsManager>(std::function<void()>{}, m_folder->filePath(u"defaults.ini"_s));
+}
+
+void TestSettingsView::cleanup()
+{
+    m_manager.reset();
+    Clipnest::AppGroupStore::install(nullptr);
+    m_suite.reset();
+    Clipnest::Store::install(nullptr);
+    m_store.reset();
+    m_folder.reset();
+}
+
+SettingsView* TestSettingsView::open(Route route)
+{
+    m_manager->open(route);
+    return m_manager->window()->view();
+}
+
+void TestSettingsView::sidebarListsThePanesInTheWindowsOrder()
+{
+    SettingsView* view = open(Route::settingsGeneral);
+    QStringList titles;
+    QList<Route> routes;
+    for (int i = 0; i < view->sidebar()->count(); ++i) {
+        const QListWidgetItem* item = view->sidebar()->item(i);
+        if (item->flags() == Qt::NoItemFlags)
+            continue;
+        titles.append(item->text());
+        routes.append(static_cast<Route>(item->data(SettingsView::routeRole).toInt()));
+    }
+    QCOMPARE(titles, (QStringList{u"General"_s, u"Hot Edge"_s, u"Quick Mode"_s, u"Paste Stack"_s, u"Plain Text"_s,
+                                  u"Permissions"_s, u"Allow"_s, u"Ignore"_s, u"Collections"_s, u"Transforms"_s,
+                                  u"Sync"_s, u"Shortcuts"_s, u"Import"_s, u"Export"_s, u"Support"_s}));
+    // The secondary rows under general lead to routes spread over the list.
+    QCOMPARE(routes.mid(1, 5), (QList<Route>{Route::settingsHotEdge, Route::settingsQuickMode, Route::settingsQueue,
+                                             Route::settingsPlainText, Route::settingsPermissions}));
+    QCOMPARE(routes.size(), qsizetype(Clipnest::allRoutes.size()));
+    QCOMPARE(Catalogue::rawKeys(m_manager->window()), QStringList());
+
+    // The keys pass over the gaps between sections.
+    view->sidebar()->setFocus();
+    view->sidebar()->setCurrentItem(view->row(Route::settingsPermissions));
+    QTest::keyClick(view->sidebar(), Qt::Key_Down);
+    QCOMPARE(m_manager->route(), Route::settingsAllow);
+    QTest::keyClick(view->sidebar(), Qt::Key_End);
+    QCOMPARE(m_manager->route(), Route::settingsSupport);
+    QTest::keyClick(view->sidebar(), Qt::Key_Up);
+    QCOMPARE(m_manager->route(), Route::settingsExport);
+}
+
+void TestSettingsView::sidebarAndRouteAreOneValue()
+{
+    SettingsView* view = open(Route::settingsFolders);
+    QVERIFY(QTest::qWaitForWindowExposed(m_manager->window()));
+    QCOMPARE(view->sidebar()->selectedItems(), QList<QListWidgetItem*>{view->row(Route::settingsFolders)});
+    QCOMPARE(view->pane()->objectName(), u"settingsFolders"_s);
+
+    // A click on a row is the route.
+    QListWidgetItem* support = view->row(Route::settingsSupport);
+    QTest::mouseClick(view->sidebar()->viewport(), Qt::LeftButton, {},
+                      view->sidebar()->visualItemRect(support).center());
+    QCOMPARE(m_manager->route(), Route::settingsSupport);
+    QVERIFY(qobject_cast<Clipnest::SupportSettingsView*>(view->pane()));
+
+    // A cleared selection leaves no route: no row is highlighted and the general pane shows.
+    view->sidebar()->clearSelection();
+    QCOMPARE(m_manager->route(), std::nullopt);
+    QVERIFY(view->sidebar()->selectedItems().isEmpty());
+    QCOMPARE(view->shownRoute(), Route::settingsGeneral);
+    QCOMPARE(view->pane()->objectName(), u"settingsGeneral"_s);
+
+    // Opening on a route from elsewhere selects its row again.
+    m_manager->open(Route::settingsSupport);
+    QCOMPARE(view->sidebar()->selectedItems(), QList<QListWidgetItem*>{support});
+    QPointer<QWidget> before = view->pane();
+    m_manager->open(Route::settingsGeneral);
+    // The old pane goes with its state.
+    QTRY_VERIFY(!before);
+    QCOMPARE(view->pane()->objectName(), u"settingsGeneral"_s);
+}
+
+void TestSettingsView::everyRouteBuildsItsPane()
+{
+    SettingsView* view = open(Route::settingsGeneral);
+    QVERIFY(QTest::qWaitForWindowExposed(m_manager->window()));
+    for (const Route route : Clipnest::allRoutes) {
+        m_manager->open(route);
+        QWidget* pane = view->pane();
+        QVERIFY(pane);
+        QCOMPARE(pane->objectName(), QString::fromLatin1(Clipnest::routeKey(route)));
+        QVERIFY(pane->isVisible());
+        QVERIFY2(Catalogue::rawKeys(m_manager->window()).isEmpty(),
+                 qPrintable(Catalogue::rawKeys(m_manager->window()).join(u", "_s)));
+        // One pane at a time.
+        QCOMPARE(view->findChildren<QWidget*>(QString::fromLatin1(Clipnest::routeKey(route))).size(), 1);
+    }
+}
+
+void TestSettingsView::columnsKeepTheirWidths()
+{
+    SettingsView* view = open(Route::settingsSupport);
+    QVERIFY(QTest::qWaitForWindowExposed(m_manager->window()));
+    QCOMPARE(view->sidebar()->width(), SettingsView::sidebarWidth);
+    QVERIFY(view->pane()->width() >= SettingsView::detailWidth);
+    m_manager->window()->resize(900, 1600);
+    QTRY_COMPARE(m_manager->window()->height(), 1600);
+    // The content stops growing at its tallest and keeps to the top.
+    QTRY_COMPARE(view->height(), SettingsView::maximumHeight);
+    QCOMPARE(view->y(), 0);
+}
+
+void TestSettingsView::supportPaneHandsItsLinksToTheDesktop()
+{
+    Toolcrate::Config::app().documentationUrl = QUrl(u"http://127.0.0.1:9/clipnest"_s);
+    LinkCatcher catcher;
+    QDesktopServices::setUrlHandler(u"mailto"_s, &catcher, "open");
+    QDesktopServices::setUrlHandler(u"http"_s, &catcher, "open");
+    SettingsView* view = open(Route::settingsSupport);
+    QWidget* pane = view->pane();
+
+    const QList<Clipnest::Backport::Section*> sections = pane->findChildren<Clipnest::Backport::Section*>();
+    QCOMPARE(sections.size(), 1);
+    QCOMPARE(sections.first()->header()->text(), u"Support"_s);
+    QStringList titles;
+    for (QWidget* row : sections.first()->rows())
+        titles.append(row->findChild<QLabel*>(u"title"_s)->text());
+    QCOMPARE(titles, (QStringList{u"Documentation"_s, u"Support Email"_s}));
+
+    auto* contact = pane->findChild<QPushButton*>(u"contact"_s);
+    QCOMPARE(contact->text(), u"Contact"_s);
+    contact->click();
+    contact->click();
+    pane->findChild<QPushButton*>(u"documentation"_s)->click();
+    const QUrl mail(u"mailto:"_s + QString::fromLatin1(Clipnest::SupportSettingsView::supportAddress));
+    QCOMPARE(catcher.opened, (QList<QUrl>{mail, mail, QUrl(u"http://127.0.0.1:9/clipnest"_s)}));
+    QDesktopServices::unsetUrlHandler(u"mailto"_s);
+    QDesktopServices::unsetUrlHandler(u"http"_s);
+
+    // Without a documentation address the button has nowhere to go.
+    Toolcrate::Config::app().documentationUrl.reset();
+    m_manager->open(Route::settingsGeneral);
+    m_manager->open(Route::settingsSupport);
+    QVERIFY(!view->pane()->findChild<QPushButton*>(u"documentation"_s)->isEnabled());
+}
+
+QTEST_MAIN(TestSettingsView)
+#include "TestSettingsView.moc"

@@ -739,6 +739,26 @@
         <source>Permissions</source>
         <translation>Permissions</translation>
     </message>
+    <message id="preview.pdfUnavailable">
+        <source>PDF previews need the QtPdf engine, which is not installed.</source>
+        <translation>PDF previews need the QtPdf engine, which is not installed.</translation>
+    </message>
+    <message id="preview.pageUnavailable">
+        <source>Web page previews need the QtWebEngine engine, which is not installed.</source>
+        <translation>Web page previews need the QtWebEngine engine, which is not installed.</translation>
+    </message>
+    <message id="preview.pageFailed">
+        <source>The page could not be loaded.</source>
+        <translation>The page could not be loaded.</translation>
+    </message>
+    <message id="preview.pageTimedOut">
+        <source>The page took too long to load.</source>
+        <translation>The page took too long to load.</translation>
+    </message>
+    <message id="preview.pageNotWeb">
+        <source>Only web addresses (http and https) are opened here.</source>
+        <translation>Only web addresses (http and https) are opened here.</translation>
+    </message>
     <message id="general">
         <source>General</source>
         <translation>General</translation>

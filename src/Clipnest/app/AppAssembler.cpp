@@ -22,6 +22,7 @@
 #include "Clipnest/statusitem/StatusMenu.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/windows/HotEdgeService.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/SignalWatcher.h"
 #include "Platform/events/GlobalShortcutService.h"
@@ -91,6 +92,11 @@ void assembleApp(Program& program, SingleInstance& single)
         .launchTasks = {[&keepHistory = *program.keepHistory] { keepHistory.check(); },
                         [] { CloudDriveService::shared().setup(); }},
         .startFrontmost = [] { FrontmostService::shared().start(); },
+        .startPointerServices =
+            [&hotEdge = *program.hotEdge, &fixMouse = *program.fixMouse] {
+                hotEdge.start();
+                fixMouse.start();
+            },
         .loadContainer =
             [&appLoader = *program.appLoader,
              &folderLoader = *program.folderLoader](const std::shared_ptr<Platform::Context>& context) {

@@ -178,6 +178,8 @@ void AppDelegate::setup()
         m_services.registerShortcuts();
     if (m_services.startFrontmost)
         m_services.startFrontmost();
+    if (m_services.startPointerServices)
+        m_services.startPointerServices();
     for (const QString& name : std::as_const(m_services.powerOffNotifications))
         m_services.fixQuit.observe(name);
     QGuiApplication* application = qGuiApp;

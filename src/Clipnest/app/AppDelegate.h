@@ -77,6 +77,8 @@ public:
         std::vector<std::function<void()>> launchTasks = {};
         /// Starts following the application in front.
         std::function<void()> startFrontmost = {};
+        /// Starts the hot edge and the side window's wheel conversion.
+        std::function<void()> startPointerServices = {};
         /// Loads the source applications and collections of a store just set up; on the posting thread.
         std::function<void(const std::shared_ptr<Platform::Context>&)> loadContainer = {};
     };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/actions/GlobalShortcuts.h"
 #include "Clipnest/app/Program.h"
 #include "Clipnest/list/ClipPictures.h"
+#include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
@@ -9,6 +11,9 @@
 #include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/MainManager.h"
 #include "Clipnest/windows/SideWindowView.h"
+#include "Platform/events/GlobalShortcutService.h"
+
+#include <QPointer>
 
 namespace Clipnest
 {
@@ -31,17 +36,30 @@ void assembleList(Program& program)
                          if (!shows)
                              sideList.closeWindow();
                      });
-    // The side window, built before the list, shows it.
     CompactManager& compact = *program.compact;
-    auto* side = new SideWindowView(*program.sideList, *program.store,
+    ItemsHolder& sideList = *program.sideList;
+    sideList.setSideWindowSwitch([&compact] { return compact.showsSideWindow(); },
+                                 [&compact](bool shows) { compact.setShowsSideWindow(shows); });
+    sideList.setToggleShortcut(
+        [&shortcuts = *program.shortcuts] { return shortcuts.combination(GlobalShortcuts::toggleSideWindow()); });
+    // The side window, built before the list, shows it.
+    CompactWindow& window = compact.window();
+    auto* view = new SideWindowView(sideList, *program.store,
                                     {.hide = [&compact] { compact.hide(true); },
                                      .isMovable = [&compact] { return compact.isMovable(); },
                                      .toggleMovable = [&compact] { compact.toggleMovable(); },
-                                     .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); }},
+                                     .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
+                                     .keyHandler = &window.keyHandler()},
                                     ClipPictures::fromServices());
-    side->setCollections(*program.folderLoader,
+    view->setCollections(*program.folderLoader,
                          [&settings = *program.settings] { settings.open(Route::settingsFolders); });
-    compact.window().setContentView(side);
+    window.setContentView(view);
+    window.setListView(
+        [view = QPointer<SideWindowView>(view)]() -> QWidget* { return view ? view->listView() : nullptr; });
+    window.setQuickModeKeys([&sideList] { return sideList.toggleShortcut(); },
+                            [&sideList] { sideList.handleToggleSideWindowPress(); });
+    QObject::connect(&sideList.compactState(), &CompactState::quickModeChanged, &window,
+                     [&window](bool inQuickMode) { window.holdKeyboard(inQuickMode); });
 }
 
 } // namespace Clipnest

@@ -28,6 +28,7 @@
 #include "Clipnest/statusitem/MenuBarManager.h"
 #include "Clipnest/statusitem/StatusMenu.h"
 #include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/HotEdgeService.h"
 #include "Clipnest/windows/MainManager.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/SignalWatcher.h"

@@ -34,10 +34,12 @@ class ClipPasting;
 class CompactManager;
 class CopyService;
 class ExchangeAssembler;
+class FixMouseService;
 class FixQuitService;
 class FolderLoader;
 class FrontmostService;
 class GlobalActionService;
+class HotEdgeService;
 class ItemsHolder;
 class KeepHistoryService;
 class MainManager;
@@ -87,6 +89,8 @@ struct Program
     std::unique_ptr<LoginItem> loginItem;
     std::unique_ptr<CompactManager> compact;
     std::unique_ptr<MainManager> mainWindow;
+    std::unique_ptr<HotEdgeService> hotEdge;
+    std::unique_ptr<FixMouseService> fixMouse;
     // list
     std::unique_ptr<ItemsHolder> sideList;
     // paste

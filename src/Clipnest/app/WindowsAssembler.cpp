@@ -8,6 +8,7 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/HotEdgeService.h"
 #include "Clipnest/windows/MainManager.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 
@@ -18,6 +19,9 @@ void assembleWindows(Program& program)
 {
     program.compact = std::make_unique<CompactManager>(*program.store);
     CompactManager::install(program.compact.get());
+    // Both start with the launch's setup.
+    program.hotEdge = std::make_unique<HotEdgeService>(*program.store, *program.compact);
+    program.fixMouse = std::make_unique<FixMouseService>(*program.store, *program.compact);
     program.mainWindow = std::make_unique<MainManager>(MainCollaborators{
         .store = *program.store,
         .database = Database::shared(),

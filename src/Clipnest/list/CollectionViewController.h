@@ -37,9 +37,9 @@ public:
     std::vector<ClipboardItem> selectedItems(const ClipboardItem& item) const override;
     void selectItem(int index) override;
     /// The row after the selected clip, wrapping from the last to the first.
-    void selectNextItem();
+    void selectNextItem() override;
     /// The row before the selected clip, stopping at the first.
-    void selectPreviousItem();
+    void selectPreviousItem() override;
     /// The row of `item` is selected after the next publication, whatever clip then stands there.
     void rememberSelection(const ClipboardItem& item) override;
     void deselectAll() override;

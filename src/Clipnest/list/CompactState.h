@@ -28,7 +28,14 @@ public:
     const QString& searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
     bool isInQuickMode() const { return m_isInQuickMode; }
-    void setInQuickMode(bool inQuickMode) { m_isInQuickMode = inQuickMode; }
+    /// Emits `quickModeChanged` when the value changes.
+    void setInQuickMode(bool inQuickMode)
+    {
+        if (m_isInQuickMode == inQuickMode)
+            return;
+        m_isInQuickMode = inQuickMode;
+        emit quickModeChanged(inQuickMode);
+    }
 
     /// Where each set selection goes after it was published; the initial one is not written.
     void setWriteThrough(std::function<void(const Selection&)> writeThrough)
@@ -39,6 +46,7 @@ public:
 signals:
     void selectionChanged();
     void searchTextChanged();
+    void quickModeChanged(bool inQuickMode);
 
 private:
     Selection m_selection = Selection::all();

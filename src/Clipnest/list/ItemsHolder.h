@@ -14,7 +14,9 @@
 #include "Toolcrate/foundation/Debouncer.h"
 #include "Toolcrate/interface/Toaster.h"
 
+#include <QKeyCombination>
 #include <QTimer>
+#include <QUrl>
 
 #include <atomic>
 #include <chrono>
@@ -146,6 +148,14 @@ public:
     void performCmdShiftNumber(int number);
     void handleEscape();
     void handleTab();
+    /// Ctrl+O: opens the selected file or link.
+    void openSelectedItem();
+    /// The side window's shortcut was pressed: shows or hides the side window, or runs quick mode, in which
+    /// further presses walk through the clips while the shortcut's modifiers stay held.
+    void handleToggleSideWindowPress();
+    /// The modifiers held after a change: letting go of the shortcut's modifiers in quick mode acts on the
+    /// selected clip and hides the side window.
+    void handleFlagsChange(Qt::KeyboardModifiers modifiers);
     /// The side window cycles all, its collections in order, all again.
     void switchFolder(bool next);
 
@@ -155,6 +165,23 @@ public:
     void setOpenSettings(std::function<void()> open) { m_openSettings = std::move(open); }
     /// The side window's collections, in the order it shows them; set by the program.
     void setFolders(std::function<std::vector<Folder>()> folders) { m_folders = std::move(folders); }
+    /// Whether the side window is shown, and how it is shown or hidden at once; set by the program.
+    void setSideWindowSwitch(std::function<bool()> isShown, std::function<void(bool)> setShown)
+    {
+        m_sideWindowShown = std::move(isShown);
+        m_setSideWindowShown = std::move(setShown);
+    }
+    /// The key combination of the side window's shortcut, none when it has none; set by the program.
+    void setToggleShortcut(std::function<std::optional<QKeyCombination>()> combination)
+    {
+        m_toggleShortcut = std::move(combination);
+    }
+    std::optional<QKeyCombination> toggleShortcut() const
+    {
+        return m_toggleShortcut ? m_toggleShortcut() : std::nullopt;
+    }
+    /// How a file or link is opened; the desktop's file service unless a test sets another.
+    void setOpenUrl(std::function<void(const QUrl&)> open) { m_openUrl = std::move(open); }
 
     /// The notification that asks the side window's search field for the focus.
     static inline const QString focusSearch = QStringLiteral("focusSearch");
@@ -199,6 +226,10 @@ private:
     std::function<void(bool force)> m_hideSideWindow;
     std::function<std::vector<Folder>()> m_folders;
     std::function<void()> m_openSettings;
+    std::function<bool()> m_sideWindowShown;
+    std::function<void(bool)> m_setSideWindowShown;
+    std::function<std::optional<QKeyCombination>()> m_toggleShortcut;
+    std::function<void(const QUrl&)> m_openUrl;
     /// The side window's search waits for its debounced reload.
     bool m_searchPending = false;
     /// What the search field asked for while its search was pending; runs on the fresh first row.

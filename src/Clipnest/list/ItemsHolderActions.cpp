@@ -2,6 +2,7 @@
 // The clip actions and the key commands of a clip list.
 #include "ItemsHolder.h"
 
+#include "Clipnest/enrichment/FileService.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Folder.h"
@@ -363,6 +364,7 @@ void ItemsHolder::handleKeyEvent(const KeyEvent& event)
         performCmdShiftNumber(event.number);
         break;
     case Kind::flagsChange:
+        handleFlagsChange(event.modifiers);
         break;
     case Kind::upArrow:
     case Kind::downArrow:
@@ -441,8 +443,87 @@ void ItemsHolder::handleKeyEvent(const KeyEvent& event)
         });
         break;
     case Kind::cmdO:
-    case Kind::cmdE:
+        openSelectedItem();
         break;
+    case Kind::cmdE:
+        // On the next turn, so the window the key came from has finished with it.
+        withSelected([list = QPointer<ListController>(list)](const ClipboardItem& item) {
+            Platform::DispatchQueue::main().async([list, item] {
+                if (list)
+                    list->editItem(item);
+            });
+        });
+        break;
+    }
+}
+
+void ItemsHolder::openSelectedItem()
+{
+    ListController* list = controller();
+    const std::optional<ClipboardItem> item = list ? list->selectedItem() : std::nullopt;
+    if (!item)
+        return;
+    const auto open = [this](const QUrl& url) {
+        if (m_openUrl)
+            m_openUrl(url);
+        else
+            FileService().open(url);
+    };
+    if (const auto* file = item->itemContent.as<ItemContent::File>()) {
+        open(file->url);
+        if (m_hideSideWindow)
+            m_hideSideWindow(true);
+    } else if (const auto* link = item->itemContent.as<ItemContent::Link>()) {
+        open(link->url);
+        // A pinned side window stays for the next link.
+        if (m_hideSideWindow)
+            m_hideSideWindow(false);
+    }
+}
+
+void ItemsHolder::handleToggleSideWindowPress()
+{
+    if (m_place != Place::compact || !m_sideWindowShown || !m_setSideWindowShown)
+        return;
+    const bool shown = m_sideWindowShown();
+    if (!m_settings().quickMode()) {
+        m_setSideWindowShown(!shown);
+        return;
+    }
+    if (!shown) {
+        m_compactState.setInQuickMode(true);
+        m_setSideWindowShown(true);
+    } else if (m_compactState.isInQuickMode()) {
+        if (ListController* list = controller())
+            list->selectNextItem();
+    } else if (m_hideSideWindow) {
+        m_hideSideWindow(true);
+    }
+}
+
+void ItemsHolder::handleFlagsChange(Qt::KeyboardModifiers modifiers)
+{
+    if (m_place != Place::compact || !m_compactState.isInQuickMode() || !m_sideWindowShown || !m_sideWindowShown())
+        return;
+    const Preference settings = m_settings();
+    if (!settings.quickMode())
+        return;
+    const std::optional<QKeyCombination> combination = toggleShortcut();
+    if (!combination)
+        return;
+    const Qt::KeyboardModifiers held = combination->keyboardModifiers();
+    if ((modifiers & held) != held) {
+        m_compactState.setInQuickMode(false);
+        performCopyPasteAction(settings.quickModeTo());
+        if (m_hideSideWindow)
+            m_hideSideWindow(true);
+        return;
+    }
+    // Shift added to a Ctrl shortcut walks back.
+    if (held.testFlag(Qt::ControlModifier) && modifiers.testFlag(Qt::ControlModifier) &&
+        modifiers.testFlag(Qt::ShiftModifier)) {
+        if (ListController* list = controller())
+            list->selectPreviousItem();
     }
 }
 

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CompactWindow.h"
 
+#include "Clipnest/list/ListKeyFilter.h"
 #include "Clipnest/windows/SideWindowPlacement.h"
+#include "Platform/events/X11WindowHints.h"
 #include "Toolcrate/interface/RoundedBackground.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace Clipnest
 {
@@ -103,10 +107,106 @@ void CompactWindow::placeNearMouse(bool show, const QRect& workArea)
 
 void CompactWindow::bringToFront()
 {
+    if (!isVisible()) {
+        winId();
+        if (QWindow* window = windowHandle())
+            Platform::X11WindowHints::showOnEveryDesktopOffTaskbar(*window);
+    }
     show();
     raise();
     // X11 has no panel that takes keys without the focus: the window takes it, and the paste gives it back.
     activateWindow();
+}
+
+namespace
+{
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+constexpr Qt::KeyboardModifiers combinationModifiers =
+    Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+
+} // namespace
+
+void CompactWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (m_holdsKeyboard && m_quickModeShortcut && m_onShortcutPress) {
+        if (const auto shortcut = m_quickModeShortcut();
+            shortcut && event->key() == shortcut->key() &&
+            (event->modifiers() & combinationModifiers) == shortcut->keyboardModifiers()) {
+            if (!event->isAutoRepeat())
+                m_onShortcutPress();
+            return;
+        }
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // What Escape does is the list's decision; the window neither closes nor beeps by itself.
+        m_keyHandler.send(KeyEvent::of(KeyEvent::Kind::esc));
+        return;
+    }
+    if (isModifierKey(event->key())) {
+        if (!event->isAutoRepeat())
+            m_keyHandler.sendFlagsChange(ListKeyFilter::modifiersAfter(*event));
+        return;
+    }
+    // Typing while a bar button has the focus moves it to the list, which then takes the key.
+    // While the window holds the keyboard every key comes here first.
+    QWidget* list = m_listView ? m_listView() : nullptr;
+    if (list && !m_forwarding && (!list->hasFocus() || QWidget::keyboardGrabber() == this)) {
+        list->setFocus(Qt::OtherFocusReason);
+        m_forwarding = true;
+        QCoreApplication::sendEvent(list, event);
+        m_forwarding = false;
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CompactWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (isModifierKey(event->key()) && !event->isAutoRepeat()) {
+        m_keyHandler.sendFlagsChange(ListKeyFilter::modifiersAfter(*event));
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void CompactWindow::holdKeyboard(bool holds)
+{
+    m_holdsKeyboard = holds;
+    if (holds)
+        grabIfHolding();
+    else if (QWidget::keyboardGrabber() == this)
+        releaseKeyboard();
+}
+
+void CompactWindow::grabIfHolding()
+{
+    if (!m_holdsKeyboard || !isVisible())
+        return;
+    grabKeyboard();
+    // The modifiers may have been let go before the window came up: that is the release.
+    const auto shortcut = m_quickModeShortcut ? m_quickModeShortcut() : std::nullopt;
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    if (shortcut && (held & shortcut->keyboardModifiers()) != shortcut->keyboardModifiers())
+        m_keyHandler.sendFlagsChange(held);
+}
+
+void CompactWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    grabIfHolding();
+}
+
+void CompactWindow::hideEvent(QHideEvent* event)
+{
+    if (QWidget::keyboardGrabber() == this)
+        releaseKeyboard();
+    QWidget::hideEvent(event);
 }
 
 void CompactWindow::finishSlide()

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/list/KeyEvent.h"
 #include "Clipnest/model/Preference.h"
 
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QWidget>
 
@@ -25,6 +27,22 @@ public:
         std::function<bool()> isMovable;
     };
 
+    /// Where the window sends Escape and its modifier changes; the list's view sets its closure.
+    KeyHandler& keyHandler() { return m_keyHandler; }
+    /// The list view that a key typed elsewhere in the window moves the focus to, and the key itself.
+    void setListView(std::function<QWidget*()> listView) { m_listView = std::move(listView); }
+    /// While quick mode runs, the window holds the keyboard, so letting go of the shortcut's modifiers reaches
+    /// it whichever window the desktop gave the focus to; `onShortcutPress` gets the shortcut's own presses,
+    /// which the grab takes from the global shortcut.
+    void holdKeyboard(bool holds);
+    bool holdsKeyboard() const { return m_holdsKeyboard; }
+    void setQuickModeKeys(std::function<std::optional<QKeyCombination>()> shortcut,
+                          std::function<void()> onShortcutPress)
+    {
+        m_quickModeShortcut = std::move(shortcut);
+        m_onShortcutPress = std::move(onShortcutPress);
+    }
+
     static constexpr auto slideDuration = std::chrono::milliseconds(100);
 
     explicit CompactWindow(Settings settings, QWidget* parent = nullptr);
@@ -44,7 +62,14 @@ signals:
     /// A slide reached its end: shown in place, or hidden.
     void slideFinished(bool shown);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    void grabIfHolding();
     void placeAtEdge(bool show, const QRect& workArea, const QRect& screen);
     void placeNearMouse(bool show, const QRect& workArea);
     void bringToFront();
@@ -55,6 +80,12 @@ private:
     QWidget* m_content = nullptr;
     QPropertyAnimation m_slide;
     bool m_slideShows = false;
+    KeyHandler m_keyHandler;
+    std::function<QWidget*()> m_listView;
+    std::function<std::optional<QKeyCombination>()> m_quickModeShortcut;
+    std::function<void()> m_onShortcutPress;
+    bool m_holdsKeyboard = false;
+    bool m_forwarding = false;
 };
 
 } // namespace Clipnest

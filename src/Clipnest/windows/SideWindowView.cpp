@@ -3,13 +3,18 @@
 
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/ListController.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CollectionStrip.h"
+#include "Platform/base/DispatchQueue.h"
 #include "Toolcrate/interface/Symbol.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -113,14 +118,101 @@ SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actio
             m_searchField->setText(text);
     });
     connect(&state, &CompactState::selectionChanged, this, &SideWindowView::followSelection);
-    connect(&m_settings, &Store::preferenceChanged, this, [this](const Preference& preference) {
-        if (preference.position != m_arrangedFor)
-            arrange(preference.position);
-        refreshButtons();
+    connect(&m_settings, &Store::preferenceChanged, this,
+            [this, limit = m_settings.preference().fetchLimitCompact](const Preference& preference) mutable {
+                if (preference.position != m_arrangedFor)
+                    arrange(preference.position);
+                refreshButtons();
+                if (preference.fetchLimitCompact != limit) {
+                    limit = preference.fetchLimitCompact;
+                    if (m_hasAppeared)
+                        m_itemsHolder.reload();
+                }
+            });
+
+    // The keys the field keeps to itself but the list acts on, and those the window sends, reach the list.
+    m_searchField->installEventFilter(this);
+    m_itemsHolder.searchState().setOnEvent([this](const KeyEvent& event) { handleSearchFieldEvent(event); });
+    if (m_actions.keyHandler) {
+        m_actions.keyHandler->onEvent = [holder = QPointer<ItemsHolder>(&m_itemsHolder)](const KeyEvent& event) {
+            if (holder)
+                holder->handleKeyEvent(event);
+        };
+    }
+    connect(&m_itemsHolder, &ItemsHolder::itemsChanged, this, [this] {
+        if (std::exchange(m_selectsNewestOnLoad, false))
+            // After the list view has shown the new clips.
+            Platform::DispatchQueue::main().async([self = QPointer(this)] {
+                if (self)
+                    self->selectNewest();
+            });
     });
+    observeNotifications();
 
     arrange(m_settings.preference().position);
     followSelection();
+}
+
+void SideWindowView::observeNotifications()
+{
+    Platform::NotificationCenter& center = Platform::NotificationCenter::defaultCenter();
+    QPointer self(this);
+    m_observations.push_back(center.addObserver(
+        u"didShowSideWindow"_s, &Platform::DispatchQueue::main(),
+        [self](const Platform::Notification&) {
+            if (self && self->m_settings.preference().focusLatestItemWhenOpen())
+                self->selectNewest();
+        },
+        this));
+    m_observations.push_back(center.addObserver(
+        u"didPressToggleSideWindow"_s, &Platform::DispatchQueue::main(),
+        [self](const Platform::Notification&) {
+            if (self)
+                self->m_itemsHolder.handleToggleSideWindowPress();
+        },
+        this));
+    // A store set up anew (sync switched) has other clips.
+    m_observations.push_back(center.addObserver(
+        Database::didSetupContainer, &Platform::DispatchQueue::main(),
+        [self](const Platform::Notification&) {
+            if (self && self->m_hasAppeared)
+                self->m_itemsHolder.reload();
+        },
+        this));
+}
+
+void SideWindowView::selectNewest()
+{
+    ListController* list = m_itemsHolder.controller();
+    if (!list)
+        return;
+    if (m_itemsHolder.items().empty() || m_itemsHolder.loadingState().isLoading()) {
+        m_selectsNewestOnLoad = true;
+        return;
+    }
+    list->selectItem(0);
+}
+
+bool SideWindowView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_searchField && event->type() == QEvent::KeyPress) {
+        if (const auto mapped = KeyEvent::fromKeyDown(static_cast<const QKeyEvent&>(*event)))
+            m_itemsHolder.searchState().handleKeyDown(*mapped);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SideWindowView::handleSearchFieldEvent(const KeyEvent& event)
+{
+    // Up and down leave the field for the list, which moves its selection from there.
+    if (event.kind == KeyEvent::Kind::upArrow || event.kind == KeyEvent::Kind::downArrow) {
+        if (m_list) {
+            m_list->setFocus(Qt::OtherFocusReason);
+            m_itemsHolder.handleKeyEvent(event);
+        }
+        return;
+    }
+    m_itemsHolder.handleSearchFieldEvent(event);
 }
 
 void SideWindowView::setGearMenu(QMenu* menu)

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "Clipnest/list/ClipPictures.h"
+#include "Clipnest/list/KeyEvent.h"
 #include "Clipnest/list/LayoutMetrics.h"
 #include "Clipnest/model/Preference.h"
+#include "Platform/base/NotificationCenter.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -41,6 +43,8 @@ public:
         std::function<void()> toggleMovable;
         /// Empty where no main window is wired, as in some tests: its button is shown disabled.
         std::function<void()> showMainWindow = {};
+        /// The window's key handler, which the view points at the list; none in tests without a window.
+        KeyHandler* keyHandler = nullptr;
     };
 
     /// `pictures` feeds the clip list's cells.
@@ -69,11 +73,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void arrange(Preference::Position position);
     void refreshButtons();
     void followSelection();
+    void observeNotifications();
+    void selectNewest();
+    void handleSearchFieldEvent(const KeyEvent& event);
 
     ItemsHolder& m_itemsHolder;
     Store& m_settings;
@@ -92,6 +100,9 @@ private:
     CollectionStrip* m_strip = nullptr;
     Preference::Position m_arrangedFor = Preference::Position::right;
     bool m_hasAppeared = false;
+    /// The side window showed before its first clips came: the newest is selected once they are in.
+    bool m_selectsNewestOnLoad = false;
+    std::vector<Platform::NotificationCenter::Observation> m_observations;
 };
 
 } // namespace Clipnest

@@ -57,15 +57,6 @@ private:
     Handler m_handler;
 };
 
-/// The pointer is over a visible window of ours: the press went to us, not to another program.
-bool isOverOwnWindow(QPoint position)
-{
-    const auto windows = QGuiApplication::topLevelWindows();
-    return std::any_of(windows.begin(), windows.end(), [position](const QWindow* window) {
-        return window->isVisible() && window->frameGeometry().contains(position);
-    });
-}
-
 class GlobalMonitor : public Token
 {
 public:
@@ -139,6 +130,14 @@ private:
 };
 
 } // namespace
+
+bool isOverOwnWindow(QPoint position)
+{
+    const auto windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [position](const QWindow* window) {
+        return window->isVisible() && window->frameGeometry().contains(position);
+    });
+}
 
 std::unique_ptr<Token> addLocalMonitor(EventMask mask, Handler handler)
 {

@@ -44,6 +44,9 @@ public:
     virtual ~Token() = default;
 };
 
+/// Whether `position`, in screen coordinates, lies over a visible window of the program.
+bool isOverOwnWindow(QPoint position);
+
 /// Sees presses in the program's own windows; each press goes on to its window unchanged.
 std::unique_ptr<Token> addLocalMonitor(EventMask mask, Handler handler);
 /// Sees presses that go to other programs; none when there is no X server with XInput2.

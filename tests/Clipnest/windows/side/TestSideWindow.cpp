@@ -7,6 +7,7 @@
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/GearMenu.h"
+#include "Clipnest/windows/HotEdgeService.h"
 #include "Clipnest/windows/SideWindowPlacement.h"
 #include "Clipnest/windows/SideWindowView.h"
 
@@ -34,6 +35,8 @@ private slots:
     void movableFrameIsClampedIntoTheWorkArea_data();
     void movableFrameIsClampedIntoTheWorkArea();
     void slideOverANeighbourIsNoticed();
+    void hotEdgeIsTheEdgeOfTheScreenUnderThePointer_data();
+    void hotEdgeIsTheEdgeOfTheScreenUnderThePointer();
     void showThenHideEndsReallyHidden();
     void newSlideStopsTheRunningOne();
     void showDuringAPendingHideCancelsIt();
@@ -114,6 +117,37 @@ void TestSideWindow::slideOverANeighbourIsNoticed()
     // Only a touch along the border: the inset keeps it apart.
     QVERIFY(!SideWindowPlacement::touchesOtherScreen(QRect(1636, 0, 294, 1080), {left, right}, left));
     QVERIFY(!SideWindowPlacement::touchesOtherScreen(offRightEdge, {left}, left));
+}
+
+void TestSideWindow::hotEdgeIsTheEdgeOfTheScreenUnderThePointer_data()
+{
+    QTest::addColumn<Position>("edge");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<bool>("atEdge");
+    const QRect first(0, 0, 1920, 1080);
+    const QRect second(1920, 0, 1280, 1024);
+    QTest::newRow("left, 1 px in") << Position::left << first << QPoint(1, 500) << true;
+    QTest::newRow("left, on it") << Position::left << first << QPoint(0, 500) << true;
+    QTest::newRow("left, 2 px in") << Position::left << first << QPoint(2, 500) << false;
+    QTest::newRow("left, 3 px in") << Position::left << first << QPoint(3, 500) << false;
+    QTest::newRow("right") << Position::right << first << QPoint(1919, 10) << true;
+    QTest::newRow("right, 3 px in") << Position::right << first << QPoint(1916, 10) << false;
+    QTest::newRow("top") << Position::top << first << QPoint(700, 1) << true;
+    QTest::newRow("bottom") << Position::bottom << first << QPoint(700, 1079) << true;
+    QTest::newRow("bottom, pointer at the top") << Position::bottom << first << QPoint(700, 0) << false;
+    // Right of the border between two displays, the second display's left edge counts.
+    QTest::newRow("second display, left") << Position::left << second << QPoint(1921, 300) << true;
+    QTest::newRow("second display, far from its left") << Position::left << second << QPoint(1930, 300) << false;
+}
+
+void TestSideWindow::hotEdgeIsTheEdgeOfTheScreenUnderThePointer()
+{
+    QFETCH(Position, edge);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, pointer);
+    QFETCH(bool, atEdge);
+    QCOMPARE(HotEdgeService::isAtEdge(pointer, edge, screen), atEdge);
 }
 
 namespace

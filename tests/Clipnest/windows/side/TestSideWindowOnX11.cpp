@@ -1,15 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/windows/HotEdgeService.h"
 #include "Clipnest/windows/SideWindowView.h"
+#include "Toolcrate/foundation/UserDefaults.h"
 #include "support/Catalogue.h"
 #include "support/Palettes.h"
+#include "support/StoredClips.h"
+#include "support/TestDataFolder.h"
+#include "support/XUser.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
@@ -22,7 +31,50 @@ using Position = Preference::Position;
 Q_DECLARE_METATYPE(Clipnest::Preference::Position)
 
 namespace
-{} // namespace
+{
+
+/// A store with a few clips of different lengths, as the user's history would hold them.
+void storeClips(Database& database, int count)
+{
+    database.setup(false);
+    const QStringList texts = {u"Meeting moved to Thursday, 10:30"_s, u"https://example.org/guide/install"_s,
+                               u"git rebase -i HEAD~3"_s, u"The quick brown fox jumps over the lazy dog."_s,
+                               u"SELECT name FROM users WHERE id = 42;"_s};
+    for (int index = 0; index < count; ++index)
+        StoredClips::insert(database,
+                            StoredClips::text(u"%1 (%2)"_s.arg(texts[index % texts.size()]).arg(index), index * 60));
+}
+
+QString xprop(quint32 window, const QString& property)
+{
+    QProcess process;
+    process.start(u"xprop"_s, {u"-id"_s, QString::number(window), property});
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+/// The side window as the program makes it: its manager, the window with the list and its bar.
+struct SideWindow
+{
+    explicit SideWindow(Position position)
+    {
+        settings.update([position](Preference& preference) { preference.position = position; });
+        window.setContentView(new SideWindowView(
+            list, settings, {.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}}));
+        QObject::connect(&compact, &CompactManager::showsSideWindowChanged, &window,
+                         [this](bool shows) { window.placeSideWindow(shows); });
+    }
+
+    CollectionView* listView() const { return static_cast<SideWindowView*>(window.contentView())->listView(); }
+
+    Store settings;
+    Database database{Database::Options{}};
+    ItemsHolder list{ItemsHolder::Place::compact, database, [this] { return settings.preference(); }};
+    CompactManager compact{settings};
+    CompactWindow& window = compact.window();
+};
+
+} // namespace
 
 class TestSideWindowOnX11 : public QObject
 {
@@ -32,6 +84,9 @@ private slots:
     void initTestCase();
     void slidesInAtEachEdge_data();
     void slidesInAtEachEdge();
+    void staysOnEveryDesktopOffTheTaskbar();
+    void restingAtTheEdgeOpensIt();
+    void wheelScrollsTheTopRowSideways();
 };
 
 void TestSideWindowOnX11::initTestCase()
@@ -59,9 +114,11 @@ void TestSideWindowOnX11::slidesInAtEachEdge()
     QFETCH(Position, position);
     QFETCH(bool, dark);
     QApplication::setPalette(Palettes::screenshot(dark));
+    TestDataFolder folder;
     Store settings;
     settings.update([position](Preference& preference) { preference.position = position; });
     Database database{Database::Options{}};
+    storeClips(database, 12);
     ItemsHolder list(ItemsHolder::Place::compact, database, [&settings] { return settings.preference(); });
     CompactWindow window(
         {.position = [&settings] { return settings.preference().position; }, .isMovable = [] { return false; }});
@@ -72,6 +129,7 @@ void TestSideWindowOnX11::slidesInAtEachEdge()
     window.placeSideWindow(true);
     QTRY_COMPARE(finished.count(), 1);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(list.items().size(), std::size_t(12));
     QTest::qWait(300); // the window manager's drawing
     // The work area leaves the tray's panel along the top uncovered.
     const QRect area = window.screen()->availableGeometry();
@@ -89,6 +147,110 @@ void TestSideWindowOnX11::slidesInAtEachEdge()
     window.placeSideWindow(false);
     QTRY_COMPARE(finished.count(), 2);
     QVERIFY(!window.isVisible());
+}
+
+void TestSideWindowOnX11::staysOnEveryDesktopOffTheTaskbar()
+{
+    TestDataFolder folder;
+    SideWindow side(Position::right);
+    side.compact.setShowsSideWindow(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&side.window));
+    const auto id = static_cast<quint32>(side.window.winId());
+    const QString state = xprop(id, u"_NET_WM_STATE"_s);
+    // The window manager keeps the states it knows; being on every desktop shows in the desktop number.
+    for (const char* hint : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"})
+        QVERIFY2(state.contains(QLatin1String(hint)), qPrintable(state));
+    QVERIFY2(xprop(id, u"_NET_WM_DESKTOP"_s).contains(u"4294967295"_s), "not on every desktop");
+}
+
+void TestSideWindowOnX11::restingAtTheEdgeOpensIt()
+{
+    TestDataFolder folder;
+    SideWindow side(Position::left);
+    HotEdgeService hotEdge(side.settings, side.compact);
+    hotEdge.start();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int y = screen.center().y();
+    XUser::movePointer({screen.center()});
+    QVERIFY(!hotEdge.isSampling());
+
+    // Off until switched on: resting at the edge does nothing.
+    XUser::movePointer({screen.left() + 1, y});
+    QTest::qWait(500);
+    QVERIFY(!side.compact.showsSideWindow());
+
+    side.settings.update([](Preference& preference) { preference.setHotEdge(true); });
+    QVERIFY(hotEdge.isSampling());
+    // Each stop is longer than a sample, as a hand's would be.
+    const auto moveTo = [](QPoint point) {
+        XUser::movePointer(point);
+        QTest::qWait(100);
+    };
+    // Within 2 px of the edge, but leaving for 3 px before the delay is over: nothing opens. The delay is long
+    // enough here for a loaded machine to leave in time.
+    Toolcrate::UserDefaults::standard().set(HotEdgeSettings::delayKey, 0.8);
+    moveTo({screen.center()});
+    XUser::movePointer({screen.left() + 1, y});
+    QTRY_VERIFY_WITH_TIMEOUT(hotEdge.isDwelling(), 1000);
+    XUser::movePointer({screen.left() + 3, y});
+    QTRY_VERIFY_WITH_TIMEOUT(!hotEdge.isDwelling(), 1000);
+    QTest::qWait(400);
+    QVERIFY(!side.compact.showsSideWindow());
+
+    // Switched off while the pointer rests there: the pending opening goes too.
+    XUser::movePointer({screen.left() + 1, y + 10});
+    QTRY_VERIFY_WITH_TIMEOUT(hotEdge.isDwelling(), 1000);
+    side.settings.update([](Preference& preference) { preference.setHotEdge(false); });
+    QVERIFY(!hotEdge.isDwelling());
+    QTest::qWait(400);
+    QVERIFY(!side.compact.showsSideWindow());
+
+    // Resting for the delay, 0.2 s unless set, opens it.
+    Toolcrate::UserDefaults::standard().remove(HotEdgeSettings::delayKey);
+    side.settings.update([](Preference& preference) { preference.setHotEdge(true); });
+    moveTo({screen.center()});
+    moveTo({screen.left(), y + 20});
+    QTRY_VERIFY_WITH_TIMEOUT(side.compact.showsSideWindow(), 2000);
+    QVERIFY(QTest::qWaitForWindowExposed(&side.window));
+
+    // A longer delay in the settings asks for a longer rest.
+    side.compact.setShowsSideWindow(false);
+    QTRY_VERIFY(!side.window.isVisible());
+    Toolcrate::UserDefaults::standard().set(HotEdgeSettings::delayKey, 1.5);
+    moveTo({screen.center()});
+    moveTo({screen.left() + 1, y + 30});
+    QTRY_VERIFY_WITH_TIMEOUT(hotEdge.isDwelling(), 1000);
+    QTest::qWait(1000);
+    QVERIFY(!side.compact.showsSideWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(side.compact.showsSideWindow(), 2000);
+}
+
+void TestSideWindowOnX11::wheelScrollsTheTopRowSideways()
+{
+    TestDataFolder folder;
+    SideWindow side(Position::top);
+    storeClips(side.database, 30);
+    auto fixMouse = std::make_unique<FixMouseService>(side.settings, side.compact);
+    fixMouse->start();
+    side.compact.setShowsSideWindow(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&side.window));
+    QTRY_COMPARE(side.list.items().size(), std::size_t(30));
+    QTRY_VERIFY(!side.window.isSliding());
+    CollectionView* list = side.listView();
+    QScrollBar* row = list->horizontalScrollBar();
+    QTRY_VERIFY(row->maximum() > 0);
+    QCOMPARE(row->value(), 0);
+
+    // One notch down over the row moves the clips sideways, further than the plain wheel would.
+    XUser::movePointer(list->viewport()->mapToGlobal(list->viewport()->rect().center()));
+    XUser::xdotool({u"click"_s, u"5"_s});
+    QTRY_VERIFY(row->value() > 0);
+    const int converted = row->value();
+    row->setValue(0);
+    fixMouse.reset();
+    XUser::xdotool({u"click"_s, u"5"_s});
+    QTest::qWait(300);
+    QVERIFY2(row->value() < converted, qPrintable(u"plain %1, converted %2"_s.arg(row->value()).arg(converted)));
 }
 
 QTEST_MAIN(TestSideWindowOnX11)

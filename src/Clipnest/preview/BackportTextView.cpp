@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BackportTextView.h"
+
+#include "Toolcrate/interface/TextStyle.h"
+
+#include <QApplication>
+#include <QTextDocument>
+
+namespace Clipnest::Backport
+{
+
+TextView::TextView(QWidget* parent) : QTextEdit(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    setFont(Toolcrate::TextStyles::font(Toolcrate::TextStyle::body, QApplication::font()));
+    setViewportMargins(0, 0, 0, 0);
+    document()->setDocumentMargin(inset);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+}
+
+void TextView::setString(const QString& string)
+{
+    if (toPlainText() != string || document()->isEmpty() != string.isEmpty())
+        setPlainText(string);
+    document()->setDocumentMargin(inset);
+}
+
+void TextView::setAttributedString(QTextDocument* document)
+{
+    if (document == this->document())
+        return;
+    if (!document) {
+        // A fresh document of the view's own, so the caller may delete theirs.
+        setDocument(nullptr);
+        this->document()->setDocumentMargin(inset);
+        return;
+    }
+    document->setDocumentMargin(inset);
+    document->setDefaultFont(font());
+    setDocument(document);
+}
+
+void TextView::setEditable(bool isEditable)
+{
+    setReadOnly(!isEditable);
+    setTextInteractionFlags(isEditable ? Qt::TextEditorInteraction
+                                       : Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+}
+
+QVariant TextView::loadResource(int type, const QUrl& name)
+{
+    // Clip text is outside input: an image or style sheet it names is never fetched, from a file or the network.
+    Q_UNUSED(type);
+    Q_UNUSED(name);
+    return {};
+}
+
+} // namespace Clipnest::Backport

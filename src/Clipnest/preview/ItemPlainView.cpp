@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ItemPlainView.h"
+
+#include "Clipnest/model/ClipboardItem.h"
+
+namespace Clipnest
+{
+
+ItemPlainView::ItemPlainView(const ClipboardItem& item, QWidget* parent) : Backport::TextView(parent)
+{
+    setString(item.string);
+    setFixedSize(contentSize);
+}
+
+} // namespace Clipnest

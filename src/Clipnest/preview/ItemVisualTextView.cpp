@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ItemVisualTextView.h"
+
+namespace Clipnest
+{
+
+ItemVisualTextView::ItemVisualTextView(const QString& string, QWidget* parent) : Backport::TextView(parent)
+{
+    setString(string);
+}
+
+} // namespace Clipnest

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main road of the running program: copies in another program, the shortcut, the side window, a search,
+// and the paste back where the user was typing.
+#include "support/ClipboardPeer.h"
+#include "support/LineEditPeer.h"
+#include "support/XUser.h"
+#include "support/XtermPeer.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QRect geometry(const QString& window)
+{
+    const QString info = run(u"xwininfo"_s, {u"-id"_s, window});
+    const auto number = [&info](const QString& label) {
+        return QRegularExpression(label + uR"(:\s+(-?\d+))"_s).match(info).captured(1).toInt();
+    };
+    return {number(u"Absolute upper-left X"_s), number(u"Absolute upper-left Y"_s), number(u"Width"_s),
+            number(u"Height"_s)};
+}
+
+/// The side window when it is on screen: the program's one visible window as tall as the work area.
+QString shownSideWindow()
+{
+    const QStringList windows = run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"clipnest"_s})
+                                    .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& window : windows) {
+        if (geometry(window).height() > 500)
+            return window;
+    }
+    return {};
+}
+
+void pressShortcut()
+{
+    XUser::xdotool({u"key"_s, u"ctrl+alt+v"_s});
+}
+
+QByteArray clipboardTargets()
+{
+    QProcess xclip;
+    xclip.start(u"xclip"_s, {u"-selection"_s, u"clipboard"_s, u"-o"_s, u"-t"_s, u"TARGETS"_s});
+    xclip.waitForFinished(5000);
+    return xclip.readAllStandardOutput();
+}
+
+} // namespace
+
+class TestSideWindowRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void threeCopiesShowNewestFirst();
+    void typedSearchNarrowsToOneAndReturnPastesIt();
+    void clickElsewhereHidesIt();
+    void pasteReachesTheTerminalsCommandLine();
+    void plainPasteOfRichTextGivesItsTextOnly();
+    void cleanupTestCase();
+
+private:
+    /// The line edit of the other program, emptied and in front.
+    void typeIntoTheLineEdit();
+    /// Opens the side window with the shortcut and waits until it is on screen.
+    void openSideWindow();
+
+    QTemporaryDir m_root;
+    std::unique_ptr<QProcess> m_program;
+    LineEditPeer m_lineEdit;
+    ClipboardPeer m_copier;
+};
+
+void TestSideWindowRoad::initTestCase()
+{
+    const QString serviceName = u"com.quietmill42.Clipnest"_s;
+    QVERIFY2(!QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName),
+             "another program already owns the name on this bus");
+    QSettings(m_root.path() + u"/config/com.quietmill42.Clipnest/shortcuts.ini"_s, QSettings::IniFormat)
+        .setValue(u"toggleSideWindow"_s, u"Ctrl+Alt+V"_s);
+    m_program = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, m_root.path() + u"/data"_s);
+    environment.insert(u"XDG_CONFIG_HOME"_s, m_root.path() + u"/config"_s);
+    environment.insert(u"XDG_CACHE_HOME"_s, m_root.path() + u"/cache"_s);
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    m_program->setProcessEnvironment(environment);
+    m_program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_program->start(QStringLiteral(CLIPNEST_BINARY), QStringList());
+    QVERIFY(m_program->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName), 20000);
+    QVERIFY(m_lineEdit.start());
+    // Two poll ticks, so the first copy is not the baseline.
+    QTest::qWait(1500);
+}
+
+void TestSideWindowRoad::typeIntoTheLineEdit()
+{
+    XUser::xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(m_lineEdit.window())});
+    XUser::xdotool({u"key"_s, u"ctrl+a"_s, u"BackSpace"_s});
+    QTRY_COMPARE(m_lineEdit.text(), QString());
+}
+
+void TestSideWindowRoad::openSideWindow()
+{
+    QVERIFY(shownSideWindow().isEmpty());
+    pressShortcut();
+    QTRY_VERIFY_WITH_TIMEOUT(!shownSideWindow().isEmpty(), 5000);
+    // The slide and the first load.
+    QTest::qWait(400);
+}
+
+void TestSideWindowRoad::threeCopiesShowNewestFirst()
+{
+    for (const char* text : {"alpha one", "beta two", "gamma three"}) {
+        QVERIFY(m_copier.offer({}, text));
+        QTest::qWait(1200);
+    }
+    typeIntoTheLineEdit();
+    openSideWindow();
+    // The newest clip is selected when the window opens: Return pastes it.
+    XUser::xdotool({u"key"_s, u"Return"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(m_lineEdit.text(), u"gamma three"_s, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownSideWindow().isEmpty(), 5000);
+
+    // One down is the copy before.
+    typeIntoTheLineEdit();
+    openSideWindow();
+    XUser::xdotool({u"key"_s, u"Down"_s});
+    QTest::qWait(100);
+    XUser::xdotool({u"key"_s, u"Return"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(m_lineEdit.text(), u"beta two"_s, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownSideWindow().isEmpty(), 5000);
+}
+
+void TestSideWindowRoad::typedSearchNarrowsToOneAndReturnPastesIt()
+{
+    typeIntoTheLineEdit();
+    openSideWindow();
+    // Typing in the list starts the search; the rest goes into its field.
+    XUser::xdotool({u"type"_s, u"--delay"_s, u"60"_s, u"beta"_s});
+    QTest::qWait(900);
+    // Only one clip is left: going down stays on it (in the whole list two down from the newest is alpha).
+    XUser::xdotool({u"key"_s, u"Down"_s});
+    QTest::qWait(100);
+    XUser::xdotool({u"key"_s, u"Down"_s});
+    QTest::qWait(100);
+    XUser::xdotool({u"key"_s, u"Return"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(m_lineEdit.text(), u"beta two"_s, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownSideWindow().isEmpty(), 5000);
+}
+
+void TestSideWindowRoad::clickElsewhereHidesIt()
+{
+    typeIntoTheLineEdit();
+    openSideWindow();
+    XUser::clickAt(geometry(QString::number(m_lineEdit.window())).center());
+    QTRY_VERIFY_WITH_TIMEOUT(shownSideWindow().isEmpty(), 3000);
+}
+
+void TestSideWindowRoad::pasteReachesTheTerminalsCommandLine()
+{
+    // What the terminal's command line receives, byte for byte.
+    QTemporaryDir dir;
+    const QString received = dir.filePath(u"received"_s);
+    XtermPeer xterm;
+    QVERIFY(xterm.start({u"sh"_s, u"-c"_s, u"stty raw -echo; exec cat > '%1'"_s.arg(received)}));
+    QVERIFY(xterm.activate());
+    openSideWindow();
+    XUser::xdotool({u"key"_s, u"Return"_s});
+    const auto contents = [&] {
+        QFile file(received);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(contents(), "gamma three"_ba, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownSideWindow().isEmpty(), 5000);
+}
+
+void TestSideWindowRoad::plainPasteOfRichTextGivesItsTextOnly()
+{
+    ClipboardPeer rich;
+    QVERIFY(rich.own({u"-t"_s, u"text/html"_s, u"<b>bold</b> words"_s, u"-t"_s, u"UTF8_STRING"_s, u"bold words"_s}));
+    QTest::qWait(1200);
+    typeIntoTheLineEdit();
+    openSideWindow();
+    XUser::xdotool({u"key"_s, u"shift+Return"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(m_lineEdit.text(), u"bold words"_s, 10000);
+    // What was pasted offered the text alone.
+    const QByteArray targets = clipboardTargets();
+    QVERIFY2(!targets.contains("text/html"), targets.constData());
+    QVERIFY2(targets.contains("UTF8_STRING"), targets.constData());
+}
+
+void TestSideWindowRoad::cleanupTestCase()
+{
+    if (!m_program)
+        return;
+    m_program->terminate();
+    if (!m_program->waitForFinished(10000))
+        m_program->kill();
+}
+
+QTEST_MAIN(TestSideWindowRoad)
+#include "TestSideWindowRoad.moc"

@@ -951,6 +951,50 @@
         <source>Add</source>
         <translation>Add</translation>
     </message>
+    <message id="enableiCloudSync">
+        <source>Sync clips with other machines</source>
+        <translation>Sync clips with other machines</translation>
+    </message>
+    <message id="settings.sync.folder">
+        <source>Sync folder</source>
+        <translation>Sync folder</translation>
+    </message>
+    <message id="settings.sync.chooseFolder">
+        <source>Choose Folder…</source>
+        <translation>Choose Folder…</translation>
+    </message>
+    <message id="settings.sync.noFolder">
+        <source>None chosen</source>
+        <translation>None chosen</translation>
+    </message>
+    <message id="settings.sync.iCloudDrive">
+        <source>Keep clip pictures in the sync folder</source>
+        <translation>Keep clip pictures in the sync folder</translation>
+    </message>
+    <message id="settings.sync.iCloudDrive.hint">
+        <source>Choose a sync folder first: a folder that a file-sync program keeps in step between your machines.</source>
+        <translation>Choose a sync folder first: a folder that a file-sync program keeps in step between your machines.</translation>
+    </message>
+    <message id="Availability">
+        <source>Availability</source>
+        <translation>Availability</translation>
+    </message>
+    <message id="Status">
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message id="Sync Now">
+        <source>Sync Now</source>
+        <translation>Sync Now</translation>
+    </message>
+    <message id="Downloaded at %@">
+        <source>Merged at %1</source>
+        <translation>Merged at %1</translation>
+    </message>
+    <message id="Uploaded at %@">
+        <source>Written at %1</source>
+        <translation>Written at %1</translation>
+    </message>
     <message id="alert.deleteCollection.message">
         <source>Delete the collection “%1”? Its clips stay, in no collection.</source>
         <translation>Delete the collection “%1”? Its clips stay, in no collection.</translation>

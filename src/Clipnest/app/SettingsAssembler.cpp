@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/app/Program.h"
+#include "Clipnest/enrichment/CloudDriveService.h"
+#include "Clipnest/exchange/CloudDriveManager.h"
+#include "Clipnest/model/AppGroupStore.h"
 #include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/settings/FileChooser.h"
@@ -21,10 +24,15 @@ void assembleSettings(Program& program)
     WindowPresenter::install(program.presenter.get());
     // The desktop's own file dialogs.
     FileChooser::install(std::make_unique<FileChooser>());
+    // Whether the sync folder is there for pictures; the sync pane offers its option by it.
+    CloudDriveManager& drive = CloudDriveManager::install(
+        std::make_unique<CloudDriveManager>([] { return CloudDriveService::shared().hasUbiquityIdentity(); }));
     const PaneServices panes{
         .store = program.store.get(),
         .database = &Database::shared(),
         .folderLoader = program.folderLoader.get(),
+        .appGroupStore = &AppGroupStore::shared(),
+        .cloudDriveManager = &drive,
     };
     program.settings = std::make_unique<SettingsManager>([&preferences = *program.preferences] { preferences.save(); },
                                                          Toolcrate::UserDefaults::standard().filePath(), panes);

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CollectionViewController.h"
 
+#include "Clipnest/list/ClipInfo.h"
 #include "Clipnest/list/ClipListModel.h"
 #include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/LayoutMetrics.h"
+#include "Clipnest/list/PreviewPopover.h"
+#include "Clipnest/preview/ItemPlainView.h"
+#include "Clipnest/preview/ItemVisualView.h"
 
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QListView>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -16,6 +23,8 @@ CollectionViewController::CollectionViewController(ItemsHolder* holder, QListVie
                                                    QObject* parent)
     : ListController(parent), m_holder(holder), m_view(view), m_model(model)
 {}
+
+CollectionViewController::~CollectionViewController() = default;
 
 void CollectionViewController::apply()
 {
@@ -130,9 +139,84 @@ void CollectionViewController::rememberSelection(const ClipboardItem& item)
         m_previousSelection = {static_cast<int>(found - items.begin())};
 }
 
+namespace
+{
+
+/// What the details show until the detail sheet has its own view: the source, the date and the size.
+QWidget* detailView(const ClipboardItem& item)
+{
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("clipDetail"));
+    label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    label->setWordWrap(true);
+    label->setMargin(16);
+    label->setTextFormat(Qt::PlainText);
+    QStringList lines;
+    if (!item.name.isEmpty())
+        lines << item.name;
+    lines << item.appName << QLocale().toString(item.createdAt.toLocalTime(), QLocale::LongFormat)
+          << ClipInfo::text(item);
+    label->setText(lines.join(u'\n'));
+    return label;
+}
+
+} // namespace
+
+void CollectionViewController::showPopover(const ClipboardItem& item, PopoverMode mode)
+{
+    if (!m_holder)
+        return;
+    const auto& items = m_holder->items();
+    const auto found = std::ranges::find(items, item.id, &ClipboardItem::id);
+    if (found == items.end())
+        return;
+    const QModelIndex index = m_model.index(static_cast<int>(found - items.begin()));
+    const QRect cell = m_view.visualRect(index);
+    if (!cell.isValid() || !m_view.viewport()->rect().intersects(cell))
+        return;
+    QWidget* content = nullptr;
+    QSize size;
+    switch (mode) {
+    case PopoverMode::visual:
+        content = new ItemVisualView(*found);
+        size = LayoutMetrics::previewSize(*found);
+        break;
+    case PopoverMode::plain:
+        content = new ItemPlainView(*found);
+        size = LayoutMetrics::plainPreviewSize;
+        break;
+    case PopoverMode::detail:
+        content = detailView(*found);
+        size = LayoutMetrics::detailPopoverSize;
+        break;
+    }
+    if (!m_popover) {
+        m_popover = std::make_unique<PreviewPopover>();
+        connect(m_popover.get(), &PreviewPopover::closed, this, [this] {
+            // The keys reach the list again.
+            m_view.activateWindow();
+            m_view.setFocus(Qt::OtherFocusReason);
+        });
+        // An open preview shows each newly selected clip.
+        connect(m_view.selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+            if (!isPopoverShown())
+                return;
+            if (const std::optional<ClipboardItem> selected = selectedItem())
+                showPopover(*selected, PopoverMode::visual);
+        });
+    }
+    m_popover->present(content, size, QRect(m_view.viewport()->mapToGlobal(cell.topLeft()), cell.size()));
+}
+
+bool CollectionViewController::isPopoverShown() const
+{
+    return m_popover && m_popover->isVisible();
+}
+
 void CollectionViewController::closePopover()
 {
-    // The preview popover comes with the clip preview; until then there is none to close.
+    if (m_popover)
+        m_popover->dismiss();
 }
 
 } // namespace Clipnest

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,12 +22,15 @@ struct ClipboardItem;
 /// kept by position, not by clip: a clip inserted at the top while the first clip is selected is the
 /// selected one afterwards, and the clip that takes a deleted clip's place is selected in its stead.
 /// The selection lives in the view alone. Main thread only.
+class PreviewPopover;
+
 class CollectionViewController : public ListController
 {
     Q_OBJECT
 
 public:
     CollectionViewController(ItemsHolder* holder, QListView& view, ClipListModel& model, QObject* parent = nullptr);
+    ~CollectionViewController() override;
 
     /// Shows the holder's current clips, then puts the selection back.
     void apply();
@@ -43,7 +47,14 @@ public:
     /// The row of `item` is selected after the next publication, whatever clip then stands there.
     void rememberSelection(const ClipboardItem& item) override;
     void deselectAll() override;
+    /// The preview beside the clip's cell, in `mode`; nothing when the clip is not in the list or its cell is
+    /// scrolled out of view. An open preview changes its content in place, and follows the selection.
+    void showPopover(const ClipboardItem& item, PopoverMode mode) override;
+    bool isPopoverShown() const override;
+    /// Closes the preview; the list has the keyboard again.
     void closePopover() override;
+    /// The preview window, once a preview was shown.
+    PreviewPopover* popover() const { return m_popover.get(); }
 
 private:
     void restoreSelection();
@@ -55,6 +66,7 @@ private:
     ClipListModel& m_model;
     std::vector<int> m_previousSelection;
     int m_previousCurrent = -1;
+    std::unique_ptr<PreviewPopover> m_popover;
 };
 
 } // namespace Clipnest

@@ -15,10 +15,11 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     setFrameShape(QFrame::NoFrame);
+    // No background of its own: only the base role is set, so the text colour still follows the window's palette.
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clear);
     viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
     setFont(Toolcrate::TextStyles::font(Toolcrate::TextStyle::body, QApplication::font()));
     setViewportMargins(0, 0, 0, 0);
     document()->setDocumentMargin(inset);

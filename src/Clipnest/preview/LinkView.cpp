@@ -72,8 +72,9 @@ LinkView::LinkView(const ItemContent::Link& link, QWidget* parent)
     fallback->setContentsMargins(16, 16, 16, 16);
     fallback->setSpacing(12);
     fallback->addWidget(m_title);
-    fallback->addWidget(m_picture, 1);
     fallback->addWidget(m_message);
+    fallback->addWidget(m_picture, 1);
+    fallback->addStretch();
     m_title->setFont(Toolcrate::TextStyles::font(Toolcrate::TextStyle::headline, QApplication::font()));
     m_title->setWordWrap(true);
     m_title->setTextFormat(Qt::PlainText);
@@ -180,6 +181,8 @@ void LinkView::showFallback(const QString& message)
     m_message->setPalette(secondary);
     m_fallback->show();
     setLoading(false);
+    // Without a picture the texts stay at the top rather than spreading over the view.
+    m_picture->setVisible(m_link.imageFileUrl && m_link.imageFileUrl->isLocalFile());
     if (m_link.imageFileUrl && m_link.imageFileUrl->isLocalFile())
         PreviewQueue::runThen(
             m_picture,

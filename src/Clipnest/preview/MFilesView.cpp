@@ -3,6 +3,7 @@
 
 #include "Clipnest/enrichment/IconService.h"
 #include "Toolcrate/interface/Color.h"
+#include "Toolcrate/interface/Symbol.h"
 #include "Toolcrate/interface/TextStyle.h"
 
 #include <QAbstractListModel>
@@ -109,6 +110,8 @@ public:
 
 MFilesView::MFilesView(const ItemContent::MultipleFiles& files, IconService* icons, QWidget* parent) : QListView(parent)
 {
+    // Makes sure the fallback theme stands behind the desktop's, so every type has its picture.
+    Toolcrate::Symbol::fallbackThemeName();
     setModel(new FilesModel(files.urls, icons, this));
     setItemDelegate(new FileRowDelegate(this));
     setFocusPolicy(Qt::NoFocus);
@@ -118,8 +121,10 @@ MFilesView::MFilesView(const ItemContent::MultipleFiles& files, IconService* ico
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(true);
     setViewportMargins(12, 6, 12, 6);
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clear);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
 }
 
 QString MFilesView::nameText(int row) const

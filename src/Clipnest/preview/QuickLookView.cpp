@@ -7,6 +7,7 @@
 #include "Clipnest/preview/PreviewQueue.h"
 #include "Platform/thumbnails/Thumbnailer.h"
 #include "Toolcrate/interface/Color.h"
+#include "Toolcrate/interface/Symbol.h"
 #include "Toolcrate/interface/TextStyle.h"
 
 #include <QApplication>
@@ -167,6 +168,8 @@ void QuickLookView::show(Preview preview)
         m_stack->setCurrentWidget(m_text);
         break;
     case Preview::Kind::summary: {
+        // Makes sure the fallback theme stands behind the desktop's, so every type has its picture.
+        Toolcrate::Symbol::fallbackThemeName();
         const QIcon icon = QIcon::fromTheme(
             m_preview.iconName, QIcon::fromTheme(m_preview.genericIconName, QIcon::fromTheme(u"text-x-generic"_s)));
         m_icon->setPixmap(icon.pixmap(QSize(iconSide, iconSide), devicePixelRatioF()));

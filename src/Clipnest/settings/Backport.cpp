@@ -247,7 +247,7 @@ LabeledContent::LabeledContent(const QString& value, const QString& label, QWidg
     : LabeledContent(new QLabel(value), new QLabel(label), parent)
 {}
 
-TextView::TextView(const Inputs& inputs, QWidget* parent) : QTextEdit(parent)
+FormTextView::FormTextView(const Inputs& inputs, QWidget* parent) : QTextEdit(parent)
 {
     // The keys stay with the window's list and fields; the text is still selectable with the mouse.
     setFocusPolicy(Qt::NoFocus);
@@ -262,7 +262,7 @@ TextView::TextView(const Inputs& inputs, QWidget* parent) : QTextEdit(parent)
     update(inputs);
 }
 
-void TextView::update(const Inputs& inputs)
+void FormTextView::update(const Inputs& inputs)
 {
     setReadOnly(!inputs.isEditable);
     setTextInteractionFlags(inputs.isEditable ? Qt::TextEditorInteraction : Qt::TextSelectableByMouse);

@@ -92,10 +92,11 @@ private:
     QWidget* m_label;
 };
 
-/// A read-only (or editable) text view in the body font, without a background of its own, that never takes the
+/// The forms' text view (the previews have a scrolling one of their own): read-only or editable, in the body
+/// font, without a background of its own, that never takes the
 /// keyboard focus, so the keys stay with the rest of its window. Rich text given again unchanged is not set
 /// again; plain text is set on every update.
-class TextView : public QTextEdit
+class FormTextView : public QTextEdit
 {
     Q_OBJECT
 
@@ -110,7 +111,7 @@ public:
         std::optional<int> lineLimit;
     };
 
-    explicit TextView(const Inputs& inputs, QWidget* parent = nullptr);
+    explicit FormTextView(const Inputs& inputs, QWidget* parent = nullptr);
 
     void update(const Inputs& inputs);
     /// Absent until a limit was set.

@@ -3,8 +3,11 @@
 
 // One block of includes per pane, kept apart by blank lines so that panes added side by side merge cleanly.
 #include "Clipnest/settings/ExportView.h"
+#include "Clipnest/settings/FoldersSettingsView.h"
 #include "Clipnest/settings/GeneralSettingsView.h"
 #include "Clipnest/settings/SupportSettingsView.h"
+#include "Clipnest/settings/SyncSettingsView.h"
+#include "Platform/cloud/CloudSyncMonitor.h"
 #include "Toolcrate/interface/NothingView.h"
 
 #include <QWidget>
@@ -41,10 +44,19 @@ QWidget* pane(Route route, const PaneServices& services, QWidget* parent)
         return nullptr;
 
     case Route::settingsFolders:
-        return nullptr;
+        if (!services.folderLoader || !services.database)
+            return nullptr;
+        return new FoldersSettingsView(*services.folderLoader, *services.database, {}, parent);
 
     case Route::settingsSync:
-        return nullptr;
+        if (!services.store || !services.database || !services.appGroupStore || !services.cloudDriveManager)
+            return nullptr;
+        return new SyncSettingsView({.store = *services.store,
+                                     .database = *services.database,
+                                     .appGroupStore = *services.appGroupStore,
+                                     .cloudDriveManager = *services.cloudDriveManager,
+                                     .monitor = Platform::CloudSyncMonitor::shared()},
+                                    parent);
 
     case Route::settingsTransforms:
         return nullptr;

@@ -8,6 +8,8 @@ class QWidget;
 namespace Clipnest
 {
 
+class AppGroupStore;
+class CloudDriveManager;
 class Database;
 class FolderLoader;
 class Store;
@@ -19,6 +21,8 @@ struct PaneServices
     Store* store = nullptr;
     Database* database = nullptr;
     FolderLoader* folderLoader = nullptr;
+    AppGroupStore* appGroupStore = nullptr;
+    CloudDriveManager* cloudDriveManager = nullptr;
 };
 
 /// The pane each route shows, built anew every time from the process-wide services and the pane's own empty

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct DispatchQueue::Impl
     std::priority_queue<Delayed, std::vector<Delayed>, std::greater<>> delayed;
     quint64 nextOrder = 0;
     bool stopping = false;
+    /// Set for a queue whose delays follow `advanceClock` instead of the steady clock.
+    std::optional<Clock::time_point> manualNow;
     std::thread thread;
 
     void run()
@@ -58,7 +61,7 @@ struct DispatchQueue::Impl
         currentQueue = this;
         std::unique_lock lock(mutex);
         for (;;) {
-            const auto now = Clock::now();
+            const auto now = this->now();
             while (!delayed.empty() && delayed.top().deadline <= now) {
                 ready.push_back(std::move(const_cast<Delayed&>(delayed.top()).task));
                 delayed.pop();
@@ -73,7 +76,7 @@ struct DispatchQueue::Impl
             }
             if (stopping)
                 return;
-            if (delayed.empty()) {
+            if (delayed.empty() || manualNow) {
                 wake.wait(lock);
             } else {
                 // A copy: a push while the lock is released may move the element the top refers to.
@@ -82,6 +85,8 @@ struct DispatchQueue::Impl
             }
         }
     }
+
+    Clock::time_point now() const { return manualNow ? *manualNow : Clock::now(); }
 
     void postToMain(std::function<void()> task, std::chrono::milliseconds delay)
     {
@@ -109,6 +114,32 @@ DispatchQueue::DispatchQueue(QString label) : m_impl(std::make_unique<Impl>())
 {
     m_impl->label = std::move(label);
     m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
+}
+
+std::unique_ptr<DispatchQueue> DispatchQueue::withManualClock(QString label)
+{
+    auto queue = std::make_unique<DispatchQueue>(std::move(label));
+    std::lock_guard lock(queue->m_impl->mutex);
+    queue->m_impl->manualNow = Clock::now();
+    return queue;
+}
+
+void DispatchQueue::advanceClock(std::chrono::milliseconds by)
+{
+    {
+        std::lock_guard lock(m_impl->mutex);
+        if (!m_impl->manualNow)
+            return;
+        *m_impl->manualNow += by;
+        // Queued before the wait below, so they run first.
+        while (!m_impl->delayed.empty() && m_impl->delayed.top().deadline <= *m_impl->manualNow) {
+            m_impl->ready.push_back(std::move(const_cast<Delayed&>(m_impl->delayed.top()).task));
+            m_impl->delayed.pop();
+        }
+    }
+    m_impl->wake.notify_one();
+    // What fell due has run when this returns, so a test reads its effects at once.
+    sync([] {});
 }
 
 DispatchQueue::DispatchQueue(MainTag) : m_impl(std::make_unique<Impl>())
@@ -198,7 +229,7 @@ void DispatchQueue::asyncAfter(std::chrono::milliseconds delay, std::function<vo
     }
     {
         std::lock_guard lock(m_impl->mutex);
-        m_impl->delayed.push(Delayed{Clock::now() + delay, m_impl->nextOrder++, std::move(task)});
+        m_impl->delayed.push(Delayed{m_impl->now() + delay, m_impl->nextOrder++, std::move(task)});
     }
     m_impl->wake.notify_one();
 }

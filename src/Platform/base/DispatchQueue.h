@@ -42,6 +42,11 @@ public:
     DispatchQueue(const DispatchQueue&) = delete;
     DispatchQueue& operator=(const DispatchQueue&) = delete;
 
+    /// A queue whose delayed tasks fall due only as `advanceClock` moves its clock on, for tests of timing.
+    static std::unique_ptr<DispatchQueue> withManualClock(QString label);
+    /// Moves a manual clock on and waits until the tasks that fell due have run; nothing on other queues.
+    void advanceClock(std::chrono::milliseconds by);
+
     /// The queue of the Qt main thread; needs a QCoreApplication to run its tasks.
     static DispatchQueue& main();
 

@@ -177,6 +177,11 @@ void CloudSync::start()
                 self->m_dirty = true;
                 self->schedulePass(self->m_options.saveDelay);
             });
+        m_requests = NotificationCenter::defaultCenter().addObserver(
+            syncRequest, &m_context->queue(), [weak = weak_from_this()](const Notification&) {
+                if (const auto self = weak.lock())
+                    self->schedulePass(std::chrono::milliseconds(0));
+            });
         schedulePass(std::chrono::milliseconds(0));
         m_context->queue().asyncAfter(m_options.pollInterval, [weak = weak_from_this()] {
             if (const auto self = weak.lock())

@@ -64,6 +64,9 @@ public:
     /// Passes from now on: soon after each save of the store and every poll interval.
     void start();
 
+    /// Posted (on the default centre) to ask a started sync for a pass at once.
+    static inline const QString syncRequest = QStringLiteral("applicationWillBecomeActive");
+
     /// The records of an entity and their fields.
     static QString recordTypeOf(const QString& entity) { return u"CD_" + entity; }
 
@@ -107,6 +110,7 @@ private:
     bool m_passScheduled = false;
     bool m_started = false;
     NotificationCenter::Observation m_saves;
+    NotificationCenter::Observation m_requests;
 };
 
 } // namespace Platform

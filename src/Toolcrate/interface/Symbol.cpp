@@ -287,6 +287,19 @@ const QHash<QString, QStringList>& table()
         {u"plus"_s, {u"list-add-symbolic"_s, u"list-add"_s}},
         {u"pencil"_s, {u"document-edit-symbolic"_s, u"document-edit"_s}},
         {u"checkmark"_s, {u"dialog-ok-apply-symbolic"_s, u"dialog-ok-apply"_s, u"checkmark"_s}},
+        // The sync status sections.
+        {u"person.icloud"_s, {u"folder-cloud"_s, u"user-identity"_s}},
+        {u"link.icloud"_s, {u"folder-sync"_s, u"state-sync"_s}},
+        {u"icloud.and.arrow.down"_s, {u"cloud-download"_s}},
+        {u"icloud.and.arrow.up"_s, {u"cloud-upload"_s}},
+        {u"xmark.icloud"_s, {u"state-error"_s, u"emblem-error"_s}},
+        {u"arrow.clockwise.icloud"_s, {u"state-sync"_s, u"view-refresh"_s}},
+        {u"bolt.horizontal.icloud"_s, {u"state-offline"_s, u"network-offline"_s}},
+        {u"lock.icloud"_s, {u"object-locked"_s}},
+        {u"exclamationmark.icloud"_s, {u"state-warning"_s, u"dialog-warning"_s}},
+        {u"icloud"_s, {u"state-ok"_s, u"folder-cloud"_s}},
+        {u"icloud.slash"_s, {u"state-offline"_s}},
+        {u"circle"_s, {u"draw-circle"_s}},
         // Collection icons that no entry above covers. Breeze pictures few of these things, so some stand in
         // for their family as above.
         {u"building.columns.fill"_s, {u"view-bank"_s}},

@@ -68,16 +68,16 @@ void TestFormHelpers::sectionRowsAndCaptions()
 
 namespace
 {
-Backport::TextView::Inputs rich(const QString& html)
+Backport::FormTextView::Inputs rich(const QString& html)
 {
-    Backport::TextView::Inputs inputs;
+    Backport::FormTextView::Inputs inputs;
     inputs.attributedString = html;
     return inputs;
 }
 
-Backport::TextView::Inputs plain(const QString& text, std::optional<int> lineLimit = {}, bool isEditable = false)
+Backport::FormTextView::Inputs plain(const QString& text, std::optional<int> lineLimit = {}, bool isEditable = false)
 {
-    Backport::TextView::Inputs inputs;
+    Backport::FormTextView::Inputs inputs;
     inputs.string = text;
     inputs.lineLimit = lineLimit;
     inputs.isEditable = isEditable;
@@ -87,7 +87,7 @@ Backport::TextView::Inputs plain(const QString& text, std::optional<int> lineLim
 
 void TestFormHelpers::textViewSetsRichTextOnlyWhenItChanges()
 {
-    Backport::TextView view(rich(u"<b>bold</b>"_s));
+    Backport::FormTextView view(rich(u"<b>bold</b>"_s));
     QVERIFY(view.isReadOnly());
     QSignalSpy changes(view.document(), &QTextDocument::contentsChange);
     view.update(rich(u"<b>bold</b>"_s));
@@ -118,7 +118,7 @@ void TestFormHelpers::textViewNeverTakesTheFocus()
 {
     QWidget window;
     auto* field = new QPushButton(u"Field"_s, &window);
-    auto* view = new Backport::TextView(plain(u"text"_s), &window);
+    auto* view = new Backport::FormTextView(plain(u"text"_s), &window);
     view->move(0, 40);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -111,7 +111,7 @@ EditTransformView::EditTransformView(Transform transform, std::function<void(Tra
         });
         switches->addRow(qtTrId(key), toggle);
     };
-    addSwitch("activate", &Transform::activated);
+    addSwitch("transform.activate", &Transform::activated);
     addSwitch("transform.applyNewClip", &Transform::applyNewClip);
     addSwitch("transform.applyWhenCopyPaste", &Transform::applyWhenCopyPaste);
 

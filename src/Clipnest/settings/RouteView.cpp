@@ -5,6 +5,7 @@
 #include "Clipnest/settings/AllowSettingsView.h"
 #include "Clipnest/settings/ExportView.h"
 #include "Clipnest/settings/FoldersSettingsView.h"
+#include "Clipnest/settings/GeneralSettingsView.h"
 #include "Clipnest/settings/HotEdgeSettingsView.h"
 #include "Clipnest/settings/IgnoreSettingsView.h"
 #include "Clipnest/settings/ImportView.h"
@@ -34,7 +35,7 @@ QWidget* pane(Route route, const PaneServices& services, QWidget* parent)
 {
     switch (route) {
     case Route::settingsGeneral:
-        return nullptr;
+        return new GeneralSettingsView(parent);
 
     case Route::settingsHotEdge:
         return new HotEdgeSettingsView(parent);

@@ -174,7 +174,7 @@ void TestTransformPanes::editorSavesOnlyNamedChanges()
         original, [&](const Transform&) { ++saved; }, m_service.get());
     sheet.show();
     auto* name = sheet.findChild<QLineEdit*>(u"name"_s);
-    auto* activate = sheet.findChild<QCheckBox*>(u"activate"_s);
+    auto* activate = sheet.findChild<QCheckBox*>(u"transform.activate"_s);
     QVERIFY(name && activate);
     QVERIFY(!sheet.canSave());
     activate->click();

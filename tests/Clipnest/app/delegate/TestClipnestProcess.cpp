@@ -299,14 +299,14 @@ void TestClipnestProcess::shortcutRecordedInThePaneFires()
 {
     const QString settings = windowAtLeast({700, 700});
     QVERIFY(!settings.isEmpty());
-    // The sidebar's first row, then its keyboard search, opens the shortcuts pane; three Tabs reach the
+    // The sidebar's first row, then its keyboard search, opens the shortcuts pane; two Tabs reach the
     // recorder of the capture switch and Space starts recording (TestCapturePanes walks the same road offscreen).
     XUser::xdotool({u"mousemove"_s, u"--window"_s, settings, u"60"_s, u"23"_s});
     XUser::xdotool({u"click"_s, u"1"_s});
     QTest::qWait(300);
     XUser::xdotool({u"type"_s, u"sh"_s});
     QTest::qWait(300);
-    for (int step = 0; step < 3; ++step)
+    for (int step = 0; step < 2; ++step)
         XUser::xdotool({u"key"_s, u"Tab"_s});
     XUser::xdotool({u"key"_s, u"space"_s});
     QTest::qWait(300);

@@ -3,6 +3,7 @@
 #include "Clipnest/capture/IgnoreSettings.h"
 #include "Clipnest/capture/RuleChecker.h"
 #include "Clipnest/enrichment/IconService.h"
+#include "Clipnest/model/AppGroupStore.h"
 #include "Clipnest/model/HotEdgeSettings.h"
 #include "Clipnest/model/PlainTextSettings.h"
 #include "Clipnest/model/Store.h"
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<PlainTextSettings> m_plainText;
     std::unique_ptr<IgnoreSettings> m_ignore;
     std::unique_ptr<Platform::GlobalShortcutService> m_shortcuts;
+    std::unique_ptr<AppGroupStore> m_suite;
 };
 
 void TestCapturePanes::initTestCase()
@@ -124,10 +126,15 @@ void TestCapturePanes::init()
     IgnoreSettings::install(m_ignore.get());
     m_shortcuts = std::make_unique<Platform::GlobalShortcutService>();
     Platform::GlobalShortcutService::install(m_shortcuts.get());
+    // The window opens on the general pane first, which reads the shared suite.
+    m_suite = std::make_unique<AppGroupStore>(Toolcrate::UserDefaults(m_folder->root() + u"/group.conf"_s));
+    AppGroupStore::install(m_suite.get());
 }
 
 void TestCapturePanes::cleanup()
 {
+    AppGroupStore::install(nullptr);
+    m_suite.reset();
     m_shortcuts.reset();
     IgnoreSettings::install(nullptr);
     PlainTextSettings::install(nullptr);
@@ -493,8 +500,8 @@ void TestCapturePanes::keysReachAShortcutRecorder()
     sidebar->setFocus();
     QTest::keyClicks(sidebar, u"sh"_s);
     QTRY_COMPARE(manager.route(), std::optional(Route::settingsShortcuts));
-    // Three Tabs from the sidebar reach the capture switch's recorder; Space starts recording there.
-    for (int step = 0; step < 3; ++step)
+    // Two Tabs from the sidebar reach the capture switch's recorder; Space starts recording there.
+    for (int step = 0; step < 2; ++step)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     auto* recorder = qobject_cast<ShortcutRecorder*>(QApplication::focusWidget());
     QVERIFY(recorder);

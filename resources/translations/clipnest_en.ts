@@ -39,6 +39,82 @@
         <source>Share Nearby</source>
         <translation>Share Nearby</translation>
     </message>
+    <message id="peerShare.peers">
+        <source>Devices Nearby</source>
+        <translation>Devices Nearby</translation>
+    </message>
+    <message id="peerShare.peers.waiting">
+        <source>Looking for devices nearby that have this window open…</source>
+        <translation>Looking for devices nearby that have this window open…</translation>
+    </message>
+    <message id="send">
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message id="peerShare.unavailable">
+        <source>Sharing nearby is unavailable: the network could not be used.</source>
+        <translation>Sharing nearby is unavailable: the network could not be used.</translation>
+    </message>
+    <message id="peerShare.failed.send">
+        <source>Could not send to %1.</source>
+        <translation>Could not send to %1.</translation>
+    </message>
+    <message id="peerShare.failed.noPeers">
+        <source>No device is connected. Click a device to connect first.</source>
+        <translation>No device is connected. Click a device to connect first.</translation>
+    </message>
+    <message id="peerShare.failed.timeout">
+        <source>%1 did not answer in time.</source>
+        <translation>%1 did not answer in time.</translation>
+    </message>
+    <message id="peerShare.failed.link">
+        <source>The connection to %1 failed.</source>
+        <translation>The connection to %1 failed.</translation>
+    </message>
+    <message id="peerShare.failed.declined">
+        <source>%1 declined.</source>
+        <translation>%1 declined.</translation>
+    </message>
+    <message id="peerShare.refused.malformed">
+        <source>Ignored a damaged message from %1.</source>
+        <translation>Ignored a damaged message from %1.</translation>
+    </message>
+    <message id="peerShare.refused.unpaired">
+        <source>Refused %1: it did not ask to connect first.</source>
+        <translation>Refused %1: it did not ask to connect first.</translation>
+    </message>
+    <message id="peerShare.refused.certificateChanged">
+        <source>Refused %1: its key is not the one paired before.</source>
+        <translation>Refused %1: its key is not the one paired before.</translation>
+    </message>
+    <message id="peerShare.refused.noCertificate">
+        <source>Refused %1: it showed no key.</source>
+        <translation>Refused %1: it showed no key.</translation>
+    </message>
+    <message id="peerShare.connecting">
+        <source>%1 — connecting…</source>
+        <translation>%1 — connecting…</translation>
+    </message>
+    <message id="peerShare.pairing">
+        <source>%1 — code %2</source>
+        <translation>%1 — code %2</translation>
+    </message>
+    <message id="peerShare.invitation">
+        <source>%1 wants to share text with you.</source>
+        <translation>%1 wants to share text with you.</translation>
+    </message>
+    <message id="peerShare.invitation.code">
+        <source>Accept only if the other device shows the same code: %1</source>
+        <translation>Accept only if the other device shows the same code: %1</translation>
+    </message>
+    <message id="peerShare.accept">
+        <source>Accept</source>
+        <translation>Accept</translation>
+    </message>
+    <message id="peerShare.decline">
+        <source>Decline</source>
+        <translation>Decline</translation>
+    </message>
     <message id="writeReview">
         <source>Write a Review</source>
         <translation>Write a Review</translation>
@@ -562,6 +638,10 @@
     <message id="OK">
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message id="import.app">
+        <source>Import From</source>
+        <translation>Import From</translation>
     </message>
     <message id="data">
         <source>Data</source>

@@ -46,6 +46,8 @@ class MainManager;
 class MenuBarManager;
 class PasteService;
 class PasteStackManager;
+class PeerShareManager;
+class PeerShareWindow;
 class PreferenceManager;
 class SessionMonitor;
 class SettingsManager;
@@ -87,6 +89,8 @@ struct Program
     std::unique_ptr<SettingsManager> settings;
     std::unique_ptr<CompactManager> compact;
     std::unique_ptr<MainManager> mainWindow;
+    std::unique_ptr<PeerShareManager> peerShare;
+    std::unique_ptr<PeerShareWindow> peerShareWindow;
     std::unique_ptr<HotEdgeService> hotEdge;
     std::unique_ptr<FixMouseService> fixMouse;
     // list

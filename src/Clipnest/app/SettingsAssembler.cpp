@@ -2,6 +2,7 @@
 #include "Clipnest/app/Program.h"
 #include "Clipnest/enrichment/CloudDriveService.h"
 #include "Clipnest/exchange/CloudDriveManager.h"
+#include "Clipnest/exchange/SaveFileService.h"
 #include "Clipnest/model/AppGroupStore.h"
 #include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/settings/FileChooser.h"
@@ -18,6 +19,9 @@ void assembleSettings(Program& program)
     WindowPresenter::install(program.presenter.get());
     // The desktop's own file dialogs.
     FileChooser::install(std::make_unique<FileChooser>());
+    // Saving an image clip asks where through the same dialogs.
+    SaveFileService::install(std::make_unique<SaveFileService>(
+        [](const QString& proposedName) { return FileChooser::shared().saveFile(nullptr, proposedName, QString()); }));
     // Whether the sync folder is there for pictures; the sync pane offers its option by it.
     CloudDriveManager& drive = CloudDriveManager::install(
         std::make_unique<CloudDriveManager>([] { return CloudDriveService::shared().hasUbiquityIdentity(); }));
@@ -25,6 +29,7 @@ void assembleSettings(Program& program)
         .store = program.store.get(),
         .database = &Database::shared(),
         .folderLoader = program.folderLoader.get(),
+        .mirror = [] { return Database::shared().mirror(); },
         .appGroupStore = &AppGroupStore::shared(),
         .cloudDriveManager = &drive,
     };

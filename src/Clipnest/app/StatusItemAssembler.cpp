@@ -2,6 +2,7 @@
 #include "Clipnest/actions/CaptureTextManager.h"
 #include "Clipnest/app/AppDelegate.h"
 #include "Clipnest/app/Program.h"
+#include "Clipnest/exchange/share/PeerShareManager.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/statusitem/MenuBarManager.h"
@@ -52,7 +53,8 @@ void assembleStatusItem(Program& program)
     if (auto* side = qobject_cast<SideWindowView*>(program.compact->window().contentView())) {
         side->setGearMenu(new GearMenu(
             *program.store,
-            {.togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
+            {.peerShare = [&share = *program.peerShare] { share.show(); },
+             .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
              .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
              .about = [] { QDesktopServices::openUrl(StatusMenu::productPage()); },
              .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },

@@ -3,6 +3,7 @@
 #include "Clipnest/enrichment/BookmarkService.h"
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/LinkService.h"
+#include "Clipnest/exchange/share/PeerShareManager.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
@@ -10,7 +11,14 @@
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/HotEdgeService.h"
 #include "Clipnest/windows/MainManager.h"
+#include "Clipnest/windows/PeerShareWindow.h"
+#include "Platform/base/Paths.h"
 #include "Toolcrate/foundation/UserDefaults.h"
+
+#include <QDir>
+#include <QSysInfo>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace Clipnest
 {
@@ -40,6 +48,21 @@ void assembleWindows(Program& program)
         .pictures = ClipPictures::fromServices(),
     });
     MainManager::install(program.mainWindow.get());
+
+    // Peers see this machine under its host name. The hidden settings keep sharing to one network, or to
+    // this machine alone.
+    const Toolcrate::UserDefaults defaults = Toolcrate::UserDefaults::standard();
+    Nearby::EngineOptions nearby{.identityFolder = QDir(Platform::Paths::dataDir()).filePath(u"Nearby"_s),
+                                 .displayName = QSysInfo::machineHostName()};
+    nearby.interfaceAddress = defaults.object(u"nearbyInterface"_s).toString();
+    if (const int port = defaults.object(u"nearbyPort"_s).toInt(); port > 0 && port < 65536)
+        nearby.port = quint16(port);
+    program.peerShare = std::make_unique<PeerShareManager>(PeerShareManager::Collaborators{
+        .makeEngine = PeerShareManager::moduleEngine(std::move(nearby)),
+        // The clip writer is assembled after the windows.
+        .addItem = [&program](const QString& text) { program.clipboard->addItem(std::nullopt, text); },
+    });
+    program.peerShareWindow = std::make_unique<PeerShareWindow>(*program.peerShare);
 }
 
 } // namespace Clipnest

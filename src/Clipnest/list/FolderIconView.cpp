@@ -31,7 +31,19 @@ QString FolderIconView::drawnSymbol(const QString& symbol)
 
 QPixmap FolderIconView::pixmap(const QString& symbol, const QColor& color, int size, qreal devicePixelRatio)
 {
-    return Toolcrate::Symbol::image(drawnSymbol(symbol), size, color, devicePixelRatio);
+    // Tinted opaque, then faded: a see-through tint over a theme icon would let the icon's own colours show.
+    QColor solid = color;
+    solid.setAlphaF(1.0f);
+    const QPixmap tinted = Toolcrate::Symbol::image(drawnSymbol(symbol), size, solid, devicePixelRatio);
+    if (color.alphaF() >= 1.0f)
+        return tinted;
+    QPixmap faded(tinted.size());
+    faded.setDevicePixelRatio(devicePixelRatio);
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(color.alphaF());
+    painter.drawPixmap(0, 0, tinted);
+    return faded;
 }
 
 void FolderIconView::setSymbol(const QString& symbol)

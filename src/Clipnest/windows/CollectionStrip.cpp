@@ -62,7 +62,7 @@ void CollectionStrip::setNamed(bool named)
 
 QSize CollectionStrip::sizeHint() const
 {
-    return {m_row->sizeHint().width(), manageSize};
+    return {m_layout->sizeHint().width(), manageSize};
 }
 
 QSize CollectionStrip::minimumSizeHint() const
@@ -75,13 +75,20 @@ void CollectionStrip::rebuild()
     for (FolderChip* chip : std::as_const(m_chips))
         delete chip;
     m_chips.clear();
-    m_layout->removeWidget(m_manage);
+    // The manage button and the stretch come back after the new chips.
+    while (QLayoutItem* item = m_layout->takeAt(0)) {
+        if (item->widget() != m_manage)
+            delete item->widget();
+        delete item;
+    }
     for (const Folder& folder : m_folders.folders()) {
         auto* chip = new FolderChip(folder, m_itemsHolder, m_named, m_named ? m_openManage : nullptr, m_row);
         m_layout->addWidget(chip);
         m_chips.append(chip);
     }
     m_layout->addWidget(m_manage);
+    // The chips keep to the start; room left over stays after them.
+    m_layout->addStretch();
     updateGeometry();
 }
 

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QScrollArea>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolButton>
 
 #include <functional>
@@ -177,6 +179,9 @@ EditFolderView::EditFolderView(std::optional<Folder> folder, FolderLoader& folde
     m_nameField->setFixedWidth(200);
     m_nameField->setFixedHeight(m_nameField->fontMetrics().lineSpacing() * 2 + 16);
     m_nameField->setTabChangesFocus(true);
+    QTextOption centred = m_nameField->document()->defaultTextOption();
+    centred.setAlignment(Qt::AlignHCenter);
+    m_nameField->document()->setDefaultTextOption(centred);
     m_nameField->installEventFilter(this);
     column->addWidget(m_nameField, 0, Qt::AlignHCenter);
 

@@ -20,6 +20,8 @@ FolderChip::FolderChip(Folder folder, ItemsHolder& itemsHolder, bool named, std:
       m_manage(std::move(manage))
 {
     setCursor(Qt::PointingHandCursor);
+    // Never squeezed: a strip too narrow for its chips scrolls instead.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAcceptDrops(true);
     setFocusPolicy(Qt::TabFocus);
     // The name is the collection's own, never a catalogue key.
@@ -43,7 +45,7 @@ QSize FolderChip::sizeHint() const
 {
     int width = iconSize;
     if (m_named)
-        width += spacing + fontMetrics().horizontalAdvance(m_folder.name);
+        width += spacing + fontMetrics().horizontalAdvance(m_folder.name) + 1;
     return {width + 2 * padding, chipHeight};
 }
 
@@ -75,8 +77,10 @@ void FolderChip::paintEvent(QPaintEvent*)
         return;
     x += iconSize + spacing;
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(x, 0, width() - x - padding, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     fontMetrics().elidedText(m_folder.name, Qt::ElideRight, width() - x - padding));
+    // Elided only when the strip really is too narrow; the measured width can round a pixel short.
+    const int room = width() - x - padding + 2;
+    painter.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     fontMetrics().elidedText(m_folder.name, Qt::ElideRight, room));
 }
 
 void FolderChip::contextMenuEvent(QContextMenuEvent* event)

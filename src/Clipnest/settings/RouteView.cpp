@@ -5,6 +5,7 @@
 #include "Clipnest/settings/ExportView.h"
 #include "Clipnest/settings/FoldersSettingsView.h"
 #include "Clipnest/settings/ImportView.h"
+#include "Clipnest/settings/PermissionSettingsView.h"
 #include "Clipnest/settings/SupportSettingsView.h"
 #include "Clipnest/settings/SyncSettingsView.h"
 #include "Platform/cloud/CloudSyncMonitor.h"
@@ -77,7 +78,9 @@ QWidget* pane(Route route, const PaneServices& services, QWidget* parent)
         return new ExportView(services.folderLoader, services.database, parent);
 
     case Route::settingsPermissions:
-        return nullptr;
+        if (!services.presenter)
+            return nullptr;
+        return new PermissionSettingsView(services.permissions, *services.presenter, parent);
     }
     return nullptr;
 }

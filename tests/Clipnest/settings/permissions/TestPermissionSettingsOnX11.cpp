@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/model/AppGroupStore.h"
+#include "Clipnest/model/Store.h"
 #include "Clipnest/settings/PermissionSettingsView.h"
 #include "Clipnest/settings/RequestPermissionView.h"
 #include "Clipnest/settings/SettingsManager.h"
@@ -7,6 +9,7 @@
 #include "Platform/events/X11SyntheticKeyboard.h"
 #include "support/Catalogue.h"
 #include "support/Palettes.h"
+#include "support/TestDataFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,11 +28,34 @@ class TestPermissionSettingsOnX11 : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(Catalogue::installEnglish()); }
+    void initTestCase();
+    void cleanupTestCase();
     void paneShowsTheSessionsRealState_data();
     void paneShowsTheSessionsRealState();
     void grantGivenMeanwhileShowsOnReturn();
+
+private:
+    // The settings window opens its other panes over the program's settings.
+    std::unique_ptr<TestDataFolder> m_folder;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<AppGroupStore> m_suite;
 };
+
+void TestPermissionSettingsOnX11::initTestCase()
+{
+    QVERIFY(Catalogue::installEnglish());
+    m_folder = std::make_unique<TestDataFolder>();
+    m_store = std::make_unique<Store>();
+    Store::install(m_store.get());
+    m_suite = std::make_unique<AppGroupStore>(Toolcrate::UserDefaults(m_folder->root() + u"/group.conf"_s));
+    AppGroupStore::install(m_suite.get());
+}
+
+void TestPermissionSettingsOnX11::cleanupTestCase()
+{
+    AppGroupStore::install(nullptr);
+    Store::install(nullptr);
+}
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include "Clipnest/settings/HotEdgeSettingsView.h"
 #include "Clipnest/settings/IgnoreSettingsView.h"
 #include "Clipnest/settings/ImportView.h"
+#include "Clipnest/settings/PermissionSettingsView.h"
 #include "Clipnest/settings/PlainTextSettingsView.h"
 #include "Clipnest/settings/QueueSettingsView.h"
 #include "Clipnest/settings/QuickModeSettingsView.h"
@@ -86,7 +87,9 @@ QWidget* pane(Route route, const PaneServices& services, QWidget* parent)
         return new ExportView(services.folderLoader, services.database, parent);
 
     case Route::settingsPermissions:
-        return nullptr;
+        if (!services.presenter)
+            return nullptr;
+        return new PermissionSettingsView(services.permissions, *services.presenter, parent);
     }
     return nullptr;
 }

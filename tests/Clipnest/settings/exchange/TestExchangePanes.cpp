@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -131,6 +132,7 @@ private slots:
     void failurePathsShowTheirAlert_data();
     void failurePathsShowTheirAlert();
     void paneClosedWhileItsJobRunsDropsTheResult();
+    void keysReachEveryControlInReadingOrder();
     void savesScreenshots_data();
     void savesScreenshots();
 
@@ -642,6 +644,43 @@ void TestExchangePanes::paneClosedWhileItsJobRunsDropsTheResult()
     QVERIFY(!takeAlert());
     // The export itself ran to its end.
     QVERIFY(QFile::exists(path(u"dropped.json"_s)));
+}
+
+/// From the sidebar, Tab walks each pane's controls top to bottom, leading edge first.
+void TestExchangePanes::keysReachEveryControlInReadingOrder()
+{
+    addCollection(u"Work"_s, u"Teal"_s);
+    QTRY_COMPARE(m_folders->folders().size(), 1u);
+    m_manager->open(Route::settingsGeneral);
+    QVERIFY(QTest::qWaitForWindowActive(m_manager->window()));
+    QListWidget* sidebar = m_manager->window()->view()->sidebar();
+    QTRY_VERIFY(sidebar->hasFocus());
+    QTest::keyClick(sidebar, Qt::Key_End);
+    QTest::keyClick(sidebar, Qt::Key_Up);
+    auto* exporting = qobject_cast<ExportView*>(m_manager->window()->pane());
+    QVERIFY(exporting);
+    const auto walk = [](int steps) {
+        QStringList names;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            names.append(QApplication::focusWidget()->objectName());
+        }
+        return names;
+    };
+    QCOMPARE(walk(3), (QStringList{u"kinds"_s, u"collections"_s, u"export"_s}));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), sidebar);
+    QTest::keyClick(sidebar, Qt::Key_Up);
+    auto* importing = qobject_cast<ImportView*>(m_manager->window()->pane());
+    QVERIFY(importing);
+    QCOMPARE(walk(2), (QStringList{u"source"_s, u"load"_s}));
+    m_chooser.next = ownFile();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_VERIFY(importing->dataSection()->isVisible());
+    QCOMPARE(walk(3), (QStringList{u"collections"_s, u"saveAs"_s, u"import"_s}));
 }
 
 void TestExchangePanes::savesScreenshots_data()

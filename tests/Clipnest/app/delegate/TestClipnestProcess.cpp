@@ -186,10 +186,9 @@ bool TestClipnestProcess::findIcon()
 void TestClipnestProcess::iconDocksInTheTray()
 {
     QVERIFY2(findIcon(), "no window of the program sits in the tray");
-    const QImage screen = screenshot(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"tray-icon.png"_s));
-    QVERIFY(!screen.isNull());
-    m_brightContrast = contrast(screen, m_iconPlace);
-    QVERIFY(m_brightContrast > 0);
+    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"tray-icon.png"_s);
+    // The icon docks a moment before it is first painted.
+    QTRY_VERIFY_WITH_TIMEOUT((m_brightContrast = contrast(screenshot(shot), m_iconPlace)) > 0, 5000);
 }
 
 void TestClipnestProcess::copyIsCaptured()

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/exchange/ClipnestImporter.h"
 #include "Clipnest/exchange/ImportationJson.h"
+#include "Clipnest/model/AppGroupStore.h"
 #include "Clipnest/model/CDClipboardApp.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/model/Store.h"
 #include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/ExportView.h"
 #include "Clipnest/settings/ExportViewModel.h"
@@ -161,11 +163,18 @@ private:
     std::shared_ptr<Platform::CloudMirror> m_mirror;
     std::unique_ptr<SettingsManager> m_manager;
     ScriptedChooser m_chooser;
+    // What the general pane edits, shown when the window passes through it.
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<AppGroupStore> m_suite;
 };
 
 void TestExchangePanes::init()
 {
     m_folder = std::make_unique<TestDataFolder>();
+    m_store = std::make_unique<Store>();
+    Store::install(m_store.get());
+    m_suite = std::make_unique<AppGroupStore>(Toolcrate::UserDefaults(path(u"group.conf"_s)));
+    AppGroupStore::install(m_suite.get());
     m_database = std::make_unique<Database>(Database::Options{});
     m_database->setup(false);
     m_defaults = std::make_unique<QSettings>(path(u"defaults.ini"_s), QSettings::IniFormat);
@@ -186,6 +195,10 @@ void TestExchangePanes::cleanup()
     m_folders.reset();
     m_defaults.reset();
     m_database.reset();
+    AppGroupStore::install(nullptr);
+    m_suite.reset();
+    Store::install(nullptr);
+    m_store.reset();
     m_folder.reset();
 }
 

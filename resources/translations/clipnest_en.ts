@@ -907,6 +907,30 @@
         <source>Permissions</source>
         <translation>Permissions</translation>
     </message>
+    <message id="settings.accessibility">
+        <source>Typing the Paste</source>
+        <translation>Typing the Paste</translation>
+    </message>
+    <message id="settings.screenRecording">
+        <source>Screen Recording</source>
+        <translation>Screen Recording</translation>
+    </message>
+    <message id="settings.pasteFromOtherApps">
+        <source>Paste from Other Apps</source>
+        <translation>Paste from Other Apps</translation>
+    </message>
+    <message id="settings.permission.pasteFromOtherApps.title">
+        <source>Allow Clipnest to read the clipboard</source>
+        <translation>Allow Clipnest to read the clipboard</translation>
+    </message>
+    <message id="settings.permission.pasteFromOtherApps.subtitle">
+        <source>Clipnest only reads your clipboard to keep history for you. Your data stays private and local — never uploaded or tracked.</source>
+        <translation>Clipnest only reads your clipboard to keep history for you. Your data stays private and local — never uploaded or tracked.</translation>
+    </message>
+    <message id="settings.permission.pasteFromOtherApps.step.selectPasteFromOtherApps">
+        <source>Log in and start Clipnest: it keeps the history of every program's copies.</source>
+        <translation>Log in and start Clipnest: it keeps the history of every program's copies.</translation>
+    </message>
     <message id="allow">
         <source>Allow</source>
         <translation>Allow</translation>

@@ -639,6 +639,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message id="import.app">
+        <source>Import From</source>
+        <translation>Import From</translation>
+    </message>
     <message id="data">
         <source>Data</source>
         <translation>Data</translation>

@@ -29,6 +29,7 @@ void assembleSettings(Program& program)
         .store = program.store.get(),
         .database = &Database::shared(),
         .folderLoader = program.folderLoader.get(),
+        .mirror = [] { return Database::shared().mirror(); },
         .appGroupStore = &AppGroupStore::shared(),
         .cloudDriveManager = &drive,
     };

@@ -4,6 +4,7 @@
 // One block of includes per pane, kept apart by blank lines so that panes added side by side merge cleanly.
 #include "Clipnest/settings/ExportView.h"
 #include "Clipnest/settings/FoldersSettingsView.h"
+#include "Clipnest/settings/ImportView.h"
 #include "Clipnest/settings/SupportSettingsView.h"
 #include "Clipnest/settings/SyncSettingsView.h"
 #include "Platform/cloud/CloudSyncMonitor.h"
@@ -70,7 +71,7 @@ QWidget* pane(Route route, const PaneServices& services, QWidget* parent)
         return nullptr;
 
     case Route::settingsImport:
-        return nullptr;
+        return new ImportView(services, parent);
 
     case Route::settingsExport:
         return new ExportView(services.folderLoader, services.database, parent);

@@ -3,7 +3,15 @@
 
 #include "Clipnest/settings/Route.h"
 
+#include <functional>
+#include <memory>
+
 class QWidget;
+
+namespace Platform
+{
+class CloudMirror;
+}
 
 namespace Clipnest
 {
@@ -21,6 +29,8 @@ struct PaneServices
     Store* store = nullptr;
     Database* database = nullptr;
     FolderLoader* folderLoader = nullptr;
+    /// The store's mirror, none while sync is off; any thread.
+    std::function<std::shared_ptr<Platform::CloudMirror>()> mirror;
     AppGroupStore* appGroupStore = nullptr;
     CloudDriveManager* cloudDriveManager = nullptr;
 };

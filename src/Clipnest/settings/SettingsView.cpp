@@ -108,6 +108,7 @@ SettingsView::SettingsView(SettingsManager& manager, QWidget* parent)
     m_sidebar->setIconSize({tileSide, tileSide});
     m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
     m_sidebar->setFrameShape(QFrame::NoFrame);
+    m_sidebar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_sidebar->setStyleSheet(u"QListWidget { padding: 8px 6px; }"_s);
     m_sidebar->setAccessibleName(qtTrId("settings"));
     fillSidebar();
@@ -150,14 +151,14 @@ void SettingsView::fillSidebar()
             // The gap between two sections; the keys pass over it.
             auto* gap = new QListWidgetItem(m_sidebar);
             gap->setFlags(Qt::NoItemFlags);
-            gap->setSizeHint({sidebarWidth, 12});
+            gap->setSizeHint({0, 12});
         }
         first = false;
         for (const SidebarRow& entry : section) {
             auto* item = new QListWidgetItem(qtTrId(entry.titleKey), m_sidebar);
             item->setData(routeRole, static_cast<int>(entry.route));
             item->setIcon(entry.symbol.isEmpty() ? indent(ratio) : symbolTile(entry.symbol, entry.color(), ratio));
-            item->setSizeHint({sidebarWidth, tileSide + 8});
+            item->setSizeHint({0, tileSide + 8});
         }
     }
 }

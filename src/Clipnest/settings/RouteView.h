@@ -30,7 +30,7 @@ struct PaneServices
     Database* database = nullptr;
     FolderLoader* folderLoader = nullptr;
     /// The store's mirror, none while sync is off; any thread.
-    std::function<std::shared_ptr<Platform::CloudMirror>()> mirror;
+    std::function<std::shared_ptr<Platform::CloudMirror>()> mirror = {};
     AppGroupStore* appGroupStore = nullptr;
     CloudDriveManager* cloudDriveManager = nullptr;
 };

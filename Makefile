@@ -43,7 +43,7 @@ test: test-deps build format-check
 bench: test-deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BENCH_DIR) --target clipnest_benches -j $(JOBS)
-	@scripts/run-benches.sh $(BENCH_DIR)
+	@dbus-run-session -- tests/support/x11-session.sh scripts/run-benches.sh $(BENCH_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of a Release build, as listed by the build in benches.txt; each prints its
-# figures and how they stand to their targets.
+# figures and how they stand to their targets. `make bench` runs it in a private X11 session, which the benchmarks
+# of the X11 clipboard and of the running program need; without one they say so and skip.
 set -u
 build=$1
 list="$build/benches.txt"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The road of a copy: an idle tick, a tick that sees a copy until the clip is stored and published to a list,
-// and the memory that captured clips cost.
+// and the memory that captured clips cost. With an X11 display, the same road from another program's clipboard:
+// the time from a new owner to the stored clip, and the memory and time of very large texts.
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/DetectService.h"
 #include "Clipnest/enrichment/BookmarkService.h"
@@ -10,12 +11,15 @@
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/Paths.h"
 #include "Platform/pasteboard/MemoryPasteboard.h"
+#include "Platform/pasteboard/X11Pasteboard.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/FetchedResultsController.h"
+#include "support/ClipboardPeer.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,8 +28,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -57,6 +63,24 @@ double residentKilobytes()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024.0;
 }
 
+/// The most resident memory of this process since the last `resetPeakResident`, in kilobytes.
+double peakResidentKilobytes()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble();
+    }
+    return -1;
+}
+
+void resetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 void report(benchmark::State& state, const char* name, double value, double target)
 {
     state.counters[name] = value;
@@ -69,7 +93,8 @@ void report(benchmark::State& state, const char* name, double value, double targ
 class Road
 {
 public:
-    explicit Road(int storedClips)
+    /// Over the in-memory pasteboard, ticked by hand; or over `pasteboard`, which the poll follows on its own.
+    explicit Road(int storedClips, Platform::Pasteboard* pasteboard = nullptr)
     {
         QStandardPaths::setTestModeEnabled(true);
         Platform::Paths::setRoot(m_folder.path());
@@ -97,10 +122,11 @@ public:
             });
         });
 
+        Platform::Pasteboard& source = pasteboard ? *pasteboard : m_pasteboard;
         m_detect = std::make_unique<DetectService>(
-            m_pasteboard, DetectService::Collaborators{[] { return false; }, [] { return QSet<ItemType>(); }});
+            source, DetectService::Collaborators{[] { return false; }, [] { return QSet<ItemType>(); }});
         ClipboardManager::Collaborators collaborators;
-        collaborators.pasteboard = &m_pasteboard;
+        collaborators.pasteboard = &source;
         collaborators.detectService = m_detect.get();
         collaborators.database = m_database.get();
         collaborators.currentApp = [] {
@@ -119,6 +145,8 @@ public:
         m_manager = std::make_unique<ClipboardManager>(std::move(collaborators));
         m_manager->tick(); // the baseline
         m_manager->waitForQueue();
+        if (pasteboard)
+            m_manager->start();
     }
 
     ~Road()
@@ -142,6 +170,28 @@ public:
         m_manager->tick();
         m_changed.wait(lock, [&] { return m_published > before; });
         return std::chrono::steady_clock::now() - start;
+    }
+
+    /// Runs the main thread's events, where the poll's timers and change ticks come, until the list has published
+    /// `count` clips since the road was made; false after ten seconds.
+    bool waitUntilPublished(int count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        std::unique_lock lock(m_mutex);
+        while (m_published < count) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            lock.unlock();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            lock.lock();
+            m_changed.wait_for(lock, 1ms, [&] { return m_published >= count; });
+        }
+        return true;
+    }
+    int published()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_published;
     }
 
     /// What the debounced save does after a burst.
@@ -293,6 +343,113 @@ void BM_ResidentMemoryPerThousandTextClips(benchmark::State& state)
     report(state, "rss_growth_kb_per_1000", growthKb, 1024.0);
 }
 BENCHMARK(BM_ResidentMemoryPerThousandTextClips)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The clipboard of the X11 display, or none (and the benchmark skipped) without one.
+std::unique_ptr<Platform::X11Pasteboard> x11Pasteboard(benchmark::State& state)
+{
+    std::unique_ptr<Platform::X11Pasteboard> pasteboard =
+        qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : Platform::X11Pasteboard::open();
+    if (!pasteboard)
+        state.SkipWithError("needs an X11 display (make bench runs in one)");
+    return pasteboard;
+}
+
+/// Another program takes the clipboard with a new text, and the time runs from the moment it owns the
+/// selection until the clip is stored and published; the pasteboard's change signal ticks the poll.
+void BM_X11CaptureLatency(benchmark::State& state)
+{
+    const std::unique_ptr<Platform::X11Pasteboard> pasteboard = x11Pasteboard(state);
+    if (!pasteboard)
+        return;
+    Road road(100, pasteboard.get());
+    ClipboardPeer peer;
+    int n = 0;
+    double worstMs = 0;
+    double totalMs = 0;
+    for (auto _ : state) {
+        const int before = road.published();
+        const QString text = u"copied from another program, number %1"_s.arg(n++);
+        if (!peer.own({u"-t"_s, u"UTF8_STRING"_s, text})) {
+            state.SkipWithError("the test owner did not start");
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!road.waitUntilPublished(before + 1)) {
+            state.SkipWithError("a copy was not stored");
+            return;
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        const double ms = std::chrono::duration<double, std::milli>(took).count();
+        worstMs = std::max(worstMs, ms);
+        totalMs += ms;
+        state.SetIterationTime(std::chrono::duration<double>(took).count());
+    }
+    state.counters["mean_ms"] = totalMs / double(std::max<std::int64_t>(1, state.iterations()));
+    report(state, "worst_ms", worstMs, 100.0);
+}
+BENCHMARK(BM_X11CaptureLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+/// A text of `range(0)` MiB copied in another program, handed over incrementally as large selections are: the
+/// time until it is stored, the most memory the capture took at once (in copies of the text), and what stays
+/// taken once the heap was trimmed after it.
+void BM_X11LargeTextCopy(benchmark::State& state)
+{
+    const std::unique_ptr<Platform::X11Pasteboard> pasteboard = x11Pasteboard(state);
+    if (!pasteboard)
+        return;
+    const qint64 size = state.range(0) * 1024 * 1024;
+    // Above the default limit of one copy, which would skip it: the memory of a capture this large is the point.
+    pasteboard->setItemSizeLimit(2 * size);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"text"_s);
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("no temporary file");
+            return;
+        }
+        const QByteArray line("a line of a very long text, such as a log file copied whole from an editor\n");
+        for (qint64 written = 0; written < size; written += line.size())
+            file.write(line.left(int(std::min<qint64>(line.size(), size - written))));
+    }
+    Road road(100, pasteboard.get());
+    ClipboardPeer peer;
+    double peakCopies = 0;
+    double retainedMb = 0;
+    int n = 0;
+    for (auto _ : state) {
+        // Each round a text of its own, so the repeat test does not drop it.
+        QFile file(path);
+        if (file.open(QIODevice::ReadWrite)) {
+            file.write(QByteArray::number(n++).rightJustified(8, '0'));
+            file.close();
+        }
+        const int before = road.published();
+        road.manager().waitForQueue();
+        const double baseKb = residentKilobytes();
+        resetPeakResident();
+        if (!peer.own({u"-t"_s, u"UTF8_STRING"_s, u"@"_s + path, u"--drip"_s, u"0"_s, u"--chunk"_s, u"262144"_s})) {
+            state.SkipWithError("the test owner did not start");
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!road.waitUntilPublished(before + 1)) {
+            state.SkipWithError("the copy was not stored");
+            return;
+        }
+        road.save();
+        road.manager().waitForQueue();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        peakCopies = std::max(peakCopies, (peakResidentKilobytes() - baseKb) * 1024.0 / double(size));
+        peer.end();
+        // The poll trims the heap a few seconds after a run of copies.
+        std::this_thread::sleep_for(4s);
+        retainedMb = std::max(retainedMb, (residentKilobytes() - baseKb) / 1024.0);
+    }
+    state.counters["retained_mb"] = retainedMb;
+    report(state, "peak_copies", peakCopies, 3.5);
+}
+BENCHMARK(BM_X11LargeTextCopy)->Arg(5)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up until the launch has run its queued part, and the resident memory of the idle program.
+#include "ProcessMemory.h"
+
 #include "Clipnest/app/AppDelegate.h"
 #include "Clipnest/app/FixQuitService.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/model/TransformManager.h"
-#include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/TransformManager.h"
+#include "Clipnest/paste/TransformService.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/Paths.h"
@@ -46,7 +48,7 @@ void launchUntilReady(benchmark::State& state)
             Store store;
             TransformService service(std::make_unique<Platform::Script>());
             TransformManager transforms(service);
-            PreferenceManager preferences(store, transforms, PreferenceManager::defaultStorage(),
+            PreferenceManager preferences(store, transforms.keptList(), PreferenceManager::defaultStorage(),
                                           Toolcrate::UserDefaults::standard(), {});
             CompactManager compact(store);
             FixQuitService fixQuit(workspace);
@@ -76,20 +78,6 @@ void launchUntilReady(benchmark::State& state)
     state.counters["target_ms"] = startUpTargetMs;
 }
 
-/// One figure of /proc/PID/smaps_rollup in megabytes: "Rss" counts every shared library page the process
-/// touched, "Private_Dirty" only the memory that is the program's own.
-double memoryMegabytes(qint64 pid, const QByteArray& field)
-{
-    QFile rollup(u"/proc/%1/smaps_rollup"_s.arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : rollup.readAll().split('\n')) {
-        if (line.startsWith(QByteArray(field + ':')))
-            return line.mid(field.size() + 1).trimmed().split(' ').front().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 /// The real program, started on the offscreen platform over a temporary folder and left idle for two seconds.
 void idleResidentMemory(benchmark::State& state)
 {
@@ -112,8 +100,8 @@ void idleResidentMemory(benchmark::State& state)
             return;
         }
         QThread::sleep(2);
-        megabytes = memoryMegabytes(program.processId(), "Rss");
-        privateMegabytes = memoryMegabytes(program.processId(), "Private_Dirty");
+        megabytes = processMemoryMegabytes(program.processId(), "Rss");
+        privateMegabytes = processMemoryMegabytes(program.processId(), "Private_Dirty");
         program.terminate();
         program.waitForFinished(10000);
     }

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardPeer.h"
 
+#include "Platform/pasteboard/Pasteboard.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
+#include <QTest>
 
 #include <csignal>
 
@@ -47,6 +51,45 @@ bool ClipboardPeer::own(const QStringList& arguments)
             return false;
     }
     return m_process.readLine().trimmed() == "ready";
+}
+
+QByteArray ClipboardPeer::lastLine()
+{
+    QByteArray line;
+    while (m_process.canReadLine())
+        line = m_process.readLine().trimmed();
+    return line;
+}
+
+QList<Platform::PasteboardItem> ClipboardPeer::offerTo(Platform::Pasteboard& pasteboard, const QByteArray& target,
+                                                       const QByteArray& data)
+{
+    const qint64 before = pasteboard.changeCount();
+    return readNewOwner(pasteboard, before, offer(target, data));
+}
+
+QList<Platform::PasteboardItem> ClipboardPeer::ownFor(Platform::Pasteboard& pasteboard, const QStringList& arguments)
+{
+    const qint64 before = pasteboard.changeCount();
+    return readNewOwner(pasteboard, before, own(arguments));
+}
+
+QList<Platform::PasteboardItem> ClipboardPeer::readNewOwner(Platform::Pasteboard& pasteboard, qint64 before,
+                                                            bool started)
+{
+    if (!started)
+        return {};
+    QElapsedTimer waited;
+    waited.start();
+    // The loop runs meanwhile: a read of this process's own clipboard needs it.
+    while (waited.elapsed() < 5000) {
+        if (pasteboard.changeCount() > before) {
+            if (QList<Platform::PasteboardItem> items = pasteboard.items(); !items.isEmpty())
+                return items;
+        }
+        QTest::qWait(20);
+    }
+    return {};
 }
 
 bool ClipboardPeer::hasExited() const

@@ -10,7 +10,8 @@
 //   --leader I,C      a client leader window with this WM_CLASS and _NET_WM_PID, named by the owner window
 //   --flip N US       take the selection N times, US microseconds apart, the text of each "flip-i", the last
 //                     "flip-last"
-//   --exit-after MS   leave MS milliseconds after owning, without giving the selection up
+//   --exit-after MS   leave MS milliseconds after owning, without giving the selection up; before leaving, ask a
+//                     clipboard manager to save the contents (SAVE_TARGETS) and print "saved" or "not saved"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -205,8 +206,30 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
     for (;;) {
-        if (exitAfterMs >= 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(exitAfterMs))
+        if (exitAfterMs >= 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(exitAfterMs)) {
+            // As toolkits do when their program quits: the manager says when it has saved the contents.
+            const xcb_atom_t property = atom("CLIPNEST_SAVED");
+            xcb_convert_selection(connection, window, atom("CLIPBOARD_MANAGER"), atom("SAVE_TARGETS"), property, time);
+            xcb_flush(connection);
+            bool saved = false;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (std::chrono::steady_clock::now() < deadline) {
+                xcb_generic_event_t* event = xcb_poll_for_event(connection);
+                if (!event) {
+                    poll(&fd, 1, 20);
+                    continue;
+                }
+                const bool answered = (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY;
+                if (answered)
+                    saved = reinterpret_cast<xcb_selection_notify_event_t*>(event)->property != XCB_ATOM_NONE;
+                std::free(event);
+                if (answered)
+                    break;
+            }
+            std::printf(saved ? "saved\n" : "not saved\n");
+            std::fflush(stdout);
             return 0; // the server sees the client go while it still owns
+        }
         xcb_generic_event_t* event = xcb_poll_for_event(connection);
         if (!event) {
             if (xcb_connection_has_error(connection))

@@ -8,8 +8,8 @@
 #include "Clipnest/model/PlainTextSettings.h"
 #include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/model/TransformManager.h"
-#include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/TransformManager.h"
+#include "Clipnest/paste/TransformService.h"
 #include "Platform/script/Script.h"
 #include "Snugstore/Storage.h"
 #include "Toolcrate/foundation/UserDefaults.h"
@@ -26,13 +26,15 @@ void assembleModel(Program& program, Database::Options databaseOptions)
     PlainTextSettings::install(std::make_unique<PlainTextSettings>(Toolcrate::UserDefaults::standard()));
     HotEdgeSettings::install(std::make_unique<HotEdgeSettings>(Toolcrate::UserDefaults::standard()));
 
+    // The transforms are paste's, but made here: the settings keep their list, and the panes and windows
+    // assembled before paste read it.
     program.transformService = std::make_unique<TransformService>(std::make_unique<Platform::Script>());
     TransformService::install(program.transformService.get());
     program.transforms = std::make_unique<TransformManager>(*program.transformService);
     TransformManager::install(program.transforms.get());
     program.preferences = std::make_unique<PreferenceManager>(
-        *program.store, *program.transforms, PreferenceManager::defaultStorage(), Toolcrate::UserDefaults::standard(),
-        PreferenceManager::defaultApplicationDirs());
+        *program.store, program.transforms->keptList(), PreferenceManager::defaultStorage(),
+        Toolcrate::UserDefaults::standard(), PreferenceManager::defaultApplicationDirs());
     PreferenceManager::install(program.preferences.get());
 
     program.standardDefaults =

@@ -10,7 +10,7 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Device.h"
 #include "Clipnest/model/ItemType.h"
-#include "Clipnest/model/TransformManager.h"
+#include "Clipnest/paste/TransformManager.h"
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Platform/store/Context.h"
 
@@ -124,7 +124,12 @@ void ClipboardManager::start()
         // The count of this moment, not of when the queue gets to it: a copy right after resuming is kept. The
         // first start only takes the baseline, as the first tick would.
         m_queue.async([this, count = pasteboard->changeCount()] { m_checker.skipTo(count); });
-        pasteboard->setChangeHandler([this](const Platform::Pasteboard::Change&) { pasteboardChanged(); });
+        pasteboard->setChangeHandler([this](const Platform::Pasteboard::Change& change) {
+            if (change.ownerLeft)
+                m_queue.async([this, count = change.changeCount] { keepContentsOfGoneOwner(count); });
+            pasteboardChanged();
+        });
+        pasteboard->announceClipboardManager();
     }
     m_timer.start();
 }
@@ -199,6 +204,12 @@ void ClipboardManager::checkPasteboard()
         return;
     }
     const bool stores = !found.empty();
+    if (stores) {
+        QList<Platform::PasteboardItem> kept;
+        for (const Platform::PasteboardItem& item : allowed)
+            kept.append(item.fetchedOnly());
+        m_lastCapture = LastCapture{readCount, std::move(kept)};
+    }
     saveOnQueue(std::move(found), std::nullopt, std::nullopt, *app);
     // Also when nothing was stored: the application did copy.
     if (c.recordApp)
@@ -211,6 +222,34 @@ void ClipboardManager::checkPasteboard()
             giveMemoryBack();
         });
     }
+}
+
+void ClipboardManager::keepContentsOfGoneOwner(qint64 goneCount)
+{
+    // Only what was captured of the very owner that left: a rejected, paused or newer copy is not brought back.
+    if (!m_lastCapture || m_lastCapture->changeCount != goneCount - 1 || !m_shared->pasteboard)
+        return;
+    QList<Platform::PasteboardItem> items = std::move(m_lastCapture->items);
+    m_lastCapture.reset();
+    if (items.isEmpty())
+        return;
+    // Marked as the program's own write, so the poll does not take it for a new copy.
+    QList<std::pair<Platform::PasteboardType, QByteArray>> first;
+    for (const Platform::PasteboardType& type : items.first().types())
+        first.append({type, items.first().data(type).value_or(QByteArray())});
+    first.append({Platform::PasteboardType::fromClipnest(), QByteArrayLiteral("1")});
+    items.first() = Platform::PasteboardItem::withData(first);
+    // A program that quits often hands the clipboard to its successor, or the user copies again at once: a
+    // moment's grace lets that owner come first, and the pasteboard checks once more just before writing.
+    QMetaObject::invokeMethod(
+        this,
+        [this, items = std::move(items), goneCount]() mutable {
+            QTimer::singleShot(takeOverDelay, this, [this, items = std::move(items), goneCount]() mutable {
+                if (m_timer.isActive())
+                    m_shared->pasteboard->takeOver(std::move(items), goneCount);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 QList<PasteStack::Item> ClipboardManager::stackEntries(const std::vector<Detection>& detections)

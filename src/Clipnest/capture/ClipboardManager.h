@@ -64,6 +64,8 @@ public:
     /// The shortest time between two ticks asked for by pasteboard changes; the last change of a burst still
     /// gets its tick.
     static constexpr auto burstInterval = std::chrono::milliseconds(20);
+    /// How long the clipboard stays empty after its owner left before it gets that owner's contents back.
+    static constexpr auto takeOverDelay = std::chrono::milliseconds(250);
     /// The user-defaults key of the most bytes one type of a copy may hold (default 32 MiB).
     static constexpr const char* itemSizeLimitKey = "maxClipSize";
     /// At most this many files of one clip get a bookmark.
@@ -161,6 +163,9 @@ private:
     void checkPasteboard();
     /// A change the pasteboard reported; any thread.
     void pasteboardChanged();
+    /// The owner of the contents seen last left without a successor: the clipboard takes them back from
+    /// what was captured of them, as a clipboard manager keeps the contents of a program that exits. Queue.
+    void keepContentsOfGoneOwner(qint64 goneCount);
     void saveOnQueue(std::vector<Detection> detections, const std::optional<Folder>& folder,
                      const std::optional<QString>& name, const ClipboardApp& app);
 
@@ -178,6 +183,12 @@ private:
 
     Shared m_shared;
     ClipboardChecker m_checker; // on m_queue only
+    struct LastCapture
+    {
+        qint64 changeCount = 0;
+        QList<Platform::PasteboardItem> items; // the data the clips were made of
+    };
+    std::optional<LastCapture> m_lastCapture; // on m_queue only
     QTimer m_timer;
     QTimer m_burstTimer;
     QElapsedTimer m_sinceChangeTick; // main thread

@@ -31,6 +31,17 @@ QSet<ItemType> DetectService::ignoredItemTypes() const
 
 std::optional<DetectedContent::Link> DetectService::link(const QString& text)
 {
+    // No valid URL holds a blank; looking for one first spares a long text the parser's copies of it.
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first].isSpace())
+        ++first;
+    while (last > first && text[last - 1].isSpace())
+        --last;
+    for (qsizetype i = first; i < last; ++i) {
+        if (text[i].isSpace())
+            return std::nullopt;
+    }
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.isEmpty())
         return std::nullopt;

@@ -51,6 +51,9 @@ std::optional<Detection> Detection::fromItem(const Platform::PasteboardItem& ite
     }
 
     detection.content = DetectedContent::detect(item, service, unformatted);
+    // The same text decoded twice: one copy is kept, not two, which counts for a long text.
+    if (const auto* text = detection.content.as<DetectedContent::Text>(); text && text->string == detection.string)
+        detection.string = text->string;
     if (detection.meta.size == 0 && detection.content.is<DetectedContent::Other>())
         return std::nullopt;
     if (ignored.contains(detection.content.itemType()))

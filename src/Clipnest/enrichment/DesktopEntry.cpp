@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DesktopEntry.h"
 
-#include <QFile>
+#include "Platform/workspace/DesktopEntry.h"
+
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -9,51 +10,9 @@ using namespace Qt::StringLiterals;
 namespace Clipnest
 {
 
-namespace
-{
-
-QString unescaped(const QString& value)
-{
-    QString result;
-    result.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c != u'\\' || i + 1 == value.size()) {
-            result += c;
-            continue;
-        }
-        const QChar next = value[++i];
-        switch (next.unicode()) {
-        case 's':
-            result += u' ';
-            break;
-        case 'n':
-            result += u'\n';
-            break;
-        case 't':
-            result += u'\t';
-            break;
-        case 'r':
-            result += u'\r';
-            break;
-        default:
-            // Other escapes belong to the Exec quoting rules and stay for splitExec.
-            result += c;
-            result += next;
-        }
-    }
-    return result;
-}
-
-} // namespace
-
 std::optional<DesktopEntry> DesktopEntry::load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // A desktop entry is a few kilobytes; a huge file is not one.
-    return parse(file.read(1 << 20), path);
+    return of(Platform::DesktopEntry::readGroup(path), path);
 }
 
 std::optional<DesktopEntry> DesktopEntry::find(const QString& desktopId)
@@ -69,30 +28,16 @@ std::optional<DesktopEntry> DesktopEntry::find(const QString& desktopId)
 
 std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray& contents, const QString& path)
 {
+    return of(Platform::DesktopEntry::parseGroup(contents), path);
+}
+
+std::optional<DesktopEntry> DesktopEntry::of(std::optional<QMap<QString, QString>> values, const QString& path)
+{
+    if (!values)
+        return std::nullopt;
     DesktopEntry entry;
     entry.m_path = path;
-    bool inGroup = false;
-    bool sawGroup = false;
-    for (const QByteArray& rawLine : contents.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[')) {
-            inGroup = line == u"[Desktop Entry]"_s;
-            sawGroup = sawGroup || inGroup;
-            continue;
-        }
-        if (!inGroup)
-            continue;
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        if (!entry.m_values.contains(key))
-            entry.m_values.insert(key, unescaped(line.mid(equals + 1).trimmed()));
-    }
-    if (!sawGroup)
-        return std::nullopt;
+    entry.m_values = std::move(*values);
     return entry;
 }
 
@@ -103,40 +48,7 @@ QString DesktopEntry::value(const QString& key) const
 
 std::optional<QStringList> DesktopEntry::splitExec(const QString& exec)
 {
-    QStringList arguments;
-    QString current;
-    bool inQuotes = false;
-    bool hasArgument = false;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec[i];
-        if (inQuotes) {
-            if (c == u'"') {
-                inQuotes = false;
-            } else if (c == u'\\' && i + 1 < exec.size()) {
-                current += exec[++i];
-            } else {
-                current += c;
-            }
-        } else if (c == u'"') {
-            inQuotes = true;
-            hasArgument = true;
-        } else if (c == u' ' || c == u'\t') {
-            if (hasArgument)
-                arguments.append(current);
-            current.clear();
-            hasArgument = false;
-        } else {
-            current += c;
-            hasArgument = true;
-        }
-    }
-    if (inQuotes)
-        return std::nullopt;
-    if (hasArgument)
-        arguments.append(current);
-    if (arguments.isEmpty())
-        return std::nullopt;
-    return arguments;
+    return Platform::DesktopEntry::splitExec(exec);
 }
 
 std::optional<QStringList> DesktopEntry::command(const QList<QUrl>& urls) const

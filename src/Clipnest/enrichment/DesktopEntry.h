@@ -11,8 +11,8 @@
 namespace Clipnest
 {
 
-/// The "[Desktop Entry]" group of a freedesktop .desktop file: what an application is called, its icon and how
-/// to start it with an argument vector, never through a shell.
+/// The "[Desktop Entry]" group of a freedesktop .desktop file, as the workspace's parser reads it: what an
+/// application is called, its icon and how to start it with an argument vector, never through a shell.
 class DesktopEntry
 {
 public:
@@ -36,6 +36,8 @@ public:
     static std::optional<QStringList> splitExec(const QString& exec);
 
 private:
+    static std::optional<DesktopEntry> of(std::optional<QMap<QString, QString>> values, const QString& path);
+
     QString m_path;
     QMap<QString, QString> m_values;
 };

@@ -168,40 +168,42 @@ void LinkService::fetchMetadata(const std::shared_ptr<Fetch>& fetch)
         fetch->done(std::nullopt);
         return;
     }
-    HttpClient::Request request = makeRequest(fetch->link, "text/html,application/xhtml+xml;q=0.9,*/*;q=0.5");
-    send(fetch, std::move(request), m_limits.maxPageBytes, m_limits.maxRedirects,
-         [this, fetch](std::optional<HttpClient::Response> response) {
-             if (!response) {
-                 fetch->done(std::nullopt);
-                 return;
-             }
-             const QByteArray contentType = response->urlResponse.header("Content-Type");
-             const LinkMetadata metadata =
-                 isMarkup(contentType) ? LinkMetadata::parse(response->data, response->urlResponse.url, contentType)
-                                       : LinkMetadata{};
-             fetch->result.title = metadata.title;
-             fetch->result.imageFileUrl = m_linkStorage.imageFileUrl(fetch->link);
-             // A stored picture of this link is kept; only the title is new.
-             if (fetch->result.imageFileUrl || !metadata.imageProviderUrl()) {
-                 fetch->done(fetch->result);
-                 return;
-             }
-             loadImage(fetch, *metadata.imageProviderUrl());
-         });
+    fetchStep(fetch, fetch->link, "text/html,application/xhtml+xml;q=0.9,*/*;q=0.5", m_limits.maxPageBytes,
+              [this, fetch](HttpClient::Response response) {
+                  const QByteArray contentType = response.urlResponse.header("Content-Type");
+                  const LinkMetadata metadata =
+                      isMarkup(contentType) ? LinkMetadata::parse(response.data, response.urlResponse.url, contentType)
+                                            : LinkMetadata{};
+                  fetch->result.title = metadata.title;
+                  fetch->result.imageFileUrl = m_linkStorage.imageFileUrl(fetch->link);
+                  // A stored picture of this link is kept; only the title is new.
+                  if (fetch->result.imageFileUrl || !metadata.imageProviderUrl()) {
+                      fetch->done(fetch->result);
+                      return;
+                  }
+                  loadImage(fetch, *metadata.imageProviderUrl());
+              });
 }
 
 void LinkService::loadImage(const std::shared_ptr<Fetch>& fetch, const QUrl& imageUrl)
 {
-    send(fetch, makeRequest(imageUrl, "image/*"), m_limits.maxImageBytes, m_limits.maxRedirects,
-         [this, fetch](std::optional<HttpClient::Response> response) {
-             if (!response) {
+    fetchStep(fetch, imageUrl, "image/*", m_limits.maxImageBytes, [this, fetch](HttpClient::Response response) {
+        const std::optional<QImage> image = decodedImage(response.data);
+        if (image && m_linkStorage.saveImage(*image, fetch->link))
+            fetch->result.imageFileUrl = m_linkStorage.imageFileUrl(fetch->link);
+        fetch->done(fetch->result);
+    });
+}
+
+void LinkService::fetchStep(const std::shared_ptr<Fetch>& fetch, const QUrl& url, const QByteArray& accept, qint64 cap,
+                            std::function<void(HttpClient::Response)> then)
+{
+    send(fetch, makeRequest(url, accept), cap, m_limits.maxRedirects,
+         [fetch, then = std::move(then)](std::optional<HttpClient::Response> response) {
+             if (response)
+                 then(std::move(*response));
+             else
                  fetch->done(std::nullopt);
-                 return;
-             }
-             const std::optional<QImage> image = decodedImage(response->data);
-             if (image && m_linkStorage.saveImage(*image, fetch->link))
-                 fetch->result.imageFileUrl = m_linkStorage.imageFileUrl(fetch->link);
-             fetch->done(fetch->result);
          });
 }
 

@@ -112,6 +112,10 @@ private:
     /// same way, and hands `done` a successful answer within `cap` bytes, or none.
     void send(const std::shared_ptr<Fetch>& fetch, Toolcrate::HttpClient::Request request, qint64 cap,
               int redirectsLeft, std::function<void(std::optional<Toolcrate::HttpClient::Response>)> done);
+    /// One step of a fetch: asks for `url` within `cap` bytes and hands the answer to `then`; without one, the
+    /// fetch ends with no result.
+    void fetchStep(const std::shared_ptr<Fetch>& fetch, const QUrl& url, const QByteArray& accept, qint64 cap,
+                   std::function<void(Toolcrate::HttpClient::Response)> then);
 
     Limits m_limits;
     ManagedItemWriter m_writer;

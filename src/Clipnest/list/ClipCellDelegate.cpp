@@ -3,12 +3,14 @@
 
 #include "Clipnest/enrichment/DateText.h"
 #include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/FolderIconView.h"
 #include "Clipnest/list/TextElider.h"
 #include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/Symbol.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -34,7 +36,27 @@ struct Cell
     QRect content;
     QColor text;
     QColor secondary;
+    /// The number badge, 1 to 9, or 0 for none.
+    int number = 0;
+    std::optional<Folder> folder = {};
 };
+
+/// A cell's own rectangle inside the one the view gives it: a row that does not wrap stretches its cells
+/// across the view, a square cell keeps its side.
+QRect cellRect(const QRect& given, ListDisplay display)
+{
+    QRect rect = given;
+    if (display == ListDisplay::horizontal)
+        rect.setHeight(std::min(rect.height(), itemWidth));
+    return rect;
+}
+
+/// The bottom-right corner's slot `slot` (0 the rightmost) of a cell, 16 wide with 6 between slots.
+QRect overlaySlot(const QRect& cell, int slot)
+{
+    const QRect inner = cell.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding);
+    return {inner.right() - 15 - slot * 22, inner.bottom() - 15, 16, 16};
+}
 
 QFont scaledFont(const QFont& base, qreal factor, QFont::Weight weight = QFont::Normal)
 {
@@ -229,6 +251,22 @@ void paintHeader(const Cell& cell, const QRect& header)
         drawSymbol(painter, u"app"_s, icon.adjusted(2, 2, -2, -2), cell.secondary);
 
     QRect right = header.adjusted(appIconSize + 6, 0, 0, 0);
+    if (cell.number > 0) {
+        // The key that acts on this clip, in the accent colour, beside the source icon.
+        const QString badge =
+            QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + cell.number)).toString(QKeySequence::NativeText);
+        const QFont font = scaledFont(cell.option.font, 0.85, QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(cell.option.palette.color(QPalette::Highlight));
+        painter.drawText(right, Qt::AlignLeft | Qt::AlignVCenter, badge);
+        right.setLeft(right.left() + QFontMetrics(font).horizontalAdvance(badge) + 6);
+    }
+    if (cell.folder) {
+        const QColor tint = drawnColor(*cell.folder);
+        drawSymbol(painter, FolderIconView::drawnSymbol(Folder::symbol(cell.folder->icon)),
+                   QRect(right.right() - 15, header.center().y() - 8, 16, 16), tint);
+        right.setRight(right.right() - 22);
+    }
     if (!cell.item.name.isEmpty()) {
         // A named clip shows its name in place of its date.
         const QFont font = scaledFont(cell.option.font, 0.9, QFont::Medium);
@@ -236,7 +274,7 @@ void paintHeader(const Cell& cell, const QRect& header)
         const QString name = TextElider::elided(cell.item.name, font, right.width() - 12);
         QRect pill(0, 0, metrics.horizontalAdvance(name) + 12, std::min(header.height(), metrics.height() + 4));
         pill.moveCenter(header.center());
-        pill.moveRight(header.right());
+        pill.moveRight(right.right());
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgbF(0.5, 0.5, 0.5, 0.15));
         painter.drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
@@ -258,15 +296,18 @@ void paintFooter(const Cell& cell, const QRect& footer)
     const QString info = cell.index.data(ClipListModel::InfoRole).toString();
     painter.setFont(scaledFont(cell.option.font, 0.85));
     painter.setPen(cell.secondary);
-    painter.drawText(footer.adjusted(20, 0, -24, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     TextElider::elided(info, painter.font(), footer.width() - 44));
+    // The lock and the menu button sit over the footer's right end.
+    painter.drawText(footer.adjusted(20, 0, -46, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     TextElider::elided(info, painter.font(), footer.width() - 66));
 }
 
 } // namespace
 
 ClipCellDelegate::ClipCellDelegate(ListDisplay display, QObject* parent)
     : QStyledItemDelegate(parent), m_display(display)
-{}
+{
+    m_drawn.setMaxCost(0);
+}
 
 QSize ClipCellDelegate::pictureSize(ListDisplay display)
 {
@@ -322,22 +363,98 @@ QSize ClipCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     return size;
 }
 
+QRect ClipCellDelegate::menuButtonRect(const QRect& cellRect) const
+{
+    return overlaySlot(Clipnest::cellRect(cellRect, m_display), 0);
+}
+
+std::optional<Folder> ClipCellDelegate::folderOf(const ClipboardItem& item) const
+{
+    if (!item.collectionId || !m_folders)
+        return std::nullopt;
+    for (const Folder& folder : m_folders()) {
+        if (folder.id == *item.collectionId)
+            return folder;
+    }
+    return std::nullopt;
+}
+
+void ClipCellDelegate::setCellCacheLimit(qint64 bytes)
+{
+    m_drawn.setMaxCost(bytes > 0 ? bytes : 0);
+}
+
+void ClipCellDelegate::forget(const QList<QUuid>& ids)
+{
+    for (const QUuid& id : ids)
+        m_drawn.remove(id);
+}
+
+QString ClipCellDelegate::drawnState(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // Everything a cell's look depends on besides its record and pictures, whose changes reach `forget`.
+    const auto* model = static_cast<const ClipListModel*>(index.model());
+    const ClipboardItem& item = *model->item(index.row());
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    QString state = QString::number(int(selected) | int(option.state.testFlag(QStyle::State_MouseOver)) << 1) + u'|' +
+                    QString::number(option.rect.width()) + u'x' + QString::number(option.rect.height()) + u'|' +
+                    QString::number(option.palette.cacheKey()) + u'|' + option.font.key() + u'|' +
+                    (item.name.isEmpty() ? DateText::relativeText(item.createdAt) : QString());
+    if (m_showsNumbers && index.row() < 9)
+        state += u"|n"_s + QString::number(index.row() + 1);
+    if (selected && m_showsMenuButton)
+        state += u"|m"_s;
+    if (const std::optional<Folder> folder = folderOf(item))
+        state += u'|' + folder->icon + u'|' + folder->color;
+    return state;
+}
+
 void ClipCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto* model = qobject_cast<const ClipListModel*>(index.model());
     const ClipboardItem* item = model ? model->item(index.row()) : nullptr;
     if (!item)
         return;
+    // Only the square cells are kept: they are few per screen, all of one size, and cost the most to draw.
+    if (m_drawn.maxCost() == 0 || m_display == ListDisplay::vertical) {
+        paintCell(painter, option, index);
+        return;
+    }
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QString state = drawnState(option, index) + u'|' + QString::number(ratio);
+    const Drawn* drawn = m_drawn.object(item->id);
+    if (!drawn || drawn->state != state) {
+        QPixmap pixmap(option.rect.size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter cellPainter(&pixmap);
+        QStyleOptionViewItem at = option;
+        at.rect = QRect(QPoint(), option.rect.size());
+        paintCell(&cellPainter, at, index);
+        cellPainter.end();
+        const qint64 bytes = qint64(pixmap.width()) * pixmap.height() * 4;
+        auto* made = new Drawn{std::move(pixmap), state};
+        drawn = made;
+        if (!m_drawn.insert(item->id, made, bytes)) {
+            // Larger than the whole cache: drawn straight away instead.
+            paintCell(painter, option, index);
+            return;
+        }
+    }
+    painter->drawPixmap(option.rect.topLeft(), drawn->pixmap);
+}
+
+void ClipCellDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = static_cast<const ClipListModel*>(index.model());
+    const ClipboardItem* item = model->item(index.row());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QPalette& palette = option.palette;
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const bool dark = Color::isDark(palette);
 
-    // A row that does not wrap stretches its cells across the view; a square cell keeps its side.
-    QRect rect = option.rect;
-    if (m_display == ListDisplay::horizontal)
-        rect.setHeight(std::min(rect.height(), itemWidth));
+    const QRect rect = cellRect(option.rect, m_display);
     const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     // The cell stands a little off the list's background, lighter in a dark palette and darker in a light one.
     const QColor base = palette.color(QPalette::Base);
@@ -356,14 +473,17 @@ void ClipCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (hasFooter)
         content.setBottom(inner.bottom() - footerHeight - cellPadding - 2);
 
-    const Cell cell{*painter,
-                    option,
-                    *item,
-                    index,
-                    m_display,
-                    content,
-                    palette.color(QPalette::Text),
-                    Color::secondaryLabel(palette)};
+    Cell cell{*painter,
+              option,
+              *item,
+              index,
+              m_display,
+              content,
+              palette.color(QPalette::Text),
+              Color::secondaryLabel(palette)};
+    if (m_showsNumbers && index.row() < 9)
+        cell.number = index.row() + 1;
+    cell.folder = folderOf(*item);
     paintHeader(cell, header);
     painter->save();
     painter->setClipRect(content.adjusted(-2, -2, 2, 2));
@@ -372,8 +492,11 @@ void ClipCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect footer(inner.left(), inner.bottom() - footerHeight + 1, inner.width(), footerHeight);
     if (hasFooter)
         paintFooter(cell, footer);
+    const bool menuButton = selected && m_showsMenuButton;
+    if (menuButton)
+        drawSymbol(*painter, u"gear"_s, overlaySlot(rect, 0), cell.secondary);
     if (item->locked)
-        drawSymbol(*painter, u"lock"_s, QRect(inner.right() - 15, inner.bottom() - 15, 16, 16), cell.secondary);
+        drawSymbol(*painter, u"lock"_s, overlaySlot(rect, menuButton ? 1 : 0), cell.secondary);
     painter->restore();
 }
 

@@ -7,6 +7,10 @@
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/list/ListKeyFilter.h"
 
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+
 namespace Clipnest
 {
 
@@ -17,6 +21,7 @@ CollectionView::CollectionView(ListDisplay display, ItemsHolder& holder, ClipPic
 {
     using namespace LayoutMetrics;
     m_model->setPictures(std::move(pictures), ClipCellDelegate::pictureSize(display));
+    m_delegate->setShowsMenuButton(false);
     setModel(m_model);
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -54,6 +59,22 @@ CollectionView::CollectionView(ListDisplay display, ItemsHolder& holder, ClipPic
         break;
     }
 
+    // A kept cell picture is out of date once its row's record, picture or info line changes.
+    const auto forgetRows = [this](int first, int last) {
+        QList<QUuid> ids;
+        for (int row = first; row <= last; ++row) {
+            if (const ClipboardItem* item = m_model->item(row))
+                ids.append(item->id);
+        }
+        m_delegate->forget(ids);
+    };
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [forgetRows](const QModelIndex& from, const QModelIndex& to) { forgetRows(from.row(), to.row()); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [forgetRows](const QModelIndex&, int first, int last) { forgetRows(first, last); });
+
+    m_delegate->setFolders([holder = QPointer(&holder)] { return holder ? holder->folders() : std::vector<Folder>{}; });
+
     holder.setController(m_controller);
     // The list's commands come before the view's own keys; the arrows reach both.
     installEventFilter(new ListKeyFilter(&holder, this));
@@ -62,5 +83,68 @@ CollectionView::CollectionView(ListDisplay display, ItemsHolder& holder, ClipPic
 }
 
 CollectionView::~CollectionView() = default;
+
+void CollectionView::setFolders(std::function<std::vector<Folder>()> folders)
+{
+    m_delegate->setFolders(std::move(folders));
+    viewport()->update();
+}
+
+void CollectionView::setShowsMenuButton(bool shows)
+{
+    m_menuButtonSetting = shows;
+    refreshMenuButton();
+}
+
+void CollectionView::setCellMenu(std::function<std::unique_ptr<QMenu>(const ClipboardItem&)> menu)
+{
+    m_cellMenu = std::move(menu);
+    refreshMenuButton();
+}
+
+void CollectionView::refreshMenuButton()
+{
+    // A button that would open nothing is not shown.
+    const bool shows = m_menuButtonSetting && m_cellMenu;
+    if (m_delegate->showsMenuButton() == shows)
+        return;
+    m_delegate->setShowsMenuButton(shows);
+    viewport()->update();
+}
+
+bool CollectionView::showCellMenu(int row, const QPoint& globalPos)
+{
+    const ClipboardItem* item = m_model->item(row);
+    if (!item || !m_cellMenu)
+        return false;
+    std::unique_ptr<QMenu> menu = m_cellMenu(*item);
+    if (!menu)
+        return false;
+    menu->exec(globalPos);
+    return true;
+}
+
+void CollectionView::mousePressEvent(QMouseEvent* event)
+{
+    // Only a cell selected before the click shows its menu button; the click selects in any case.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool showedButton = index.isValid() && selectionModel()->isSelected(index) && m_delegate->showsMenuButton();
+    QListView::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || !showedButton)
+        return;
+    const QRect button = m_delegate->menuButtonRect(visualRect(index));
+    if (button.contains(event->position().toPoint()))
+        showCellMenu(index.row(), viewport()->mapToGlobal(button.bottomLeft()));
+}
+
+void CollectionView::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    // Two screens of square cells are kept as pictures: the one shown and the one scrolled in next.
+    const qreal ratio = devicePixelRatioF();
+    const QSize area = viewport()->size() * ratio;
+    m_delegate->setCellCacheLimit(m_display == ListDisplay::vertical ? 0
+                                                                     : qint64(area.width()) * area.height() * 4 * 2);
+}
 
 } // namespace Clipnest

@@ -5,10 +5,20 @@
 #include "Clipnest/list/LayoutMetrics.h"
 
 #include <QListView>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QMenu;
 
 namespace Clipnest
 {
 
+struct ClipboardItem;
+struct Folder;
 class ClipCellDelegate;
 class ClipListModel;
 class CollectionViewController;
@@ -29,12 +39,30 @@ public:
     ListDisplay display() const { return m_display; }
     CollectionViewController& controller() { return *m_controller; }
     ClipListModel& clipModel() { return *m_model; }
+    ClipCellDelegate& delegate() { return *m_delegate; }
+
+    /// The collections whose icons cells show in their header; the list state's own until set.
+    void setFolders(std::function<std::vector<Folder>()> folders);
+    /// Whether the selected cells show their menu button (a setting).
+    void setShowsMenuButton(bool shows);
+    /// Makes the menu of a clip, for its cell's menu button; until one is set, cells show no menu button.
+    void setCellMenu(std::function<std::unique_ptr<QMenu>(const ClipboardItem&)> menu);
+    /// Opens the menu of row `row` at `globalPos`; false when there is none.
+    bool showCellMenu(int row, const QPoint& globalPos);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     ListDisplay m_display;
     ClipListModel* m_model;
     ClipCellDelegate* m_delegate;
     CollectionViewController* m_controller;
+    void refreshMenuButton();
+
+    std::function<std::unique_ptr<QMenu>(const ClipboardItem&)> m_cellMenu;
+    bool m_menuButtonSetting = true;
 };
 
 } // namespace Clipnest

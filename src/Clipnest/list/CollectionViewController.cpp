@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CollectionViewController.h"
 
+#include "Clipnest/list/ClipCellDelegate.h"
 #include "Clipnest/list/ClipInfo.h"
 #include "Clipnest/list/ClipListModel.h"
 #include "Clipnest/list/ItemsHolder.h"
@@ -217,6 +218,15 @@ void CollectionViewController::closePopover()
 {
     if (m_popover)
         m_popover->dismiss();
+}
+
+void CollectionViewController::showCmdNumbers(bool shows)
+{
+    auto* delegate = qobject_cast<ClipCellDelegate*>(m_view.itemDelegate());
+    if (!delegate || delegate->showsNumbers() == shows)
+        return;
+    delegate->setShowsNumbers(shows);
+    m_view.viewport()->update();
 }
 
 } // namespace Clipnest

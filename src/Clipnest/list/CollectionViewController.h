@@ -53,6 +53,8 @@ public:
     bool isPopoverShown() const override;
     /// Closes the preview; the list has the keyboard again.
     void closePopover() override;
+    /// Labels the first nine cells with the key that acts on them, or takes the labels away.
+    void showCmdNumbers(bool shows) override;
     /// The preview window, once a preview was shown.
     PreviewPopover* popover() const { return m_popover.get(); }
 

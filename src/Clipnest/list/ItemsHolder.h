@@ -165,6 +165,8 @@ public:
     void setOpenSettings(std::function<void()> open) { m_openSettings = std::move(open); }
     /// The side window's collections, in the order it shows them; set by the program.
     void setFolders(std::function<std::vector<Folder>()> folders) { m_folders = std::move(folders); }
+    /// Those collections; none until the program set them.
+    std::vector<Folder> folders() const { return m_folders ? m_folders() : std::vector<Folder>{}; }
     /// Whether the side window is shown, and how it is shown or hidden at once; set by the program.
     void setSideWindowSwitch(std::function<bool()> isShown, std::function<void(bool)> setShown)
     {

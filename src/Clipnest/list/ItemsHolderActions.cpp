@@ -325,7 +325,7 @@ void ItemsHolder::switchFolder(bool next)
         setCompactSelection(Compact::Selection::all(), QString());
         return;
     }
-    const std::vector<Folder> folders = m_folders ? m_folders() : std::vector<Folder>{};
+    const std::vector<Folder> folders = this->folders();
     const auto n = std::ptrdiff_t(folders.size());
     std::optional<Compact::Selection> chosen;
     if (current == Compact::Selection::all()) {

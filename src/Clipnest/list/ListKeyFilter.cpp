@@ -10,16 +10,11 @@ namespace Clipnest
 
 ListKeyFilter::ListKeyFilter(ItemsHolder* holder, QObject* parent) : QObject(parent), m_holder(holder) {}
 
-namespace
-{
-
-bool isModifierKey(int key)
+bool ListKeyFilter::isModifierKey(int key)
 {
     return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
            key == Qt::Key_Super_L || key == Qt::Key_Super_R;
 }
-
-} // namespace
 
 Qt::KeyboardModifiers ListKeyFilter::modifiersAfter(const QKeyEvent& event)
 {

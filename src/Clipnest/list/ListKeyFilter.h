@@ -22,6 +22,8 @@ class ListKeyFilter : public QObject
 public:
     explicit ListKeyFilter(ItemsHolder* holder, QObject* parent = nullptr);
 
+    /// Whether `key` is one of the modifier keys, whose presses and releases are modifier changes.
+    static bool isModifierKey(int key);
     /// The modifiers held once the key event `event` has happened.
     static Qt::KeyboardModifiers modifiersAfter(const QKeyEvent& event);
 

@@ -3,7 +3,6 @@
 
 #include "Clipnest/model/Store.h"
 #include "Clipnest/model/Transform.h"
-#include "Clipnest/model/TransformManager.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/Log.h"
 #include "Snugstore/Storage.h"
@@ -28,10 +27,10 @@ const QString transformsKey = u"transforms"_s;
 
 } // namespace
 
-PreferenceManager::PreferenceManager(Store& store, TransformManager& transforms,
+PreferenceManager::PreferenceManager(Store& store, TransformList transforms,
                                      std::unique_ptr<Snugstore::Storage> storage, Toolcrate::UserDefaults defaults,
                                      QStringList applicationDirs, QObject* parent)
-    : QObject(parent), m_store(store), m_transforms(transforms), m_storage(std::move(storage)),
+    : QObject(parent), m_store(store), m_transforms(std::move(transforms)), m_storage(std::move(storage)),
       m_hasSeededIgnoreList(false, u"hasSeededIgnoreList"_s, std::move(defaults)),
       m_applicationDirs(std::move(applicationDirs)),
       m_queue(std::make_unique<Platform::DispatchQueue>(u"PreferenceManager.Queue"_s))
@@ -115,9 +114,9 @@ void PreferenceManager::save()
     // A failed write is dropped: the next save tries again, and the file keeps its last good content.
     if (!m_storage->saveObject(m_store.preference(), preferenceKey))
         return;
-    if (!m_transformsLoaded)
+    if (!m_transformsLoaded || !m_transforms.current)
         return;
-    (void)m_storage->saveData(Transform::encodeList(m_transforms.transforms()), transformsKey);
+    (void)m_storage->saveData(Transform::encodeList(m_transforms.current()), transformsKey);
 }
 
 void PreferenceManager::seedIgnoreList()
@@ -164,8 +163,8 @@ void PreferenceManager::loadTransforms()
         Platform::DispatchQueue::main().async([guard, transforms = std::move(transforms), readable]() mutable {
             if (!guard)
                 return;
-            guard->m_transforms.setTransforms(std::move(transforms));
-            guard->m_transforms.seedDefaults();
+            if (guard->m_transforms.install)
+                guard->m_transforms.install(std::move(transforms));
             guard->m_transformsLoaded = readable;
             emit guard->transformsLoaded();
         });

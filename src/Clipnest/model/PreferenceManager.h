@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace Platform
 {
@@ -23,7 +25,7 @@ namespace Clipnest
 {
 
 class Store;
-class TransformManager;
+struct Transform;
 struct TransformListDecoding;
 
 /// Keeps the settings record and the transform list on disk, in the store folder "Default" of the data folder
@@ -36,8 +38,17 @@ class PreferenceManager : public QObject, public Platform::ServiceSlot<Preferenc
     Q_OBJECT
 
 public:
+    /// The transform list the program runs, which this class keeps on disk without running it.
+    struct TransformList
+    {
+        /// The list as it is now; any thread.
+        std::function<std::vector<Transform>()> current;
+        /// Puts the loaded list in place and fills an empty one with the built-ins. Main thread.
+        std::function<void(std::vector<Transform>)> install;
+    };
+
     /// `storage` may be null. `applicationDirs` are the folders searched for the password managers' entries.
-    PreferenceManager(Store& store, TransformManager& transforms, std::unique_ptr<Snugstore::Storage> storage,
+    PreferenceManager(Store& store, TransformList transforms, std::unique_ptr<Snugstore::Storage> storage,
                       Toolcrate::UserDefaults defaults, QStringList applicationDirs, QObject* parent = nullptr);
     ~PreferenceManager() override;
 
@@ -73,7 +84,7 @@ private:
     bool keepAside(const QString& key);
 
     Store& m_store;
-    TransformManager& m_transforms;
+    TransformList m_transforms;
     std::unique_ptr<Snugstore::Storage> m_storage;
     Toolcrate::UserDefault<bool> m_hasSeededIgnoreList;
     QStringList m_applicationDirs;

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/windows/MainManager.h"
 
+#include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ListKeyFilter.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/windows/FolderDrop.h"
+#include "Clipnest/windows/LoadingOverlay.h"
 #include "Clipnest/windows/MainFooter.h"
 #include "Clipnest/windows/Sidebar.h"
 #include "Platform/base/DispatchQueue.h"
@@ -13,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
@@ -37,16 +42,27 @@ MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setChildrenCollapsible(false);
-    m_sidebar = new Sidebar(collaborators.apps, collaborators.folders, collaborators.database,
-                            {.onSelect = [this](const std::optional<Category>& category) { selectCategory(category); },
-                             .openSettings = collaborators.openSettings},
-                            split);
+    m_sidebar =
+        new Sidebar(collaborators.apps, collaborators.folders, collaborators.database,
+                    {.onSelect = [this](const std::optional<Category>& category) { selectCategory(category); },
+                     .openSettings = collaborators.openSettings,
+                     .dropOnFolder =
+                         [this](const QMimeData* data, const Folder& folder) {
+                             return FolderDrop::moveItemToFolder(FolderDrop::providers(*data), *m_itemsHolder, folder);
+                         },
+                     .appIcon =
+                         [](const ClipboardApp& app) {
+                             return IconService::isInstalled() ? IconService::shared().icon(app.bundleUrl) : QIcon();
+                         }},
+                    split);
     m_sidebar->setMinimumWidth(sidebarWidth);
     auto* column = new QWidget(split);
     column->setMinimumWidth(listMinimumWidth);
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     m_grid = new CollectionView(ListDisplay::grid, *m_itemsHolder, collaborators.pictures, column);
+    m_grid->setFolders([&folders = collaborators.folders] { return folders.folders(); });
+    new LoadingOverlay(*m_grid, *m_itemsHolder);
     stack->addWidget(m_grid, 1);
     m_footer = new MainFooter(collaborators.store, *m_itemsHolder, collaborators.folders, collaborators.apps, column);
     stack->addWidget(m_footer);
@@ -60,7 +76,9 @@ MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
     const Preference preference = m_store.preference();
     m_fetchLimit = static_cast<int>(preference.fetchLimit);
     setWindowFlag(Qt::WindowStaysOnTopHint, preference.anchorsMainWindow);
+    m_grid->setShowsMenuButton(preference.showMenuButton());
     connect(&m_store, &Store::preferenceChanged, this, [this](const Preference& changed) {
+        m_grid->setShowsMenuButton(changed.showMenuButton());
         if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != changed.anchorsMainWindow)
             setStaysOnTop(changed.anchorsMainWindow);
         // A new page size starts again from the first page.
@@ -116,8 +134,43 @@ void MainWindow::setStaysOnTop(bool on)
 void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        // Typing in a fresh window goes to the clips, not to the sidebar's type-ahead.
+        m_grid->setFocus(Qt::ActiveWindowFocusReason);
         reload();
+    }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    forwardKey(event);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    forwardKey(event);
+}
+
+void MainWindow::forwardKey(QKeyEvent* event)
+{
+    // The grid's own keys went through its list commands already on their way up here, and so did a key
+    // forwarded to it that it did not take.
+    if (m_forwarding || m_grid->hasFocus() || m_grid->isAncestorOf(focusWidget())) {
+        event->ignore();
+        return;
+    }
+    const bool modifier = ListKeyFilter::isModifierKey(event->key());
+    // A held modifier only tells the list (the number badges); a key press makes the list the focus first.
+    if (!modifier) {
+        if (event->type() != QEvent::KeyPress) {
+            event->ignore();
+            return;
+        }
+        m_grid->setFocus(Qt::ShortcutFocusReason);
+    }
+    m_forwarding = true;
+    QCoreApplication::sendEvent(m_grid, event);
+    m_forwarding = false;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

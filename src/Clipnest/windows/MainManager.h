@@ -79,8 +79,13 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    /// A key no control of the window took goes to the clip list, as if typed there.
+    void forwardKey(QKeyEvent* event);
+
     Store& m_store;
     std::unique_ptr<ItemsHolder> m_itemsHolder;
     Toolcrate::Debouncer m_tagDebouncer;
@@ -88,6 +93,7 @@ private:
     MainFooter* m_footer = nullptr;
     CollectionView* m_grid = nullptr;
     int m_fetchLimit = 0;
+    bool m_forwarding = false;
 };
 
 /// Opens the main window on a category; the one way into it. Main thread.

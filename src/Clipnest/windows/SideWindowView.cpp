@@ -7,6 +7,7 @@
 #include "Clipnest/model/ListController.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CollectionStrip.h"
+#include "Clipnest/windows/LoadingOverlay.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Toolcrate/interface/Symbol.h"
 
@@ -122,6 +123,7 @@ SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actio
             [this, limit = m_settings.preference().fetchLimitCompact](const Preference& preference) mutable {
                 if (preference.position != m_arrangedFor)
                     arrange(preference.position);
+                m_list->setShowsMenuButton(preference.showMenuButton());
                 refreshButtons();
                 if (preference.fetchLimitCompact != limit) {
                     limit = preference.fetchLimitCompact;
@@ -247,6 +249,8 @@ void SideWindowView::arrange(Preference::Position position)
         // One list view at a time: the old one hands the list state's controller back as it goes.
         delete m_list;
         m_list = new CollectionView(display, m_itemsHolder, m_pictures, this);
+        m_list->setShowsMenuButton(m_settings.preference().showMenuButton());
+        new LoadingOverlay(*m_list, m_itemsHolder);
     }
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -6,13 +6,19 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/ItemType.h"
+#include "Clipnest/model/Tint.h"
+#include "Clipnest/windows/FolderDrop.h"
 #include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/Symbol.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,6 +43,10 @@ Sidebar::Sidebar(AppLoader& apps, FolderLoader& folders, Database& database, Act
     setFrameShape(QFrame::NoFrame);
     setIconSize(QSize(16, 16));
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Clips dragged out of the list land on collection rows; nothing else is dropped here.
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setDropIndicatorShown(false);
     connect(&m_apps, &AppLoader::appsChanged, this, &Sidebar::rebuild);
     connect(&m_folders, &FolderLoader::foldersChanged, this, &Sidebar::rebuild);
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -78,30 +88,66 @@ void Sidebar::rebuild()
     m_rebuilding = true;
     clear();
     m_categories.clear();
+    const qreal ratio = devicePixelRatioF();
     addRow(qtTrId("all"), Toolcrate::Symbol::icon(u"house.fill"), Category::all());
     addRow(qtTrId("trash"), Toolcrate::Symbol::icon(u"trash.fill"), Category::trash());
     if (!m_folders.folders().empty()) {
         addHeader(qtTrId("collection"));
         for (const Folder& folder : m_folders.folders()) {
-            const QPixmap icon =
-                FolderIconView::pixmap(Folder::symbol(folder.icon), drawnColor(folder), 16, devicePixelRatioF());
+            const QPixmap icon = FolderIconView::pixmap(Folder::symbol(folder.icon), drawnColor(folder), 16, ratio);
             addRow(folder.name, QIcon(icon), Category::folder(folder));
         }
     }
     const std::vector<ClipboardApp> apps = m_apps.apps();
     if (!apps.empty()) {
         addHeader(qtTrId("app"));
-        for (const ClipboardApp& app : apps)
-            addRow(app.name, Toolcrate::Symbol::icon(u"app"), Category::app(app));
+        for (const ClipboardApp& app : apps) {
+            QIcon icon = m_actions.appIcon ? m_actions.appIcon(app) : QIcon();
+            if (icon.isNull())
+                icon = QIcon(appPlaceholder(app.name, ratio));
+            addRow(app.name, icon, Category::app(app));
+        }
     }
     addHeader(qtTrId("clipType"));
-    for (ItemType type : allItemTypes)
-        addRow(title(type), Toolcrate::Symbol::icon(symbol(type)), Category::itemType(type));
-    addHeader(qtTrId("settings"));
+    for (ItemType type : allItemTypes) {
+        // Each kind in its own colour, which reads on a light and a dark sidebar alike.
+        const QPixmap icon = Toolcrate::Symbol::image(symbol(type), 16, tintColor(tint(type)), ratio);
+        addRow(title(type), QIcon(icon), Category::itemType(type));
+    }
+    // The settings row's text ends in an ellipsis, as a command that opens a window does; its heading does not.
+    QString heading = qtTrId("settings");
+    for (const QString& ellipsis : {u"…"_s, u"..."_s}) {
+        if (heading.endsWith(ellipsis))
+            heading.chop(ellipsis.size());
+    }
+    addHeader(heading);
     m_settingsRow = count();
     addRow(qtTrId("settings"), Toolcrate::Symbol::icon(u"gear"), std::nullopt);
     setCurrentCategory(m_current);
     m_rebuilding = false;
+}
+
+QPixmap Sidebar::appPlaceholder(const QString& name, qreal ratio)
+{
+    QPixmap pixmap(QSize(20, 20) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF square(1, 1, 18, 18);
+    QPainterPath rounded;
+    rounded.addRoundedRect(square, 4, 4);
+    painter.fillPath(rounded, Toolcrate::Color::accent());
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(11);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    // The first character as the user sees it: a letter with its accents, or a whole emoji.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = name.isEmpty() ? 0 : graphemes.toNextBoundary();
+    painter.drawText(square, Qt::AlignCenter, name.left(std::max<qsizetype>(end, 0)));
+    return pixmap;
 }
 
 void Sidebar::setCurrentCategory(const std::optional<Category>& category)
@@ -174,6 +220,40 @@ void Sidebar::changeEvent(QEvent* event)
     // The headers' secondary colour follows a switch between light and dark.
     if (event->type() == QEvent::PaletteChange && !m_rebuilding)
         rebuild();
+}
+
+std::optional<Folder> Sidebar::folderAt(const QPoint& pos) const
+{
+    const std::optional<Category> category = categoryAt(indexAt(pos).row());
+    if (!category || category->kind() != Category::Kind::folder)
+        return std::nullopt;
+    return *category->folderValue();
+}
+
+void Sidebar::dragEnterEvent(QDragEnterEvent* event)
+{
+    if ((event->mimeData() && FolderDrop::accepts(*event->mimeData())))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Sidebar::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Only a collection's row takes a clip, and there is no highlight while one hovers.
+    if ((event->mimeData() && FolderDrop::accepts(*event->mimeData())) && folderAt(event->position().toPoint()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Sidebar::dropEvent(QDropEvent* event)
+{
+    const std::optional<Folder> folder = folderAt(event->position().toPoint());
+    if (folder && m_actions.dropOnFolder && m_actions.dropOnFolder(event->mimeData(), *folder))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void Sidebar::contextMenuEvent(QContextMenuEvent* event)

@@ -3,6 +3,7 @@
 
 #include "Clipnest/model/Category.h"
 
+#include <QIcon>
 #include <QListWidget>
 
 #include <functional>
@@ -28,6 +29,10 @@ public:
     {
         std::function<void(const std::optional<Category>&)> onSelect = {};
         std::function<void()> openSettings = {};
+        /// A clip dropped on a collection's row; false refuses the drop.
+        std::function<bool(const QMimeData*, const Folder&)> dropOnFolder = {};
+        /// An application's icon; a null icon, or none, shows the placeholder.
+        std::function<QIcon(const ClipboardApp&)> appIcon = {};
     };
 
     Sidebar(AppLoader& apps, FolderLoader& folders, Database& database, Actions actions, QWidget* parent = nullptr);
@@ -41,6 +46,10 @@ public:
     /// The rows' texts as shown, headers included, for tests and screen readers.
     QStringList texts() const;
 
+    /// What an application's row shows until its icon is there: the first letter of its name in white on the
+    /// accent colour.
+    static QPixmap appPlaceholder(const QString& name, qreal ratio);
+
     /// The context-menu commands, which ask first where the user could lose clips.
     void emptyTrash();
     void deleteFolder(const Folder& folder);
@@ -49,12 +58,17 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void rebuild();
     void addRow(const QString& text, const QIcon& icon, std::optional<Category> category);
     void addHeader(const QString& text);
     bool confirm(const QString& message);
+    /// The collection of the row under `pos`, for drops.
+    std::optional<Folder> folderAt(const QPoint& pos) const;
 
     AppLoader& m_apps;
     FolderLoader& m_folders;

@@ -19,6 +19,14 @@ void Pasteboard::setChangeHandler(ChangeHandler handler)
     m_changeHandler = std::move(handler);
 }
 
+bool Pasteboard::takeOver(QList<PasteboardItem> items, qint64 count)
+{
+    if (changeCount() != count)
+        return false;
+    write(std::move(items));
+    return true;
+}
+
 void Pasteboard::notifyChanged(const Change& change)
 {
     std::lock_guard lock(m_handlerMutex);

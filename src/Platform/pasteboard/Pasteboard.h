@@ -34,6 +34,8 @@ public:
         qint64 changeCount = 0;
         /// The owner went away without a successor: the contents are gone with it.
         bool ownerGone = false;
+        /// It went because its window or its program closed, not because someone cleared the contents.
+        bool ownerLeft = false;
     };
     using ChangeHandler = std::function<void(const Change&)>;
 
@@ -50,6 +52,14 @@ public:
     /// Data of another program beyond `bytes` is not read: its type of the copy reads none, with a warning.
     /// Backends whose data is in memory already need no limit.
     virtual void setItemSizeLimit(qint64 bytes) { Q_UNUSED(bytes) }
+    /// Tells the desktop that this program keeps the clipboard's contents when their owner leaves, as
+    /// clipboard managers do; a program leaving then asks it to save them first. Backends without such a
+    /// convention do nothing.
+    virtual void announceClipboardManager() {}
+    /// Writes `items` as `write` does, but only while the contents are still those of `changeCount` and nobody
+    /// owns them: it brings back what a leaving owner held without replacing what a newer owner offers. True
+    /// when written. Main thread.
+    virtual bool takeOver(QList<PasteboardItem> items, qint64 changeCount);
     /// The items of the current contents; empty when there is no owner or it does not answer.
     virtual QList<PasteboardItem> items() = 0;
     /// The items and the change count they belong to, which may be newer than the count read before.

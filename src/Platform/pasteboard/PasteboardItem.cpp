@@ -40,6 +40,17 @@ PasteboardItem PasteboardItem::withData(const QList<std::pair<PasteboardType, QB
     });
 }
 
+PasteboardItem PasteboardItem::fetchedOnly() const
+{
+    QList<std::pair<PasteboardType, QByteArray>> entries;
+    std::lock_guard lock(m_state->mutex);
+    for (const PasteboardType& type : m_types) {
+        if (auto found = m_state->fetched.constFind(type); found != m_state->fetched.cend() && found->has_value())
+            entries.append({type, **found});
+    }
+    return withData(entries);
+}
+
 std::optional<QByteArray> PasteboardItem::data(const PasteboardType& type) const
 {
     if (!m_types.contains(type) || !m_state->provider)

@@ -31,6 +31,9 @@ public:
     const QList<PasteboardType>& types() const { return m_types; }
     bool hasType(const PasteboardType& type) const { return m_types.contains(type); }
 
+    /// An item of the data read so far, in this item's order of types: asks the owner nothing more, so it still
+    /// answers once the owner has gone.
+    PasteboardItem fetchedOnly() const;
     /// The data for `type`; none when the item has no such type or its owner did not answer.
     std::optional<QByteArray> data(const PasteboardType& type) const;
     /// The data for `type` read as UTF-8 text; none when absent or not valid UTF-8.

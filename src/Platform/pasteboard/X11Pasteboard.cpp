@@ -2,6 +2,7 @@
 #include "X11Pasteboard.h"
 
 #include "Platform/base/Log.h"
+#include "Platform/base/Xcb.h"
 #include "Platform/pasteboard/PasteboardMimeData.h"
 #include "Platform/pasteboard/X11TargetTable.h"
 
@@ -9,16 +10,15 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QThread>
+#include <QtGui/qguiapplication_platform.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <thread>
-#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
@@ -30,11 +30,7 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-template <typename T> struct FreeDeleter
-{
-    void operator()(T* pointer) const { std::free(pointer); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter<T>>;
+template <typename T> using XcbReply = Xcb::Reply<T>;
 
 /// The property on our own window that owners write their answers into.
 constexpr const char* transferProperty = "CLIPNEST_SELECTION";
@@ -62,9 +58,7 @@ struct Transfer
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const QByteArray& name)
 {
-    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.constData()), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    return Xcb::internAtom(connection, std::string_view(name.constData(), size_t(name.size())));
 }
 
 int remainingMilliseconds(Clock::time_point deadline)
@@ -91,13 +85,32 @@ struct X11Pasteboard::Impl : std::enable_shared_from_this<X11Pasteboard::Impl>
 
     // The watcher: its own connection, read only by its thread.
     xcb_connection_t* watchConnection = nullptr;
-    int wakeFd = -1;
-    std::thread watcher;
+    Xcb::EventThread watcher;
     std::atomic<qint64> changeCount{0};
     std::atomic<uint32_t> ownerTime{XCB_CURRENT_TIME};
     std::atomic<uint32_t> owner{XCB_WINDOW_NONE};
+    // The clipboard manager's window and atoms, on the watcher's connection.
+    xcb_window_t root = XCB_WINDOW_NONE;
+    std::atomic<uint32_t> managerWindow{XCB_WINDOW_NONE};
+    xcb_atom_t managerSelection = XCB_ATOM_NONE;
+    xcb_atom_t saveTargets = XCB_ATOM_NONE;
+    xcb_atom_t targetsAtom = XCB_ATOM_NONE;
+    xcb_atom_t clipboardAtom = XCB_ATOM_NONE;
     // Set before the watcher starts; called on the watcher's thread.
     std::function<void(const Pasteboard::Change&)> notify;
+
+    // What this program wrote last, so its own contents are answered from memory: read through the server, they
+    // would need the main thread, which may be the very thread asking.
+    std::mutex ownMutex;
+    QList<PasteboardItem> ownItems;
+    // The windows of Qt's connection, which owns what this program writes, share this base of resource ids.
+    uint32_t ownIdBase = 0;
+    uint32_t ownIdMask = 0;
+    bool isOwnWindow(uint32_t window) const
+    {
+        return window != XCB_WINDOW_NONE && ownIdMask != 0 && (window & ~ownIdMask) == ownIdBase;
+    }
+    xcb_window_t serverOwner();
 
     // The reader: everything below is guarded by readMutex.
     std::mutex readMutex;
@@ -109,7 +122,10 @@ struct X11Pasteboard::Impl : std::enable_shared_from_this<X11Pasteboard::Impl>
     ~Impl();
     bool startWatcher();
     void stopWatcher();
-    void watch();
+    void announceManager();
+    void answerManagerRequest(const xcb_selection_request_event_t& request);
+    /// Handles the watcher's queued events.
+    bool drainEvents();
 
     bool ensureReader();
     void dropReader();
@@ -125,8 +141,6 @@ struct X11Pasteboard::Impl : std::enable_shared_from_this<X11Pasteboard::Impl>
 X11Pasteboard::Impl::~Impl()
 {
     stopWatcher();
-    if (wakeFd >= 0)
-        ::close(wakeFd);
     if (watchConnection)
         xcb_disconnect(watchConnection);
     dropReader();
@@ -134,25 +148,65 @@ X11Pasteboard::Impl::~Impl()
 
 void X11Pasteboard::Impl::stopWatcher()
 {
-    if (!watcher.joinable())
+    watcher.stop();
+}
+
+void X11Pasteboard::Impl::announceManager()
+{
+    if (managerWindow.load() != XCB_WINDOW_NONE || managerSelection == XCB_ATOM_NONE || !watcher.isRunning())
         return;
-    const uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
-    watcher.join();
+    // Another clipboard manager keeps the role it has.
+    XcbReply<xcb_get_selection_owner_reply_t> current(xcb_get_selection_owner_reply(
+        watchConnection, xcb_get_selection_owner(watchConnection, managerSelection), nullptr));
+    if (!current || current->owner != XCB_WINDOW_NONE)
+        return;
+    const xcb_window_t window = xcb_generate_id(watchConnection);
+    xcb_create_window(watchConnection, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    managerWindow = window;
+    xcb_set_selection_owner(watchConnection, window, managerSelection, XCB_CURRENT_TIME);
+    xcb_flush(watchConnection);
+}
+
+void X11Pasteboard::Impl::answerManagerRequest(const xcb_selection_request_event_t& request)
+{
+    xcb_selection_notify_event_t answer{};
+    answer.response_type = XCB_SELECTION_NOTIFY;
+    answer.time = request.time;
+    answer.requestor = request.requestor;
+    answer.selection = request.selection;
+    answer.target = request.target;
+    answer.property = XCB_ATOM_NONE;
+    if (request.owner == managerWindow.load() && request.selection == managerSelection) {
+        const xcb_atom_t property = request.property != XCB_ATOM_NONE ? request.property : request.target;
+        if (request.target == targetsAtom) {
+            const std::array<xcb_atom_t, 2> offered = {targetsAtom, saveTargets};
+            xcb_change_property(watchConnection, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
+                                offered.size(), offered.data());
+            answer.property = property;
+        } else if (request.target == saveTargets) {
+            // Saved already: every copy is read when it comes. An empty answer says it is done.
+            xcb_change_property(watchConnection, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
+                                0, nullptr);
+            answer.property = property;
+        }
+    }
+    xcb_send_event(watchConnection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&answer));
+    xcb_flush(watchConnection);
 }
 
 bool X11Pasteboard::Impl::startWatcher()
 {
-    int screenNumber = 0;
-    watchConnection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(watchConnection))
+    const Xcb::Opened opened = Xcb::open();
+    watchConnection = opened.connection;
+    root = opened.root;
+    if (root == XCB_WINDOW_NONE)
         return false;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(watchConnection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
-        return false;
-    const xcb_window_t root = screens.data->root;
+    managerSelection = internAtom(watchConnection, "CLIPBOARD_MANAGER");
+    saveTargets = internAtom(watchConnection, "SAVE_TARGETS");
+    targetsAtom = internAtom(watchConnection, "TARGETS");
+    clipboardAtom = internAtom(watchConnection, "CLIPBOARD");
 
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(watchConnection, &xcb_xfixes_id);
     if (!extension || !extension->present)
@@ -167,61 +221,47 @@ bool X11Pasteboard::Impl::startWatcher()
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
     xcb_flush(watchConnection);
 
-    wakeFd = ::eventfd(0, EFD_CLOEXEC);
-    if (wakeFd < 0)
-        return true;
-    watcher = std::thread([this] { watch(); });
+    watcher.start(watchConnection, [this] { return drainEvents(); });
     return true;
 }
 
-void X11Pasteboard::Impl::watch()
+bool X11Pasteboard::Impl::drainEvents()
 {
     const uint8_t selectionNotify =
         xcb_get_extension_data(watchConnection, &xcb_xfixes_id)->first_event + XCB_XFIXES_SELECTION_NOTIFY;
-    pollfd fds[2] = {{xcb_get_file_descriptor(watchConnection), POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    while (!xcb_connection_has_error(watchConnection)) {
-        while (xcb_generic_event_t* generic = xcb_poll_for_event(watchConnection)) {
-            if ((generic->response_type & 0x7f) == selectionNotify) {
-                const auto* event = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(generic);
-                const bool gone =
-                    event->subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER || event->owner == XCB_WINDOW_NONE;
-                // A vanished owner leaves no time to bind later reads to.
-                ownerTime = gone ? uint32_t(XCB_CURRENT_TIME) : event->selection_timestamp;
-                owner = gone ? uint32_t(XCB_WINDOW_NONE) : event->owner;
-                const qint64 count = ++changeCount;
-                if (notify)
-                    notify({count, gone});
-            }
-            std::free(generic);
+    while (xcb_generic_event_t* generic = xcb_poll_for_event(watchConnection)) {
+        if ((generic->response_type & 0x7f) == selectionNotify) {
+            const auto* event = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(generic);
+            const bool left = event->subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER;
+            const bool gone = left || event->owner == XCB_WINDOW_NONE;
+            // A vanished owner leaves no time to bind later reads to.
+            ownerTime = gone ? uint32_t(XCB_CURRENT_TIME) : event->selection_timestamp;
+            owner = gone ? uint32_t(XCB_WINDOW_NONE) : event->owner;
+            const qint64 count = ++changeCount;
+            if (notify)
+                notify({count, gone, left});
+        } else if ((generic->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+            answerManagerRequest(*reinterpret_cast<xcb_selection_request_event_t*>(generic));
         }
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
-            return;
-        if (fds[1].revents & POLLIN)
-            return;
+        std::free(generic);
     }
+    return false;
 }
 
 bool X11Pasteboard::Impl::ensureReader()
 {
     if (readConnection)
         return true;
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem) {
+    const Xcb::Opened opened = Xcb::open();
+    xcb_connection_t* connection = opened.connection;
+    if (opened.root == XCB_WINDOW_NONE) {
         xcb_disconnect(connection);
         return false;
     }
     readConnection = connection;
     readWindow = xcb_generate_id(connection);
     const uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, readWindow, screens.data->root, 0, 0, 1, 1, 0,
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, readWindow, opened.root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
     return true;
 }
@@ -374,6 +414,13 @@ Transfer X11Pasteboard::Impl::transfer(const QByteArray& target, qint64 snapshot
     return result;
 }
 
+xcb_window_t X11Pasteboard::Impl::serverOwner()
+{
+    XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+        watchConnection, xcb_get_selection_owner(watchConnection, clipboardAtom), nullptr));
+    return reply ? reply->owner : xcb_window_t(owner.load());
+}
+
 std::optional<QByteArray> X11Pasteboard::Impl::read(Snapshot& snapshot, const X11TargetTable::Source& source)
 {
     // A snapshot of an owner that has been replaced, or that stopped answering, reads nothing more.
@@ -411,8 +458,12 @@ std::optional<QByteArray> X11Pasteboard::Impl::read(Snapshot& snapshot, const X1
 
 Pasteboard::Contents X11Pasteboard::Impl::contents()
 {
-    std::lock_guard lock(readMutex);
     const qint64 count = changeCount.load();
+    if (isOwnWindow(owner.load())) {
+        std::lock_guard lock(ownMutex);
+        return {count, ownItems};
+    }
+    std::lock_guard lock(readMutex);
     if (lastSnapshot && lastSnapshot->changeCount == count)
         return {count, lastSnapshot->items};
     auto snapshot = std::make_shared<Snapshot>();
@@ -503,9 +554,20 @@ std::unique_ptr<X11Pasteboard> X11Pasteboard::open(std::chrono::milliseconds tim
     impl->transferLimit = std::max(timeLimit, transferLimit);
     std::unique_ptr<X11Pasteboard> pasteboard(new X11Pasteboard(impl));
     impl->notify = [self = pasteboard.get()](const Change& change) { self->notifyChanged(change); };
+    if (const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+        if (xcb_connection_t* own = x11->connection()) {
+            impl->ownIdBase = xcb_get_setup(own)->resource_id_base;
+            impl->ownIdMask = xcb_get_setup(own)->resource_id_mask;
+        }
+    }
     if (!impl->startWatcher())
         return nullptr;
     return pasteboard;
+}
+
+void X11Pasteboard::announceClipboardManager()
+{
+    m_impl->announceManager();
 }
 
 void X11Pasteboard::setItemSizeLimit(qint64 bytes)
@@ -538,10 +600,24 @@ void X11Pasteboard::write(QList<PasteboardItem> items)
     Q_ASSERT(QGuiApplication::instance() && QGuiApplication::instance()->thread() == QThread::currentThread());
     // One call: Qt takes the selection with the new data in place of the old, with no empty owner between.
     QClipboard* clipboard = QGuiApplication::clipboard();
+    {
+        std::lock_guard lock(m_impl->ownMutex);
+        m_impl->ownItems = items;
+    }
     // The primary selection too: terminals paste it with Shift+Insert, and every program with the middle button.
     if (clipboard->supportsSelection())
         clipboard->setMimeData(new PasteboardMimeData(items), QClipboard::Selection);
     clipboard->setMimeData(new PasteboardMimeData(std::move(items)), QClipboard::Clipboard);
+}
+
+bool X11Pasteboard::takeOver(QList<PasteboardItem> items, qint64 count)
+{
+    // Asked of the server now, not taken from the last event: an owner whose event is still on its way keeps
+    // its contents.
+    if (m_impl->changeCount.load() != count || m_impl->serverOwner() != XCB_WINDOW_NONE)
+        return false;
+    write(std::move(items));
+    return m_impl->isOwnWindow(m_impl->serverOwner());
 }
 
 bool X11Pasteboard::clearContents()

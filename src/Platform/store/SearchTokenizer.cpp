@@ -37,38 +37,60 @@ std::pair<std::uint32_t, int> decode(const unsigned char* text, int at, int size
 }
 
 /// The trigrams of one text seen so far, by their three characters in 21 bits each, kept with one added so
-/// that 0 marks a free slot.
+/// that 0 marks a free slot. It grows with the trigrams that differ, not with the text: a long text repeats
+/// most of its trigrams.
 class SeenTrigrams
 {
 public:
-    /// Forgets every trigram and makes room for `count`.
-    void reset(std::size_t count)
+    /// Forgets every trigram.
+    void clear()
     {
-        std::size_t slots = 16;
-        while (slots < count * 2)
-            slots *= 2;
-        if (m_slots.capacity() > std::max(slots, keptCapacity))
+        if (m_slots.capacity() > keptCapacity)
             m_slots = {};
-        m_slots.assign(slots, 0);
+        m_slots.assign(initialSlots, 0);
+        m_count = 0;
     }
 
     /// True the first time `key` is given.
     bool insert(std::uint64_t key)
     {
-        const std::uint64_t stored = key + 1;
-        const std::size_t mask = m_slots.size() - 1;
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        if (!place(m_slots, key + 1))
+            return false;
+        ++m_count;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t initialSlots = 1024;
+
+    /// Puts `stored` in its slot; false when it is there already.
+    static bool place(std::vector<std::uint64_t>& slots, std::uint64_t stored)
+    {
+        const std::size_t mask = slots.size() - 1;
         for (std::size_t slot = (stored * 0x9e3779b97f4a7c15ull) >> 40 & mask;; slot = (slot + 1) & mask) {
-            if (m_slots[slot] == stored)
+            if (slots[slot] == stored)
                 return false;
-            if (m_slots[slot] == 0) {
-                m_slots[slot] = stored;
+            if (slots[slot] == 0) {
+                slots[slot] = stored;
                 return true;
             }
         }
     }
 
-private:
+    void grow()
+    {
+        std::vector<std::uint64_t> larger(std::max(initialSlots, m_slots.size() * 2), 0);
+        for (const std::uint64_t stored : m_slots) {
+            if (stored != 0)
+                place(larger, stored);
+        }
+        m_slots = std::move(larger);
+    }
+
     std::vector<std::uint64_t> m_slots;
+    std::size_t m_count = 0;
 };
 
 int create(void*, const char**, int, Fts5Tokenizer** tokenizer)
@@ -85,39 +107,32 @@ int tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int siz
              int (*token)(void*, int, const char*, int, int, int))
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    // Kept from one text to the next, as a clip's entry is several texts and a store writes many entries.
-    thread_local std::vector<int> starts;
-    thread_local std::vector<std::uint32_t> codes;
-    if (starts.capacity() > keptCapacity) {
-        starts = {};
-        codes = {};
-    }
-    starts.clear();
-    codes.clear();
-    for (int at = 0; at < size;) {
-        const auto [code, length] = decode(bytes, at, size);
-        starts.push_back(at);
-        codes.push_back(code);
-        at += length;
-    }
-    starts.push_back(size);
-    const int count = static_cast<int>(codes.size()) - trigramLength + 1;
-    if (count <= 0)
-        return SQLITE_OK;
     // Queries keep every trigram they ask for; only what is indexed drops repeats.
     const bool once = flags & FTS5_TOKENIZE_DOCUMENT;
+    // Kept from one text to the next, as a clip's entry is several texts and a store writes many entries.
     thread_local SeenTrigrams seen;
     if (once)
-        seen.reset(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const std::size_t n = static_cast<std::size_t>(i);
+        seen.clear();
+    // The last three characters, read as the text goes: a long text costs no buffer of its own length.
+    std::uint32_t codes[trigramLength] = {};
+    int starts[trigramLength] = {};
+    int read = 0;
+    for (int at = 0; at < size;) {
+        const auto [code, length] = decode(bytes, at, size);
+        for (int i = 1; i < trigramLength; ++i) {
+            codes[i - 1] = codes[i];
+            starts[i - 1] = starts[i];
+        }
+        codes[trigramLength - 1] = code;
+        starts[trigramLength - 1] = at;
+        at += length;
+        if (++read < trigramLength)
+            continue;
         const std::uint64_t key =
-            std::uint64_t(codes[n]) << 42 | std::uint64_t(codes[n + 1]) << 21 | std::uint64_t(codes[n + 2]);
+            std::uint64_t(codes[0]) << 42 | std::uint64_t(codes[1]) << 21 | std::uint64_t(codes[2]);
         if (once && !seen.insert(key))
             continue;
-        const int start = starts[n];
-        const int end = starts[n + trigramLength];
-        if (const int rc = token(context, 0, text + start, end - start, start, end); rc != SQLITE_OK)
+        if (const int rc = token(context, 0, text + starts[0], at - starts[0], starts[0], at); rc != SQLITE_OK)
             return rc;
     }
     return SQLITE_OK;

@@ -15,7 +15,7 @@ namespace Platform
 namespace
 {
 
-/// The escapes of a desktop-file string value.
+/// The string escapes of a value; the others belong to the Exec quoting and stay for `splitExec`.
 QString unescapeValue(const QString& value)
 {
     QString result;
@@ -40,45 +40,15 @@ QString unescapeValue(const QString& value)
         case 'r':
             result.append(u'\r');
             break;
+        case '\\':
+            result.append(u'\\');
+            break;
         default:
+            result.append(c);
             result.append(next);
         }
     }
     return result;
-}
-
-/// The arguments of an Exec value, split by its quoting rules.
-QStringList splitExec(const QString& exec)
-{
-    QStringList arguments;
-    QString current;
-    bool quoted = false;
-    bool hasArgument = false;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec[i];
-        if (quoted) {
-            if (c == u'\\' && i + 1 < exec.size()) {
-                current.append(exec[++i]);
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                current.append(c);
-            }
-        } else if (c == u'"') {
-            quoted = true;
-            hasArgument = true;
-        } else if (c.isSpace()) {
-            if (hasArgument || !current.isEmpty())
-                arguments.append(current);
-            current.clear();
-            hasArgument = false;
-        } else {
-            current.append(c);
-        }
-    }
-    if (hasArgument || !current.isEmpty())
-        arguments.append(current);
-    return arguments;
 }
 
 QString canonicalProgram(const QString& program)
@@ -92,7 +62,7 @@ QString canonicalProgram(const QString& program)
 
 QString DesktopEntry::programOfExec(const QString& exec)
 {
-    QStringList arguments = splitExec(exec);
+    QStringList arguments = splitExec(exec).value_or(QStringList());
     // "env NAME=value program ..." runs program.
     if (!arguments.isEmpty() && QFileInfo(arguments.first()).fileName() == u"env"_s) {
         arguments.removeFirst();
@@ -102,57 +72,98 @@ QString DesktopEntry::programOfExec(const QString& exec)
     return arguments.isEmpty() ? QString() : canonicalProgram(arguments.first());
 }
 
-std::optional<DesktopEntry> DesktopEntry::read(const QString& filePath, const QString& id)
+std::optional<QMap<QString, QString>> DesktopEntry::parseGroup(const QByteArray& contents)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return std::nullopt;
-    const QString locale = QLocale().name(); // de_DE
-    const QString language = locale.section(u'_', 0, 0);
-    QString name;
-    QString localeName;
-    QString languageName;
-    QString type;
-    QString exec;
-    DesktopEntry entry;
-    entry.id = id;
-    entry.filePath = filePath;
-    bool inEntryGroup = false;
-    bool hidden = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    QMap<QString, QString> values;
+    bool inGroup = false;
+    bool sawGroup = false;
+    for (const QByteArray& rawLine : contents.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         if (line.startsWith(u'[')) {
-            inEntryGroup = line == u"[Desktop Entry]"_s;
+            inGroup = line == u"[Desktop Entry]"_s;
+            sawGroup = sawGroup || inGroup;
             continue;
         }
-        if (!inEntryGroup)
+        if (!inGroup)
             continue;
         const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0)
+        if (equals <= 0)
             continue;
         const QString key = line.left(equals).trimmed();
-        const QString value = unescapeValue(line.mid(equals + 1).trimmed());
-        if (key == u"Name"_s)
-            name = value;
-        else if (key == u"Name["_s + locale + u']')
-            localeName = value;
-        else if (key == u"Name["_s + language + u']')
-            languageName = value;
-        else if (key == u"Type"_s)
-            type = value;
-        else if (key == u"Exec"_s)
-            exec = value;
-        else if (key == u"StartupWMClass"_s)
-            entry.startupWmClass = value;
-        else if (key == u"Hidden"_s)
-            hidden = value == u"true"_s;
+        if (!values.contains(key))
+            values.insert(key, unescapeValue(line.mid(equals + 1).trimmed()));
     }
-    if (hidden || type != u"Application"_s)
+    if (!sawGroup)
         return std::nullopt;
-    entry.name = !localeName.isEmpty() ? localeName : !languageName.isEmpty() ? languageName : name;
+    return values;
+}
+
+std::optional<QMap<QString, QString>> DesktopEntry::readGroup(const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // A desktop entry is a few kilobytes; a huge file is not one.
+    return parseGroup(file.read(1 << 20));
+}
+
+std::optional<QStringList> DesktopEntry::splitExec(const QString& exec)
+{
+    QStringList arguments;
+    QString current;
+    bool quoted = false;
+    bool hasArgument = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted) {
+            if (c == u'"')
+                quoted = false;
+            else if (c == u'\\' && i + 1 < exec.size())
+                current.append(exec[++i]);
+            else
+                current.append(c);
+        } else if (c == u'"') {
+            quoted = true;
+            hasArgument = true;
+        } else if (c == u' ' || c == u'\t') {
+            if (hasArgument)
+                arguments.append(current);
+            current.clear();
+            hasArgument = false;
+        } else {
+            current.append(c);
+            hasArgument = true;
+        }
+    }
+    if (quoted)
+        return std::nullopt;
+    if (hasArgument)
+        arguments.append(current);
+    if (arguments.isEmpty())
+        return std::nullopt;
+    return arguments;
+}
+
+std::optional<DesktopEntry> DesktopEntry::read(const QString& filePath, const QString& id)
+{
+    const std::optional<QMap<QString, QString>> values = readGroup(filePath);
+    if (!values || values->value(u"Hidden"_s) == u"true"_s || values->value(u"Type"_s) != u"Application"_s)
+        return std::nullopt;
+    const QString locale = QLocale().name(); // de_DE
+    const QString language = locale.section(u'_', 0, 0);
+    DesktopEntry entry;
+    entry.id = id;
+    entry.filePath = filePath;
+    entry.name = values->value(u"Name["_s + locale + u']');
+    if (entry.name.isEmpty())
+        entry.name = values->value(u"Name["_s + language + u']');
+    if (entry.name.isEmpty())
+        entry.name = values->value(u"Name"_s);
+    const QString exec = values->value(u"Exec"_s);
     entry.executable = exec.isEmpty() ? QString() : programOfExec(exec);
+    entry.startupWmClass = values->value(u"StartupWMClass"_s);
     return entry;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,15 @@ struct DesktopEntry
     static QStringList defaultApplicationDirs();
     /// The program that an Exec value runs, canonical when it can be found on PATH or as a path.
     static QString programOfExec(const QString& exec);
+
+    /// The keys of the "[Desktop Entry]" group of a file's contents, each with its first value: the string
+    /// escapes (\s, \n, \t, \r, \\) resolved, any other escape left for the Exec quoting. None without the group.
+    static std::optional<QMap<QString, QString>> parseGroup(const QByteArray& contents);
+    /// The group of the file at `filePath`; none when it is unreadable or has no such group.
+    static std::optional<QMap<QString, QString>> readGroup(const QString& filePath);
+    /// An Exec value split into its arguments by its quoting rules, field codes left in place; none when the
+    /// quoting is broken or there is no argument.
+    static std::optional<QStringList> splitExec(const QString& exec);
 };
 
 } // namespace Platform

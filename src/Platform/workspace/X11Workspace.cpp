@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Workspace.h"
 
+#include "Platform/base/Xcb.h"
 #include "Platform/workspace/DesktopEntryIndex.h"
 
 #include <QFileInfo>
@@ -8,14 +9,9 @@
 #include <QSysInfo>
 #include <QVariant>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <thread>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,11 +22,7 @@ namespace Platform
 namespace
 {
 
-template <typename T> struct FreeDeleter
-{
-    void operator()(T* pointer) const { std::free(pointer); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter<T>>;
+template <typename T> using XcbReply = Xcb::Reply<T>;
 
 /// One xcb connection and the atoms the workspace asks about.
 class Display
@@ -38,16 +30,11 @@ class Display
 public:
     Display()
     {
-        int screenNumber = 0;
-        m_connection = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(m_connection))
+        const Xcb::Opened opened = Xcb::open();
+        m_connection = opened.connection;
+        m_root = opened.root;
+        if (m_root == XCB_WINDOW_NONE)
             return;
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < screenNumber && screens.rem; ++i)
-            xcb_screen_next(&screens);
-        if (!screens.rem)
-            return;
-        m_root = screens.data->root;
         activeWindow = atom("_NET_ACTIVE_WINDOW");
         wmPid = atom("_NET_WM_PID");
         gtkApplicationId = atom("_GTK_APPLICATION_ID");
@@ -62,12 +49,7 @@ public:
     xcb_connection_t* connection() const { return m_connection; }
     xcb_window_t root() const { return m_root; }
 
-    xcb_atom_t atom(const char* name) const
-    {
-        XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
+    xcb_atom_t atom(const char* name) const { return Xcb::internAtom(m_connection, name); }
 
     QByteArray property(xcb_window_t window, xcb_atom_t name) const
     {
@@ -227,57 +209,41 @@ std::optional<RunningApplication> frontmostOf(const Display& display, DesktopEnt
 struct X11Workspace::Impl
 {
     explicit Impl(QStringList applicationDirs) : index(std::move(applicationDirs)) {}
-    ~Impl()
-    {
-        if (watcher.joinable()) {
-            const uint64_t one = 1;
-            [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
-            watcher.join();
-        }
-        if (wakeFd >= 0)
-            ::close(wakeFd);
-    }
+    ~Impl() { watcher.stop(); }
 
-    void watch(X11Workspace* workspace, std::optional<RunningApplication> last);
+    /// Posts the window that came to the front, if it did; true when the replies it read may have queued
+    /// further events.
+    bool drainEvents(X11Workspace* workspace, std::optional<RunningApplication>& last);
 
     DesktopEntryIndex index;
     std::mutex queryMutex;
     Display queries;
     Display events;
-    int wakeFd = -1;
-    std::thread watcher;
+    Xcb::EventThread watcher;
 };
 
-void X11Workspace::Impl::watch(X11Workspace* workspace, std::optional<RunningApplication> last)
+bool X11Workspace::Impl::drainEvents(X11Workspace* workspace, std::optional<RunningApplication>& last)
 {
-    pollfd fds[2] = {{xcb_get_file_descriptor(events.connection()), POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    while (!xcb_connection_has_error(events.connection())) {
-        bool activeWindowChanged = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(events.connection())) {
-            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
-                reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == events.activeWindow)
-                activeWindowChanged = true;
-            std::free(event);
-        }
-        if (activeWindowChanged) {
-            std::optional<RunningApplication> current = frontmostOf(events, index);
-            // Each window counts, even of one application: the paste goes back to the very window. So does a
-            // window that names itself more fully than when it was seen first (a process id set after mapping).
-            if (current && (!last || *current != *last)) {
-                workspace->notificationCenter().post(didActivateApplicationNotification,
-                                                     {{applicationKey, QVariant::fromValue(*current)}});
-            }
-            if (current)
-                last = std::move(current);
-            // The replies read above may have brought further events into xcb's queue, where poll() cannot see
-            // them: drain it again before sleeping.
-            continue;
-        }
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
-            return;
-        if (fds[1].revents & POLLIN)
-            return;
+    bool activeWindowChanged = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(events.connection())) {
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+            reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == events.activeWindow)
+            activeWindowChanged = true;
+        std::free(event);
     }
+    if (!activeWindowChanged)
+        return false;
+    std::optional<RunningApplication> current = frontmostOf(events, index);
+    // Each window counts, even of one application: the paste goes back to the very window. So does a window
+    // that names itself more fully than when it was seen first (a process id set after mapping).
+    if (current && (!last || *current != *last)) {
+        workspace->notificationCenter().post(didActivateApplicationNotification,
+                                             {{applicationKey, QVariant::fromValue(*current)}});
+    }
+    if (current)
+        last = std::move(current);
+    // The replies read above may have brought further events into xcb's queue, where poll() cannot see them.
+    return true;
 }
 
 X11Workspace::X11Workspace(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -296,15 +262,15 @@ std::unique_ptr<X11Workspace> X11Workspace::open(QStringList applicationDirs)
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(impl->events.connection(), impl->events.root(), XCB_CW_EVENT_MASK, &mask);
     xcb_flush(impl->events.connection());
-    impl->wakeFd = ::eventfd(0, EFD_CLOEXEC);
-    if (impl->wakeFd < 0)
-        return nullptr;
     // Taken before the watcher starts, so that an activation right after opening is not missed.
     std::optional<RunningApplication> initial = frontmostOf(impl->events, impl->index);
     Impl* state = impl.get();
     std::unique_ptr<X11Workspace> workspace(new X11Workspace(std::move(impl)));
     X11Workspace* self = workspace.get();
-    state->watcher = std::thread([state, self, initial] { state->watch(self, initial); });
+    if (!state->watcher.start(state->events.connection(), [state, self, last = std::move(initial)]() mutable {
+            return state->drainEvents(self, last);
+        }))
+        return nullptr;
     return workspace;
 }
 

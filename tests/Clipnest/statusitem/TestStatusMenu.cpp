@@ -7,7 +7,9 @@
 #include "support/RecordingPasting.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,6 +36,13 @@ QAction* entry(const QMenu& menu, const QString& title)
             return action;
     }
     return nullptr;
+}
+
+/// A picture of the icon as it is drawn in a menu, to tell icons apart by what the user sees.
+QByteArray pixels(const QIcon& icon)
+{
+    const QImage image = icon.pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+    return QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
 }
 
 } // namespace
@@ -74,12 +83,19 @@ void TestStatusMenu::holdsItsEntriesOnceWithPauseFirst()
         QVERIFY(item.menuItem->shortcut().isEmpty());
         QVERIFY(item.menuItem->isEnabled());
     }
-    // No desktop theme here: every entry but the pause one has its picture from Breeze behind it.
+    // No desktop theme here: every entry but the pause one has its picture from Breeze behind it, each its own,
+    // not one fallback drawn six times.
+    QSet<QString> names;
+    QSet<QByteArray> pictures;
     for (std::size_t i = 1; i < handler.items().size(); ++i) {
         const QIcon icon = handler.items().at(i).menuItem->icon();
         QVERIFY2(!icon.name().isEmpty() && !icon.pixmap(16).isNull(),
                  qPrintable(handler.items().at(i).menuItem->text()));
+        names.insert(icon.name());
+        pictures.insert(pixels(icon));
     }
+    QCOMPARE(names.size(), qsizetype(handler.items().size() - 1));
+    QCOMPARE(pictures.size(), qsizetype(handler.items().size() - 1));
 }
 
 void TestStatusMenu::pauseEntryFlipsCapturingAndFollowsIt()
@@ -92,9 +108,11 @@ void TestStatusMenu::pauseEntryFlipsCapturingAndFollowsIt()
     QAction* pause = menuBar.menu()->actions().front();
     QCOMPARE(pause, handler.items().front().menuItem);
     QCOMPARE(pause->text(), qtTrId("pause"));
+    const QByteArray pausePicture = pixels(pause->icon());
     pause->trigger();
     QCOMPARE(store.preference().enablesTracking, false);
     QCOMPARE(pause->text(), qtTrId("resume"));
+    QVERIFY(!pause->icon().pixmap(16).isNull() && pixels(pause->icon()) != pausePicture);
     pause->trigger();
     QCOMPARE(store.preference().enablesTracking, true);
     QCOMPARE(pause->text(), qtTrId("pause"));

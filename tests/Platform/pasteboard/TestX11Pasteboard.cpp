@@ -91,18 +91,12 @@ void TestX11Pasteboard::cleanup()
 
 void TestX11Pasteboard::offer(const QByteArray& target, const QByteArray& data, X11Pasteboard* observer)
 {
-    if (!observer)
-        observer = m_pasteboard.get();
-    const qint64 before = observer->changeCount();
-    QVERIFY(m_peer->offer(target, data));
-    QTRY_VERIFY_WITH_TIMEOUT(observer->changeCount() > before && !observer->items().isEmpty(), 5000);
+    QVERIFY(!m_peer->offerTo(observer ? *observer : *m_pasteboard, target, data).isEmpty());
 }
 
 void TestX11Pasteboard::own(const QStringList& arguments)
 {
-    const qint64 before = m_pasteboard->changeCount();
-    QVERIFY(m_peer->own(arguments));
-    QTRY_VERIFY_WITH_TIMEOUT(m_pasteboard->changeCount() > before && !m_pasteboard->items().isEmpty(), 5000);
+    QVERIFY(!m_peer->ownFor(*m_pasteboard, arguments).isEmpty());
 }
 
 void TestX11Pasteboard::readsWhatAnotherApplicationOffers_data()

@@ -3,7 +3,7 @@
 
 #include "Clipnest/exchange/intents/ItemFetcher.h"
 #include "Clipnest/exchange/intents/ShortcutsProvider.h"
-#include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/TransformService.h"
 #include "Platform/pasteboard/Pasteboard.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TransformQuery.h"
 
-#include "Clipnest/model/TransformManager.h"
+#include "Clipnest/paste/TransformManager.h"
 
 namespace Clipnest
 {

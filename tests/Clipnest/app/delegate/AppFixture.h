@@ -6,8 +6,8 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/model/TransformManager.h"
-#include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/TransformManager.h"
+#include "Clipnest/paste/TransformService.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/CompactWindow.h"
 #include "Platform/base/NotificationCenter.h"
@@ -87,7 +87,7 @@ struct AppFixture
     Clipnest::TransformService service{nullptr};
     Clipnest::TransformManager transforms{service};
     Clipnest::PreferenceManager preferences{
-        store, transforms, std::move(*Snugstore::Storage::make()), Toolcrate::UserDefaults::standard(), {}};
+        store, transforms.keptList(), std::move(*Snugstore::Storage::make()), Toolcrate::UserDefaults::standard(), {}};
     Clipnest::CompactManager compact{store};
     Clipnest::Database database{Clipnest::Database::Options{}};
     Clipnest::FixQuitService fixQuit;

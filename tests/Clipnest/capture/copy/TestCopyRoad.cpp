@@ -52,6 +52,7 @@ private slots:
     void storedClipGoesBackWithWhatWasCopied_data();
     void storedClipGoesBackWithWhatWasCopied();
     void copyIsKeptWithTheSourceTheDisplayNames();
+    void clipboardOutlivesItsOwner();
 
 private:
     /// xclip takes the clipboard with one target; returns once the poll has looked at it.
@@ -121,10 +122,7 @@ void TestCopyRoad::cleanupTestCase()
 
 void TestCopyRoad::copy(const QByteArray& target, const QByteArray& data)
 {
-    const qint64 before = Platform::Pasteboard::general().changeCount();
-    QVERIFY(m_peer.offer(target, data));
-    QTRY_VERIFY(Platform::Pasteboard::general().changeCount() > before &&
-                !Platform::Pasteboard::general().items().isEmpty());
+    QVERIFY(!m_peer.offerTo(Platform::Pasteboard::general(), target, data).isEmpty());
     // Two ticks of the running timer, then whatever they queued.
     QTest::qWait(int(3 * ClipboardManager::pollInterval.count()));
     m_manager->waitForQueue();
@@ -359,6 +357,42 @@ void TestCopyRoad::copyIsKeptWithTheSourceTheDisplayNames()
     xaw.kill();
     xaw.waitForFinished(5000);
     QVERIFY(m_xterm.activate());
+}
+
+void TestCopyRoad::clipboardOutlivesItsOwner()
+{
+    const int count = rows(u"select count(*) from CDClipboardItem"_s).value(0).toInt();
+    ClipboardPeer owner;
+    QVERIFY(owner.own({u"-t"_s, u"UTF8_STRING"_s, u"outlives its owner"_s, u"--exit-after"_s, u"1500"_s}));
+    QVERIFY(waitForClips(count + 1));
+    // The leaving owner asks the clipboard manager to save, and hears that it has.
+    QTRY_VERIFY_WITH_TIMEOUT(owner.hasExited(), 10000);
+    QCOMPARE(owner.lastLine(), "saved"_ba);
+
+    // This process owns the clipboard now, so the loop runs while xclip reads it.
+    const auto read = [] {
+        QProcess xclip;
+        xclip.start(u"xclip"_s, {u"-selection"_s, u"clipboard"_s, u"-o"_s});
+        QSignalSpy finished(&xclip, &QProcess::finished);
+        if (!finished.wait(10000))
+            return QByteArray("<no answer>");
+        return xclip.readAllStandardOutput();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(read(), "outlives its owner"_ba, 10000);
+    // Read here too, on the thread that answers for this process: from memory, not through the display.
+    QCOMPARE(Platform::Pasteboard::general().plainText(), u"outlives its owner"_s);
+    // Taking it over is no new copy.
+    QTest::qWait(3 * int(ClipboardManager::pollInterval.count()));
+    m_manager->waitForQueue();
+    QCOMPARE(rows(u"select count(*) from CDClipboardItem"_s), QStringList{QString::number(count + 1)});
+
+    // A takeover never replaces a newer owner's contents, even one whose change has not been seen yet.
+    copy({}, "a newer owner");
+    Platform::Pasteboard& pasteboard = Platform::Pasteboard::general();
+    const auto item = Platform::PasteboardItem::withData({{Platform::PasteboardType::string(), "taken over"_ba}});
+    QVERIFY(!pasteboard.takeOver({item}, pasteboard.changeCount()));
+    QVERIFY(!pasteboard.takeOver({item}, pasteboard.changeCount() - 1));
+    QCOMPARE(read(), "a newer owner"_ba);
 }
 
 QTEST_MAIN(TestCopyRoad)

@@ -88,19 +88,7 @@ void TestX11Detection::cleanup()
 
 QList<PasteboardItem> TestX11Detection::copy(const QByteArray& target, const QByteArray& data)
 {
-    const qint64 before = m_pasteboard->changeCount();
-    if (!m_peer->offer(target, data))
-        return {};
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 5000) {
-        if (m_pasteboard->changeCount() > before) {
-            if (QList<PasteboardItem> items = m_pasteboard->items(); !items.isEmpty())
-                return items;
-        }
-        QTest::qWait(20);
-    }
-    return {};
+    return m_peer->offerTo(*m_pasteboard, target, data);
 }
 
 void TestX11Detection::detectsWhatAnotherApplicationCopied_data()

@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -39,6 +40,8 @@ private slots:
     void rowHeightsFollowTheKinds();
     void squareDisplaysHaveSquareCells();
     void previewsAreCutBetweenCharacters();
+    void keptCellsLookLikeFreshlyDrawnOnes();
+    void menuButtonOpensTheMenuOfItsSelectedCell();
 
 private:
     Platform::ObjectId store(const QString& text, qint64 secondsAgo);
@@ -304,6 +307,123 @@ void TestCollectionView::previewsAreCutBetweenCharacters()
     QPainter painter(&canvas);
     QVERIFY(TextElider::drawWrapped(painter, text.repeated(20), canvas.rect(), font) <= 60);
     QVERIFY(TextElider::drawWrapped(painter, u"short"_s, canvas.rect(), font) > 0);
+}
+
+namespace
+{
+
+QImage drawn(CollectionView& view)
+{
+    QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    view.viewport()->render(&image);
+    return image;
+}
+
+/// Whether two drawings show the same: a cell's picture laid over the list rounds its soft edges a little
+/// differently from drawing the cell on the list directly, so channels may differ by a step or two.
+bool looksAlike(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* left = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* right = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (std::abs(qRed(left[x]) - qRed(right[x])) > 2 || std::abs(qGreen(left[x]) - qGreen(right[x])) > 2 ||
+                std::abs(qBlue(left[x]) - qBlue(right[x])) > 2 || std::abs(qAlpha(left[x]) - qAlpha(right[x])) > 2)
+                return false;
+        }
+    }
+    return true;
+}
+
+/// The view drawn from its kept cell pictures, and drawn afresh without them.
+std::pair<QImage, QImage> keptAndFresh(CollectionView& view)
+{
+    (void)drawn(view);
+    const QImage kept = drawn(view);
+    view.delegate().setCellCacheLimit(0);
+    const QImage fresh = drawn(view);
+    view.resize(view.size() + QSize(0, 1));
+    view.resize(view.size() - QSize(0, 1));
+    return {kept, fresh};
+}
+
+} // namespace
+
+void TestCollectionView::keptCellsLookLikeFreshlyDrawnOnes()
+{
+    const Folder folder{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), u"Work"_s, u"Red"_s, u"star.fill"_s, {}};
+    CDClipboardItem filed = StoredClips::text(u"filed away"_s, 50);
+    filed.collectionId = folder.id;
+    const Platform::ObjectId filedId = StoredClips::insert(*m_database, filed);
+    for (int i = 0; i < 5; ++i)
+        store(u"clip %1"_s.arg(i), 40 - i);
+    CollectionView view(ListDisplay::grid, *m_holder);
+    view.resize(900, 600);
+    view.show();
+    reload();
+    QTRY_COMPARE(view.model()->rowCount(), 6);
+    auto [kept, fresh] = keptAndFresh(view);
+    QVERIFY(looksAlike(kept, fresh));
+
+    // Each change of what a cell shows reaches the kept picture: the collection's icon, the number badges,
+    // a new name.
+    view.setFolders([folder] { return std::vector<Folder>{folder}; });
+    const auto [withFolder, freshWithFolder] = keptAndFresh(view);
+    QVERIFY(looksAlike(withFolder, freshWithFolder));
+    QVERIFY(!looksAlike(withFolder, kept));
+    view.controller().showCmdNumbers(true);
+    const auto [numbered, freshNumbered] = keptAndFresh(view);
+    QVERIFY(looksAlike(numbered, freshNumbered));
+    QVERIFY(!looksAlike(numbered, withFolder));
+    view.controller().showCmdNumbers(false);
+    QVERIFY(looksAlike(keptAndFresh(view).first, withFolder));
+
+    const auto context = m_database->backgroundContext();
+    context->performAndWait([&] {
+        QVERIFY(context->update(filedId, {{u"name"_s, u"Renamed"_s}}));
+        QVERIFY(context->save());
+    });
+    reload();
+    const auto [renamed, freshRenamed] = keptAndFresh(view);
+    QVERIFY(looksAlike(renamed, freshRenamed));
+    QVERIFY(!looksAlike(renamed, withFolder));
+}
+
+void TestCollectionView::menuButtonOpensTheMenuOfItsSelectedCell()
+{
+    store(u"first"_s, 20);
+    store(u"second"_s, 10);
+    CollectionView view(ListDisplay::grid, *m_holder);
+    view.resize(900, 600);
+    view.show();
+    reload();
+    QTRY_COMPARE(view.model()->rowCount(), 2);
+    QStringList asked;
+    view.setCellMenu([&asked](const ClipboardItem& item) {
+        asked.append(item.string);
+        return std::unique_ptr<QMenu>();
+    });
+    const QRect second = view.visualRect(view.model()->index(1, 0));
+    const QPoint button = view.delegate().menuButtonRect(second).center();
+    // The first click on an unselected cell only selects it; the button shows from then on and opens its menu.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, button);
+    QCOMPARE(view.controller().selectedItem()->string, u"first"_s);
+    QCOMPARE(asked, QStringList());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, button);
+    QCOMPARE(asked, QStringList{u"first"_s});
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(asked, QStringList{u"first"_s});
+    QVERIFY(view.delegate().showsMenuButton());
+    // Without the setting, or without a menu to open, the button is neither drawn nor clicked.
+    view.setShowsMenuButton(false);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, button);
+    QCOMPARE(asked, QStringList{u"first"_s});
+    view.setShowsMenuButton(true);
+    view.setCellMenu({});
+    QVERIFY(!view.delegate().showsMenuButton());
 }
 
 QTEST_MAIN(TestCollectionView)

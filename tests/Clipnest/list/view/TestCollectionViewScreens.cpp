@@ -2,6 +2,7 @@
 #include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/list/ClipListModel.h"
 #include "Clipnest/list/CollectionView.h"
+#include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemType.h"
@@ -24,6 +25,18 @@ using namespace Clipnest;
 namespace
 {
 
+/// The collection the named clip is filed in, so its header shows the collection's icon.
+const Folder& workFolder()
+{
+    static const Folder folder{QUuid(u"6f1c1f0e-4a4e-4a8e-9a2b-3c7d2b1e5a10"_s),
+                               QDateTime::currentDateTimeUtc(),
+                               u"Work"_s,
+                               u"Purple"_s,
+                               u"star.fill"_s,
+                               {}};
+    return folder;
+}
+
 /// One stored clip of each kind, newest first in this order; the file clips name files in `files`.
 void storeEveryKind(Database& database, const QDir& files)
 {
@@ -41,7 +54,10 @@ void storeEveryKind(Database& database, const QDir& files)
     };
     clip(ItemType::text, u"Meeting notes: ship the list view on Monday, then the side window. Ask about the "
                          u"release date and the café booking for Friday. 日本語のテキストも折り返します。"_s);
-    clip(ItemType::richText, u"Quarterly report — revenue grew by 12 %, costs fell by 3 %."_s).name = u"Report"_s;
+    CDClipboardItem& report =
+        clip(ItemType::richText, u"Quarterly report — revenue grew by 12 %, costs fell by 3 %."_s);
+    report.name = u"Report"_s;
+    report.collectionId = workFolder().id;
     clip(ItemType::color, u"#3FA7D6"_s).contentColor = u"#3FA7D6"_s;
     CDClipboardItem& link = clip(ItemType::link, u"https://example.org/articles/clipboard"_s);
     link.contentLinkUrl = QUrl(u"https://example.org/articles/clipboard"_s);
@@ -133,6 +149,10 @@ void TestCollectionViewScreens::everyKindInEveryDisplay()
     ItemsHolder holder(ItemsHolder::Place::compact, database, [] { return Preference(); });
     IconService icons;
     CollectionView view(display, holder, testDrawnPictures(icons));
+    view.setFolders([] { return std::vector<Folder>{workFolder()}; });
+    // The grid shows the number badges, as while Ctrl is held.
+    if (display == ListDisplay::grid)
+        view.controller().showCmdNumbers(true);
     view.resize(size);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));

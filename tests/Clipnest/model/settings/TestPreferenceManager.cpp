@@ -2,8 +2,8 @@
 #include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/model/Transform.h"
-#include "Clipnest/model/TransformManager.h"
-#include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/TransformManager.h"
+#include "Clipnest/paste/TransformService.h"
 #include "Platform/base/Paths.h"
 #include "Platform/script/Script.h"
 #include "Snugstore/Storage.h"
@@ -38,7 +38,7 @@ struct Launch
 {
     explicit Launch(const QStringList& applicationDirs, bool withStorage = true)
         : service(nullptr), transforms(service),
-          manager(store, transforms, withStorage ? std::move(*Snugstore::Storage::make()) : nullptr,
+          manager(store, transforms.keptList(), withStorage ? std::move(*Snugstore::Storage::make()) : nullptr,
                   Toolcrate::UserDefaults::standard(), applicationDirs)
     {}
 

@@ -1,20 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ClipCellDelegate.h"
+#include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/KeyEvent.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/windows/LoadingOverlay.h"
 #include "Clipnest/windows/MainFooter.h"
 #include "Clipnest/windows/MainManager.h"
+#include "Clipnest/windows/NothingView.h"
 #include "Clipnest/windows/Sidebar.h"
 #include "support/Catalogue.h"
 #include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,8 +44,16 @@ private slots:
     void filterAppliesOnlyChangesAndResetAlwaysReloads();
     void stayOnTopFollowsTheSetting();
     void applicationRowsAreKeyedByBundleIdentifier();
+    void keysAnywhereInTheWindowReachTheList();
+    void clipsDropOnCollectionRows();
+    void removingAsksFirstAndSparesLockedClips();
+    void overlayWhileLoadingAndWhenEmpty();
 
 private:
+    Folder addFolder(const QString& name);
+    /// Answers what the window puts up next, in turn: a menu by choosing the entry, a question by clicking the
+    /// button, each named by its text.
+    void answerInTurn(QStringList answers);
     MainManager& manager();
     /// How often the list started loading since `spy` was made.
     static int loadsStarted(const QSignalSpy& spy);
@@ -55,6 +74,8 @@ void TestMainWindow::init()
     m_database = std::make_unique<Database>(Database::Options{});
     m_database->setup(false);
     m_store = std::make_unique<Store>();
+    // Moving clips to the trash reads its setting from the installed settings.
+    Store::install(m_store.get());
     m_store->update([](Preference& preference) { preference.fetchLimit = Preference::FetchLimit::l10; });
     m_defaults = std::make_unique<QSettings>(m_folder->root() + u"/defaults.ini"_s, QSettings::IniFormat);
     m_apps = std::make_unique<AppLoader>(*m_database);
@@ -71,6 +92,7 @@ void TestMainWindow::cleanup()
     m_manager.reset();
     m_folders.reset();
     m_apps.reset();
+    Store::uninstall(m_store.get());
     m_store.reset();
     m_database.reset();
     m_folder.reset();
@@ -241,6 +263,206 @@ void TestMainWindow::applicationRowsAreKeyedByBundleIdentifier()
     QCOMPARE(texts.mid(0, 3), (QStringList{u"All"_s, u"Trash"_s, u"Applications"_s}));
     QVERIFY(texts.contains(u"Kinds"_s));
     QCOMPARE(texts.last(), u"Settings…"_s);
+}
+
+Folder TestMainWindow::addFolder(const QString& name)
+{
+    const auto context = m_database->backgroundContext();
+    context->performAndWait([&] {
+        QVERIFY(FolderLoader::add(*context, name, u"Red"_s, u"star.fill"_s));
+        QVERIFY(context->save());
+    });
+    const auto named = [&] {
+        return std::ranges::find(m_folders->folders(), name, &Folder::name) != m_folders->folders().end();
+    };
+    [&] { QTRY_VERIFY(named()); }();
+    return *std::ranges::find(m_folders->folders(), name, &Folder::name);
+}
+
+void TestMainWindow::answerInTurn(QStringList answers)
+{
+    auto* timer = new QTimer(this);
+    timer->setInterval(20);
+    connect(timer, &QTimer::timeout, this, [timer, answers]() mutable {
+        if (answers.isEmpty()) {
+            timer->deleteLater();
+            return;
+        }
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions()) {
+                if (action->text() == answers.front()) {
+                    answers.pop_front();
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            }
+        } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == answers.front()) {
+                    answers.pop_front();
+                    button->click();
+                    return;
+                }
+            }
+        }
+    });
+    timer->start();
+}
+
+void TestMainWindow::keysAnywhereInTheWindowReachTheList()
+{
+    MainWindow& window = manager().window();
+    manager().show(Category::all());
+    QTRY_COMPARE(window.itemsHolder().items().size(), 10u);
+    QCOMPARE(window.focusWidget(), &window.grid());
+    auto& delegate = window.grid().delegate();
+    window.sidebar().setFocus();
+    QCOMPARE(window.focusWidget(), &window.sidebar());
+
+    // Holding Ctrl over the sidebar shows the number badges without taking the focus from it.
+    constexpr quint32 controlKey = 37;
+    QKeyEvent ctrlDown(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, controlKey, 0, 0);
+    QApplication::sendEvent(&window.sidebar(), &ctrlDown);
+    QVERIFY(delegate.showsNumbers());
+    QCOMPARE(window.focusWidget(), &window.sidebar());
+    QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, controlKey, 0, 0);
+    QApplication::sendEvent(&window.sidebar(), &ctrlUp);
+    QVERIFY(!delegate.showsNumbers());
+
+    // A key the sidebar has no use for is the list's command: Backspace moves the selected clip to the trash.
+    const QString first = window.itemsHolder().items().front().string;
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, KeyEvent::ScanCode::backspace, 0, 0,
+                        u"\b"_s);
+    QApplication::sendEvent(&window.sidebar(), &backspace);
+    QCOMPARE(window.focusWidget(), &window.grid());
+    QTRY_VERIFY(window.itemsHolder().items().empty() || window.itemsHolder().items().front().string != first);
+    QTRY_COMPARE(window.itemsHolder().items().size(), 10u);
+}
+
+void TestMainWindow::clipsDropOnCollectionRows()
+{
+    const Folder folder = addFolder(u"Work"_s);
+    MainWindow& window = manager().window();
+    manager().show(Category::all());
+    QTRY_COMPARE(window.itemsHolder().items().size(), 10u);
+    Sidebar& sidebar = window.sidebar();
+    QTRY_VERIFY(sidebar.rowOf(Category::folder(folder)) >= 0);
+    // The list lays its rows out on a later turn.
+    QTRY_VERIFY(
+        sidebar.indexAt(sidebar.visualItemRect(sidebar.item(sidebar.rowOf(Category::folder(folder)))).center()).row() ==
+        sidebar.rowOf(Category::folder(folder)));
+    const QPoint onFolder = sidebar.visualItemRect(sidebar.item(sidebar.rowOf(Category::folder(folder)))).center();
+    const QPoint onAll = sidebar.visualItemRect(sidebar.item(sidebar.rowOf(Category::all()))).center();
+    // Not the selected clip, so the drop moves it alone.
+    const ClipboardItem dragged = window.itemsHolder().items().at(3);
+    const auto drop = [&](const QPoint& at, const QString& format, const QByteArray& data) {
+        QMimeData mime;
+        mime.setData(format, data);
+        // As a drag arrives: the drop goes where the drag entered and was taken.
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(sidebar.viewport(), &enter);
+        QDropEvent event(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(sidebar.viewport(), &event);
+        return enter.isAccepted() && event.isAccepted();
+    };
+    const auto collectionOf = [&](const QUuid& id) {
+        for (const ClipboardItem& item : window.itemsHolder().items()) {
+            if (item.id == id)
+                return item.collectionId;
+        }
+        return std::optional<QUuid>(QUuid::createUuid());
+    };
+    const QByteArray id = dragged.id.toString(QUuid::WithoutBraces).toUtf8();
+
+    QVERIFY(!drop(onFolder, u"text/plain"_s, id));
+    QVERIFY(!drop(onAll, u"public.to-do-item"_s, id));
+    // A payload that names no stored clip is taken and changes nothing.
+    QVERIFY(drop(onFolder, u"public.to-do-item"_s, "\xff\xfe"));
+    QVERIFY(drop(onFolder, u"public.to-do-item"_s, QUuid::createUuid().toString().toUtf8()));
+    QTest::qWait(100);
+    QCOMPARE(collectionOf(dragged.id), std::nullopt);
+
+    QVERIFY(drop(onFolder, u"public.to-do-item"_s, id));
+    QTRY_COMPARE(collectionOf(dragged.id), std::optional(folder.id));
+    QCOMPARE(collectionOf(window.itemsHolder().items().at(0).id), std::nullopt);
+}
+
+void TestMainWindow::removingAsksFirstAndSparesLockedClips()
+{
+    const Folder folder = addFolder(u"Receipts"_s);
+    CDClipboardItem locked = StoredClips::text(u"locked receipt"_s, 1);
+    locked.locked = true;
+    locked.collectionId = folder.id;
+    CDClipboardItem loose = StoredClips::text(u"loose receipt"_s, 2);
+    loose.collectionId = folder.id;
+    CDClipboardItem browsed = StoredClips::text(u"from the browser"_s, 3);
+    browsed.appBundleId = u"org.example.Browser"_s;
+    browsed.appName = u"Browser"_s;
+    CDClipboardItem browsedLocked = browsed;
+    browsedLocked.id = QUuid::createUuid();
+    browsedLocked.string = u"locked in the browser"_s;
+    browsedLocked.locked = true;
+    for (const auto& item : {locked, loose, browsed, browsedLocked})
+        StoredClips::insert(*m_database, item);
+    m_apps->addIfNeeded({std::nullopt, u"Browser"_s, {}, u"org.example.Browser"_s});
+    MainWindow& window = manager().window();
+    manager().show(Category::all());
+    Sidebar& sidebar = window.sidebar();
+    QTRY_VERIFY(sidebar.rowOf(Category::folder(folder)) >= 0);
+    const ClipboardApp browser{std::nullopt, u"Browser"_s, {}, u"org.example.Browser"_s};
+    QTRY_VERIFY(sidebar.rowOf(Category::app(browser)) >= 0);
+    const auto rightClick = [&](const Category& category) {
+        const QPoint at = sidebar.visualItemRect(sidebar.item(sidebar.rowOf(category))).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, sidebar.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(sidebar.viewport(), &event);
+    };
+    const QStringList before = StoredClips::stored(*m_database);
+
+    // Cancelled, the question leaves everything in place.
+    answerInTurn({u"Delete All"_s, u"Cancel"_s});
+    rightClick(Category::folder(folder));
+    answerInTurn({u"Delete All"_s, u"Cancel"_s});
+    rightClick(Category::app(browser));
+    QTest::qWait(200);
+    QCOMPARE(StoredClips::stored(*m_database), before);
+    QVERIFY(sidebar.rowOf(Category::folder(folder)) >= 0);
+
+    // Cleared, the collection and its unlocked clips go; its locked clip stays, in no collection.
+    answerInTurn({u"Delete All"_s, u"Clear"_s});
+    rightClick(Category::folder(folder));
+    QTRY_VERIFY(!StoredClips::stored(*m_database).contains(u"loose receipt"_s));
+    QTRY_COMPARE(sidebar.rowOf(Category::folder(folder)), -1);
+    QVERIFY(StoredClips::stored(*m_database).contains(u"locked receipt"_s));
+    QTRY_VERIFY(std::ranges::any_of(window.itemsHolder().items(), [](const ClipboardItem& item) {
+        return item.string == u"locked receipt"_s && !item.collectionId;
+    }));
+
+    // The application's clips go too, but for the locked one.
+    answerInTurn({u"Delete All"_s, u"Clear"_s});
+    rightClick(Category::app(browser));
+    QTRY_VERIFY(!StoredClips::stored(*m_database).contains(u"from the browser"_s));
+    QVERIFY(StoredClips::stored(*m_database).contains(u"locked in the browser"_s));
+    QVERIFY(StoredClips::stored(*m_database).contains(u"note 0"_s));
+}
+
+void TestMainWindow::overlayWhileLoadingAndWhenEmpty()
+{
+    MainWindow& window = manager().window();
+    auto* overlay = window.grid().findChild<LoadingOverlay*>();
+    QVERIFY(overlay);
+    QSignalSpy loading(&window.itemsHolder().loadingState(), &LoadingState::isLoadingChanged);
+    manager().show(Category::all());
+    QVERIFY(loading.count() >= 1 && loading.first().first().toBool());
+    QVERIFY(overlay->showsSpinner());
+    QTRY_COMPARE(window.itemsHolder().items().size(), 10u);
+    QTRY_VERIFY(overlay->isHidden());
+    // The trash is empty: the empty-state view, with its text.
+    window.selectCategory(Category::trash());
+    QTRY_VERIFY(overlay->showsNothing());
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(Catalogue::rawKeys(overlay), QStringList());
+    QCOMPARE(overlay->findChild<NothingView*>()->title(), u"Nothing for now"_s);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/TransformService.h"
 
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/script/Script.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Transform.h"
 #include "Platform/base/ServiceSlot.h"
 
@@ -36,6 +37,9 @@ public:
 
     /// Fills an empty list with `defaultTransforms()`; leaves any other list alone and saves nothing.
     void seedDefaults();
+    /// This list as the settings keep it on disk: saved from here, and loaded into here with the built-ins
+    /// seeded. The manager must outlive what it is handed to.
+    PreferenceManager::TransformList keptList();
     /// The nine built-ins, activated, then the inactive scripts "Remove tabs" and "Make bullet list"; every
     /// entry with a new id, its name in the current language, and both apply flags off.
     static std::vector<Transform> defaultTransforms();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/TransformManager.h"
+#include "Clipnest/paste/TransformManager.h"
 
-#include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/TransformService.h"
 #include "Platform/base/DispatchQueue.h"
 
 #include <QCoreApplication>
@@ -79,6 +79,15 @@ void TransformManager::setTransforms(std::vector<Transform> transforms)
         m_transforms = std::move(transforms);
     }
     emit transformsChanged();
+}
+
+PreferenceManager::TransformList TransformManager::keptList()
+{
+    return {[this] { return transforms(); },
+            [this](std::vector<Transform> loaded) {
+                setTransforms(std::move(loaded));
+                seedDefaults();
+            }};
 }
 
 void TransformManager::seedDefaults()

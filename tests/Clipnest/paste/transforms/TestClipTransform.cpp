@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/model/CDClipboardItem.h"
-#include "Clipnest/model/ClipTransform.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
-#include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/ClipTransform.h"
+#include "Clipnest/paste/TransformService.h"
 #include "Platform/script/Script.h"
 #include "Platform/store/Context.h"
 #include "support/TestDataFolder.h"

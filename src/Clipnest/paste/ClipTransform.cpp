@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/ClipTransform.h"
+#include "Clipnest/paste/ClipTransform.h"
 
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemType.h"
-#include "Clipnest/model/TransformService.h"
+#include "Clipnest/paste/TransformService.h"
 
 namespace Clipnest
 {

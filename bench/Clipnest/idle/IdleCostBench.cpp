@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The running program on the X11 display while nobody copies: what it has loaded, the memory it holds beside a
+// bare tray program measured in the same run, the CPU one idle poll tick costs, and the memory it gives back
+// after a run of captures. Each figure is printed with its target and "met" or "missed".
+#include "../ProcessMemory.h"
+
+#include "support/ClipboardPeer.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+constexpr double rssAboveFloorTargetMb = 2;
+constexpr double idleTickTargetUs = 20;
+constexpr double givenBackTargetMb = 4;
+constexpr auto pollInterval = 500ms;
+
+/// One line of the report: the figure, its target and whether it was met.
+void verdict(const char* what, double value, const char* unit, const char* comparison, double target)
+{
+    const bool met = comparison[0] == '<' ? (comparison[1] == '=' ? value <= target : value < target) : value == target;
+    std::printf("%-44s %9.2f %-3s target %s %.1f: %s\n", what, value, unit, comparison, target, met ? "met" : "missed");
+    std::fflush(stdout);
+}
+
+/// A program started with data, settings and caches in a folder of its own, on the X11 display.
+class Running
+{
+public:
+    explicit Running(const QString& program)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_DATA_HOME"_s, m_root.path() + u"/data"_s);
+        environment.insert(u"XDG_CONFIG_HOME"_s, m_root.path() + u"/config"_s);
+        environment.insert(u"XDG_CACHE_HOME"_s, m_root.path() + u"/cache"_s);
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        m_process.setProcessEnvironment(environment);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(program, {});
+        m_process.waitForStarted(10000);
+    }
+    ~Running()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    QString root() const { return m_root.path(); }
+
+    double memoryMegabytes() const { return processMemoryMegabytes(m_process.processId(), "Rss"); }
+
+    /// The CPU time of every thread so far, in microseconds, from the scheduler's own count.
+    double cpuMicroseconds() const
+    {
+        double total = 0;
+        QDirIterator tasks(u"/proc/%1/task"_s.arg(m_process.processId()), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (tasks.hasNext()) {
+            QFile schedstat(tasks.next() + u"/schedstat"_s);
+            if (schedstat.open(QIODevice::ReadOnly))
+                total += schedstat.readAll().split(' ').front().toDouble() / 1000.0;
+        }
+        return total;
+    }
+
+    /// Whether a mapped file's path contains one of `names`.
+    bool maps(const QList<QByteArray>& names) const
+    {
+        QFile maps(u"/proc/%1/maps"_s.arg(m_process.processId()));
+        if (!maps.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray all = maps.readAll();
+        for (const QByteArray& name : names) {
+            if (all.contains(name))
+                return true;
+        }
+        return false;
+    }
+
+    /// The clips the program stored, read from its store file by the sqlite3 tool; -1 when unreadable.
+    int storedClips() const
+    {
+        QDirIterator files(m_root.path(), {u"*.sqlite"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            QProcess sqlite;
+            sqlite.start(u"sqlite3"_s, {u"-readonly"_s, file, u"select count(*) from CDClipboardItem"_s});
+            if (sqlite.waitForFinished(10000) && sqlite.exitCode() == 0)
+                return sqlite.readAllStandardOutput().trimmed().toInt();
+        }
+        return -1;
+    }
+
+private:
+    QTemporaryDir m_root;
+    QProcess m_process;
+};
+
+bool hasDisplay(benchmark::State& state)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("needs an X11 display (make bench runs in one)");
+        return false;
+    }
+    return true;
+}
+
+/// Idle: the engine modules it has loaded, its memory beside the floor's, and the CPU of an idle poll tick.
+void BM_IdleProgram(benchmark::State& state)
+{
+    if (!hasDisplay(state))
+        return;
+    for (auto _ : state) {
+        Running floor(QStringLiteral(CLIPNEST_BENCH_FLOOR));
+        Running program(QStringLiteral(CLIPNEST_BINARY));
+        // Long enough for both to dock their icons and for the launch's late work to be done.
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        if (!floor.isRunning() || !program.isRunning()) {
+            state.SkipWithError("a program did not keep running");
+            return;
+        }
+        const bool soundLoaded = program.maps({"clipnest-sound", "libQt6Multimedia", "libpulse"});
+        const double rss = program.memoryMegabytes();
+        const double floorRss = floor.memoryMegabytes();
+
+        constexpr auto window = 10s;
+        const double programBefore = program.cpuMicroseconds();
+        const double floorBefore = floor.cpuMicroseconds();
+        std::this_thread::sleep_for(window);
+        const double ticks = double(window / pollInterval);
+        const double perTick = (program.cpuMicroseconds() - programBefore) / ticks;
+        const double floorPerTick = (floor.cpuMicroseconds() - floorBefore) / ticks;
+
+        state.counters["sound_engine_loaded"] = soundLoaded ? 1 : 0;
+        state.counters["rss_mb"] = rss;
+        state.counters["floor_rss_mb"] = floorRss;
+        state.counters["rss_above_floor_mb"] = rss - floorRss;
+        state.counters["idle_tick_cpu_us"] = perTick;
+        state.counters["floor_tick_cpu_us"] = floorPerTick;
+        state.counters["tick_above_floor_us"] = perTick - floorPerTick;
+        verdict("sound engine loaded while idle (0 = no)", soundLoaded ? 1 : 0, "", "=", 0);
+        std::printf("idle RSS %.2f MB, the bare tray program's %.2f MB\n", rss, floorRss);
+        verdict("idle RSS above the bare tray program", rss - floorRss, "MB", "<=", rssAboveFloorTargetMb);
+        // The floor's own timer, tray and event loop cost the same in both: what the tick adds is the difference.
+        std::printf("CPU per 500 ms, all threads: %.2f us, the bare tray program's %.2f us\n", perTick, floorPerTick);
+        verdict("CPU of an idle tick above the bare tray program", perTick - floorPerTick, "us", "<", idleTickTargetUs);
+    }
+}
+BENCHMARK(BM_IdleProgram)->Unit(benchmark::kSecond)->Iterations(1);
+
+QByteArray noisePng(int seed)
+{
+    QImage image(256, 256, QImage::Format_RGB32);
+    quint32 noise = 2166136261u ^ quint32(seed);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            line[x] = qRgb(int(noise >> 24), x, y);
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+/// After a run of copies in another program, what the program still holds once it has had time to trim.
+void BM_MemoryGivenBack(benchmark::State& state)
+{
+    if (!hasDisplay(state))
+        return;
+    const bool pictures = state.range(0) == 1;
+    const int copies = pictures ? 200 : 50;
+    for (auto _ : state) {
+        Running program(QStringLiteral(CLIPNEST_BINARY));
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        if (!program.isRunning()) {
+            state.SkipWithError("the program did not keep running");
+            return;
+        }
+        const double before = program.memoryMegabytes();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"copy"_s);
+        ClipboardPeer peer;
+        for (int i = 0; i < copies; ++i) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                break;
+            if (pictures)
+                file.write(noisePng(i));
+            else
+                file.write(QByteArray(64 * 1024, char('a' + i % 26)) + QByteArray::number(i));
+            file.close();
+            if (!peer.own({u"-t"_s, pictures ? u"image/png"_s : u"UTF8_STRING"_s, u"@"_s + path})) {
+                state.SkipWithError("the test owner did not start");
+                return;
+            }
+            QThread::msleep(pictures ? 250 : 150);
+        }
+        peer.end();
+        // The program trims a few seconds after the last capture; the store saves soon after it.
+        std::this_thread::sleep_for(std::chrono::seconds(8));
+        const double after = program.memoryMegabytes();
+        state.counters["stored"] = program.storedClips();
+        state.counters["rss_before_mb"] = before;
+        state.counters["rss_kept_mb"] = after - before;
+        verdict(pictures ? "RSS kept after 200 PNG copies" : "RSS kept after 50 text copies of 64 KiB", after - before,
+                "MB", "<", givenBackTargetMb);
+        std::printf("(%d of %d copies stored)\n", program.storedClips(), copies);
+    }
+}
+BENCHMARK(BM_MemoryGivenBack)->Arg(0)->Arg(1)->ArgNames({"pictures"})->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,7 +4,7 @@ BENCH_DIR ?= build-bench
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps test-deps configure program build run test format format-check bench clean
+.PHONY: all deps test-deps configure program build run install test format format-check bench clean
 
 all: build
 
@@ -29,6 +29,11 @@ build: configure
 
 run: program
 	./$(BUILD_DIR)/clipnest
+
+# Installs the program, its engine modules, its desktop entry and icon under PREFIX (staged below DESTDIR).
+PREFIX ?= /usr/local
+install: program
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 format:
 	@scripts/format.sh fix

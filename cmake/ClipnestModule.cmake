@@ -9,4 +9,6 @@ function(clipnest_add_module name)
     target_link_libraries(${name} PRIVATE clipnest_common ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CLIPNEST_MODULE_DIR})
     set_property(GLOBAL APPEND PROPERTY CLIPNEST_ENGINE_MODULES ${name})
+    # Installed in "modules" beside the program, where it looks first.
+    install(TARGETS ${name} LIBRARY DESTINATION ${CLIPNEST_INSTALL_APPDIR}/modules)
 endfunction()

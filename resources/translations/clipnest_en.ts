@@ -123,6 +123,294 @@
         <source>Clear All History…</source>
         <translation>Clear All History…</translation>
     </message>
+    <message id="activate">
+        <source>Capture the Clipboard</source>
+        <translation>Capture the Clipboard</translation>
+    </message>
+    <message id="activate.on">
+        <source>New copies are kept in the history.</source>
+        <translation>New copies are kept in the history.</translation>
+    </message>
+    <message id="activate.off">
+        <source>Capturing is paused: new copies are not kept.</source>
+        <translation>Capturing is paused: new copies are not kept.</translation>
+    </message>
+    <message id="general">
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message id="launchAtLogin">
+        <source>Start at Login</source>
+        <translation>Start at Login</translation>
+    </message>
+    <message id="settings.anchorMainWindow">
+        <source>Keep the Main Window Above Others</source>
+        <translation>Keep the Main Window Above Others</translation>
+    </message>
+    <message id="settings.showInStatusMenu">
+        <source>Show the Icon in the Panel</source>
+        <translation>Show the Icon in the Panel</translation>
+    </message>
+    <message id="settings.positionSideWindow">
+        <source>Side Window Edge</source>
+        <translation>Side Window Edge</translation>
+    </message>
+    <message id="position.left">
+        <source>Left Edge</source>
+        <translation>Left Edge</translation>
+    </message>
+    <message id="position.right">
+        <source>Right Edge</source>
+        <translation>Right Edge</translation>
+    </message>
+    <message id="position.top">
+        <source>Top Edge</source>
+        <translation>Top Edge</translation>
+    </message>
+    <message id="position.bottom">
+        <source>Bottom Edge</source>
+        <translation>Bottom Edge</translation>
+    </message>
+    <message id="settings.confirmBeforeQuit">
+        <source>Ask Before Quitting</source>
+        <translation>Ask Before Quitting</translation>
+    </message>
+    <message id="Check for Updates">
+        <source>Check for Updates</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message id="Check">
+        <source>Check</source>
+        <translation>Check</translation>
+    </message>
+    <message id="update.available">
+        <source>Clipnest %1 is available. Update it with your package manager.</source>
+        <translation>Clipnest %1 is available. Update it with your package manager.</translation>
+    </message>
+    <message id="update.openReleasePage">
+        <source>Open Release Page</source>
+        <translation>Open Release Page</translation>
+    </message>
+    <message id="update.failed">
+        <source>The update check did not get an answer.</source>
+        <translation>The update check did not get an answer.</translation>
+    </message>
+    <message id="update.upToDate">
+        <source>This is the newest Clipnest.</source>
+        <translation>This is the newest Clipnest.</translation>
+    </message>
+    <message id="settings.copyAndPaste">
+        <source>Copy and Paste</source>
+        <translation>Copy and Paste</translation>
+    </message>
+    <message id="settings.playSoundWhenCopy">
+        <source>Play a Sound on Copy</source>
+        <translation>Play a Sound on Copy</translation>
+    </message>
+    <message id="sound">
+        <source>Sound</source>
+        <translation>Sound</translation>
+    </message>
+    <message id="sound.bell">
+        <source>Bell</source>
+        <translation>Bell</translation>
+    </message>
+    <message id="sound.coin">
+        <source>Coin</source>
+        <translation>Coin</translation>
+    </message>
+    <message id="sound.tick">
+        <source>Tick</source>
+        <translation>Tick</translation>
+    </message>
+    <message id="sound.shuttle">
+        <source>Shutter</source>
+        <translation>Shutter</translation>
+    </message>
+    <message id="settings.animateStatusBarIcon">
+        <source>Shake the Panel Icon on Copy</source>
+        <translation>Shake the Panel Icon on Copy</translation>
+    </message>
+    <message id="settings.hideSideWindowAfterCopy">
+        <source>Hide the Side Window After Copying</source>
+        <translation>Hide the Side Window After Copying</translation>
+    </message>
+    <message id="settings.hideSideWindowAfterPaste">
+        <source>Hide the Side Window After Pasting</source>
+        <translation>Hide the Side Window After Pasting</translation>
+    </message>
+    <message id="settings.doubleClickTo">
+        <source>Double Click to</source>
+        <translation>Double Click to</translation>
+    </message>
+    <message id="copyPlainText">
+        <source>Copy as Plain Text</source>
+        <translation>Copy as Plain Text</translation>
+    </message>
+    <message id="pastePlainText">
+        <source>Paste as Plain Text</source>
+        <translation>Paste as Plain Text</translation>
+    </message>
+    <message id="settings.useCommandNumberTo">
+        <source>Ctrl+Number to</source>
+        <translation>Ctrl+Number to</translation>
+    </message>
+    <message id="display">
+        <source>Display</source>
+        <translation>Display</translation>
+    </message>
+    <message id="appearance">
+        <source>Appearance</source>
+        <translation>Appearance</translation>
+    </message>
+    <message id="appearance.system">
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message id="appearance.light">
+        <source>Light</source>
+        <translation>Light</translation>
+    </message>
+    <message id="appearance.dark">
+        <source>Dark</source>
+        <translation>Dark</translation>
+    </message>
+    <message id="language">
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message id="language.system">
+        <source>System (%1)</source>
+        <translation>System (%1)</translation>
+    </message>
+    <message id="language.followSystem">
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message id="language.help">
+        <source>About Translations</source>
+        <translation>About Translations</translation>
+    </message>
+    <message id="language.hint">
+        <source>A new language shows the next time Clipnest starts.</source>
+        <translation>A new language shows the next time Clipnest starts.</translation>
+    </message>
+    <message id="settings.focusNewClip">
+        <source>Select the Newest Clip on Open</source>
+        <translation>Select the Newest Clip on Open</translation>
+    </message>
+    <message id="settings.focusNewClip.hint">
+        <source>The side window opens with its first clip selected.</source>
+        <translation>The side window opens with its first clip selected.</translation>
+    </message>
+    <message id="settings.focusRecentClip">
+        <source>Select the Clip Just Copied</source>
+        <translation>Select the Clip Just Copied</translation>
+    </message>
+    <message id="settings.focusRecentClip.hint">
+        <source>A clip copied from the list becomes the selected one.</source>
+        <translation>A clip copied from the list becomes the selected one.</translation>
+    </message>
+    <message id="settings.showMenuButton">
+        <source>Show the Clip Menu Button</source>
+        <translation>Show the Clip Menu Button</translation>
+    </message>
+    <message id="settings.showMenuButton.hint">
+        <source>Each clip shows a button that opens its menu.</source>
+        <translation>Each clip shows a button that opens its menu.</translation>
+    </message>
+    <message id="settings.itemsPerPage">
+        <source>Clips per Page</source>
+        <translation>Clips per Page</translation>
+    </message>
+    <message id="settings.itemsPerPage.hint">
+        <source>How many clips a page of the main window shows.</source>
+        <translation>How many clips a page of the main window shows.</translation>
+    </message>
+    <message id="settings.displayItems">
+        <source>Clips in the Side Window</source>
+        <translation>Clips in the Side Window</translation>
+    </message>
+    <message id="settings.displayItems.hint">
+        <source>How many of the newest clips the side window lists.</source>
+        <translation>How many of the newest clips the side window lists.</translation>
+    </message>
+    <message id="data">
+        <source>Data</source>
+        <translation>Data</translation>
+    </message>
+    <message id="settings.skipTrashBin">
+        <source>Delete Without the Trash</source>
+        <translation>Delete Without the Trash</translation>
+    </message>
+    <message id="settings.removeInsteadOfTrashBin">
+        <source>Deleted clips are removed at once instead of going to the trash.</source>
+        <translation>Deleted clips are removed at once instead of going to the trash.</translation>
+    </message>
+    <message id="settings.recognizeTextImage">
+        <source>Recognise Text in Images</source>
+        <translation>Recognise Text in Images</translation>
+    </message>
+    <message id="Link">
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message id="Link Preview">
+        <source>Link Preview</source>
+        <translation>Link Preview</translation>
+    </message>
+    <message id="settings.useCaseSensitive">
+        <source>Case-Sensitive Search</source>
+        <translation>Case-Sensitive Search</translation>
+    </message>
+    <message id="settings.useCaseSensitive.hint">
+        <source>Upper and lower case letters must match.</source>
+        <translation>Upper and lower case letters must match.</translation>
+    </message>
+    <message id="settings.keepHistory">
+        <source>Keep History</source>
+        <translation>Keep History</translation>
+    </message>
+    <message id="settings.keepHistory.hint">
+        <source>Older clips are removed at the next start; locked, named and collected clips stay.</source>
+        <translation>Older clips are removed at the next start; locked, named and collected clips stay.</translation>
+    </message>
+    <message id="period.aDay">
+        <source>A Day</source>
+        <translation>A Day</translation>
+    </message>
+    <message id="period.aWeek">
+        <source>A Week</source>
+        <translation>A Week</translation>
+    </message>
+    <message id="period.aMonth">
+        <source>A Month</source>
+        <translation>A Month</translation>
+    </message>
+    <message id="period.threeMonths">
+        <source>Three Months</source>
+        <translation>Three Months</translation>
+    </message>
+    <message id="period.sixMonths">
+        <source>Six Months</source>
+        <translation>Six Months</translation>
+    </message>
+    <message id="period.aYear">
+        <source>A Year</source>
+        <translation>A Year</translation>
+    </message>
+    <message id="period.forever">
+        <source>Forever</source>
+        <translation>Forever</translation>
+    </message>
+    <message id="settings.removeAllData">
+        <source>Removes every clip that is not locked, named or in a collection.</source>
+        <translation>Removes every clip that is not locked, named or in a collection.</translation>
+    </message>
+    <message id="%1 %2 (%3)">
+        <source>%1 %2 (%3)</source>
+        <translation>%1 %2 (%3)</translation>
+    </message>
     <message id="Clipnest">
         <source>Clipnest</source>
         <translation>Clipnest</translation>

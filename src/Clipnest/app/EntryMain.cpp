@@ -18,11 +18,16 @@ using namespace Clipnest;
 namespace
 {
 
+/// Beside this command in the build tree; in its own folder once installed.
 std::string programPath()
 {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path("clipnest-app") : self.parent_path() / "clipnest-app").string();
+    if (error)
+        return "clipnest-app";
+    const std::filesystem::path beside = self.parent_path() / "clipnest-app";
+    const std::filesystem::path installed = self.parent_path() / CLIPNEST_APP_FROM_BIN / "clipnest-app";
+    return (std::filesystem::exists(beside, error) ? beside : installed.lexically_normal()).string();
 }
 
 } // namespace

@@ -28,38 +28,22 @@ void assembleList(Program& program)
         [&compact = *program.compact](const ItemsHolder::Compact::Selection& selection) {
             compact.setSelection(selection);
         });
-    program.sideList->setHideSideWindow([&compact = *program.compact](bool force) { compact.hide(force); });
     program.sideList->setOpenSettings([&settings = *program.settings] { settings.open(Route::settingsGeneral); });
     program.sideList->setFolders([&folders = *program.folderLoader] { return folders.folders(); });
-    QObject::connect(program.compact.get(), &CompactManager::showsSideWindowChanged, program.sideList.get(),
-                     [&sideList = *program.sideList](bool shows) {
-                         if (!shows)
-                             sideList.closeWindow();
-                     });
+    // The side window, built before the list, shows it, and resets it when it hides.
     CompactManager& compact = *program.compact;
-    ItemsHolder& sideList = *program.sideList;
-    sideList.setSideWindowSwitch([&compact] { return compact.showsSideWindow(); },
-                                 [&compact](bool shows) { compact.setShowsSideWindow(shows); });
-    sideList.setToggleShortcut(
-        [&shortcuts = *program.shortcuts] { return shortcuts.combination(GlobalShortcuts::toggleSideWindow()); });
-    // The side window, built before the list, shows it.
-    CompactWindow& window = compact.window();
-    auto* view = new SideWindowView(sideList, *program.store,
+    auto* view = new SideWindowView(*program.sideList, *program.store,
                                     {.hide = [&compact] { compact.hide(true); },
                                      .isMovable = [&compact] { return compact.isMovable(); },
                                      .toggleMovable = [&compact] { compact.toggleMovable(); },
                                      .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
-                                     .keyHandler = &window.keyHandler()},
+                                     .keyHandler = &compact.window().keyHandler()},
                                     ClipPictures::fromServices());
     view->setCollections(*program.folderLoader,
                          [&settings = *program.settings] { settings.open(Route::settingsFolders); });
-    window.setContentView(view);
-    window.setListView(
-        [view = QPointer<SideWindowView>(view)]() -> QWidget* { return view ? view->listView() : nullptr; });
-    window.setQuickModeKeys([&sideList] { return sideList.toggleShortcut(); },
-                            [&sideList] { sideList.handleToggleSideWindowPress(); });
-    QObject::connect(&sideList.compactState(), &CompactState::quickModeChanged, &window,
-                     [&window](bool inQuickMode) { window.holdKeyboard(inQuickMode); });
+    compact.attachList(*program.sideList, view, [&shortcuts = *program.shortcuts] {
+        return shortcuts.combination(GlobalShortcuts::toggleSideWindow());
+    });
 }
 
 } // namespace Clipnest

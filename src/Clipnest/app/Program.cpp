@@ -23,6 +23,7 @@
 #include "Clipnest/paste/PasteStackManager.h"
 #include "Clipnest/paste/TransformManager.h"
 #include "Clipnest/paste/TransformService.h"
+#include "Clipnest/settings/LoginItem.h"
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/settings/WindowPresenter.h"
 #include "Clipnest/statusitem/MenuBarManager.h"

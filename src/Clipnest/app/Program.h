@@ -50,6 +50,7 @@ class PeerShareManager;
 class PeerShareWindow;
 class PreferenceManager;
 class SessionMonitor;
+class LoginItem;
 class SettingsManager;
 class ShortcutHandlers;
 class SingleInstance;
@@ -87,6 +88,7 @@ struct Program
     // settings and windows
     std::unique_ptr<WindowPresenter> presenter;
     std::unique_ptr<SettingsManager> settings;
+    std::unique_ptr<LoginItem> loginItem;
     std::unique_ptr<CompactManager> compact;
     std::unique_ptr<MainManager> mainWindow;
     std::unique_ptr<PeerShareManager> peerShare;

@@ -5,10 +5,16 @@
 #include "Clipnest/exchange/SaveFileService.h"
 #include "Clipnest/model/AppGroupStore.h"
 #include "Clipnest/model/PreferenceManager.h"
+#include "Clipnest/model/Store.h"
 #include "Clipnest/settings/FileChooser.h"
+#include "Clipnest/settings/InterfaceLanguage.h"
+#include "Clipnest/settings/LoginItem.h"
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/settings/WindowPresenter.h"
 #include "Toolcrate/foundation/UserDefaults.h"
+
+#include <memory>
+#include <utility>
 
 namespace Clipnest
 {
@@ -36,6 +42,18 @@ void assembleSettings(Program& program)
     program.settings = std::make_unique<SettingsManager>([&preferences = *program.preferences] { preferences.save(); },
                                                          Toolcrate::UserDefaults::standard().filePath(), panes);
     SettingsManager::install(program.settings.get());
+    program.loginItem = std::make_unique<LoginItem>(LoginItem::standard());
+    LoginItem::install(program.loginItem.get());
+
+    // The chosen language arrives with the stored settings at launch, before the menus and windows are built.
+    auto* firstLoad = new QObject(program.store.get());
+    QObject::connect(program.store.get(), &Store::preferenceChanged, firstLoad,
+                     [firstLoad, done = std::make_shared<bool>(false)](const Preference& loaded) {
+                         if (std::exchange(*done, true))
+                             return;
+                         InterfaceLanguage::install(loaded._language.value_or(Preference::Language::system));
+                         firstLoad->deleteLater();
+                     });
 }
 
 } // namespace Clipnest

@@ -20,6 +20,8 @@ int main(int argc, char* argv[])
     Platform::Paths::restrictToOwner();
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Clipnest"_s);
+    QApplication::setApplicationVersion(QStringLiteral(CLIPNEST_VERSION));
+    app.setProperty("applicationBuildNumber", QStringLiteral(CLIPNEST_BUILD_NUMBER));
     QApplication::setOrganizationDomain(u"quietmill42.com"_s);
     QApplication::setDesktopFileName(u"com.quietmill42.Clipnest"_s);
     // A tray program lives on with no window open.

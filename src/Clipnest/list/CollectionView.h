@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/list/ClipAction.h"
 #include "Clipnest/list/ClipPictures.h"
 #include "Clipnest/list/LayoutMetrics.h"
 
@@ -33,6 +34,9 @@ class CollectionView : public QListView
     Q_OBJECT
 
 public:
+    /// A command on one of the list's clips, run by the list state.
+    using Action = ClipAction;
+
     CollectionView(ListDisplay display, ItemsHolder& holder, ClipPictures pictures = {}, QWidget* parent = nullptr);
     ~CollectionView() override;
 

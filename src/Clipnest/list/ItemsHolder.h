@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/list/ClipAction.h"
 #include "Clipnest/list/CompactState.h"
 #include "Clipnest/list/HUDMessage.h"
 #include "Clipnest/list/KeyEvent.h"
@@ -130,6 +131,18 @@ public:
     /// whether this list shows them or not; a shown clip that is selected brings the whole selection. A clip
     /// already in `folder` stays there. One change on the background context, then the debounced save.
     void fileInFolder(const QList<QUuid>& ids, const Folder& folder);
+    /// Runs one command of the clip's menu or mouse on `item`.
+    void perform(const ClipAction& action, const ClipboardItem& item);
+    /// Runs `transform` on the text of each clip of the action and stores the results.
+    void applyTransform(const ClipboardItem& item, const Transform& transform);
+    /// Moves the clips of the action above the newest clip of the list.
+    void moveTop(const ClipboardItem& item);
+    /// Moves `item` alone one place up, or down; nothing at the list's end.
+    void moveUp(const ClipboardItem& item);
+    void moveDown(const ClipboardItem& item);
+    /// Puts `moving` (in list order) just above `target` by giving them, and the neighbours above that would
+    /// otherwise come between, new creation dates one second apart.
+    void reorder(const std::vector<ClipboardItem>& moving, const ClipboardItem& target);
     /// A double click: the double-click setting decides, Shift asks for plain text.
     void doubleTap(const ClipboardItem& item, Qt::KeyboardModifiers modifiers);
     /// The copy or paste setting's action on the selected clip.

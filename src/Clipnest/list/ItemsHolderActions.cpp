@@ -4,12 +4,16 @@
 
 #include "Clipnest/enrichment/FileService.h"
 #include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/ClipTransform.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Folder.h"
+#include "Clipnest/model/TransformService.h"
 #include "Clipnest/paste/ClipJobs.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/store/Context.h"
 
+#include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 
 #include <algorithm>
@@ -455,6 +459,123 @@ void ItemsHolder::handleKeyEvent(const KeyEvent& event)
         });
         break;
     }
+}
+
+void ItemsHolder::perform(const ClipAction& action, const ClipboardItem& item)
+{
+    using ActionKind = ClipAction::Kind;
+    ListController* list = controller();
+    switch (action.kind) {
+    case ActionKind::toggleFolder:
+        if (action.folder)
+            toggleFolder(item, *action.folder);
+        return;
+    case ActionKind::transform:
+        if (action.transform)
+            applyTransform(item, *action.transform);
+        return;
+    case ActionKind::copy:
+        return copy(item);
+    case ActionKind::copyRaw:
+        return copyRaw(item);
+    case ActionKind::paste:
+        return paste(item);
+    case ActionKind::pasteRaw:
+        return pasteRaw(item);
+    case ActionKind::tap:
+        return;
+    case ActionKind::doubleTap:
+        return doubleTap(item, QGuiApplication::queryKeyboardModifiers());
+    case ActionKind::restore:
+        return restore(item);
+    case ActionKind::deleteItem:
+        return deleteItems(item);
+    case ActionKind::view:
+    case ActionKind::viewRaw:
+    case ActionKind::detail:
+        if (list)
+            list->showPopover(item, action.kind == ActionKind::view      ? ListController::PopoverMode::visual
+                                    : action.kind == ActionKind::viewRaw ? ListController::PopoverMode::plain
+                                                                         : ListController::PopoverMode::detail);
+        return;
+    case ActionKind::edit:
+        Platform::DispatchQueue::main().async([list = QPointer<ListController>(list), item] {
+            if (list)
+                list->editItem(item);
+        });
+        return;
+    case ActionKind::toggleLock:
+        return toggleLock(item);
+    case ActionKind::moveUp:
+        return moveUp(item);
+    case ActionKind::moveDown:
+        return moveDown(item);
+    case ActionKind::moveTop:
+        return moveTop(item);
+    case ActionKind::peerShare:
+        // Sharing with nearby machines has no counterpart on this desktop yet.
+        return;
+    }
+}
+
+void ItemsHolder::applyTransform(const ClipboardItem& item, const Transform& transform)
+{
+    if (!controller() || !TransformService::isInstalled())
+        return;
+    Clipnest::applyTransform(actionItems(item), transform, TransformService::shared(), m_database, this);
+}
+
+void ItemsHolder::moveTop(const ClipboardItem& item)
+{
+    if (!controller() || items().empty())
+        return;
+    const auto newest = std::ranges::max_element(items(), {}, &ClipboardItem::createdAt);
+    reorder(actionItems(item), *newest);
+}
+
+void ItemsHolder::moveUp(const ClipboardItem& item)
+{
+    if (!controller())
+        return;
+    const auto found = std::ranges::find(items(), item.id, &ClipboardItem::id);
+    if (found == items().end() || found == items().begin())
+        return;
+    reorder({item}, *(found - 1));
+}
+
+void ItemsHolder::moveDown(const ClipboardItem& item)
+{
+    if (!controller())
+        return;
+    const auto found = std::ranges::find(items(), item.id, &ClipboardItem::id);
+    if (found == items().end() || found + 1 == items().end())
+        return;
+    reorder({*(found + 1)}, item);
+}
+
+void ItemsHolder::reorder(const std::vector<ClipboardItem>& moving, const ClipboardItem& target)
+{
+    std::vector<ClipboardItem> changed;
+    QHash<QUuid, QDateTime> dates;
+    QDateTime running = target.createdAt;
+    for (auto it = moving.rbegin(); it != moving.rend(); ++it) {
+        running = running.addSecs(1);
+        dates.insert(it->id, running);
+        changed.push_back(*it);
+    }
+    // Neighbours above the target that are not newer than the moved clips must make way.
+    auto neighbour = std::ranges::find(items(), target.id, &ClipboardItem::id);
+    while (neighbour != items().end() && neighbour != items().begin()) {
+        --neighbour;
+        if (dates.contains(neighbour->id) || running < neighbour->createdAt)
+            break;
+        running = running.addSecs(1);
+        dates.insert(neighbour->id, running);
+        changed.push_back(*neighbour);
+    }
+    changeStored(std::move(changed), [dates](const ClipboardItem& clip, CDClipboardItem& stored) {
+        stored.createdAt = dates.value(clip.id);
+    });
 }
 
 void ItemsHolder::openSelectedItem()

@@ -623,13 +623,22 @@ void Database::deleteAppSparingLocked(const ClipboardApp& app)
 
 void Database::clearHistory(std::function<void()> completion)
 {
-    m_shared->enqueue([](Shared& shared, Platform::Context& context) {
+    // The completion follows the deletions, so whoever shows progress shows it until the clips are gone; without
+    // a store there is nothing to delete and it comes back at once.
+    const auto done = [completion = std::move(completion)] {
+        if (completion)
+            Platform::DispatchQueue::main().async(completion);
+    };
+    if (!m_shared->currentContext()) {
+        done();
+        return;
+    }
+    m_shared->enqueue([done](Shared& shared, Platform::Context& context) {
         shared.batchDelete(unprotectedPredicate(), context, CDClipboardItem::entityName);
         shared.removeUnusedApps(context);
         shared.removeUnusedImages(context);
+        done();
     });
-    if (completion)
-        Platform::DispatchQueue::main().async(std::move(completion));
 }
 
 void Database::count(Platform::FetchRequest& request, std::function<void(int)> completion,

@@ -194,6 +194,8 @@ QScrollArea* groupedForm(Form* form, QWidget* pane)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab goes straight to the first control; the area scrolls to whichever control has the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // The form sits on the window's colour; its sections bring their own background.
     scroll->viewport()->setAutoFillBackground(false);
     form->setAutoFillBackground(false);

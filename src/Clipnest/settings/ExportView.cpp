@@ -96,6 +96,19 @@ QWidget* switchPopover(QWidget* anchor, QSize size, const QString& name)
     return popover;
 }
 
+void setShownKeepingFocus(QWidget* widget, bool isShown)
+{
+    static const char* const hadFocus = "hadFocusWhenHidden";
+    // The window's focus widget counts too: a file dialog over it may still be handing the focus back.
+    if (!isShown && (widget->hasFocus() || widget->window()->focusWidget() == widget))
+        widget->setProperty(hadFocus, true);
+    widget->setVisible(isShown);
+    if (isShown && widget->property(hadFocus).toBool()) {
+        widget->setProperty(hadFocus, false);
+        widget->setFocus();
+    }
+}
+
 void showAlert(QWidget* parent, const QString& title, const QString& message, bool isWarning)
 {
     auto* box = new QMessageBox(isWarning ? QMessageBox::Warning : QMessageBox::Information, title, message,
@@ -153,7 +166,7 @@ void ExportView::refresh()
     m_kinds->setText(countLabel(filter.itemTypes.size(), "clipType"));
     m_folders->setText(countLabel(filter.folders.size(), "collection"));
     m_progress->setVisible(m_model->isExporting());
-    m_export->setVisible(!m_model->isExporting());
+    setShownKeepingFocus(m_export, !m_model->isExporting());
     m_export->setEnabled(m_model->canExport());
 }
 

@@ -58,6 +58,9 @@ QWidget* folderLabel(const Folder& folder, QWidget* parent = nullptr);
 void applyPickerStyle(QPushButton* button);
 /// A popover under `anchor` holding a form of switches, `size` large; deleted when closed.
 QWidget* switchPopover(QWidget* anchor, QSize size, const QString& name);
+/// Shows or hides `widget`; a control hidden while it had the focus (a button giving way to a progress bar)
+/// takes it back when it shows again, so a keyboard user keeps their place.
+void setShownKeepingFocus(QWidget* widget, bool isShown);
 /// An alert over `parent`'s window that only closes; non-blocking, deleted when closed.
 void showAlert(QWidget* parent, const QString& title, const QString& message = {}, bool isWarning = false);
 

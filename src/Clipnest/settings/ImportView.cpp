@@ -136,14 +136,14 @@ void ImportView::refresh()
 {
     m_hint->setVisible(m_model->app() == Importation::ManagerApp::paste);
     m_loading->setVisible(m_model->isLoading());
-    m_load->setVisible(!m_model->isLoading());
+    setShownKeepingFocus(m_load, !m_model->isLoading());
     const Importation& loaded = m_model->importation();
     m_data->setVisible(!loaded.folders.empty());
     // Every loaded collection is counted, ticked or not.
     m_folders->setText(qtTrId("%lld %@").arg(loaded.folders.size()).arg(qtTrId("collection")));
     m_importing->setVisible(m_model->isImporting());
-    m_saveAs->setVisible(!m_model->isImporting());
-    m_import->setVisible(!m_model->isImporting());
+    setShownKeepingFocus(m_saveAs, !m_model->isImporting());
+    setShownKeepingFocus(m_import, !m_model->isImporting());
     const bool hasSelection = !m_model->selection().isEmpty();
     m_saveAs->setEnabled(hasSelection);
     m_import->setEnabled(hasSelection);

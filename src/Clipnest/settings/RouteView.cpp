@@ -4,6 +4,7 @@
 // One block of includes per pane, kept apart by blank lines so that panes added side by side merge cleanly.
 #include "Clipnest/settings/ExportView.h"
 #include "Clipnest/settings/FoldersSettingsView.h"
+#include "Clipnest/settings/GeneralSettingsView.h"
 #include "Clipnest/settings/ImportView.h"
 #include "Clipnest/settings/SupportSettingsView.h"
 #include "Clipnest/settings/SyncSettingsView.h"
@@ -26,7 +27,7 @@ QWidget* pane(Route route, const PaneServices& services, QWidget* parent)
 {
     switch (route) {
     case Route::settingsGeneral:
-        return nullptr;
+        return new GeneralSettingsView(parent);
 
     case Route::settingsHotEdge:
         return nullptr;

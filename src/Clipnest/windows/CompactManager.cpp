@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CompactManager.h"
 
+#include "Clipnest/list/CollectionView.h"
+#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/windows/SideWindowView.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 
@@ -78,6 +81,25 @@ std::optional<Folder> CompactManager::selectedCollection() const
     if (const Folder* folder = m_selection.folderValue())
         return *folder;
     return std::nullopt;
+}
+
+void CompactManager::attachList(ItemsHolder& list, SideWindowView* view,
+                                std::function<std::optional<QKeyCombination>()> shortcut)
+{
+    list.setHideSideWindow([this](bool force) { hide(force); });
+    list.setSideWindowSwitch([this] { return showsSideWindow(); }, [this](bool shows) { setShowsSideWindow(shows); });
+    list.setToggleShortcut(std::move(shortcut));
+    connect(this, &CompactManager::showsSideWindowChanged, &list, [&list](bool shows) {
+        if (!shows)
+            list.closeWindow();
+    });
+    CompactWindow& side = window();
+    side.setContentView(view);
+    side.setListView(
+        [view = QPointer<SideWindowView>(view)]() -> QWidget* { return view ? view->listView() : nullptr; });
+    side.setQuickModeKeys([&list] { return list.toggleShortcut(); }, [&list] { list.handleToggleSideWindowPress(); });
+    connect(&list.compactState(), &CompactState::quickModeChanged, &side,
+            [&side](bool inQuickMode) { side.holdKeyboard(inQuickMode); });
 }
 
 void CompactManager::hide(bool force)

@@ -4,9 +4,11 @@
 #include "Clipnest/model/ListQuery.h"
 #include "Platform/base/ServiceSlot.h"
 
+#include <QKeyCombination>
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +17,8 @@ namespace Clipnest
 {
 
 class CompactWindow;
+class ItemsHolder;
+class SideWindowView;
 class Store;
 
 /// The owner of the side window and its one switch, `showsSideWindow`: the rest of the program shows or hides
@@ -54,6 +58,11 @@ public:
     /// The collection new clips are filed in when their writer is given none: the one the side window shows.
     /// Any thread.
     std::optional<Folder> selectedCollection() const;
+
+    /// Joins the side window's list state and its view to the window: the list shows and hides the window
+    /// (directly or in quick mode, where `shortcut` is the side window's own), hears of each hide, and gets the
+    /// keys the window takes while it holds the keyboard. `view` becomes the window's content.
+    void attachList(ItemsHolder& list, SideWindowView* view, std::function<std::optional<QKeyCombination>()> shortcut);
 
 signals:
     void showsSideWindowChanged(bool shows);

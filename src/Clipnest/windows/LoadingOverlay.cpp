@@ -60,22 +60,25 @@ void LoadingOverlay::refresh()
     m_spinner->setVisible(spinning);
     m_nothing->setVisible(nothing);
     setVisible(spinning || nothing);
-    if (isVisible()) {
+    if (spinning || nothing) {
         raise();
-        m_nothing->setGeometry(rect());
-        QRect spinner(0, 0, spinnerSide, spinnerSide);
-        spinner.moveCenter(spinnerBox().center());
-        m_spinner->setGeometry(spinner);
         update();
     }
 }
 
+void LoadingOverlay::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_nothing->setGeometry(rect());
+    QRect spinner(0, 0, spinnerSide, spinnerSide);
+    spinner.moveCenter(spinnerBox().center());
+    m_spinner->setGeometry(spinner);
+}
+
 bool LoadingOverlay::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && watched == parent()) {
+    if (event->type() == QEvent::Resize && watched == parent())
         setGeometry(static_cast<QWidget*>(watched)->rect());
-        refresh();
-    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -15,9 +15,12 @@ Bundle Bundle::main()
     };
     insert(QStringLiteral("CFBundleName"), QCoreApplication::applicationName());
     insert(QStringLiteral("CFBundleShortVersionString"), QCoreApplication::applicationVersion());
-    // The display name is a property of the GUI application; a core application has none.
-    if (auto* application = QCoreApplication::instance())
+    // The display name is a property of the GUI application; a core application has none. The launch sets the
+    // build number as a property of its own.
+    if (auto* application = QCoreApplication::instance()) {
         insert(QStringLiteral("CFBundleDisplayName"), application->property("applicationDisplayName").toString());
+        insert(QStringLiteral("CFBundleVersion"), application->property("applicationBuildNumber").toString());
+    }
     return Bundle(std::move(info));
 }
 

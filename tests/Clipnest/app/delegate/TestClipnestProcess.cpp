@@ -136,10 +136,15 @@ private slots:
     void mainWindowEntryOpensTheMainWindow();
     void secondLaunchReachesTheRunningProgram();
     void terminationSavesAndEndsCleanly();
+    void exportAndImportCarryTheClipsAcross();
     void cleanupTestCase();
 
 private:
+    bool findIcon();
     QString openStatusMenu();
+    bool openSettings();
+    bool chooseFile(const QString& path);
+    bool closeAlert();
     QString windowAtLeast(const QSize& size);
 
     QTemporaryDir m_root;
@@ -161,20 +166,29 @@ void TestClipnestProcess::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(nameIsTaken(), 20000);
 }
 
+/// The program's icon in the tray and its place; false when it does not dock within ten seconds.
+bool TestClipnestProcess::findIcon()
+{
+    m_icon.clear();
+    const auto docked = [this] {
+        for (const QString& window : visibleWindows()) {
+            if (isInTray(window))
+                m_icon = window;
+        }
+        return !m_icon.isEmpty();
+    };
+    if (!QTest::qWaitFor(docked, 10000))
+        return false;
+    m_iconPlace = geometry(m_icon);
+    return m_iconPlace.width() > 0 && m_iconPlace.height() > 0;
+}
+
 void TestClipnestProcess::iconDocksInTheTray()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindows().isEmpty(), 10000);
-    for (const QString& window : visibleWindows()) {
-        if (isInTray(window))
-            m_icon = window;
-    }
-    QVERIFY2(!m_icon.isEmpty(), "no window of the program sits in the tray");
-    m_iconPlace = geometry(m_icon);
-    QVERIFY(m_iconPlace.width() > 0 && m_iconPlace.height() > 0);
-    const QImage screen = screenshot(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"tray-icon.png"_s));
-    QVERIFY(!screen.isNull());
-    m_brightContrast = contrast(screen, m_iconPlace);
-    QVERIFY(m_brightContrast > 0);
+    QVERIFY2(findIcon(), "no window of the program sits in the tray");
+    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"tray-icon.png"_s);
+    // The icon docks a moment before it is first painted.
+    QTRY_VERIFY_WITH_TIMEOUT((m_brightContrast = contrast(screenshot(shot), m_iconPlace)) > 0, 5000);
 }
 
 void TestClipnestProcess::copyIsCaptured()
@@ -330,6 +344,133 @@ void TestClipnestProcess::terminationSavesAndEndsCleanly()
     QCOMPARE(seeded.first().toObject().value(u"name"_s).toString(), u"Uppercase"_s);
     QCOMPARE(storedTexts(m_root.path()), QStringList{u"copied while capturing"_s});
     QVERIFY(!nameIsTaken());
+}
+
+/// Opens the settings window from the status menu; false when it does not show.
+bool TestClipnestProcess::openSettings()
+{
+    if (openStatusMenu().isEmpty())
+        return false;
+    // Pause, the paste stack, text capture, about, then settings.
+    for (int step = 0; step < 5; ++step)
+        XUser::xdotool({u"key"_s, u"Down"_s});
+    XUser::xdotool({u"key"_s, u"Return"_s});
+    if (!QTest::qWaitFor([this] { return !windowAtLeast({700, 500}).isEmpty(); }, 10000))
+        return false;
+    // The sidebar has the keys once the window is active.
+    QTest::qWait(500);
+    return true;
+}
+
+/// Answers the file dialog that a pane opened: its name field takes the whole path.
+bool TestClipnestProcess::chooseFile(const QString& path)
+{
+    const auto dialog = [this] {
+        const QStringList windows = visibleWindows();
+        return std::any_of(windows.begin(), windows.end(), [](const QString& window) {
+            const QString name = run(u"xdotool"_s, {u"getwindowname"_s, window}).trimmed();
+            return name.contains(u"File"_s) || name.contains(u"Save"_s) || name.contains(u"Open"_s);
+        });
+    };
+    if (!QTest::qWaitFor(dialog, 10000))
+        return false;
+    QTest::qWait(300);
+    XUser::xdotool({u"key"_s, u"ctrl+a"_s});
+    XUser::xdotool({u"type"_s, u"--delay"_s, u"10"_s, path});
+    XUser::xdotool({u"key"_s, u"Return"_s});
+    return QTest::qWaitFor([&dialog] { return !dialog(); }, 10000);
+}
+
+/// Waits for a pane's alert and closes it with Return.
+bool TestClipnestProcess::closeAlert()
+{
+    const auto alert = [] {
+        const QStringList windows = visibleWindows();
+        return std::any_of(windows.begin(), windows.end(), [](const QString& window) {
+            const QSize size = geometry(window).size();
+            return size.width() > 100 && size.width() < 700 && size.height() < 400 && size.height() > 50;
+        });
+    };
+    if (!QTest::qWaitFor(alert, 20000))
+        return false;
+    QTest::qWait(300);
+    XUser::xdotool({u"key"_s, u"Return"_s});
+    return QTest::qWaitFor([&alert] { return !alert(); }, 10000);
+}
+
+/// The running program's import and export panes, driven by keys: a file imported into the program's store,
+/// exported again, and imported by a program on a fresh data folder, counted with sqlite3 each time.
+void TestClipnestProcess::exportAndImportCarryTheClipsAcross()
+{
+    QTemporaryDir files;
+    const QString source = files.filePath(u"source.json"_s);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"apps":[],"folders":[)"
+               R"({"id":"6F1C2A4E-0B7D-4E8A-9C3F-2D5E6F7A8B9C","name":"Work","icon":"folder","color":"Teal",)"
+               R"("createdAt":700000000},)"
+               R"({"id":"11111111-2222-4333-8444-555555555555","name":"Home","icon":"house","color":"Red",)"
+               R"("createdAt":700000001}],"items":[)"
+               R"({"id":"0A1B2C3D-4E5F-4061-8273-9A8B7C6D5E4F","string":"carried one","createdAt":700000002,)"
+               R"("appBundleId":"","appName":"","appBundleUrl":"","itemType":"Text","pbType":"public.utf8-plain-text",)"
+               R"("collectionId":"6F1C2A4E-0B7D-4E8A-9C3F-2D5E6F7A8B9C"},)"
+               R"({"id":"1A1B2C3D-4E5F-4061-8273-9A8B7C6D5E4F","string":"carried two","createdAt":700000003,)"
+               R"("appBundleId":"","appName":"","appBundleUrl":"","itemType":"Text","pbType":"public.utf8-plain-text",)"
+               R"("collectionId":"11111111-2222-4333-8444-555555555555"}]})");
+    file.close();
+    const auto carried = [](const QString& root) {
+        return run(u"sqlite3"_s, {u"-readonly"_s, root + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
+                                  u"select count(*) from CDClipboardItem where string like 'carried %'"_s})
+            .trimmed();
+    };
+    const auto importFile = [this](const QString& path) {
+        // The import pane sits two rows above the last: past support and export.
+        for (const char* key : {"End", "Up", "Up", "Tab", "Tab", "space"})
+            XUser::xdotool({u"key"_s, QString::fromLatin1(key)});
+        QVERIFY(chooseFile(path));
+        // Past the collections and "Save As" to "Import".
+        QTest::qWait(1000);
+        for (const char* key : {"Tab", "Tab", "Tab", "space"})
+            XUser::xdotool({u"key"_s, QString::fromLatin1(key)});
+        QVERIFY(closeAlert());
+    };
+
+    if (m_program->state() != QProcess::NotRunning) {
+        m_program->terminate();
+        QVERIFY(m_program->waitForFinished(20000));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!nameIsTaken(), 10000);
+    m_program = startProgram(m_root.path());
+    QTRY_VERIFY_WITH_TIMEOUT(nameIsTaken(), 20000);
+    QVERIFY(findIcon());
+    QVERIFY(openSettings());
+    importFile(source);
+    QTRY_COMPARE_WITH_TIMEOUT(carried(m_root.path()), u"2"_s, 10000);
+
+    // Back to the sidebar, down to export, and past the two pickers to its button.
+    const QString exported = files.filePath(u"exported.json"_s);
+    for (const char* key :
+         {"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Down", "Tab", "Tab", "Tab", "space"})
+        XUser::xdotool({u"key"_s, QString::fromLatin1(key)});
+    QVERIFY(chooseFile(exported));
+    QVERIFY(closeAlert());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(exported), 10000);
+    m_program->terminate();
+    QVERIFY(m_program->waitForFinished(20000));
+
+    QTemporaryDir fresh;
+    QTRY_VERIFY_WITH_TIMEOUT(!nameIsTaken(), 10000);
+    m_program = startProgram(fresh.path());
+    QTRY_VERIFY_WITH_TIMEOUT(nameIsTaken(), 20000);
+    QVERIFY(findIcon());
+    QVERIFY(openSettings());
+    importFile(exported);
+    QTRY_COMPARE_WITH_TIMEOUT(carried(fresh.path()), u"2"_s, 10000);
+    QCOMPARE(run(u"sqlite3"_s, {u"-readonly"_s, fresh.path() + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
+                                u"select name from CDCollection order by name"_s}),
+             u"Home\nWork\n"_s);
+    m_program->terminate();
+    QVERIFY(m_program->waitForFinished(20000));
 }
 
 void TestClipnestProcess::cleanupTestCase()

@@ -3,7 +3,9 @@
 #include "Clipnest/list/ListKeyFilter.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/TransformService.h"
 #include "Clipnest/paste/ClipJobs.h"
+#include "Platform/script/Script.h"
 #include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
@@ -105,6 +107,7 @@ private slots:
     void keysReachTheActions();
     void searchFieldReturnWaitsForThePendingSearch();
     void viewKeysBecomeCommands();
+    void movesAndTransformsChangeTheStoredClips();
 
 private:
     void load(ItemsHolder& holder);
@@ -293,6 +296,40 @@ void TestClipActions::viewKeysBecomeCommands()
     QCOMPARE(m_list->rows, std::vector<int>{0});
     send(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, KeyEvent::ScanCode::returnKey, u"\r"_s);
     QTRY_COMPARE(m_road.log, (QStringList{u"0 copy clip 5"_s, u"10 paste"_s}));
+}
+
+void TestClipActions::movesAndTransformsChangeTheStoredClips()
+{
+    const auto stored = [this] { return StoredClips::stored(*m_database); };
+    const auto at = [this](int row) { return m_holder->items()[std::size_t(row)]; };
+    // Up: clip 3 goes above clip 4 and no further.
+    m_holder->perform(ClipAction::of(ClipAction::Kind::moveUp), at(2));
+    QTRY_COMPARE(stored(), (QStringList{u"clip 5"_s, u"clip 3"_s, u"clip 4"_s, u"clip 2"_s, u"clip 1"_s}));
+    load(*m_holder);
+    QTRY_COMPARE(at(1).string, u"clip 3"_s);
+    // Nothing above the first or below the last.
+    m_holder->perform(ClipAction::of(ClipAction::Kind::moveUp), at(0));
+    m_holder->perform(ClipAction::of(ClipAction::Kind::moveDown), at(4));
+    // Down: clip 4 below clip 2, the next clip moved above it.
+    m_holder->perform(ClipAction::of(ClipAction::Kind::moveDown), at(2));
+    QTRY_COMPARE(stored(), (QStringList{u"clip 5"_s, u"clip 3"_s, u"clip 2"_s, u"clip 4"_s, u"clip 1"_s}));
+    load(*m_holder);
+    QTRY_COMPARE(at(2).string, u"clip 2"_s);
+    // To the top: the selection, in its order, above the newest clip.
+    m_list->rows = {3, 4};
+    m_holder->perform(ClipAction::of(ClipAction::Kind::moveTop), at(4));
+    QTRY_COMPARE(stored(), (QStringList{u"clip 4"_s, u"clip 1"_s, u"clip 5"_s, u"clip 3"_s, u"clip 2"_s}));
+    load(*m_holder);
+
+    TransformService transforms(nullptr);
+    TransformService::install(&transforms);
+    Transform upper;
+    upper.id = QUuid::createUuid();
+    upper.builtIn = BuiltInTransform::uppercase;
+    m_list->rows = {0};
+    m_holder->perform(ClipAction::transforming(upper), at(0));
+    QTRY_COMPARE(stored().first(), u"CLIP 4"_s);
+    TransformService::uninstall(&transforms);
 }
 
 QTEST_MAIN(TestClipActions)

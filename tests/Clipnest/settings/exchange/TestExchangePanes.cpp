@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/exchange/ClipnestImporter.h"
 #include "Clipnest/exchange/ImportationJson.h"
+#include "Clipnest/model/AppGroupStore.h"
 #include "Clipnest/model/CDClipboardApp.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/model/Store.h"
 #include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/ExportView.h"
 #include "Clipnest/settings/ExportViewModel.h"
@@ -27,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -131,6 +134,7 @@ private slots:
     void failurePathsShowTheirAlert_data();
     void failurePathsShowTheirAlert();
     void paneClosedWhileItsJobRunsDropsTheResult();
+    void keysReachEveryControlInReadingOrder();
     void savesScreenshots_data();
     void savesScreenshots();
 
@@ -159,11 +163,18 @@ private:
     std::shared_ptr<Platform::CloudMirror> m_mirror;
     std::unique_ptr<SettingsManager> m_manager;
     ScriptedChooser m_chooser;
+    // What the general pane edits, shown when the window passes through it.
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<AppGroupStore> m_suite;
 };
 
 void TestExchangePanes::init()
 {
     m_folder = std::make_unique<TestDataFolder>();
+    m_store = std::make_unique<Store>();
+    Store::install(m_store.get());
+    m_suite = std::make_unique<AppGroupStore>(Toolcrate::UserDefaults(path(u"group.conf"_s)));
+    AppGroupStore::install(m_suite.get());
     m_database = std::make_unique<Database>(Database::Options{});
     m_database->setup(false);
     m_defaults = std::make_unique<QSettings>(path(u"defaults.ini"_s), QSettings::IniFormat);
@@ -184,6 +195,10 @@ void TestExchangePanes::cleanup()
     m_folders.reset();
     m_defaults.reset();
     m_database.reset();
+    AppGroupStore::install(nullptr);
+    m_suite.reset();
+    Store::install(nullptr);
+    m_store.reset();
     m_folder.reset();
 }
 
@@ -642,6 +657,43 @@ void TestExchangePanes::paneClosedWhileItsJobRunsDropsTheResult()
     QVERIFY(!takeAlert());
     // The export itself ran to its end.
     QVERIFY(QFile::exists(path(u"dropped.json"_s)));
+}
+
+/// From the sidebar, Tab walks each pane's controls top to bottom, leading edge first.
+void TestExchangePanes::keysReachEveryControlInReadingOrder()
+{
+    addCollection(u"Work"_s, u"Teal"_s);
+    QTRY_COMPARE(m_folders->folders().size(), 1u);
+    m_manager->open(Route::settingsGeneral);
+    QVERIFY(QTest::qWaitForWindowActive(m_manager->window()));
+    QListWidget* sidebar = m_manager->window()->view()->sidebar();
+    QTRY_VERIFY(sidebar->hasFocus());
+    QTest::keyClick(sidebar, Qt::Key_End);
+    QTest::keyClick(sidebar, Qt::Key_Up);
+    auto* exporting = qobject_cast<ExportView*>(m_manager->window()->pane());
+    QVERIFY(exporting);
+    const auto walk = [](int steps) {
+        QStringList names;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            names.append(QApplication::focusWidget()->objectName());
+        }
+        return names;
+    };
+    QCOMPARE(walk(3), (QStringList{u"kinds"_s, u"collections"_s, u"export"_s}));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), sidebar);
+    QTest::keyClick(sidebar, Qt::Key_Up);
+    auto* importing = qobject_cast<ImportView*>(m_manager->window()->pane());
+    QVERIFY(importing);
+    QCOMPARE(walk(2), (QStringList{u"source"_s, u"load"_s}));
+    m_chooser.next = ownFile();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_VERIFY(importing->dataSection()->isVisible());
+    QCOMPARE(walk(3), (QStringList{u"collections"_s, u"saveAs"_s, u"import"_s}));
 }
 
 void TestExchangePanes::savesScreenshots_data()

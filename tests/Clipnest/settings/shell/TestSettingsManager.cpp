@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/model/AppGroupStore.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/settings/GeneralSettingsView.h"
 #include "Clipnest/settings/SettingsManager.h"
 #include "Toolcrate/interface/NothingView.h"
 #include "Toolcrate/interface/WindowFrame.h"
 #include "support/Catalogue.h"
 #include "support/Palettes.h"
+#include "support/TestDataFolder.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,7 +26,8 @@ class TestSettingsManager : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(Catalogue::installEnglish()); }
+    void initTestCase();
+    void cleanupTestCase();
     void opensOnTheGivenRoute();
     void savesScreenshots_data();
     void savesScreenshots();
@@ -29,7 +35,29 @@ private slots:
     void keptFrameComesBackOnAPresentScreen();
     void frameIsMovedOntoAScreen_data();
     void frameIsMovedOntoAScreen();
+
+private:
+    std::unique_ptr<TestDataFolder> m_folder;
+    std::unique_ptr<Clipnest::Store> m_store;
+    std::unique_ptr<Clipnest::AppGroupStore> m_suite;
 };
+
+void TestSettingsManager::initTestCase()
+{
+    QVERIFY(Catalogue::installEnglish());
+    // What the general pane edits.
+    m_folder = std::make_unique<TestDataFolder>();
+    m_store = std::make_unique<Clipnest::Store>();
+    Clipnest::Store::install(m_store.get());
+    m_suite = std::make_unique<Clipnest::AppGroupStore>(Toolcrate::UserDefaults(m_folder->root() + u"/group.conf"_s));
+    Clipnest::AppGroupStore::install(m_suite.get());
+}
+
+void TestSettingsManager::cleanupTestCase()
+{
+    Clipnest::AppGroupStore::install(nullptr);
+    Clipnest::Store::install(nullptr);
+}
 
 void TestSettingsManager::opensOnTheGivenRoute()
 {
@@ -57,8 +85,16 @@ void TestSettingsManager::opensOnTheGivenRoute()
     manager.open(Route::settingsGeneral);
     QCOMPARE(manager.window(), window);
     QCOMPARE(window->pane()->objectName(), u"settingsGeneral"_s);
+    QVERIFY(qobject_cast<Clipnest::GeneralSettingsView*>(window->pane()));
     QCOMPARE(QRect(window->pos(), window->size()).center(), window->screen()->availableGeometry().center());
-    QCOMPARE(window->findChildren<Toolcrate::NothingView*>().size(), 1);
+    QCOMPARE(window->findChildren<Toolcrate::NothingView*>().size(), 0);
+    QCOMPARE(Catalogue::rawKeys(window), QStringList());
+
+    // A control of the pane shown in the window changes the settings the program reads.
+    auto* caseSensitive = window->pane()->findChild<QCheckBox*>(u"settings.useCaseSensitive"_s);
+    QVERIFY(caseSensitive);
+    caseSensitive->click();
+    QVERIFY(m_store->preference().usesCaseSensitiveWhenSearch);
 }
 
 void TestSettingsManager::savesScreenshots_data()

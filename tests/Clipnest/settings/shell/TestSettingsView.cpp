@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/model/AppGroupStore.h"
+#include "Clipnest/model/Store.h"
 #include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/settings/SettingsView.h"
@@ -48,18 +50,29 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<SettingsManager> m_manager;
+    // What the general pane edits.
+    std::unique_ptr<Clipnest::Store> m_store;
+    std::unique_ptr<Clipnest::AppGroupStore> m_suite;
     SettingsView* open(Route route);
 };
 
 void TestSettingsView::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
+    m_store = std::make_unique<Clipnest::Store>();
+    Clipnest::Store::install(m_store.get());
+    m_suite = std::make_unique<Clipnest::AppGroupStore>(Toolcrate::UserDefaults(m_folder->filePath(u"group.conf"_s)));
+    Clipnest::AppGroupStore::install(m_suite.get());
     m_manager = std::make_unique<SettingsManager>(std::function<void()>{}, m_folder->filePath(u"defaults.ini"_s));
 }
 
 void TestSettingsView::cleanup()
 {
     m_manager.reset();
+    Clipnest::AppGroupStore::install(nullptr);
+    m_suite.reset();
+    Clipnest::Store::install(nullptr);
+    m_store.reset();
     m_folder.reset();
 }
 

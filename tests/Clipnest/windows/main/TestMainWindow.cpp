@@ -463,6 +463,9 @@ void TestMainWindow::overlayWhileLoadingAndWhenEmpty()
     QVERIFY(overlay->isVisible());
     QCOMPARE(Catalogue::rawKeys(overlay), QStringList());
     QCOMPARE(overlay->findChild<NothingView*>()->title(), u"Nothing for now"_s);
+    // It fills the list, so its text stands in the middle.
+    QCOMPARE(overlay->geometry(), window.grid().rect());
+    QCOMPARE(overlay->findChild<NothingView*>()->geometry(), overlay->rect());
 }
 
 QTEST_MAIN(TestMainWindow)

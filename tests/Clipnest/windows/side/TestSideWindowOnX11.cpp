@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/list/CollectionView.h"
+#include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/paste/ClipJobs.h"
+#include "Clipnest/paste/CopyService.h"
+#include "Clipnest/paste/PasteService.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/HotEdgeService.h"
 #include "Clipnest/windows/SideWindowView.h"
+#include "Platform/events/GlobalShortcutService.h"
+#include "Platform/events/X11SyntheticKeyboard.h"
+#include "Platform/pasteboard/X11Pasteboard.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 #include "support/Catalogue.h"
 #include "support/Palettes.h"
@@ -59,8 +66,13 @@ struct SideWindow
     explicit SideWindow(Position position)
     {
         settings.update([position](Preference& preference) { preference.position = position; });
-        window.setContentView(new SideWindowView(
-            list, settings, {.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}}));
+        compact.attachList(list,
+                           new SideWindowView(list, settings,
+                                              {.hide = [] {},
+                                               .isMovable = [] { return false; },
+                                               .toggleMovable = [] {},
+                                               .keyHandler = &window.keyHandler()}),
+                           [this] { return shortcut; });
         QObject::connect(&compact, &CompactManager::showsSideWindowChanged, &window,
                          [this](bool shows) { window.placeSideWindow(shows); });
     }
@@ -72,7 +84,18 @@ struct SideWindow
     ItemsHolder list{ItemsHolder::Place::compact, database, [this] { return settings.preference(); }};
     CompactManager compact{settings};
     CompactWindow& window = compact.window();
+    std::optional<QKeyCombination> shortcut;
 };
+
+/// The clipboard as another program reads it; the loop keeps running, since this process may own it.
+QString clipboardText()
+{
+    QProcess xclip;
+    xclip.start(u"xclip"_s, {u"-selection"_s, u"clipboard"_s, u"-o"_s});
+    for (int waited = 0; xclip.state() != QProcess::NotRunning && waited < 5000; waited += 20)
+        QTest::qWait(20);
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
 
 } // namespace
 
@@ -87,6 +110,7 @@ private slots:
     void staysOnEveryDesktopOffTheTaskbar();
     void restingAtTheEdgeOpensIt();
     void wheelScrollsTheTopRowSideways();
+    void quickModeWalksTheClipsAndCopiesOnRelease();
 };
 
 void TestSideWindowOnX11::initTestCase()
@@ -251,6 +275,61 @@ void TestSideWindowOnX11::wheelScrollsTheTopRowSideways()
     XUser::xdotool({u"click"_s, u"5"_s});
     QTest::qWait(300);
     QVERIFY2(row->value() < converted, qPrintable(u"plain %1, converted %2"_s.arg(row->value()).arg(converted)));
+}
+
+void TestSideWindowOnX11::quickModeWalksTheClipsAndCopiesOnRelease()
+{
+    TestDataFolder folder;
+    SideWindow side(Position::right);
+    storeClips(side.database, 5);
+    side.settings.update([](Preference& preference) { preference.setQuickMode(true); });
+    side.shortcut = XUser::ctrlAlt(Qt::Key_V);
+    Platform::GlobalShortcutService shortcuts;
+    QVERIFY(shortcuts.setCombination(Platform::ShortcutName(u"toggleSideWindow"_s), *side.shortcut));
+    shortcuts.onKeyDown(Platform::ShortcutName(u"toggleSideWindow"_s),
+                        [&side] { side.list.handleToggleSideWindowPress(); });
+    const auto pasteboard = Platform::X11Pasteboard::open();
+    const auto keyboard = Platform::X11SyntheticKeyboard::open();
+    QVERIFY(pasteboard && keyboard);
+    CopyService copy(
+        *pasteboard, [](const QString& text) { return text; }, CopySources{});
+    PasteService paste(
+        *keyboard, [] { return std::nullopt; }, [] {});
+    ClipJobs jobs(ClipJobs::road(copy, paste));
+    ClipJobs::install(&jobs);
+    const auto selected = [&side] {
+        const auto item = side.listView()->controller().selectedItem();
+        return item ? item->string : QString();
+    };
+
+    // Pressed and held: the window opens in quick mode and holds the keyboard.
+    XUser::xdotool({u"keydown"_s, u"ctrl+alt+v"_s});
+    XUser::xdotool({u"keyup"_s, u"v"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(side.window.isVisible(), 3000);
+    QVERIFY(side.list.compactState().isInQuickMode());
+    QTRY_COMPARE(QWidget::keyboardGrabber(), &side.window);
+    QTRY_COMPARE(side.list.items().size(), std::size_t(5));
+    QTRY_VERIFY(selected().endsWith(u"(0)"_s));
+
+    // V again, the modifiers still down, walks on; Shift added walks back.
+    XUser::xdotool({u"key"_s, u"v"_s});
+    QTRY_VERIFY(selected().endsWith(u"(1)"_s));
+    XUser::xdotool({u"key"_s, u"v"_s});
+    QTRY_VERIFY(selected().endsWith(u"(2)"_s));
+    XUser::xdotool({u"keydown"_s, u"shift"_s});
+    QTRY_VERIFY(selected().endsWith(u"(1)"_s));
+    XUser::xdotool({u"keyup"_s, u"shift"_s});
+    QTest::qWait(100);
+    QVERIFY(side.compact.showsSideWindow());
+
+    // Letting go of a modifier of the shortcut copies the selected clip and hides the window.
+    XUser::xdotool({u"keyup"_s, u"alt"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(!side.compact.showsSideWindow(), 3000);
+    XUser::xdotool({u"keyup"_s, u"ctrl"_s});
+    QTRY_VERIFY(clipboardText().endsWith(u"(1)"_s));
+    QVERIFY(!side.list.compactState().isInQuickMode());
+    QTRY_VERIFY(QWidget::keyboardGrabber() == nullptr);
+    ClipJobs::uninstall(&jobs);
 }
 
 QTEST_MAIN(TestSideWindowOnX11)

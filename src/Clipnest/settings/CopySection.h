@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/settings/Backport.h"
+
+namespace Clipnest
+{
+
+/// The "settings.copyAndPaste" section: what happens around a copy (the sound, the tray icon's shake, hiding
+/// the side window) and what a double click and Ctrl+number do. Main thread.
+class CopySection : public Backport::Section
+{
+    Q_OBJECT
+
+public:
+    explicit CopySection(QWidget* parent = nullptr);
+};
+
+} // namespace Clipnest

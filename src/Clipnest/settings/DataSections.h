@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/settings/Backport.h"
+
+namespace Clipnest
+{
+
+/// The "data" section: whether deleting skips the trash, and text recognition in new image clips.
+class DataSection : public Backport::Section
+{
+    Q_OBJECT
+
+public:
+    explicit DataSection(QWidget* parent = nullptr);
+};
+
+/// The "Link" section: fetching the title and picture of new link clips.
+class LinkSection : public Backport::Section
+{
+    Q_OBJECT
+
+public:
+    explicit LinkSection(QWidget* parent = nullptr);
+};
+
+/// The "search" section: case-sensitive search.
+class SearchSection : public Backport::Section
+{
+    Q_OBJECT
+
+public:
+    explicit SearchSection(QWidget* parent = nullptr);
+};
+
+} // namespace Clipnest

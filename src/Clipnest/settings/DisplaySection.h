@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/settings/Backport.h"
+
+#include <QUrl>
+
+namespace Clipnest
+{
+
+/// The "display" section: the appearance, the interface language, where the focus goes in the side window,
+/// the clip menu button and how many clips the two windows show. Main thread.
+class DisplaySection : public Backport::Section
+{
+    Q_OBJECT
+
+public:
+    explicit DisplaySection(QWidget* parent = nullptr);
+
+    /// The documentation page on translations.
+    static QUrl localizationPage();
+};
+
+} // namespace Clipnest

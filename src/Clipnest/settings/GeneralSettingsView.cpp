@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/settings/GeneralSettingsView.h"
+
+#include "Clipnest/model/Store.h"
+#include "Clipnest/settings/Backport.h"
+#include "Clipnest/settings/CopySection.h"
+#include "Clipnest/settings/DataSections.h"
+#include "Clipnest/settings/DisplaySection.h"
+#include "Clipnest/settings/GeneralSection.h"
+#include "Clipnest/settings/HistorySection.h"
+#include "Clipnest/settings/PreferenceControls.h"
+#include "Clipnest/windows/CompactManager.h"
+#include "Toolcrate/foundation/Bundle.h"
+#include "Toolcrate/interface/Color.h"
+#include "Toolcrate/interface/TextStyle.h"
+
+#include <QLabel>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+namespace
+{
+
+/// The switch that pauses and resumes capturing, with a caption that says which it is doing now.
+Backport::Section* trackingBlock(QObject* owner)
+{
+    auto* section = new Backport::Section;
+    QCheckBox* toggle = PreferenceControls::toggle("activate", qtTrId("activate"), &Preference::enablesTracking, owner);
+    QWidget* row = section->addRow(qtTrId("activate"), toggle, qtTrId("activate.on"));
+    auto* caption = row->findChild<QLabel*>(u"caption"_s);
+    caption->setObjectName(u"activate.caption"_s);
+    PreferenceControls::follow(owner, [caption](const Preference& preference) {
+        caption->setText(qtTrId(preference.enablesTracking ? "activate.on" : "activate.off"));
+    });
+    return section;
+}
+
+} // namespace
+
+GeneralSettingsView::GeneralSettingsView(QWidget* parent) : QWidget(parent)
+{
+    auto* form = new Backport::Form;
+    form->addSection(trackingBlock(this));
+    form->addSection(new GeneralSection(this));
+    form->addSection(new CopySection(this));
+    form->addSection(new DisplaySection(this));
+    form->addSection(new DataSection(this));
+    form->addSection(new LinkSection(this));
+    form->addSection(new SearchSection(this));
+    form->addSection(new HistorySection(this));
+
+    auto* version = new QLabel(versionLine(Toolcrate::Bundle::main()));
+    version->setObjectName(u"version"_s);
+    version->setFont(Toolcrate::TextStyles::font(Toolcrate::TextStyle::footnote, version->font()));
+    QPalette shades = version->palette();
+    shades.setColor(QPalette::WindowText, Toolcrate::Color::secondaryLabel(palette()));
+    version->setPalette(shades);
+    auto* line = new Backport::Section;
+    line->setFooter(version);
+    form->addSection(line);
+
+    Backport::groupedForm(form, this);
+
+    // Only a new edge hides the side window, even when it is pinned: it shows again at its new place next time.
+    connect(&Store::shared(), &Store::preferenceChanged, this,
+            [position = Store::shared().preference().position](const Preference& preference) mutable {
+                if (preference.position == position)
+                    return;
+                position = preference.position;
+                if (CompactManager::isInstalled())
+                    CompactManager::shared().hide(true);
+            });
+}
+
+QString GeneralSettingsView::versionLine(const Toolcrate::Bundle& bundle)
+{
+    //: The word "Version", the version and the build number.
+    return qtTrId("%1 %2 (%3)")
+        .arg(u"Version"_s, bundle.appVersion().value_or(QString()), bundle.buildNumber().value_or(QString()));
+}
+
+} // namespace Clipnest

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Clipnest/settings/Backport.h"
+
+class QPushButton;
+
+namespace Toolcrate
+{
+class BusyIndicator;
+}
+
+namespace Clipnest
+{
+
+/// The "history" section: how long clips are kept, and clearing every clip that is not locked, named or in a
+/// collection, after the user confirms. Main thread; the deletion runs on the store's queue.
+class HistorySection : public Backport::Section
+{
+    Q_OBJECT
+
+public:
+    explicit HistorySection(QWidget* parent = nullptr);
+
+    /// A clear has started and not come back yet.
+    bool isClearing() const { return m_isClearing; }
+    /// Asks first; "clear" in the alert runs `clear()`.
+    void askToClear();
+    void clear();
+
+signals:
+    void didClear();
+
+private:
+    void setClearing(bool clearing);
+
+    bool m_isClearing = false;
+    QPushButton* m_clear = nullptr;
+    Toolcrate::BusyIndicator* m_busy = nullptr;
+};
+
+} // namespace Clipnest

@@ -815,6 +815,58 @@
         <source>Permissions</source>
         <translation>Permissions</translation>
     </message>
+    <message id="detail">
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message id="info">
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message id="date">
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message id="from">
+        <source>From</source>
+        <translation>From</translation>
+    </message>
+    <message id="Type">
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message id="clipInfo.character">
+        <source>Characters</source>
+        <translation>Characters</translation>
+    </message>
+    <message id="clipInfo.word">
+        <source>Words</source>
+        <translation>Words</translation>
+    </message>
+    <message id="clipInfo.line">
+        <source>Lines</source>
+        <translation>Lines</translation>
+    </message>
+    <message id="clipInfo.sentence">
+        <source>Sentences</source>
+        <translation>Sentences</translation>
+    </message>
+    <message id="clipInfo.words">
+        <source>words</source>
+        <translation>words</translation>
+    </message>
+    <message id="clipInfo.sentences">
+        <source>sentences</source>
+        <translation>sentences</translation>
+    </message>
+    <message id="clipInfo.size">
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message id="Data">
+        <source>Data</source>
+        <translation>Data</translation>
+    </message>
     <message id="preview.pdfUnavailable">
         <source>PDF previews need the QtPdf engine, which is not installed.</source>
         <translation>PDF previews need the QtPdf engine, which is not installed.</translation>
@@ -854,6 +906,30 @@
     <message id="Permission">
         <source>Permissions</source>
         <translation>Permissions</translation>
+    </message>
+    <message id="settings.accessibility">
+        <source>Typing the Paste</source>
+        <translation>Typing the Paste</translation>
+    </message>
+    <message id="settings.screenRecording">
+        <source>Screen Recording</source>
+        <translation>Screen Recording</translation>
+    </message>
+    <message id="settings.pasteFromOtherApps">
+        <source>Paste from Other Apps</source>
+        <translation>Paste from Other Apps</translation>
+    </message>
+    <message id="settings.permission.pasteFromOtherApps.title">
+        <source>Allow Clipnest to read the clipboard</source>
+        <translation>Allow Clipnest to read the clipboard</translation>
+    </message>
+    <message id="settings.permission.pasteFromOtherApps.subtitle">
+        <source>Clipnest only reads your clipboard to keep history for you. Your data stays private and local — never uploaded or tracked.</source>
+        <translation>Clipnest only reads your clipboard to keep history for you. Your data stays private and local — never uploaded or tracked.</translation>
+    </message>
+    <message id="settings.permission.pasteFromOtherApps.step.selectPasteFromOtherApps">
+        <source>Log in and start Clipnest: it keeps the history of every program's copies.</source>
+        <translation>Log in and start Clipnest: it keeps the history of every program's copies.</translation>
     </message>
     <message id="allow">
         <source>Allow</source>

@@ -11,6 +11,7 @@
 #include "Clipnest/settings/LoginItem.h"
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/settings/WindowPresenter.h"
+#include "Platform/events/SyntheticKeyboard.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 
 #include <memory>
@@ -38,6 +39,9 @@ void assembleSettings(Program& program)
         .mirror = [] { return Database::shared().mirror(); },
         .appGroupStore = &AppGroupStore::shared(),
         .cloudDriveManager = &drive,
+        .permissions =
+            PermissionChecks::ofThisSession([&keyboard = *program.keyboard] { return keyboard.isTrusted(); }),
+        .presenter = program.presenter.get(),
     };
     program.settings = std::make_unique<SettingsManager>([&preferences = *program.preferences] { preferences.save(); },
                                                          Toolcrate::UserDefaults::standard().filePath(), panes);

@@ -7,11 +7,13 @@
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/list/LayoutMetrics.h"
 #include "Clipnest/list/PreviewPopover.h"
+#include "Clipnest/preview/ItemDetailView.h"
 #include "Clipnest/preview/ItemPlainView.h"
 #include "Clipnest/preview/ItemVisualView.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QLocale>
 
@@ -140,29 +142,6 @@ void CollectionViewController::rememberSelection(const ClipboardItem& item)
         m_previousSelection = {static_cast<int>(found - items.begin())};
 }
 
-namespace
-{
-
-/// What the details show until the detail sheet has its own view: the source, the date and the size.
-QWidget* detailView(const ClipboardItem& item)
-{
-    auto* label = new QLabel;
-    label->setObjectName(QStringLiteral("clipDetail"));
-    label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    label->setWordWrap(true);
-    label->setMargin(16);
-    label->setTextFormat(Qt::PlainText);
-    QStringList lines;
-    if (!item.name.isEmpty())
-        lines << item.name;
-    lines << item.appName << QLocale().toString(item.createdAt.toLocalTime(), QLocale::LongFormat)
-          << ClipInfo::text(item);
-    label->setText(lines.join(u'\n'));
-    return label;
-}
-
-} // namespace
-
 void CollectionViewController::showPopover(const ClipboardItem& item, PopoverMode mode)
 {
     if (!m_holder)
@@ -187,7 +166,11 @@ void CollectionViewController::showPopover(const ClipboardItem& item, PopoverMod
         size = LayoutMetrics::plainPreviewSize;
         break;
     case PopoverMode::detail:
-        content = detailView(*found);
+        // Closed on the next turn: the sheet asks for it from inside its own save.
+        content = new ItemDetailView(*found, [self = QPointer(this)] {
+            QMetaObject::invokeMethod(
+                self, [self] { self->closePopover(); }, Qt::QueuedConnection);
+        });
         size = LayoutMetrics::detailPopoverSize;
         break;
     }
@@ -206,7 +189,13 @@ void CollectionViewController::showPopover(const ClipboardItem& item, PopoverMod
                 showPopover(*selected, PopoverMode::visual);
         });
     }
+    // Only the detail sheet is typed into (its name); the previews leave the keys with the list.
+    m_popover->setTakesKeyboard(mode == PopoverMode::detail);
     m_popover->present(content, size, QRect(m_view.viewport()->mapToGlobal(cell.topLeft()), cell.size()));
+    if (auto* sheet = qobject_cast<ItemDetailView*>(content)) {
+        m_popover->activateWindow();
+        sheet->nameField()->setFocus(Qt::PopupFocusReason);
+    }
 }
 
 bool CollectionViewController::isPopoverShown() const

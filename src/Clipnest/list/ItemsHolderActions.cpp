@@ -4,11 +4,11 @@
 
 #include "Clipnest/enrichment/FileService.h"
 #include "Clipnest/model/CDClipboardItem.h"
-#include "Clipnest/model/ClipTransform.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Folder.h"
-#include "Clipnest/model/TransformService.h"
 #include "Clipnest/paste/ClipJobs.h"
+#include "Clipnest/paste/ClipTransform.h"
+#include "Clipnest/paste/TransformService.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/store/Context.h"
 

@@ -57,6 +57,16 @@ void PreviewPopover::present(QWidget* content, QSize size, const QRect& anchor)
     raise();
 }
 
+void PreviewPopover::setTakesKeyboard(bool takes)
+{
+    if (testAttribute(Qt::WA_ShowWithoutActivating) == !takes)
+        return;
+    // A window's flags change only while it is hidden; it shows again with its next view.
+    hide();
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takes);
+    setAttribute(Qt::WA_ShowWithoutActivating, !takes);
+}
+
 void PreviewPopover::dismiss()
 {
     if (!isVisible() && !m_content)

@@ -21,6 +21,8 @@ public:
     /// Shows `content` (which the popover takes) at `size` beside `anchor` (screen coordinates), on its right
     /// when there is room, replacing what it showed.
     void present(QWidget* content, QSize size, const QRect& anchor);
+    /// Whether the next view shown takes the keyboard (a sheet with a field) or leaves it with the list.
+    void setTakesKeyboard(bool takes);
     /// Hides it and lets its view go; emits `closed` when it was shown.
     void dismiss();
     QWidget* content() const { return m_content; }

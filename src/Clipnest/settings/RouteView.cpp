@@ -6,6 +6,7 @@
 #include "Clipnest/settings/FoldersSettingsView.h"
 #include "Clipnest/settings/GeneralSettingsView.h"
 #include "Clipnest/settings/ImportView.h"
+#include "Clipnest/settings/PermissionSettingsView.h"
 #include "Clipnest/settings/SupportSettingsView.h"
 #include "Clipnest/settings/SyncSettingsView.h"
 #include "Platform/cloud/CloudSyncMonitor.h"
@@ -78,7 +79,9 @@ QWidget* pane(Route route, const PaneServices& services, QWidget* parent)
         return new ExportView(services.folderLoader, services.database, parent);
 
     case Route::settingsPermissions:
-        return nullptr;
+        if (!services.presenter)
+            return nullptr;
+        return new PermissionSettingsView(services.permissions, *services.presenter, parent);
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/settings/PermissionSettingsView.h"
 #include "Clipnest/settings/Route.h"
 
 #include <functional>
@@ -21,6 +22,7 @@ class CloudDriveManager;
 class Database;
 class FolderLoader;
 class Store;
+class WindowPresenter;
 
 /// The program's objects that the panes edit or read; each pane takes what its route needs. The composition
 /// root fills them all; a test fills what the panes it opens need.
@@ -33,6 +35,9 @@ struct PaneServices
     std::function<std::shared_ptr<Platform::CloudMirror>()> mirror = {};
     AppGroupStore* appGroupStore = nullptr;
     CloudDriveManager* cloudDriveManager = nullptr;
+    /// What this desktop gives the program; the permissions pane reads it.
+    PermissionChecks permissions = {};
+    WindowPresenter* presenter = nullptr;
 };
 
 /// The pane each route shows, built anew every time from the process-wide services and the pane's own empty

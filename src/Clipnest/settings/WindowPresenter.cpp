@@ -81,4 +81,27 @@ void WindowPresenter::requestScreenCapture()
     present(u"Clipnest"_s, new RequestPermissionView(std::move(item)), howToSize);
 }
 
+void WindowPresenter::requestPasteFromOtherApps()
+{
+    // The clipboard of other programs is closed only outside X11, and the way there is the screen-reading
+    // one: an X11 session. The last screen-reading step names that feature, so it is left out here.
+    const auto text = [](const char* key, const QString& english) {
+        const QString translated = qtTrId(key);
+        return translated == QLatin1String(key) ? english : translated;
+    };
+    RequestPermissionView::Item item{
+        .title = text("settings.permission.pasteFromOtherApps.title", u"Allow Clipnest to read pasteboard"_s),
+        .subtitle = text("settings.permission.pasteFromOtherApps.subtitle",
+                         u"Clipnest only reads your clipboard to keep history for you. Your data stays private and "
+                         u"local — never uploaded or tracked"_s),
+        .subtitle2 = {},
+        .steps = {qtTrId("requestScreenCapture.step1"), qtTrId("requestScreenCapture.step2"),
+                  text("settings.permission.pasteFromOtherApps.step.selectPasteFromOtherApps",
+                       u"Select Paste From Other Apps"_s)},
+        .image = QIcon::fromTheme(u"edit-paste"_s),
+        .pane = std::nullopt,
+    };
+    present(u"Clipnest"_s, new RequestPermissionView(std::move(item)), howToSize);
+}
+
 } // namespace Clipnest

@@ -31,6 +31,8 @@ public:
     void requestAccessibility();
     /// Opens the window that explains how to let the program read the screen.
     void requestScreenCapture();
+    /// Opens the window that explains how to let the program read the clipboard of other programs.
+    void requestPasteFromOtherApps();
 
 signals:
     /// After the accessibility how-to window was opened.

@@ -12,6 +12,7 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/PasteboardTypeNames.h"
 #include "Clipnest/preview/ImageView.h"
+#include "Clipnest/preview/ItemDetailView.h"
 #include "Clipnest/preview/ItemPlainView.h"
 #include "Clipnest/preview/ItemVisualView.h"
 #include "Clipnest/preview/LinkView.h"
@@ -25,6 +26,7 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
@@ -45,6 +47,7 @@ private slots:
     void spaceShowsEachKindsPreview_data();
     void spaceShowsEachKindsPreview();
     void shiftSpaceShowsThePlainText();
+    void ctrlIOpensTheDetailSheetThatNamesTheClip();
 
 private:
     void store(CDClipboardItem item, const QString& type, qint64 age);
@@ -241,6 +244,25 @@ void TestPreviewFromTheList::shiftSpaceShowsThePlainText()
     QCOMPARE(plain->toPlainText(), u"rich words"_s);
     press(Qt::Key_Escape, Qt::NoModifier, 9, u"\x1b"_s);
     QVERIFY(!controller.isPopoverShown());
+}
+
+void TestPreviewFromTheList::ctrlIOpensTheDetailSheetThatNamesTheClip()
+{
+    const int row = rowOf(u"plain words"_s);
+    m_view->controller().selectItem(row);
+    press(Qt::Key_I, Qt::ControlModifier, KeyEvent::ScanCode::i, u"\t"_s);
+    CollectionViewController& controller = m_view->controller();
+    QVERIFY(controller.isPopoverShown());
+    auto* sheet = qobject_cast<ItemDetailView*>(controller.popover()->content());
+    QVERIFY(sheet);
+    QCOMPARE(controller.popover()->size(), QSize(400, 540));
+    QCOMPARE(sheet->count().word, 2);
+    // The sheet takes the keyboard for its name; Return saves and closes it.
+    QTRY_VERIFY(sheet->nameField()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), u"Greeting"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!controller.isPopoverShown());
+    QTRY_COMPARE(m_holder->items()[std::size_t(rowOf(u"plain words"_s))].name, u"Greeting"_s);
 }
 
 QTEST_MAIN(TestPreviewFromTheList)

@@ -7,6 +7,7 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/PasteboardTypeNames.h"
 #include "Clipnest/preview/ImageView.h"
+#include "Clipnest/preview/ItemDetailView.h"
 #include "Clipnest/preview/ItemPlainView.h"
 #include "Clipnest/preview/ItemVisualView.h"
 #include "Clipnest/preview/LinkView.h"
@@ -182,8 +183,9 @@ void TestPreviewScreens::eachPreview_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("isDark");
-    for (const QString& kind : {u"text"_s, u"color"_s, u"richtext"_s, u"image"_s, u"file"_s, u"binary"_s, u"pdf"_s,
-                                u"files"_s, u"link"_s, u"linkfailed"_s, u"other"_s, u"plain"_s})
+    for (const QString& kind :
+         {u"text"_s, u"color"_s, u"richtext"_s, u"image"_s, u"file"_s, u"binary"_s, u"pdf"_s, u"files"_s, u"link"_s,
+          u"linkfailed"_s, u"other"_s, u"plain"_s, u"detail"_s, u"detailimage"_s})
         for (const bool isDark : {false, true})
             QTest::newRow(qPrintable(kind + (isDark ? u"-dark"_s : u"-light"_s))) << kind << isDark;
 }
@@ -200,6 +202,12 @@ void TestPreviewScreens::eachPreview()
     QWidget* preview = nullptr;
     if (kind == u"plain"_s) {
         preview = new ItemPlainView(item(u"richtext"_s), &window);
+    } else if (kind.startsWith(u"detail"_s)) {
+        ClipboardItem shown = item(kind == u"detail"_s ? u"text"_s : u"image"_s);
+        shown.appName = u"Text Editor"_s;
+        shown.name = kind == u"detail"_s ? u"Meeting notes"_s : QString();
+        size = {400, 540};
+        preview = new ItemDetailView(shown, {}, services, &window);
     } else {
         const ClipboardItem shown = item(kind);
         if (kind == u"image"_s)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/actions/GlobalShortcuts.h"
 #include "Clipnest/app/Program.h"
+#include "Clipnest/exchange/share/PeerShareManager.h"
 #include "Clipnest/list/ClipPictures.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/ItemsHolder.h"
@@ -30,6 +31,7 @@ void assembleList(Program& program)
         });
     program.sideList->setOpenSettings([&settings = *program.settings] { settings.open(Route::settingsGeneral); });
     program.sideList->setFolders([&folders = *program.folderLoader] { return folders.folders(); });
+    program.sideList->setPeerShare([&share = *program.peerShare](const ClipboardItem& item) { share.show(&item); });
     // The side window, built before the list, shows it, and resets it when it hides.
     CompactManager& compact = *program.compact;
     auto* view = new SideWindowView(*program.sideList, *program.store,

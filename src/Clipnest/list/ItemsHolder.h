@@ -195,6 +195,8 @@ public:
     {
         return m_toggleShortcut ? m_toggleShortcut() : std::nullopt;
     }
+    /// How a clip is shared with a machine nearby; set by the program.
+    void setPeerShare(std::function<void(const ClipboardItem&)> share) { m_peerShare = std::move(share); }
     /// How a file or link is opened; the desktop's file service unless a test sets another.
     void setOpenUrl(std::function<void(const QUrl&)> open) { m_openUrl = std::move(open); }
 
@@ -245,6 +247,7 @@ private:
     std::function<void(bool)> m_setSideWindowShown;
     std::function<std::optional<QKeyCombination>()> m_toggleShortcut;
     std::function<void(const QUrl&)> m_openUrl;
+    std::function<void(const ClipboardItem&)> m_peerShare;
     /// The side window's search waits for its debounced reload.
     bool m_searchPending = false;
     /// What the search field asked for while its search was pending; runs on the fresh first row.

@@ -513,7 +513,8 @@ void ItemsHolder::perform(const ClipAction& action, const ClipboardItem& item)
     case ActionKind::moveTop:
         return moveTop(item);
     case ActionKind::peerShare:
-        // Sharing with nearby machines has no counterpart on this desktop yet.
+        if (m_peerShare)
+            m_peerShare(item);
         return;
     }
 }

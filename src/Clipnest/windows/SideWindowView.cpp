@@ -173,6 +173,16 @@ void SideWindowView::observeNotifications()
                 self->m_itemsHolder.handleToggleSideWindowPress();
         },
         this));
+    // Ctrl+F or Tab while searching: the field takes the keys again.
+    m_observations.push_back(center.addObserver(
+        ItemsHolder::focusSearch, &Platform::DispatchQueue::main(),
+        [self](const Platform::Notification&) {
+            if (!self || !self->m_searchField->isVisible())
+                return;
+            self->m_searchField->setFocus(Qt::ShortcutFocusReason);
+            self->m_itemsHolder.searchState().moveCursorToEnd();
+        },
+        this));
     // A store set up anew (sync switched) has other clips.
     m_observations.push_back(center.addObserver(
         Database::didSetupContainer, &Platform::DispatchQueue::main(),

@@ -107,7 +107,7 @@ private slots:
     void keysReachTheActions();
     void searchFieldReturnWaitsForThePendingSearch();
     void viewKeysBecomeCommands();
-    void movesAndTransformsChangeTheStoredClips();
+    void movesTransformsAndSharesReachTheirClips();
 
 private:
     void load(ItemsHolder& holder);
@@ -298,7 +298,7 @@ void TestClipActions::viewKeysBecomeCommands()
     QTRY_COMPARE(m_road.log, (QStringList{u"0 copy clip 5"_s, u"10 paste"_s}));
 }
 
-void TestClipActions::movesAndTransformsChangeTheStoredClips()
+void TestClipActions::movesTransformsAndSharesReachTheirClips()
 {
     const auto stored = [this] { return StoredClips::stored(*m_database); };
     const auto at = [this](int row) { return m_holder->items()[std::size_t(row)]; };
@@ -330,6 +330,11 @@ void TestClipActions::movesAndTransformsChangeTheStoredClips()
     m_holder->perform(ClipAction::transforming(upper), at(0));
     QTRY_COMPARE(stored().first(), u"CLIP 4"_s);
     TransformService::uninstall(&transforms);
+
+    QStringList shared;
+    m_holder->setPeerShare([&shared](const ClipboardItem& item) { shared.append(item.string); });
+    m_holder->perform(ClipAction::of(ClipAction::Kind::peerShare), at(1));
+    QCOMPARE(shared, QStringList{at(1).string});
 }
 
 QTEST_MAIN(TestClipActions)

@@ -271,6 +271,13 @@ void TestSideWindow::typedSearchReloadsOnceAfterTheDelay()
     QTest::qWait(700);
     QCOMPARE(loads.count(), 1);
 
+    // Ctrl+F in the list while searching gives the field the keys back.
+    QVERIFY(QTest::qWaitForWindowActive(&side.view));
+    side.view.listView()->setFocus();
+    QTRY_VERIFY(side.view.listView()->hasFocus());
+    side.list.handleKeyEvent(KeyEvent::of(KeyEvent::Kind::cmdF));
+    QTRY_VERIFY(side.view.searchField()->hasFocus());
+
     // Back to the history: the field goes and its text is cleared.
     side.view.historyButton()->click();
     QVERIFY(side.view.historyButton()->isChecked());

@@ -20,9 +20,8 @@ DataSection::DataSection(QWidget* parent) : Backport::Section(qtTrId("data"), pa
            qtTrId("settings.removeInsteadOfTrashBin"));
 
     // This one lives in the suite the program's helpers share, not in the settings record.
-    auto* recognize = new QCheckBox;
-    recognize->setObjectName(u"settings.recognizeTextImage"_s);
-    recognize->setAccessibleName(qtTrId("settings.recognizeTextImage"));
+    QCheckBox* recognize =
+        PreferenceControls::switchBox("settings.recognizeTextImage", qtTrId("settings.recognizeTextImage"));
     AppGroupStore& suite = AppGroupStore::shared();
     recognize->setChecked(suite.recognizeTextImage());
     connect(recognize, &QCheckBox::toggled, this, [](bool on) { AppGroupStore::shared().setRecognizeTextImage(on); });

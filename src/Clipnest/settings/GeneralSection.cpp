@@ -40,9 +40,7 @@ QString positionKey(Preference::Position position)
 
 QCheckBox* launchAtLogin(QObject* owner)
 {
-    auto* toggle = new QCheckBox;
-    toggle->setObjectName(u"launchAtLogin"_s);
-    toggle->setAccessibleName(qtTrId("launchAtLogin"));
+    QCheckBox* toggle = PreferenceControls::switchBox("launchAtLogin", qtTrId("launchAtLogin"));
     toggle->setChecked(LoginItem::shared().isEnabled());
     QObject::connect(toggle, &QCheckBox::toggled, owner, [toggle](bool on) {
         if (LoginItem::shared().setEnabled(on))

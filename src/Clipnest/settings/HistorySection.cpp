@@ -4,6 +4,7 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/settings/PreferenceControls.h"
 #include "Toolcrate/interface/BusyIndicator.h"
+#include "Toolcrate/interface/Color.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -47,7 +48,7 @@ HistorySection::HistorySection(QWidget* parent) : Backport::Section(qtTrId("hist
     m_clear->setObjectName(u"clear"_s);
     m_clear->setAccessibleName(qtTrId("settings.clearAllHistory"));
     QPalette red = m_clear->palette();
-    red.setColor(QPalette::ButtonText, Qt::red);
+    red.setColor(QPalette::ButtonText, Toolcrate::Color::systemRed());
     m_clear->setPalette(red);
     connect(m_clear, &QPushButton::clicked, this, &HistorySection::askToClear);
     layout->addWidget(m_clear);

@@ -15,6 +15,10 @@
 namespace Clipnest::PreferenceControls
 {
 
+/// A switch without a text of its own, named `key` and for screen readers `name`, whose box stays visible on a
+/// section's background in a dark palette too.
+QCheckBox* switchBox(const char* key, const QString& name);
+
 /// Runs `refresh` with the record now and after every change of it, for as long as `owner` lives.
 void follow(QObject* owner, std::function<void(const Preference&)> refresh);
 /// Changes the shared record through `change`.

@@ -3,6 +3,7 @@
 #include "Clipnest/enrichment/BookmarkService.h"
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/LinkService.h"
+#include "Clipnest/exchange/CloudDriveManager.h"
 #include "Clipnest/exchange/share/PeerShareManager.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/FolderLoader.h"
@@ -46,6 +47,7 @@ void assembleWindows(Program& program)
                 LinkService::shared().clearCache();
             },
         .pictures = ClipPictures::fromServices(),
+        .didShow = [] { CloudDriveManager::shared().refresh(); },
     });
     MainManager::install(program.mainWindow.get());
 

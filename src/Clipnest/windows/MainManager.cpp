@@ -223,6 +223,8 @@ void MainManager::show(const Category& category)
     shown.itemsHolder().setMain(main);
     shown.sidebar().setCurrentCategory(category);
     const bool wasVisible = shown.isVisible();
+    if (m_collaborators.didShow)
+        m_collaborators.didShow();
     shown.show();
     shown.raise();
     shown.activateWindow();

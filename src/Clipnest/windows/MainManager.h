@@ -41,6 +41,8 @@ struct MainCollaborators
     std::function<void()> clearCaches = {};
     /// Where the grid's cells take their pictures from.
     ClipPictures pictures = {};
+    /// Runs each time the window is shown (the sync folder's availability is looked at again).
+    std::function<void()> didShow = {};
 };
 
 /// The full-size browser of clips: the sidebar of categories, the clip list and the footer below it. Closing it

@@ -200,7 +200,7 @@ void TestGeneralSettingsView::anOlderRecordShowsTheDefaults()
     QCOMPARE(control<QComboBox>(u"settings.keepHistory"_s)->currentText(), qtTrId("period.forever"));
     QCOMPARE(control<QComboBox>(u"language"_s)->currentIndex(), 0);
     // Both list sizes offer all six, also the one the other uses.
-    for (const QString name : {u"settings.itemsPerPage"_s, u"settings.displayItems"_s}) {
+    for (const QString& name : {u"settings.itemsPerPage"_s, u"settings.displayItems"_s}) {
         auto* picker = control<QComboBox>(name);
         QCOMPARE(picker->count(), 6);
         QCOMPARE(picker->currentText(), u"100"_s);

@@ -169,19 +169,8 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     Platform::Paths::setRoot(folder.path());
     Database database({});
-    database.setup(false);
-    const auto context = database.backgroundContext();
-    if (!context) {
-        std::fprintf(stderr, "cannot open the store\n");
+    if (!MixedClips::fill(database, listedClips))
         return 1;
-    }
-    QRandomGenerator random(42);
-    const qint64 base = QDateTime::currentMSecsSinceEpoch() - listedClips * 1000LL;
-    context->performAndWait([&] {
-        for (int n = 0; n < listedClips; ++n)
-            (void)context->insert(CDClipboardItem::entityName, MixedClips::clip(random, n, base).values());
-        (void)context->save();
-    });
     Preference settings;
     settings.fetchLimitCompact = Preference::FetchLimit::l1000;
     ItemsHolder list(ItemsHolder::Place::compact, database, [settings] { return settings; });

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/Database.h"
+#include "Platform/store/Context.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -132,6 +134,28 @@ inline bool reportTarget(const char* what, double figure, const char* unit, doub
     std::printf("%-58s %12.2f %-4s target %s %-9.0f %s\n", what, figure, unit, atMost ? "<" : ">=", target,
                 met ? "met" : "MISSED");
     return met;
+}
+
+/// Sets `database` up and stores `count` mixed clips a second apart, the newest now, saving every 1,000 so the
+/// write stays small; false, with a message, when the store cannot be opened.
+inline bool fill(Clipnest::Database& database, int count)
+{
+    database.setup(false);
+    const auto context = database.backgroundContext();
+    if (!context) {
+        std::fprintf(stderr, "cannot open the store\n");
+        return false;
+    }
+    QRandomGenerator random(42);
+    const qint64 base = QDateTime::currentMSecsSinceEpoch() - count * 1000LL;
+    for (int first = 0; first < count; first += 1000) {
+        context->performAndWait([&] {
+            for (int n = first; n < std::min(first + 1000, count); ++n)
+                (void)context->insert(Clipnest::CDClipboardItem::entityName, clip(random, n, base).values());
+            (void)context->save();
+        });
+    }
+    return true;
 }
 
 } // namespace MixedClips

@@ -122,21 +122,8 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     Platform::Paths::setRoot(folder.path());
     Database database({});
-    database.setup(false);
-    const auto context = database.backgroundContext();
-    if (!context) {
-        std::fprintf(stderr, "cannot open the store\n");
+    if (!MixedClips::fill(database, storedClips))
         return 1;
-    }
-    QRandomGenerator random(42);
-    const qint64 base = QDateTime::currentMSecsSinceEpoch() - storedClips * 1000LL;
-    for (int first = 0; first < storedClips; first += 1000) {
-        context->performAndWait([&] {
-            for (int n = first; n < std::min(first + 1000, storedClips); ++n)
-                (void)context->insert(CDClipboardItem::entityName, MixedClips::clip(random, n, base).values());
-            (void)context->save();
-        });
-    }
     Store store;
     QSettings defaults(folder.path() + u"/defaults.ini"_s, QSettings::IniFormat);
     AppLoader apps(database);

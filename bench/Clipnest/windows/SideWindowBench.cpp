@@ -137,19 +137,8 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     Platform::Paths::setRoot(folder.path());
     Database store({});
-    store.setup(false);
-    const auto context = store.backgroundContext();
-    if (!context) {
-        std::fprintf(stderr, "cannot open the store\n");
+    if (!MixedClips::fill(store, storedClips))
         return 1;
-    }
-    QRandomGenerator random(42);
-    const qint64 base = QDateTime::currentMSecsSinceEpoch() - storedClips * 1000LL;
-    context->performAndWait([&] {
-        for (int n = 0; n < storedClips; ++n)
-            (void)context->insert(CDClipboardItem::entityName, MixedClips::clip(random, n, base).values());
-        (void)context->save();
-    });
     database() = &store;
 
     benchmark::Initialize(&argc, argv);

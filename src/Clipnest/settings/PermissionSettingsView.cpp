@@ -3,6 +3,7 @@
 
 #include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/WindowPresenter.h"
+#include "Toolcrate/foundation/String.h"
 #include "Toolcrate/interface/Config.h"
 #include "Toolcrate/interface/Symbol.h"
 
@@ -15,6 +16,7 @@
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
+using Toolcrate::String::localizedOr;
 
 namespace Clipnest
 {
@@ -23,13 +25,6 @@ namespace
 {
 
 constexpr int markSize = 18;
-
-/// The text of `key`, or `english` while the catalogue has none.
-QString text(const char* key, const QString& english)
-{
-    const QString translated = qtTrId(key);
-    return translated == QLatin1String(key) ? english : translated;
-}
 
 /// The theme's check mark, in green whatever colour the theme draws it in.
 QPixmap greenMark(qreal ratio)
@@ -64,18 +59,19 @@ PermissionSettingsView::PermissionSettingsView(PermissionChecks checks, WindowPr
     : QWidget(parent), m_checks(std::move(checks))
 {
     auto* form = new Backport::Form;
-    m_accessibility = addRow(form, "accessibility", text("settings.accessibility", u"Accessibility"_s),
+    m_accessibility = addRow(form, "accessibility", localizedOr(u"settings.accessibility"_s, u"Accessibility"_s),
                              qtTrId("requestAccessibility.allow"), u"/clipnest/Mac/features/permissions"_s,
                              [&presenter] { presenter.requestAccessibility(); });
-    m_screenRecording = addRow(form, "screenRecording", text("settings.screenRecording", u"Screen Recording"_s),
-                               // The how-to's subtitle speaks of a session without the grant; the row shows
-                               // either state.
-                               qtTrId("requestScreenCapture.title"), u"/clipnest/Mac/features/capture-text"_s,
-                               [&presenter] { presenter.requestScreenCapture(); });
-    m_pasteboard = addRow(form, "pasteFromOtherApps", text("settings.pasteFromOtherApps", u"Paste from Other Apps"_s),
-                          text("settings.permission.pasteFromOtherApps.title", u"Allow Clipnest to read pasteboard"_s),
-                          u"/clipnest/Mac/features/paste-from-other-apps"_s,
-                          [&presenter] { presenter.requestPasteFromOtherApps(); });
+    m_screenRecording =
+        addRow(form, "screenRecording", localizedOr(u"settings.screenRecording"_s, u"Screen Recording"_s),
+               // The how-to's subtitle speaks of a session without the grant; the row shows
+               // either state.
+               qtTrId("requestScreenCapture.title"), u"/clipnest/Mac/features/capture-text"_s,
+               [&presenter] { presenter.requestScreenCapture(); });
+    m_pasteboard = addRow(
+        form, "pasteFromOtherApps", localizedOr(u"settings.pasteFromOtherApps"_s, u"Paste from Other Apps"_s),
+        localizedOr(u"settings.permission.pasteFromOtherApps.title"_s, u"Allow Clipnest to read pasteboard"_s),
+        u"/clipnest/Mac/features/paste-from-other-apps"_s, [&presenter] { presenter.requestPasteFromOtherApps(); });
     Backport::groupedForm(form, this);
 
     // A grant given in another program shows when the user comes back.

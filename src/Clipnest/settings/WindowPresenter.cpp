@@ -3,6 +3,8 @@
 
 #include "RequestPermissionView.h"
 
+#include "Toolcrate/foundation/String.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -85,19 +87,17 @@ void WindowPresenter::requestPasteFromOtherApps()
 {
     // The clipboard of other programs is closed only outside X11, and the way there is the screen-reading
     // one: an X11 session. The last screen-reading step names that feature, so it is left out here.
-    const auto text = [](const char* key, const QString& english) {
-        const QString translated = qtTrId(key);
-        return translated == QLatin1String(key) ? english : translated;
-    };
+    using Toolcrate::String::localizedOr;
     RequestPermissionView::Item item{
-        .title = text("settings.permission.pasteFromOtherApps.title", u"Allow Clipnest to read pasteboard"_s),
-        .subtitle = text("settings.permission.pasteFromOtherApps.subtitle",
-                         u"Clipnest only reads your clipboard to keep history for you. Your data stays private and "
-                         u"local — never uploaded or tracked"_s),
+        .title = localizedOr(u"settings.permission.pasteFromOtherApps.title"_s, u"Allow Clipnest to read pasteboard"_s),
+        .subtitle =
+            localizedOr(u"settings.permission.pasteFromOtherApps.subtitle"_s,
+                        u"Clipnest only reads your clipboard to keep history for you. Your data stays private and "
+                        u"local — never uploaded or tracked"_s),
         .subtitle2 = {},
         .steps = {qtTrId("requestScreenCapture.step1"), qtTrId("requestScreenCapture.step2"),
-                  text("settings.permission.pasteFromOtherApps.step.selectPasteFromOtherApps",
-                       u"Select Paste From Other Apps"_s)},
+                  localizedOr(u"settings.permission.pasteFromOtherApps.step.selectPasteFromOtherApps"_s,
+                              u"Select Paste From Other Apps"_s)},
         .image = QIcon::fromTheme(u"edit-paste"_s),
         .pane = std::nullopt,
     };

@@ -12,7 +12,6 @@
 #include <QLoggingCategory>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
-#include <QPointer>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSslCertificate>
@@ -303,20 +302,26 @@ private:
             m_certificate = QSslCertificate(certificatePem);
         }
         m_fingerprint = fingerprintOf(m_certificate);
+        loadPins();
         return !m_key.isNull() && !m_certificate.isNull();
     }
 
     QString pinsPath() const { return QDir(m_options.identityFolder).filePath(u"pinned.ini"_s); }
 
-    QByteArray pinned(const QString& peerId) const
+    /// The pins are read once with the identity; every link asks for them, so they are kept in memory.
+    void loadPins()
     {
         QSettings pins(pinsPath(), QSettings::IniFormat);
         pins.beginGroup(pinGroup);
-        return QByteArray::fromHex(pins.value(peerId).toByteArray());
+        for (const QString& peerId : pins.childKeys())
+            m_pins.insert(peerId, QByteArray::fromHex(pins.value(peerId).toByteArray()));
     }
+
+    QByteArray pinned(const QString& peerId) const { return m_pins.value(peerId); }
 
     void pin(const QString& peerId, const QByteArray& fingerprint)
     {
+        m_pins.insert(peerId, fingerprint);
         {
             QSettings pins(pinsPath(), QSettings::IniFormat);
             pins.beginGroup(pinGroup);
@@ -552,6 +557,7 @@ private:
     QUdpSocket* m_udp = nullptr;
     QTimer m_announceTimer;
     QHash<QString, Found> m_found;
+    QHash<QString, QByteArray> m_pins;
     QList<Link*> m_links;
     bool m_isRunning = false;
 };

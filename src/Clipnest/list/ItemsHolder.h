@@ -66,6 +66,8 @@ public:
     ~ItemsHolder() override;
 
     Place place() const { return m_place; }
+    /// The settings record as it is now.
+    Preference settings() const { return m_settings(); }
     const Main& main() const { return m_main; }
     /// The main window writes its query here. A change of category, search text or filter comes with the
     /// zero pagination; a page turn changes only the current page. Emits `mainChanged`; loads nothing.

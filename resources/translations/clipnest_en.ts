@@ -1427,6 +1427,18 @@
         <source>Edit</source>
         <translation>Edit</translation>
     </message>
+    <message id="discardChanges.title">
+        <source>Discard your changes to this clip?</source>
+        <translation>Discard your changes to this clip?</translation>
+    </message>
+    <message id="discardChanges.message">
+        <source>The edited text has not been saved.</source>
+        <translation>The edited text has not been saved.</translation>
+    </message>
+    <message id="discard">
+        <source>Discard</source>
+        <translation>Discard</translation>
+    </message>
     <message id="save">
         <source>Save</source>
         <translation>Save</translation>

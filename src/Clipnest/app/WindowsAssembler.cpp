@@ -39,6 +39,7 @@ void assembleWindows(Program& program)
         .settingsPath = Toolcrate::UserDefaults::standard().filePath(),
         .hideSideWindow = [&compact = *program.compact] { compact.hide(true); },
         .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },
+        .editItem = presentEditor,
         // The memory caches go with the window; the files stay.
         .clearCaches =
             [] {

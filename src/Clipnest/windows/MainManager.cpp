@@ -35,6 +35,7 @@ MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
                                                   [&store = collaborators.store] { return store.preference(); })),
       m_tagDebouncer(100ms, Platform::DispatchQueue::main())
 {
+    m_itemsHolder->setEditItem(collaborators.editItem);
     setObjectName(u"mainWindow"_s);
     setWindowTitle(u"Clipnest"_s);
     resize(initialSize);

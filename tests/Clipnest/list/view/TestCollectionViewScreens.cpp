@@ -16,11 +16,11 @@
 #include <QDir>
 #include <QLinearGradient>
 #include <QMenu>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QPainter>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>

@@ -38,6 +38,10 @@ struct MainCollaborators
     QString settingsPath;
     std::function<void()> hideSideWindow = {};
     std::function<void()> openSettings = {};
+    /// Opens the settings window on its collections pane.
+    std::function<void()> openCollectionSettings = {};
+    /// Sends a clip to a machine nearby.
+    std::function<void(const ClipboardItem&)> peerShare = {};
     /// Opens the clip editor.
     std::function<void(const ClipboardItem&)> editItem = {};
     /// Empties the in-memory picture caches once the window is gone.

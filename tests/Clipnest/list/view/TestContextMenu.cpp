@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/exchange/SaveFileService.h"
 #include "Clipnest/list/ClipListModel.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
@@ -368,6 +369,23 @@ void TestContextMenu::rightClickOpensTheMenuWhoseEntriesReachTheList()
     QTest::mouseClick(view.windowHandle(), Qt::RightButton, {}, view.viewport()->mapTo(&view, QPoint(150, 480)));
     QTest::qWait(150);
     QCOMPARE(shown.size(), 1);
+
+    // Saving asks where through the program's image and text saving, once the side window is out of the way.
+    QStringList proposed;
+    const QString target = m_folder->root() + u"/saved.txt"_s;
+    SaveFileService saving([&proposed, &target](const QString& name) {
+        proposed.append(name);
+        return std::optional<QString>(target);
+    });
+    SaveFileService::install(&saving);
+    const auto uninstall = qScopeGuard([] { SaveFileService::install(nullptr); });
+    std::unique_ptr<QMenu> saveMenu = ContextMenuBuilder::forList(*holder)(*view.controller().selectedItem());
+    entry(*submenu(*saveMenu, u"share"_s), u"share.saveToFile"_s)->trigger();
+    QCOMPARE(proposed, QStringList());
+    QTRY_COMPARE(proposed, QStringList{u"Untitled.txt"_s});
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), "older");
 
     // An entry of a menu still open when its list state goes does nothing.
     const std::unique_ptr<QMenu> menu = ContextMenuBuilder::forList(*holder)(*view.controller().selectedItem());

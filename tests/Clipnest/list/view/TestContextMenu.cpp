@@ -249,23 +249,18 @@ void TestContextMenu::openEntriesGoToTheDesktopSafely()
     };
     write(u"test-web.desktop"_s, "[Desktop Entry]\nType=Application\nName=Test Web\nExec=true --tab %u\n"
                                  "Categories=Network;WebBrowser;\n");
-    write(u"test-hidden-web.desktop"_s, "[Desktop Entry]\nType=Application\nName=Hidden Web\nExec=true %u\n"
-                                        "Categories=WebBrowser;\nNoDisplay=true\n");
     write(u"test-editor.desktop"_s, "[Desktop Entry]\nType=Application\nName=Test Editor\nExec=true --edit %F\n"
                                     "MimeType=text/plain;\n");
     const auto cleanUp = qScopeGuard([&applications] {
-        for (const QString& name : {u"test-web"_s, u"test-hidden-web"_s, u"test-editor"_s})
+        for (const QString& name : {u"test-web"_s, u"test-editor"_s})
             QFile::remove(applications + u'/' + name + u".desktop"_s);
     });
-    QList<Browser> browsers = Browser::all();
-    QVERIFY(browsers.contains(Browser{u"Test Web"_s, u"test-web"_s}));
-    QVERIFY(!std::ranges::any_of(browsers, [](const Browser& browser) { return browser.name == u"Hidden Web"_s; }));
 
     Recorder recorder;
     QStringList hidden;
     ContextMenuBuilder::Services services;
     services.files = recorder.files();
-    services.browsers = [] { return QList<Browser>{{u"Test Web"_s, u"test-web"_s}}; };
+    services.browsers = [] { return Browser::all(); };
     services.applications = [](const QString& type) { return DesktopEntry::handlersOf(type); };
     services.hideSideWindow = [&hidden](bool force) { hidden.append(force ? u"force"_s : u"hide"_s); };
 

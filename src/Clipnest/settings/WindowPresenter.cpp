@@ -52,6 +52,15 @@ void WindowPresenter::present(const QString& title, QWidget* view, QSize size)
         window.release()->deleteLater();
 }
 
+void WindowPresenter::dismiss()
+{
+    if (!m_window)
+        return;
+    m_window->close();
+    // Later: the caller may be a button of the window itself.
+    m_window.release()->deleteLater();
+}
+
 void WindowPresenter::requestAccessibility()
 {
     // Typing into other programs needs the X server's XTest extension, which no desktop settings page turns

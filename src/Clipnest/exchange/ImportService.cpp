@@ -9,6 +9,8 @@
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
 
+#include <future>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace Clipnest
@@ -23,6 +25,8 @@ using StoredValues::variant;
 
 // How many identifiers one lookup binds; well below SQLite's limit of bound parameters.
 constexpr qsizetype lookupChunk = 500;
+// How many clips are made ready for the store at a time, on a worker, while the store writes the last ones.
+constexpr size_t storeChunk = 256;
 
 ExchangeError storeError(const Platform::StoreError& error)
 {
@@ -115,6 +119,46 @@ Platform::Values itemValues(const Importation::Item& item)
     };
 }
 
+using Prepared = tl::expected<std::vector<Platform::PreparedValues>, Platform::StoreError>;
+
+Prepared prepareItems(const Platform::StoreModel& model, const std::vector<const Importation::Item*>& items,
+                      size_t first, size_t end)
+{
+    std::vector<Platform::PreparedValues> prepared;
+    prepared.reserve(end - first);
+    for (size_t i = first; i < end; ++i) {
+        auto values = Platform::PreparedValues::make(model, CDClipboardItem::entityName, itemValues(*items[i]));
+        if (!values)
+            return tl::unexpected(values.error());
+        prepared.push_back(std::move(*values));
+    }
+    return prepared;
+}
+
+/// Stores `items`; turning a chunk into bindings costs about as much as SQLite writing one, so the next chunk
+/// is made on a worker meanwhile.
+tl::expected<void, Platform::StoreError> insertItems(Platform::Context& context,
+                                                     const std::vector<const Importation::Item*>& items)
+{
+    const Platform::StoreModel& model = context.store()->model();
+    Prepared chunk = prepareItems(model, items, 0, std::min(items.size(), storeChunk));
+    for (size_t first = 0; first < items.size(); first += storeChunk) {
+        if (!chunk)
+            return tl::unexpected(chunk.error());
+        const size_t next = first + storeChunk;
+        std::future<Prepared> following;
+        if (next < items.size())
+            following = std::async(std::launch::async, prepareItems, std::cref(model), std::cref(items), next,
+                                   std::min(items.size(), next + storeChunk));
+        for (const Platform::PreparedValues& values : *chunk)
+            if (auto inserted = context.insert(values); !inserted)
+                return tl::unexpected(inserted.error()); // the worker still ends before `items` goes
+        if (following.valid())
+            chunk = following.get();
+    }
+    return {};
+}
+
 } // namespace
 
 ImportService::ImportService(Database& database) : m_database(database) {}
@@ -192,14 +236,16 @@ ImportService::import(const std::vector<Importation::App>& apps, const std::vect
             auto clipIds = storedClipIds(*context, candidates);
             if (!clipIds)
                 return tl::unexpected(clipIds.error());
+            std::vector<const Importation::Item*> fresh;
             for (const Importation::Item& item : items) {
                 if (!selectedIds.contains(item.collectionId) || clipIds->contains(item.id))
                     continue;
                 clipIds->insert(item.id);
-                if (auto inserted = context->insert(CDClipboardItem::entityName, itemValues(item)); !inserted)
-                    return tl::unexpected(inserted.error());
-                ++summary.items;
+                fresh.push_back(&item);
             }
+            if (auto inserted = insertItems(*context, fresh); !inserted)
+                return inserted;
+            summary.items = static_cast<int>(fresh.size());
             return context->save();
         };
         if (auto stored = step(); !stored) {

@@ -113,21 +113,19 @@ void Context::registerController(const std::shared_ptr<FetchedResultsController>
     m_controllers.push_back(controller);
 }
 
-const Context::InsertPlan* Context::insertPlan(const EntityDescription& entity, const Values& values)
+const Context::InsertPlan* Context::insertPlan(const EntityDescription& entity, const std::vector<QString>& names)
 {
     auto found = std::find_if(m_insertPlans.begin(), m_insertPlans.end(),
                               [&](const auto& entry) { return entry.first == entity.name; });
     if (found != m_insertPlans.end()) {
         const InsertPlan& plan = found->second;
-        if (plan.names.size() == values.size() &&
-            std::equal(values.begin(), values.end(), plan.names.begin(),
-                       [](const auto& value, const QString& name) { return value.first == name; }))
+        if (plan.names == names)
             return &plan;
     }
     InsertPlan plan;
     QStringList columns;
     QStringList placeholders;
-    for (const auto& [name, value] : values) {
+    for (const QString& name : names) {
         const AttributeDescription* attribute = entity.attribute(name);
         if (!attribute)
             return nullptr;
@@ -164,27 +162,44 @@ const Context::InsertPlan* Context::insertPlan(const EntityDescription& entity, 
     return &m_insertPlans.back().second;
 }
 
-tl::expected<ObjectId, StoreError> Context::insert(const QString& entityName, const Values& values)
+tl::expected<PreparedValues, StoreError> PreparedValues::make(const StoreModel& model, const QString& entityName,
+                                                              const Values& values)
 {
-    const EntityDescription* entity = m_store->model().entity(entityName);
-    if (!entity)
+    PreparedValues prepared;
+    prepared.entity = model.entity(entityName);
+    if (!prepared.entity)
         return failure(StoreError::Kind::invalidRequest, u"No entity "_s + entityName);
-    const InsertPlan* plan = insertPlan(*entity, values);
-    if (!plan) {
-        for (const auto& value : values)
-            if (!entity->attribute(value.first))
-                return failure(StoreError::Kind::invalidRequest,
-                               u"No attribute "_s + value.first + u" in "_s + entityName);
-        return failure(StoreError::Kind::invalidRequest, u"No attribute in "_s + entityName);
-    }
-    std::vector<StoreSql::SqlValue> bindings;
-    bindings.reserve(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        auto sql = StoreSql::toSql(values[i].second, plan->attributes[i]->type);
+    prepared.names.reserve(values.size());
+    prepared.bindings.reserve(values.size());
+    for (const auto& [name, value] : values) {
+        const AttributeDescription* attribute = prepared.entity->attribute(name);
+        if (!attribute)
+            return failure(StoreError::Kind::invalidRequest, u"No attribute "_s + name + u" in "_s + entityName);
+        auto sql = StoreSql::toSql(value, attribute->type);
         if (!sql)
             return tl::unexpected(sql.error());
-        bindings.push_back(std::move(*sql));
+        prepared.names.push_back(name);
+        prepared.bindings.push_back(std::move(*sql));
     }
+    return prepared;
+}
+
+tl::expected<ObjectId, StoreError> Context::insert(const QString& entityName, const Values& values)
+{
+    return PreparedValues::make(m_store->model(), entityName, values).and_then([&](const PreparedValues& prepared) {
+        return insert(prepared);
+    });
+}
+
+tl::expected<ObjectId, StoreError> Context::insert(const PreparedValues& values)
+{
+    if (!values.entity || values.names.size() != values.bindings.size())
+        return failure(StoreError::Kind::invalidRequest, u"No prepared values"_s);
+    const QString& entityName = values.entity->name;
+    const InsertPlan* plan = insertPlan(*values.entity, values.names);
+    if (!plan)
+        return failure(StoreError::Kind::invalidRequest, u"No attribute in "_s + entityName);
+    const std::vector<StoreSql::SqlValue>& bindings = values.bindings;
     if (auto started = begin(); !started)
         return tl::unexpected(started.error());
     qint64 row = 0;

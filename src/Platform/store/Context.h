@@ -4,6 +4,7 @@
 #include "Platform/store/EntityDescription.h"
 #include "Platform/store/FetchRequest.h"
 #include "Platform/store/StoreError.h"
+#include "Platform/store/StoreSql.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -26,6 +27,7 @@ class DispatchQueue;
 class FetchedResultsController;
 class Store;
 class StoreConnection;
+struct StoreModel;
 
 /// One row of `Context::read` as SQLite holds it, without a value made of it; valid only while the reader
 /// runs. Columns count from 0 in the order they were asked for.
@@ -41,6 +43,18 @@ public:
 
 private:
     SQLite::Statement& m_statement;
+};
+
+/// Values of one row turned into what the store binds, ahead of `Context::insert`. Making them touches no
+/// connection, so a caller with many rows can make the next ones on another thread while the context writes.
+struct PreparedValues
+{
+    const EntityDescription* entity = nullptr;
+    std::vector<QString> names;
+    std::vector<StoreSql::SqlValue> bindings;
+
+    [[nodiscard]] static tl::expected<PreparedValues, StoreError> make(const StoreModel& model, const QString& entity,
+                                                                       const Values& values);
 };
 
 /// A working area on a store with a connection and a serial queue of its own. Every operation but `perform`,
@@ -64,6 +78,7 @@ public:
     void performAndWait(const std::function<void()>& block);
 
     [[nodiscard]] tl::expected<ObjectId, StoreError> insert(const QString& entity, const Values& values);
+    [[nodiscard]] tl::expected<ObjectId, StoreError> insert(const PreparedValues& values);
     /// Writes `changes` into the object; fails with notFound when it no longer exists.
     [[nodiscard]] tl::expected<void, StoreError> update(const ObjectId& objectId, const Values& changes);
     [[nodiscard]] tl::expected<void, StoreError> remove(const ObjectId& objectId);
@@ -119,7 +134,7 @@ private:
         std::vector<const AttributeDescription*> attributes;
     };
     std::vector<std::pair<QString, InsertPlan>> m_insertPlans;
-    const InsertPlan* insertPlan(const EntityDescription& entity, const Values& values);
+    const InsertPlan* insertPlan(const EntityDescription& entity, const std::vector<QString>& names);
     std::unique_ptr<DispatchQueue> m_queue;
 };
 

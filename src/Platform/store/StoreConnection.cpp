@@ -32,20 +32,27 @@ void casefoldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
     const int size = sqlite3_value_bytes(value);
-    std::string folded(text, static_cast<size_t>(size));
+    // Folded straight into the result's own buffer: every search entry of an import passes through here.
+    auto* folded = static_cast<char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size) + 1));
+    if (!folded) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
     bool ascii = true;
-    for (char& c : folded) {
+    for (int i = 0; i < size; ++i) {
+        const char c = text[i];
         if (static_cast<unsigned char>(c) >= 0x80) {
             ascii = false;
             break;
         }
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
     if (ascii) {
-        sqlite3_result_text(context, folded.data(), size, SQLITE_TRANSIENT);
+        folded[size] = '\0';
+        sqlite3_result_text(context, folded, size, sqlite3_free);
         return;
     }
+    sqlite3_free(folded);
     const QByteArray unicode = StoreSql::casefold(QString::fromUtf8(text, size)).toUtf8();
     sqlite3_result_text(context, unicode.constData(), static_cast<int>(unicode.size()), SQLITE_TRANSIENT);
 }
@@ -67,7 +74,7 @@ int walHook(void* checkpointWanted, sqlite3* database, const char* name, int pag
     return SQLITE_OK;
 }
 
-void bind(SQLite::Statement& statement, int index, const StoreSql::SqlValue& value)
+void bind(SQLite::Statement& statement, int index, const StoreSql::SqlValue& value, std::vector<QByteArray>& texts)
 {
     using Type = StoreSql::SqlValue::Type;
     switch (value.type) {
@@ -81,7 +88,14 @@ void bind(SQLite::Statement& statement, int index, const StoreSql::SqlValue& val
         statement.bind(index, value.real);
         break;
     case Type::text:
-        statement.bind(index, std::string(value.bytes.constData(), static_cast<size_t>(value.bytes.size())));
+        // Long texts (a whole import) would otherwise be copied twice more. Bound as a C string, a text would
+        // end at its first NUL, so such a text is copied.
+        if (value.bytes.contains('\0')) {
+            statement.bind(index, std::string(value.bytes.constData(), static_cast<size_t>(value.bytes.size())));
+        } else {
+            texts.push_back(value.bytes);
+            statement.bindNoCopy(index, texts.back().constData());
+        }
         break;
     case Type::blob:
         statement.bind(index, value.bytes.constData(), static_cast<int>(value.bytes.size()));
@@ -129,12 +143,17 @@ SQLite::Statement& StoreConnection::prepare(const QString& sql, const std::vecto
 {
     auto found = m_statements.find(sql);
     if (found == m_statements.end())
-        found = m_statements.emplace(sql, std::make_unique<SQLite::Statement>(*m_database, sql.toStdString())).first;
-    SQLite::Statement& statement = *found->second;
+        found =
+            m_statements.emplace(sql, Cached{std::make_unique<SQLite::Statement>(*m_database, sql.toStdString()), {}})
+                .first;
+    SQLite::Statement& statement = *found->second.statement;
     statement.reset();
     statement.clearBindings();
+    std::vector<QByteArray>& texts = found->second.texts;
+    texts.clear();
+    texts.reserve(bindings.size());
     for (size_t i = 0; i < bindings.size(); ++i)
-        bind(statement, static_cast<int>(i + 1), bindings[i]);
+        bind(statement, static_cast<int>(i + 1), bindings[i], texts);
     return statement;
 }
 

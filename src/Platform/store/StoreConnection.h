@@ -62,7 +62,13 @@ private:
     StoreConnection() = default;
     std::function<bool()> m_checkpointWanted;
     std::unique_ptr<SQLite::Database> m_database;
-    std::unordered_map<QString, std::unique_ptr<SQLite::Statement>> m_statements;
+    struct Cached
+    {
+        std::unique_ptr<SQLite::Statement> statement;
+        /// The texts bound without a copy, held until the statement is bound again.
+        std::vector<QByteArray> texts;
+    };
+    std::unordered_map<QString, Cached> m_statements;
 };
 
 /// The column `index` of the current row of `statement`, read as an attribute of `type`.

@@ -135,6 +135,7 @@ private slots:
     void exportKeepsTheClipsTheListsShow();
     void importedClipsAreFoundAsStoredOnes();
     void importAddsNothingTwice();
+    void failedImportChangesNothing_data();
     void failedImportChangesNothing();
     void invalidFilesFailAsAWhole_data();
     void invalidFilesFailAsAWhole();
@@ -417,8 +418,19 @@ void TestExportImport::importAddsNothingTwice()
     QCOMPARE(stored.name, std::optional(u"named"_s));
 }
 
+void TestExportImport::failedImportChangesNothing_data()
+{
+    QTest::addColumn<int>("clips");
+    QTest::addColumn<int>("refused");
+    QTest::newRow("the second of three") << 3 << 1;
+    // Far into a long import, while the next clips are being made ready for the store.
+    QTest::newRow("deep in a long import") << 1200 << 700;
+}
+
 void TestExportImport::failedImportChangesNothing()
 {
+    QFETCH(int, clips);
+    QFETCH(int, refused);
     TestStore store(path(u"store"_s));
     {
         // The store itself refuses the second clip, as a full disk or a damaged page would.
@@ -430,10 +442,10 @@ void TestExportImport::failedImportChangesNothing()
     Importation file;
     file.folders = {{QUuid::createUuid(), u"Work"_s, u"folder"_s, u"Blue"_s, at(1)}};
     file.apps = {{u"Viewer"_s, u"org.example.Viewer"_s, QUrl(u"file:///b"_s)}};
-    for (const QString& text : {u"first"_s, u"refused"_s, u"third"_s})
-        file.items.push_back({QUuid::createUuid(), text, at(2), u"org.example.Viewer"_s, u"Viewer"_s,
-                              QUrl(u"file:///b"_s), ItemType::text, QString(), file.folders[0].id, std::nullopt,
-                              std::nullopt, std::nullopt});
+    for (int i = 0; i < clips; ++i)
+        file.items.push_back({QUuid::createUuid(), i == refused ? u"refused"_s : u"clip %1"_s.arg(i), at(2),
+                              u"org.example.Viewer"_s, u"Viewer"_s, QUrl(u"file:///b"_s), ItemType::text, QString(),
+                              file.folders[0].id, std::nullopt, std::nullopt, std::nullopt});
     const auto summary = ImportService(store.database).import(file.apps, file.folders, file.items, all(file.folders));
     QVERIFY(!summary);
     QCOMPARE(summary.error().kind, ExchangeError::Kind::store);

@@ -123,7 +123,10 @@ void ClipboardManager::start()
         Platform::Pasteboard* pasteboard = m_shared->pasteboard;
         // The count of this moment, not of when the queue gets to it: a copy right after resuming is kept. The
         // first start only takes the baseline, as the first tick would.
-        m_queue.async([this, count = pasteboard->changeCount()] { m_checker.skipTo(count); });
+        m_queue.async([this, count = pasteboard->changeCount()] {
+            m_checker.skipTo(count);
+            m_seenChangeCount = count;
+        });
         pasteboard->setChangeHandler([this](const Platform::Pasteboard::Change& change) {
             if (change.ownerLeft)
                 m_queue.async([this, count = change.changeCount] { keepContentsOfGoneOwner(count); });
@@ -145,6 +148,9 @@ void ClipboardManager::stop()
 
 void ClipboardManager::tick()
 {
+    // The count is a cheap read: while nothing changes, the poll's queue is never woken.
+    if (m_shared->pasteboard && m_shared->pasteboard->changeCount() == m_seenChangeCount.load())
+        return;
     if (m_checkQueued.exchange(true))
         return; // the check already waiting reads the newest count
     m_queue.async([this] { checkPasteboard(); });
@@ -176,7 +182,11 @@ void ClipboardManager::checkPasteboard()
 {
     m_checkQueued = false;
     const Collaborators& c = *m_shared;
-    if (!c.pasteboard || !m_checker.takeChangeCount(c.pasteboard->changeCount()))
+    if (!c.pasteboard)
+        return;
+    const bool changed = m_checker.takeChangeCount(c.pasteboard->changeCount());
+    m_seenChangeCount = m_checker.lastChangeCount();
+    if (!changed)
         return;
     // Every copy has a source, so none is lost for want of one; the rules judge what is known of it.
     const std::optional<ClipboardApp> app =
@@ -186,8 +196,10 @@ void ClipboardManager::checkPasteboard()
         return;
     const auto [readCount, items] = c.pasteboard->contents();
     // Contents newer than the count looked at have now been seen: their own tick must not take them twice.
-    if (readCount > m_checker.lastChangeCount())
+    if (readCount > m_checker.lastChangeCount()) {
         m_checker.skipTo(readCount);
+        m_seenChangeCount = readCount;
+    }
     if (items.isEmpty())
         return;
     if (c.isPasteboardAllowed && !c.isPasteboardAllowed(items))

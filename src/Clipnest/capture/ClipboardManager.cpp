@@ -11,6 +11,7 @@
 #include "Clipnest/model/Device.h"
 #include "Clipnest/model/ItemType.h"
 #include "Clipnest/paste/TransformManager.h"
+#include "Platform/base/Heap.h"
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Platform/store/Context.h"
 
@@ -19,9 +20,6 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -82,13 +80,6 @@ ItemMetaService::TypeData orderedRawData(const Detection& detection)
 
 /// Long enough for the store and the enrichment to have let go of the copy's data.
 constexpr auto trimDelay = std::chrono::seconds(3);
-
-void giveMemoryBack()
-{
-#ifdef __GLIBC__
-    ::malloc_trim(0);
-#endif
-}
 
 qint32 clampedDimension(int value)
 {
@@ -226,12 +217,22 @@ void ClipboardManager::checkPasteboard()
     // Also when nothing was stored: the application did copy.
     if (c.recordApp)
         c.recordApp(*app);
-    // Decoded pictures and long texts leave the heap with room the system only gets back from a trim; one
-    // trim after a run of copies is enough.
+    // Decoded pictures and long texts leave the heap with room the system only gets back from a trim, and the
+    // store's page cache with the pages they were written through; one trim after a run of copies is enough.
     if (stores && !m_trimPending.exchange(true)) {
         m_queue.asyncAfter(trimDelay, [this] {
             m_trimPending = false;
-            giveMemoryBack();
+            const std::shared_ptr<Platform::Context> context =
+                m_shared->database ? m_shared->database->backgroundContext() : nullptr;
+            if (!context) {
+                Platform::Heap::giveMemoryBack();
+                return;
+            }
+            context->perform([weak = std::weak_ptr(context)] {
+                if (const auto alive = weak.lock())
+                    alive->releaseMemory();
+                Platform::Heap::giveMemoryBack();
+            });
         });
     }
 }

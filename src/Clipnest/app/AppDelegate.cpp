@@ -10,6 +10,7 @@
 #include "Platform/base/Heap.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/store/Context.h"
+#include "Toolcrate/foundation/UserDefaults.h"
 #include "Toolcrate/interface/Config.h"
 #include "Toolcrate/interface/Hub.h"
 
@@ -35,6 +36,8 @@ const QString didHideSideWindow = u"didHideSideWindow"_s;
 const QString applicationWillBecomeActive = u"applicationWillBecomeActive"_s;
 /// Long enough for the launch's late work on the other queues (the loaders, the history check) to be done.
 constexpr auto launchTrimDelay = std::chrono::seconds(2);
+/// The standard defaults' key that may point the store pages elsewhere.
+const QString storeAddressKey = u"Config.storeAddress"_s;
 
 QPalette darkPalette()
 {
@@ -131,6 +134,13 @@ void AppDelegate::configureSharedLibrary()
         page("onboard.search", "onboard.search", "onboard.search.explanation"),
     };
     Toolcrate::Config::onboard() = std::move(onboard);
+    // The store pages' address is a setting, so a test or a mirror can serve them.
+    if (const auto address = Toolcrate::readDefault<QString>(Toolcrate::UserDefaults::standard(), storeAddressKey)) {
+        const QUrl url(*address);
+        if (url.isValid() && (url.scheme() == u"https"_s || url.scheme() == u"http"_s))
+            Toolcrate::Config::storeAddress() = url;
+    }
+    Toolcrate::Hub::onFirstLaunch() = m_services.showOnboarding;
     Toolcrate::Hub::onEvent() = [](Toolcrate::Hub::Event event) { Toolcrate::Hub::handle(event); };
     Toolcrate::Hub::onEvent()(Toolcrate::Hub::Event::appLaunched);
 }

@@ -112,6 +112,7 @@ private slots:
     void searchValuesMatchOnlyThemselves_data();
     void searchValuesMatchOnlyThemselves();
     void sortsLimitsOffsetsAndCounts();
+    void readHandsOverTheStoredBytes();
     void unsavedChangesStayInvisibleToOtherContexts();
     void controllerReportsChangesWithoutARefetch();
     void batchDeleteReachesTheController();
@@ -122,6 +123,7 @@ private slots:
     void unreadableFileIsKeptAside();
     void migratesForward();
     void pathThatIsNoFileStaysInPlace();
+    void longLogIsCopiedBackIntoTheFile_data();
     void longLogIsCopiedBackIntoTheFile();
 
 private:
@@ -387,6 +389,30 @@ void TestStore::sortsLimitsOffsetsAndCounts()
         QCOMPARE(::titles(*m_context->fetch(page)), (QStringList{u"4"_s, u"5"_s, u"6"_s, u"7"_s}));
         request.sortDescriptors = {{u"nothing"_s, true}};
         QCOMPARE(m_context->fetch(request).error().kind, StoreError::Kind::invalidRequest);
+    });
+}
+
+void TestStore::readHandsOverTheStoredBytes()
+{
+    m_context->performAndWait([&] {
+        QVERIFY(m_context->insert(u"Note"_s, note(u"Straße"_s, 300)));
+        QVERIFY(m_context->insert(u"Note"_s, {{u"created"_s, QDateTime::fromMSecsSinceEpoch(100, Qt::UTC)}}));
+        QVERIFY(m_context->insert(u"Note"_s, note(u""_s, 200, u"empty title"_s)));
+        QVERIFY(m_context->insert(u"Note"_s, note(u"old"_s, 0)));
+        QStringList seen;
+        const auto read =
+            m_context->read(byCreated(compare(u"created"_s, Op::greaterThan, QDateTime::fromMSecsSinceEpoch(0))),
+                            {u"title"_s, u"body"_s, u"created"_s}, [&](const StoredRow& row) {
+                                const QByteArrayView title = row.text(0);
+                                seen.append(title.isNull() ? u"(none)"_s : QString::fromUtf8(title));
+                                QCOMPARE(row.isNull(1), row.text(1).isNull());
+                                QVERIFY(row.integer(2) > 0);
+                            });
+        QVERIFY(read);
+        // Only what the request matches, in its order; no text and the empty text stay apart.
+        QCOMPARE(seen, (QStringList{u"(none)"_s, u""_s, u"Straße"_s}));
+        QCOMPARE(m_context->read(FetchRequest(u"Note"_s), {u"nothing"_s}, [](const StoredRow&) {}).error().kind,
+                 StoreError::Kind::invalidRequest);
     });
 }
 
@@ -659,9 +685,18 @@ void TestStore::pathThatIsNoFileStaysInPlace()
 
 // The contexts leave copying the write-ahead log back to the store's own thread; it must still happen, or the
 // log would grow until the writers do it themselves.
+void TestStore::longLogIsCopiedBackIntoTheFile_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::newRow("long") << qint64(6) * 1024 * 1024;
+    // Past the length at which a writer that keeps committing copies the log back itself; one such commit
+    // leaves it to the checkpoint thread.
+    QTest::newRow("very long, in one commit") << qint64(40) * 1024 * 1024;
+}
+
 void TestStore::longLogIsCopiedBackIntoTheFile()
 {
-    constexpr qint64 bytes = 6 * 1024 * 1024;
+    QFETCH(qint64, bytes);
     const QByteArray data(bytes, 'x');
     m_context->performAndWait([&] {
         auto big = note(u"big"_s);

@@ -66,6 +66,8 @@ public:
     ~ItemsHolder() override;
 
     Place place() const { return m_place; }
+    /// The store the list shows and changes.
+    Database& database() const { return m_database; }
     const Main& main() const { return m_main; }
     /// The main window writes its query here. A change of category, search text or filter comes with the
     /// zero pagination; a page turn changes only the current page. Emits `mainChanged`; loads nothing.

@@ -1427,6 +1427,18 @@
         <source>Edit</source>
         <translation>Edit</translation>
     </message>
+    <message id="discardChanges.title">
+        <source>Discard your changes to this clip?</source>
+        <translation>Discard your changes to this clip?</translation>
+    </message>
+    <message id="discardChanges.message">
+        <source>The edited text has not been saved.</source>
+        <translation>The edited text has not been saved.</translation>
+    </message>
+    <message id="discard">
+        <source>Discard</source>
+        <translation>Discard</translation>
+    </message>
     <message id="save">
         <source>Save</source>
         <translation>Save</translation>
@@ -1594,6 +1606,74 @@
     <message id="clipType.data">
         <source>Other</source>
         <translation>Other</translation>
+    </message>
+    <message id="addToCollection">
+        <source>Add to Collection</source>
+        <translation>Add to Collection</translation>
+    </message>
+    <message id="view">
+        <source>Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message id="viewPlainText">
+        <source>Preview as Plain Text</source>
+        <translation>Preview as Plain Text</translation>
+    </message>
+    <message id="lock">
+        <source>Lock</source>
+        <translation>Lock</translation>
+    </message>
+    <message id="unlock">
+        <source>Unlock</source>
+        <translation>Unlock</translation>
+    </message>
+    <message id="arrange">
+        <source>Arrange</source>
+        <translation>Arrange</translation>
+    </message>
+    <message id="arrange.moveTop">
+        <source>Move to Top</source>
+        <translation>Move to Top</translation>
+    </message>
+    <message id="arrange.moveUp">
+        <source>Move Up</source>
+        <translation>Move Up</translation>
+    </message>
+    <message id="arrange.moveDown">
+        <source>Move Down</source>
+        <translation>Move Down</translation>
+    </message>
+    <message id="openFinder">
+        <source>Show in File Manager</source>
+        <translation>Show in File Manager</translation>
+    </message>
+    <message id="openIn">
+        <source>Open In</source>
+        <translation>Open In</translation>
+    </message>
+    <message id="saveAs">
+        <source>Save As…</source>
+        <translation>Save As…</translation>
+    </message>
+    <message id="share">
+        <source>Share</source>
+        <translation>Share</translation>
+    </message>
+    <message id="share.saveToFile">
+        <source>Save to File…</source>
+        <translation>Save to File…</translation>
+    </message>
+    <message id="share.openWith">
+        <source>Open With</source>
+        <translation>Open With</translation>
+    </message>
+    <message id="share.nearby">
+        <source>Send to a Device Nearby</source>
+        <translation>Send to a Device Nearby</translation>
+    </message>
+    <message id="restore">
+        <source>Put Back</source>
+        <translation>Put Back</translation>
     </message>
 </context>
 </TS>

@@ -29,6 +29,11 @@ inline QPalette dark()
     dark.setColor(QPalette::Mid, QColor(0x48, 0x48, 0x4A));
     dark.setColor(QPalette::ToolTipBase, window);
     dark.setColor(QPalette::ToolTipText, text);
+    // As the program's own dark look has them; without, a style etches disabled text in light colours.
+    const QColor disabled(0x80, 0x80, 0x80);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(QPalette::Disabled, role, disabled);
+    dark.setColor(QPalette::Disabled, QPalette::Light, window);
     return dark;
 }
 

@@ -31,6 +31,8 @@ void assembleList(Program& program)
         });
     program.sideList->setOpenSettings([&settings = *program.settings] { settings.open(Route::settingsGeneral); });
     program.sideList->setFolders([&folders = *program.folderLoader] { return folders.folders(); });
+    program.sideList->setOpenCollectionSettings(
+        [&settings = *program.settings] { settings.open(Route::settingsFolders); });
     program.sideList->setPeerShare([&share = *program.peerShare](const ClipboardItem& item) { share.show(&item); });
     // The side window, built before the list, shows it, and resets it when it hides.
     CompactManager& compact = *program.compact;

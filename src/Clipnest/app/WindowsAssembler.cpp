@@ -39,6 +39,9 @@ void assembleWindows(Program& program)
         .settingsPath = Toolcrate::UserDefaults::standard().filePath(),
         .hideSideWindow = [&compact = *program.compact] { compact.hide(true); },
         .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },
+        .openCollectionSettings = [&settings = *program.settings] { settings.open(Route::settingsFolders); },
+        // The sharing manager is made below.
+        .peerShare = [&program](const ClipboardItem& item) { program.peerShare->show(&item); },
         // The memory caches go with the window; the files stay.
         .clearCaches =
             [] {

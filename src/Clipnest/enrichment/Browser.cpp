@@ -1,23 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Browser.h"
 
-#include <algorithm>
+#include "Clipnest/enrichment/DesktopEntry.h"
 
 using namespace Qt::StringLiterals;
 
 namespace Clipnest
 {
 
-const QList<Browser>& Browser::all()
+QList<Browser> Browser::all()
 {
-    static const QList<Browser> browsers = [] {
-        QList<Browser> list{
-            {u"Firefox"_s, u"firefox"_s},   {u"Firefox ESR"_s, u"firefox-esr"_s}, {u"Chrome"_s, u"google-chrome"_s},
-            {u"Chromium"_s, u"chromium"_s}, {u"Brave"_s, u"brave-browser"_s},     {u"Edge"_s, u"microsoft-edge"_s},
-        };
-        std::sort(list.begin(), list.end(), [](const Browser& a, const Browser& b) { return a.name < b.name; });
-        return list;
-    }();
+    QList<Browser> browsers;
+    for (const DesktopEntry& entry : DesktopEntry::installed()) {
+        if (entry.list(u"Categories"_s).contains(u"WebBrowser"_s) ||
+            entry.list(u"MimeType"_s).contains(u"x-scheme-handler/https"_s))
+            browsers.append({entry.name(), entry.id()});
+    }
     return browsers;
 }
 

@@ -7,14 +7,15 @@
 namespace Clipnest
 {
 
-/// A web browser of the clip menu's "Open with" list; `bundleId` is its desktop-file id.
+/// A web browser of the clip menu's "Open in" list; `bundleId` is its desktop-file id.
 struct Browser
 {
     QString name;
     QString bundleId;
 
-    /// The known browsers, sorted by name.
-    static const QList<Browser>& all();
+    /// The browsers installed now, by name: the desktop's applications that are web browsers or open web
+    /// links.
+    static QList<Browser> all();
 
     friend bool operator==(const Browser&, const Browser&) = default;
 };

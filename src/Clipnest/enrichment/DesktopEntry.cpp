@@ -3,7 +3,13 @@
 
 #include "Platform/workspace/DesktopEntry.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QSet>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +50,58 @@ std::optional<DesktopEntry> DesktopEntry::of(std::optional<QMap<QString, QString
 QString DesktopEntry::value(const QString& key) const
 {
     return m_values.value(key);
+}
+
+QStringList DesktopEntry::list(const QString& key) const
+{
+    return value(key).split(u';', Qt::SkipEmptyParts);
+}
+
+QString DesktopEntry::id() const
+{
+    QString name = QFileInfo(m_path).fileName();
+    if (name.endsWith(u".desktop"_s))
+        name.chop(8);
+    return name;
+}
+
+QList<DesktopEntry> DesktopEntry::installed()
+{
+    QList<DesktopEntry> entries;
+    QSet<QString> seen;
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        const QFileInfoList files = QDir(folder).entryInfoList({u"*.desktop"_s}, QDir::Files, QDir::Name);
+        for (const QFileInfo& file : files) {
+            // The user's own entry of an id hides the system's, even when it hides the application.
+            if (seen.contains(file.fileName()))
+                continue;
+            seen.insert(file.fileName());
+            const std::optional<DesktopEntry> entry = load(file.filePath());
+            if (!entry || entry->value(u"Type"_s) != u"Application"_s || entry->value(u"Exec"_s).isEmpty() ||
+                entry->value(u"Hidden"_s) == u"true"_s || entry->value(u"NoDisplay"_s) == u"true"_s)
+                continue;
+            entries.append(*entry);
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const DesktopEntry& a, const DesktopEntry& b) {
+        return QString::localeAwareCompare(a.name(), b.name()) < 0;
+    });
+    return entries;
+}
+
+QList<DesktopEntry> DesktopEntry::handlersOf(const QString& mimeType)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForName(mimeType);
+    QList<DesktopEntry> handlers;
+    for (const DesktopEntry& entry : installed()) {
+        const QStringList types = entry.list(u"MimeType"_s);
+        const bool opens = std::ranges::any_of(types, [&](const QString& handled) {
+            return handled == mimeType || (type.isValid() && type.inherits(handled));
+        });
+        if (opens)
+            handlers.append(entry);
+    }
+    return handlers;
 }
 
 std::optional<QStringList> DesktopEntry::splitExec(const QString& exec)

@@ -21,12 +21,21 @@ public:
     /// The entry of a desktop-file id ("firefox" or "firefox.desktop") in the XDG application folders.
     static std::optional<DesktopEntry> find(const QString& desktopId);
     static std::optional<DesktopEntry> parse(const QByteArray& contents, const QString& path = {});
+    /// The applications the desktop menu lists, each id once (the user's folder first), by name: entries of
+    /// type Application with an Exec line that are neither hidden nor marked NoDisplay.
+    static QList<DesktopEntry> installed();
+    /// Those of `installed` that open files of `mimeType`, or of a type it inherits.
+    static QList<DesktopEntry> handlersOf(const QString& mimeType);
 
     QString path() const { return m_path; }
+    /// The desktop-file id: the file's name without ".desktop".
+    QString id() const;
     /// The unlocalised value of `key`, with the string escapes (\s, \n, \t, \r, \\) resolved.
     QString value(const QString& key) const;
     QString name() const { return value(QStringLiteral("Name")); }
     QString icon() const { return value(QStringLiteral("Icon")); }
+    /// A list value ("a;b;c;") as its items.
+    QStringList list(const QString& key) const;
 
     /// The program and its arguments for opening `urls`: the Exec line split by its quoting rules, with %u, %U,
     /// %f and %F given the URLs (local paths for %f, %F); none when the entry has no usable Exec line.

@@ -73,12 +73,14 @@ std::optional<QUrl> FileService::openable(const QUrl& url) const
 {
     if (!url.isValid() || url.scheme().isEmpty())
         return std::nullopt;
+    // Any other scheme may start a program of its own (a mail client, a share mount, a script handler).
     if (!url.isLocalFile())
-        return url;
+        return url.scheme() == u"http"_s || url.scheme() == u"https"_s ? std::optional<QUrl>(url) : std::nullopt;
     const std::optional<QUrl> file = existingFile(url);
     if (!file)
         return std::nullopt;
-    if (isLaunchable(file->toLocalFile())) {
+    // A folder, a device or a socket has no application to open it with; the file manager shows it.
+    if (!QFileInfo(file->toLocalFile()).isFile() || isLaunchable(file->toLocalFile())) {
         m_desktop.revealFile(*file);
         return std::nullopt;
     }

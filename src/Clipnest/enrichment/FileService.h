@@ -35,7 +35,8 @@ public:
     FileService();
     explicit FileService(Desktop desktop);
 
-    /// Opens a link, or a file that exists with its default application; a program is revealed instead.
+    /// Opens an http or https link, or a regular file that exists with its default application; a program,
+    /// a folder or another special file is revealed instead, a link of any other scheme not opened at all.
     void open(const QUrl& url) const;
     /// Opens `url` with the application of a desktop-file id; with its default application when that
     /// application is not installed or does not start. Files are treated as by `open`.

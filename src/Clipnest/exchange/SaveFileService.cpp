@@ -46,6 +46,18 @@ tl::expected<void, QString> SaveFileService::saveImage(const ItemContent::Image&
     return copyFile(*destination, image);
 }
 
+tl::expected<void, QString> SaveFileService::saveText(const QString& text) const
+{
+    const std::optional<QString> destination = m_choose ? m_choose(u"Untitled.txt"_s) : std::nullopt;
+    if (!destination)
+        return {};
+    QSaveFile target(*destination);
+    const QByteArray bytes = text.toUtf8();
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
+        return tl::unexpected(u"“%1” cannot be written: %2"_s.arg(*destination, target.errorString()));
+    return {};
+}
+
 tl::expected<void, QString> SaveFileService::copyFile(const QString& destination, const ItemContent::Image& image)
 {
     const std::optional<QString> path = storedPath(image);

@@ -13,7 +13,7 @@
 namespace Clipnest
 {
 
-/// Saves an image clip's stored picture where the user chooses: the name proposed ends in the stored
+/// Saves an image clip's stored picture, or a clip's text, where the user chooses: the name proposed ends in the stored
 /// format's extension, the bytes are copied as stored, and a file already there is replaced in one step, so a
 /// failed save leaves it as it was. Main thread for `saveImage`; `copyFile` runs anywhere.
 class SaveFileService : public Platform::ServiceSlot<SaveFileService>
@@ -29,6 +29,8 @@ public:
     static QString proposedName(const ItemContent::Image& image);
     /// Asks where, then copies; a cancelled choice is no error. The error is a sentence for the user.
     [[nodiscard]] tl::expected<void, QString> saveImage(const ItemContent::Image& image) const;
+    /// Asks where, proposing "Untitled.txt", then writes the text in UTF-8.
+    [[nodiscard]] tl::expected<void, QString> saveText(const QString& text) const;
     [[nodiscard]] static tl::expected<void, QString> copyFile(const QString& destination,
                                                               const ItemContent::Image& image);
 

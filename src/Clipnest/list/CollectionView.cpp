@@ -8,8 +8,10 @@
 #include "Clipnest/list/ListKeyFilter.h"
 #include "Platform/pasteboard/PasteboardMimeData.h"
 
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDrag>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -22,7 +24,7 @@ namespace Clipnest
 CollectionView::CollectionView(ListDisplay display, ItemsHolder& holder, ClipPictures pictures, QWidget* parent)
     : QListView(parent), m_display(display), m_model(new ClipListModel(this)),
       m_delegate(new ClipCellDelegate(display, this)),
-      m_controller(new CollectionViewController(&holder, *this, *m_model, this))
+      m_controller(new CollectionViewController(&holder, *this, *m_model, this)), m_holder(&holder)
 {
     using namespace LayoutMetrics;
     m_model->setPictures(std::move(pictures), ClipCellDelegate::pictureSize(display));
@@ -139,12 +141,68 @@ void CollectionView::mousePressEvent(QMouseEvent* event)
     // Only a cell selected before the click shows its menu button; the click selects in any case.
     const QModelIndex index = indexAt(event->position().toPoint());
     const bool showedButton = index.isValid() && selectionModel()->isSelected(index) && m_delegate->showsMenuButton();
+    std::vector<int> selectedBefore;
+    for (const QModelIndex& selected : selectionModel()->selectedIndexes())
+        selectedBefore.push_back(selected.row());
     QListView::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton || !showedButton)
+    if (event->button() != Qt::LeftButton || !index.isValid())
+        return;
+    const Qt::KeyboardModifiers held = event->modifiers();
+    if (held.testFlag(Qt::ShiftModifier)) {
+        // The view's own Shift-click selects a rectangle in the grid; the user means a run of clips.
+        m_controller->selectRange(anchorRow(selectedBefore, index.row()), index.row());
+        return;
+    }
+    if (held.testFlag(Qt::ControlModifier))
+        return;
+    setAnchor(index);
+    if (!showedButton)
         return;
     const QRect button = m_delegate->menuButtonRect(visualRect(index));
     if (button.contains(event->position().toPoint()))
         showCellMenu(index.row(), viewport()->mapToGlobal(button.bottomLeft()));
+}
+
+void CollectionView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListView::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton || !m_holder || !m_holder->settings().doubleTap())
+        return;
+    // The first click has selected the clip already.
+    if (const ClipboardItem* item = m_model->item(indexAt(event->position().toPoint()).row()))
+        m_holder->doubleTap(*item, event->modifiers());
+}
+
+void CollectionView::keyPressEvent(QKeyEvent* event)
+{
+    QListView::keyPressEvent(event);
+    if (!(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+        setAnchor(currentIndex());
+}
+
+void CollectionView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    const QModelIndex index = fromKeyboard ? currentIndex() : indexAt(event->pos());
+    const QPoint at = fromKeyboard ? viewport()->mapToGlobal(visualRect(index).center()) : event->globalPos();
+    if (index.isValid() && showCellMenu(index.row(), at))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CollectionView::setAnchor(const QModelIndex& index)
+{
+    if (const ClipboardItem* item = m_model->item(index.row()))
+        m_anchor = item->id;
+}
+
+int CollectionView::anchorRow(const std::vector<int>& selected, int row) const
+{
+    // The anchor may have left the list since, with a publication.
+    if (const int anchor = m_anchor ? m_model->row(*m_anchor) : -1; anchor >= 0)
+        return anchor;
+    return selected.empty() ? row : *std::ranges::min_element(selected);
 }
 
 void CollectionView::startDrag(Qt::DropActions supportedActions)

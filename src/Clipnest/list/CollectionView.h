@@ -6,6 +6,7 @@
 #include "Clipnest/list/LayoutMetrics.h"
 
 #include <QListView>
+#include <QPointer>
 #include <QUuid>
 
 #include <functional>
@@ -55,7 +56,13 @@ public:
     bool showCellMenu(int row, const QPoint& globalPos);
 
 protected:
+    /// Shift-click selects from the anchor to the clicked clip in list order; Ctrl-click adds or takes one clip.
     void mousePressEvent(QMouseEvent* event) override;
+    /// The double-click setting's action on the clip, its plain-text variant with Shift.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    /// The clip's menu, for the clip under the pointer or, from the keyboard, the current clip.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -68,7 +75,15 @@ private:
     ClipListModel* m_model;
     ClipCellDelegate* m_delegate;
     CollectionViewController* m_controller;
+    QPointer<ItemsHolder> m_holder;
     void refreshMenuButton();
+    /// The row a Shift-click extends from: the anchor clip's, else the lowest of `selected`, else `row` itself.
+    int anchorRow(const std::vector<int>& selected, int row) const;
+    void setAnchor(const QModelIndex& index);
+
+    /// The clip last made current without extending the selection: plainly clicked, or reached by a plain
+    /// arrow key.
+    std::optional<QUuid> m_anchor;
 
     std::function<std::unique_ptr<QMenu>(const ClipboardItem&)> m_cellMenu;
     bool m_menuButtonSetting = true;

@@ -126,6 +126,17 @@ void CollectionViewController::deselectAll()
     m_view.clearSelection();
 }
 
+void CollectionViewController::selectRange(int from, int to)
+{
+    const int count = m_model.rowCount();
+    if (from < 0 || to < 0 || from >= count || to >= count)
+        return;
+    QItemSelectionModel* selection = m_view.selectionModel();
+    selection->setCurrentIndex(m_model.index(to), QItemSelectionModel::NoUpdate);
+    selection->select(QItemSelection(m_model.index(std::min(from, to)), m_model.index(std::max(from, to))),
+                      QItemSelectionModel::ClearAndSelect);
+}
+
 void CollectionViewController::selectPreviousItem()
 {
     const int row = selectedRow();

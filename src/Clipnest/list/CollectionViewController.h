@@ -52,6 +52,8 @@ public:
     /// The row of `item` is selected after the next publication, whatever clip then stands there.
     void rememberSelection(const ClipboardItem& item) override;
     void deselectAll() override;
+    /// Selects exactly the rows from `from` to `to`, both included, in list order; `to` becomes current.
+    void selectRange(int from, int to);
     /// The preview beside the clip's cell, in `mode`; nothing when the clip is not in the list or its cell is
     /// scrolled out of view. An open preview changes its content in place, and follows the selection.
     void showPopover(const ClipboardItem& item, PopoverMode mode) override;

@@ -68,6 +68,8 @@ public:
     Place place() const { return m_place; }
     /// The store the list shows and changes.
     Database& database() const { return m_database; }
+    /// The settings record as it is now.
+    Preference settings() const { return m_settings(); }
     const Main& main() const { return m_main; }
     /// The main window writes its query here. A change of category, search text or filter comes with the
     /// zero pagination; a page turn changes only the current page. Emits `mainChanged`; loads nothing.
@@ -178,6 +180,15 @@ public:
     void setHideSideWindow(std::function<void(bool force)> hide) { m_hideSideWindow = std::move(hide); }
     /// How the holder opens the settings window on its general pane; set by the program.
     void setOpenSettings(std::function<void()> open) { m_openSettings = std::move(open); }
+    /// How the settings window opens on its collections pane, for the clip menu; set by the program.
+    void setOpenCollectionSettings(std::function<void()> open) { m_openCollectionSettings = std::move(open); }
+    const std::function<void()>& openCollectionSettings() const { return m_openCollectionSettings; }
+    /// Hides the side window, with force even when it is pinned; nothing until the program says how.
+    void hideSideWindow(bool force) const
+    {
+        if (m_hideSideWindow)
+            m_hideSideWindow(force);
+    }
     /// The side window's collections, in the order it shows them; set by the program.
     void setFolders(std::function<std::vector<Folder>()> folders) { m_folders = std::move(folders); }
     /// Those collections; none until the program set them.
@@ -199,6 +210,7 @@ public:
     }
     /// How a clip is shared with a machine nearby; set by the program.
     void setPeerShare(std::function<void(const ClipboardItem&)> share) { m_peerShare = std::move(share); }
+    bool sharesNearby() const { return bool(m_peerShare); }
     /// How a file or link is opened; the desktop's file service unless a test sets another.
     void setOpenUrl(std::function<void(const QUrl&)> open) { m_openUrl = std::move(open); }
 
@@ -245,6 +257,7 @@ private:
     std::function<void(bool force)> m_hideSideWindow;
     std::function<std::vector<Folder>()> m_folders;
     std::function<void()> m_openSettings;
+    std::function<void()> m_openCollectionSettings;
     std::function<bool()> m_sideWindowShown;
     std::function<void(bool)> m_setSideWindowShown;
     std::function<std::optional<QKeyCombination>()> m_toggleShortcut;

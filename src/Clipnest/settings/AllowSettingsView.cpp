@@ -19,7 +19,7 @@ AllowSettingsView::AllowSettingsView(QWidget* parent) : QWidget(parent)
     auto* list = new TrackFileList(PaneBindings::preference(&Preference::allowApps), TrackFileList::configureAppPanel);
     list->setObjectName(u"allowApps"_s);
     apps->addRow(list);
-    PaneBindings::followStore(this, [list] { list->reload(); });
+    PaneBindings::followStore(this, [list](const Preference&) { list->reload(); });
 
     // On means the kind is kept: absent from the ignored set, whatever the set held before.
     Backport::Section* kinds = form->addSection(qtTrId("settings.allow.itemTypes"));

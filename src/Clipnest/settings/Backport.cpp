@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace Clipnest
@@ -113,6 +115,28 @@ Section::Section(const QString& header, QWidget* parent) : QWidget(parent), m_gr
     layout->addWidget(m_group);
     // A section without rows yet (one that only shows a footer) draws no empty group.
     m_group->hide();
+    shadeRows();
+}
+
+void Section::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        shadeRows();
+}
+
+void Section::shadeRows()
+{
+    // The style fills a check box (and a field) with the base colour and outlines it in a shade of the window
+    // colour, so on a dark group of that base the box vanishes. The rows get a lighter window colour there,
+    // still dark, which draws the outlines as the light look does. Only that role is set: the rest follows.
+    QPalette shades;
+    if (Toolcrate::Color::isDark(palette())) {
+        QColor window = palette().color(QPalette::Window);
+        window.setHslF(window.hslHueF(), window.hslSaturationF(), std::min(window.lightnessF() + 0.2f, 0.45f));
+        shades.setColor(QPalette::Window, window);
+    }
+    m_group->setPalette(shades);
 }
 
 QWidget* Section::addRow(QWidget* row)

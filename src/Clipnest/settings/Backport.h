@@ -41,7 +41,12 @@ public:
     /// The rows in order.
     QList<QWidget*> rows() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void shadeRows();
+
     QLabel* m_header = nullptr;
     QFrame* m_group;
     QVBoxLayout* m_rows;

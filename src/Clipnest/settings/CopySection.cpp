@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/settings/CopySection.h"
 
-#include "Clipnest/settings/PreferenceControls.h"
+#include "Clipnest/settings/PaneBindings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,41 +15,38 @@ namespace
 {
 using Action = Preference::CopyPasteAction;
 using Sound = Preference::Sound;
-
-QString actionTitle(Action action)
-{
-    return title(action);
-}
-QString soundTitle(Sound sound)
-{
-    return title(sound);
-}
 } // namespace
 
 CopySection::CopySection(QWidget* parent) : Backport::Section(qtTrId("settings.copyAndPaste"), parent)
 {
     setObjectName(u"settings.copyAndPaste"_s);
     addRow(qtTrId("settings.playSoundWhenCopy"),
-           PreferenceControls::toggle("settings.playSoundWhenCopy", qtTrId("settings.playSoundWhenCopy"),
-                                      &Preference::playsSoundWhenCopy, this));
+           PaneBindings::boundSwitch(qtTrId("settings.playSoundWhenCopy"),
+                                     PaneBindings::preference(&Preference::playsSoundWhenCopy), this,
+                                     "settings.playSoundWhenCopy"));
     // Choosing a sound does not play it; the next copy loads it.
     QWidget* sound =
-        addRow(qtTrId("sound"), PreferenceControls::picker<Sound>(
-                                    "sound", qtTrId("sound"), allCases<Sound>(), soundTitle,
-                                    [](const Preference& preference) { return preference.sound(); },
-                                    [](Preference& preference, Sound value) { preference.setSound(value); }, this));
+        addRow(qtTrId("sound"),
+               PaneBindings::boundPicker(qtTrId("sound"), PaneBindings::titledCases<Sound>(),
+                                         PaneBindings::preference<Sound>(
+                                             [](const Preference& preference) { return preference.sound(); },
+                                             [](Preference& preference, Sound value) { preference.setSound(value); }),
+                                         this, "sound"));
     sound->setObjectName(u"soundRow"_s);
-    PreferenceControls::follow(
+    PaneBindings::followStore(
         sound, [sound](const Preference& preference) { sound->setVisible(preference.playsSoundWhenCopy); });
     addRow(qtTrId("settings.animateStatusBarIcon"),
-           PreferenceControls::toggle("settings.animateStatusBarIcon", qtTrId("settings.animateStatusBarIcon"),
-                                      &Preference::animatesStatusItemWhenCopy, this));
+           PaneBindings::boundSwitch(qtTrId("settings.animateStatusBarIcon"),
+                                     PaneBindings::preference(&Preference::animatesStatusItemWhenCopy), this,
+                                     "settings.animateStatusBarIcon"));
     addRow(qtTrId("settings.hideSideWindowAfterCopy"),
-           PreferenceControls::toggle("settings.hideSideWindowAfterCopy", qtTrId("settings.hideSideWindowAfterCopy"),
-                                      &Preference::hidesSideWindowAfterCopy, this));
+           PaneBindings::boundSwitch(qtTrId("settings.hideSideWindowAfterCopy"),
+                                     PaneBindings::preference(&Preference::hidesSideWindowAfterCopy), this,
+                                     "settings.hideSideWindowAfterCopy"));
     addRow(qtTrId("settings.hideSideWindowAfterPaste"),
-           PreferenceControls::toggle("settings.hideSideWindowAfterPaste", qtTrId("settings.hideSideWindowAfterPaste"),
-                                      &Preference::hidesSideWindowAfterPaste, this));
+           PaneBindings::boundSwitch(qtTrId("settings.hideSideWindowAfterPaste"),
+                                     PaneBindings::preference(&Preference::hidesSideWindowAfterPaste), this,
+                                     "settings.hideSideWindowAfterPaste"));
 
     // The double-click row: its label is the action picker, which stays usable while the switch is off.
     auto* doubleClick = new QWidget;
@@ -58,25 +55,30 @@ CopySection::CopySection(QWidget* parent) : Backport::Section(qtTrId("settings.c
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(qtTrId("settings.doubleClickTo"));
     layout->addWidget(label);
-    QComboBox* to = PreferenceControls::picker<Action>(
-        "settings.doubleClickTo", qtTrId("settings.doubleClickTo"), allCases<Action>(), actionTitle,
-        [](const Preference& preference) { return preference.doubleTapTo(); },
-        [](Preference& preference, Action value) { preference.setDoubleTapTo(value); }, this);
+    QComboBox* to =
+        PaneBindings::boundPicker(qtTrId("settings.doubleClickTo"), PaneBindings::titledCases<Action>(),
+                                  PaneBindings::preference<Action>(
+                                      [](const Preference& preference) { return preference.doubleTapTo(); },
+                                      [](Preference& preference, Action value) { preference.setDoubleTapTo(value); }),
+                                  this, "settings.doubleClickTo");
     to->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     label->setBuddy(to);
     layout->addWidget(to);
     layout->addStretch(1);
-    layout->addWidget(PreferenceControls::toggle(
-        "doubleTap", qtTrId("settings.doubleClickTo"),
-        [](const Preference& preference) { return preference.doubleTap(); },
-        [](Preference& preference, bool on) { preference.setDoubleTap(on); }, this));
+    layout->addWidget(PaneBindings::boundSwitch(
+        qtTrId("settings.doubleClickTo"),
+        PaneBindings::preference<bool>([](const Preference& preference) { return preference.doubleTap(); },
+                                       [](Preference& preference, bool on) { preference.setDoubleTap(on); }),
+        this, "doubleTap"));
     addRow(doubleClick);
 
-    addRow(qtTrId("settings.useCommandNumberTo"),
-           PreferenceControls::picker<Action>(
-               "settings.useCommandNumberTo", qtTrId("settings.useCommandNumberTo"), allCases<Action>(), actionTitle,
-               [](const Preference& preference) { return preference.cmdNumberAction; },
-               [](Preference& preference, Action value) { preference.cmdNumberAction = value; }, this));
+    addRow(
+        qtTrId("settings.useCommandNumberTo"),
+        PaneBindings::boundPicker(qtTrId("settings.useCommandNumberTo"), PaneBindings::titledCases<Action>(),
+                                  PaneBindings::preference<Action>(
+                                      [](const Preference& preference) { return preference.cmdNumberAction; },
+                                      [](Preference& preference, Action value) { preference.cmdNumberAction = value; }),
+                                  this, "settings.useCommandNumberTo"));
 }
 
 } // namespace Clipnest

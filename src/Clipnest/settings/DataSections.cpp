@@ -2,7 +2,7 @@
 #include "Clipnest/settings/DataSections.h"
 
 #include "Clipnest/model/AppGroupStore.h"
-#include "Clipnest/settings/PreferenceControls.h"
+#include "Clipnest/settings/PaneBindings.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,15 +13,16 @@ DataSection::DataSection(QWidget* parent) : Backport::Section(qtTrId("data"), pa
 {
     setObjectName(u"data"_s);
     addRow(qtTrId("settings.skipTrashBin"),
-           PreferenceControls::toggle(
-               "settings.skipTrashBin", qtTrId("settings.skipTrashBin"),
-               [](const Preference& preference) { return preference.skipTrashBin(); },
-               [](Preference& preference, bool on) { preference.setSkipTrashBin(on); }, this),
+           PaneBindings::boundSwitch(
+               qtTrId("settings.skipTrashBin"),
+               PaneBindings::preference<bool>([](const Preference& preference) { return preference.skipTrashBin(); },
+                                              [](Preference& preference, bool on) { preference.setSkipTrashBin(on); }),
+               this, "settings.skipTrashBin"),
            qtTrId("settings.removeInsteadOfTrashBin"));
 
     // This one lives in the suite the program's helpers share, not in the settings record.
     QCheckBox* recognize =
-        PreferenceControls::switchBox("settings.recognizeTextImage", qtTrId("settings.recognizeTextImage"));
+        PaneBindings::formSwitch(qtTrId("settings.recognizeTextImage"), false, "settings.recognizeTextImage");
     AppGroupStore& suite = AppGroupStore::shared();
     recognize->setChecked(suite.recognizeTextImage());
     connect(recognize, &QCheckBox::toggled, this, [](bool on) { AppGroupStore::shared().setRecognizeTextImage(on); });
@@ -37,10 +38,11 @@ LinkSection::LinkSection(QWidget* parent) : Backport::Section(qtTrId("Link"), pa
     setObjectName(u"Link"_s);
     // The caption is shown as it stands, untranslated.
     addRow(qtTrId("Link Preview"),
-           PreferenceControls::toggle(
-               "previewsLink", qtTrId("Link Preview"),
-               [](const Preference& preference) { return preference.previewsLink(); },
-               [](Preference& preference, bool on) { preference.setPreviewsLink(on); }, this),
+           PaneBindings::boundSwitch(
+               qtTrId("Link Preview"),
+               PaneBindings::preference<bool>([](const Preference& preference) { return preference.previewsLink(); },
+                                              [](Preference& preference, bool on) { preference.setPreviewsLink(on); }),
+               this, "previewsLink"),
            u"Fetch preview for new link"_s);
 }
 
@@ -48,8 +50,9 @@ SearchSection::SearchSection(QWidget* parent) : Backport::Section(qtTrId("search
 {
     setObjectName(u"search"_s);
     addRow(qtTrId("settings.useCaseSensitive"),
-           PreferenceControls::toggle("settings.useCaseSensitive", qtTrId("settings.useCaseSensitive"),
-                                      &Preference::usesCaseSensitiveWhenSearch, this),
+           PaneBindings::boundSwitch(qtTrId("settings.useCaseSensitive"),
+                                     PaneBindings::preference(&Preference::usesCaseSensitiveWhenSearch), this,
+                                     "settings.useCaseSensitive"),
            qtTrId("settings.useCaseSensitive.hint"));
 }
 

@@ -3,7 +3,7 @@
 
 #include "Clipnest/model/Store.h"
 #include "Clipnest/settings/InterfaceLanguage.h"
-#include "Clipnest/settings/PreferenceControls.h"
+#include "Clipnest/settings/PaneBindings.h"
 #include "Toolcrate/interface/Config.h"
 #include "Toolcrate/interface/Symbol.h"
 
@@ -23,10 +23,6 @@ using Appearance = Preference::Appearance;
 using FetchLimit = Preference::FetchLimit;
 using Language = Preference::Language;
 
-QString appearanceTitle(Appearance appearance)
-{
-    return title(appearance);
-}
 QString limitTitle(FetchLimit limit)
 {
     return QLocale().toString(rawValue(limit));
@@ -46,10 +42,12 @@ QWidget* languageControl(QObject* owner)
     auto* control = new QWidget;
     auto* layout = new QHBoxLayout(control);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(PreferenceControls::picker<Language>(
-        "language", qtTrId("language"), languages, InterfaceLanguage::title,
-        [](const Preference& preference) { return preference._language.value_or(Language::system); },
-        [](Preference& preference, Language value) { preference._language = value; }, owner));
+    layout->addWidget(PaneBindings::boundPicker(
+        qtTrId("language"), PaneBindings::titledCases<Language>(languages, InterfaceLanguage::title),
+        PaneBindings::preference<Language>(
+            [](const Preference& preference) { return preference._language.value_or(Language::system); },
+            [](Preference& preference, Language value) { preference._language = value; }),
+        owner, "language"));
     auto* info = new QToolButton;
     info->setObjectName(u"language.info"_s);
     info->setIcon(Toolcrate::Symbol::icon(u"info.circle"));
@@ -73,41 +71,53 @@ DisplaySection::DisplaySection(QWidget* parent) : Backport::Section(qtTrId("disp
 {
     setObjectName(u"display"_s);
     addRow(qtTrId("appearance"),
-           PreferenceControls::picker<Appearance>(
-               "appearance", qtTrId("appearance"), allCases<Appearance>(), appearanceTitle,
-               [](const Preference& preference) { return preference.appearance(); },
-               [](Preference& preference, Appearance value) { preference.setAppearance(value); }, this));
+           PaneBindings::boundPicker(
+               qtTrId("appearance"), PaneBindings::titledCases<Appearance>(),
+               PaneBindings::preference<Appearance>(
+                   [](const Preference& preference) { return preference.appearance(); },
+                   [](Preference& preference, Appearance value) { preference.setAppearance(value); }),
+               this, "appearance"));
     addRow(qtTrId("language"), languageControl(this), qtTrId("language.hint"));
     addRow(qtTrId("settings.focusNewClip"),
-           PreferenceControls::toggle(
-               "settings.focusNewClip", qtTrId("settings.focusNewClip"),
-               [](const Preference& preference) { return preference.focusLatestItemWhenOpen(); },
-               [](Preference& preference, bool on) { preference.setFocusLatestItemWhenOpen(on); }, this),
+           PaneBindings::boundSwitch(
+               qtTrId("settings.focusNewClip"),
+               PaneBindings::preference<bool>(
+                   [](const Preference& preference) { return preference.focusLatestItemWhenOpen(); },
+                   [](Preference& preference, bool on) { preference.setFocusLatestItemWhenOpen(on); }),
+               this, "settings.focusNewClip"),
            qtTrId("settings.focusNewClip.hint"));
     addRow(qtTrId("settings.focusRecentClip"),
-           PreferenceControls::toggle(
-               "settings.focusRecentClip", qtTrId("settings.focusRecentClip"),
-               [](const Preference& preference) { return preference.focusRecentCopy(); },
-               [](Preference& preference, bool on) { preference.setFocusRecentCopy(on); }, this),
+           PaneBindings::boundSwitch(qtTrId("settings.focusRecentClip"),
+                                     PaneBindings::preference<bool>(
+                                         [](const Preference& preference) { return preference.focusRecentCopy(); },
+                                         [](Preference& preference, bool on) { preference.setFocusRecentCopy(on); }),
+                                     this, "settings.focusRecentClip"),
            qtTrId("settings.focusRecentClip.hint"));
     addRow(qtTrId("settings.showMenuButton"),
-           PreferenceControls::toggle(
-               "settings.showMenuButton", qtTrId("settings.showMenuButton"),
-               [](const Preference& preference) { return preference.showMenuButton(); },
-               [](Preference& preference, bool on) { preference.setShowMenuButton(on); }, this),
+           PaneBindings::boundSwitch(qtTrId("settings.showMenuButton"),
+                                     PaneBindings::preference<bool>(
+                                         [](const Preference& preference) { return preference.showMenuButton(); },
+                                         [](Preference& preference, bool on) { preference.setShowMenuButton(on); }),
+                                     this, "settings.showMenuButton"),
            qtTrId("settings.showMenuButton.hint"));
     // Both pickers offer every size, also the one the other uses.
-    addRow(qtTrId("settings.itemsPerPage"),
-           PreferenceControls::picker<FetchLimit>(
-               "settings.itemsPerPage", qtTrId("settings.itemsPerPage"), allCases<FetchLimit>(), limitTitle,
-               [](const Preference& preference) { return preference.fetchLimit; },
-               [](Preference& preference, FetchLimit value) { preference.fetchLimit = value; }, this),
-           qtTrId("settings.itemsPerPage.hint"));
+    addRow(
+        qtTrId("settings.itemsPerPage"),
+        PaneBindings::boundPicker(qtTrId("settings.itemsPerPage"),
+                                  PaneBindings::titledCases<FetchLimit>(allCases<FetchLimit>(), limitTitle),
+                                  PaneBindings::preference<FetchLimit>(
+                                      [](const Preference& preference) { return preference.fetchLimit; },
+                                      [](Preference& preference, FetchLimit value) { preference.fetchLimit = value; }),
+                                  this, "settings.itemsPerPage"),
+        qtTrId("settings.itemsPerPage.hint"));
     addRow(qtTrId("settings.displayItems"),
-           PreferenceControls::picker<FetchLimit>(
-               "settings.displayItems", qtTrId("settings.displayItems"), allCases<FetchLimit>(), limitTitle,
-               [](const Preference& preference) { return preference.fetchLimitCompact; },
-               [](Preference& preference, FetchLimit value) { preference.fetchLimitCompact = value; }, this),
+           PaneBindings::boundPicker(
+               qtTrId("settings.displayItems"),
+               PaneBindings::titledCases<FetchLimit>(allCases<FetchLimit>(), limitTitle),
+               PaneBindings::preference<FetchLimit>(
+                   [](const Preference& preference) { return preference.fetchLimitCompact; },
+                   [](Preference& preference, FetchLimit value) { preference.fetchLimitCompact = value; }),
+               this, "settings.displayItems"),
            qtTrId("settings.displayItems.hint"));
 }
 

@@ -3,7 +3,7 @@
 
 #include "Clipnest/actions/UpdateService.h"
 #include "Clipnest/settings/LoginItem.h"
-#include "Clipnest/settings/PreferenceControls.h"
+#include "Clipnest/settings/PaneBindings.h"
 #include "Platform/base/Log.h"
 #include "Toolcrate/interface/Color.h"
 
@@ -40,7 +40,7 @@ QString positionKey(Preference::Position position)
 
 QCheckBox* launchAtLogin(QObject* owner)
 {
-    QCheckBox* toggle = PreferenceControls::switchBox("launchAtLogin", qtTrId("launchAtLogin"));
+    QCheckBox* toggle = PaneBindings::formSwitch(qtTrId("launchAtLogin"), false, "launchAtLogin");
     toggle->setChecked(LoginItem::shared().isEnabled());
     QObject::connect(toggle, &QCheckBox::toggled, owner, [toggle](bool on) {
         if (LoginItem::shared().setEnabled(on))
@@ -117,11 +117,13 @@ GeneralSection::GeneralSection(QWidget* parent) : Backport::Section(qtTrId("gene
     if (LoginItem::isInstalled())
         addRow(qtTrId("launchAtLogin"), launchAtLogin(this));
     addRow(qtTrId("settings.anchorMainWindow"),
-           PreferenceControls::toggle("settings.anchorMainWindow", qtTrId("settings.anchorMainWindow"),
-                                      &Preference::anchorsMainWindow, this));
+           PaneBindings::boundSwitch(qtTrId("settings.anchorMainWindow"),
+                                     PaneBindings::preference(&Preference::anchorsMainWindow), this,
+                                     "settings.anchorMainWindow"));
     addRow(qtTrId("settings.showInStatusMenu"),
-           PreferenceControls::toggle("settings.showInStatusMenu", qtTrId("settings.showInStatusMenu"),
-                                      &Preference::showsInMenuBar, this));
+           PaneBindings::boundSwitch(qtTrId("settings.showInStatusMenu"),
+                                     PaneBindings::preference(&Preference::showsInMenuBar), this,
+                                     "settings.showInStatusMenu"));
 
     auto* cells = new QWidget;
     cells->setObjectName(u"settings.positionSideWindow"_s);
@@ -132,18 +134,19 @@ GeneralSection::GeneralSection(QWidget* parent) : Backport::Section(qtTrId("gene
         cellsLayout->addWidget(cell);
         // A tap on the chosen edge writes it again; the pane hides the side window only for a new one.
         connect(cell, &QAbstractButton::clicked, this, [position] {
-            PreferenceControls::write([position](Preference& preference) { preference.position = position; });
+            Store::shared().update([position](Preference& preference) { preference.position = position; });
         });
-        PreferenceControls::follow(
+        PaneBindings::followStore(
             this, [cell](const Preference& preference) { cell->setChecked(preference.position == cell->position()); });
     }
     addRow(qtTrId("settings.positionSideWindow"), cells);
 
     addRow(qtTrId("settings.confirmBeforeQuit"),
-           PreferenceControls::toggle(
-               "settings.confirmBeforeQuit", qtTrId("settings.confirmBeforeQuit"),
-               [](const Preference& preference) { return preference.confirmBeforeQuit(); },
-               [](Preference& preference, bool on) { preference.setConfirmBeforeQuit(on); }, this));
+           PaneBindings::boundSwitch(qtTrId("settings.confirmBeforeQuit"),
+                                     PaneBindings::preference<bool>(
+                                         [](const Preference& preference) { return preference.confirmBeforeQuit(); },
+                                         [](Preference& preference, bool on) { preference.setConfirmBeforeQuit(on); }),
+                                     this, "settings.confirmBeforeQuit"));
 
     m_check = new QPushButton(qtTrId("Check"));
     m_check->setObjectName(u"checkForUpdates"_s);

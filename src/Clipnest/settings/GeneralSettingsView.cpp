@@ -8,7 +8,7 @@
 #include "Clipnest/settings/DisplaySection.h"
 #include "Clipnest/settings/GeneralSection.h"
 #include "Clipnest/settings/HistorySection.h"
-#include "Clipnest/settings/PreferenceControls.h"
+#include "Clipnest/settings/PaneBindings.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Toolcrate/foundation/Bundle.h"
 #include "Toolcrate/interface/Color.h"
@@ -28,11 +28,12 @@ namespace
 Backport::Section* trackingBlock(QObject* owner)
 {
     auto* section = new Backport::Section;
-    QCheckBox* toggle = PreferenceControls::toggle("activate", qtTrId("activate"), &Preference::enablesTracking, owner);
+    QCheckBox* toggle = PaneBindings::boundSwitch(
+        qtTrId("activate"), PaneBindings::preference(&Preference::enablesTracking), owner, "activate");
     QWidget* row = section->addRow(qtTrId("activate"), toggle, qtTrId("activate.on"));
     auto* caption = row->findChild<QLabel*>(u"caption"_s);
     caption->setObjectName(u"activate.caption"_s);
-    PreferenceControls::follow(owner, [caption](const Preference& preference) {
+    PaneBindings::followStore(owner, [caption](const Preference& preference) {
         caption->setText(qtTrId(preference.enablesTracking ? "activate.on" : "activate.off"));
     });
     return section;

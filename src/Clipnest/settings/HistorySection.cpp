@@ -2,7 +2,7 @@
 #include "Clipnest/settings/HistorySection.h"
 
 #include "Clipnest/model/Database.h"
-#include "Clipnest/settings/PreferenceControls.h"
+#include "Clipnest/settings/PaneBindings.h"
 #include "Toolcrate/interface/BusyIndicator.h"
 #include "Toolcrate/interface/Color.h"
 
@@ -19,23 +19,20 @@ namespace Clipnest
 namespace
 {
 using KeepPeriod = Preference::KeepPeriod;
-
-QString periodTitle(KeepPeriod period)
-{
-    return title(period);
-}
 } // namespace
 
 HistorySection::HistorySection(QWidget* parent) : Backport::Section(qtTrId("history"), parent)
 {
     setObjectName(u"history"_s);
     // A new period deletes nothing now; the retention applies it at the next launch.
-    addRow(qtTrId("settings.keepHistory"),
-           PreferenceControls::picker<KeepPeriod>(
-               "settings.keepHistory", qtTrId("settings.keepHistory"), allCases<KeepPeriod>(), periodTitle,
-               [](const Preference& preference) { return preference.keepPeriod; },
-               [](Preference& preference, KeepPeriod value) { preference.keepPeriod = value; }, this),
-           qtTrId("settings.keepHistory.hint"));
+    addRow(
+        qtTrId("settings.keepHistory"),
+        PaneBindings::boundPicker(qtTrId("settings.keepHistory"), PaneBindings::titledCases<KeepPeriod>(),
+                                  PaneBindings::preference<KeepPeriod>(
+                                      [](const Preference& preference) { return preference.keepPeriod; },
+                                      [](Preference& preference, KeepPeriod value) { preference.keepPeriod = value; }),
+                                  this, "settings.keepHistory"),
+        qtTrId("settings.keepHistory.hint"));
 
     auto* trailing = new QWidget;
     auto* layout = new QHBoxLayout(trailing);

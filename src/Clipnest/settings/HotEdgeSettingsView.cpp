@@ -55,7 +55,8 @@ HotEdgeSettingsView::HotEdgeSettingsView(QWidget* parent) : QWidget(parent)
     section->addRow(delayStack);
 
     Backport::groupedForm(form, this);
-    PaneBindings::followStore(this, [delayStack] { delayStack->setEnabled(Store::shared().preference().hotEdge()); });
+    PaneBindings::followStore(
+        this, [delayStack](const Preference& preference) { delayStack->setEnabled(preference.hotEdge()); });
 }
 
 } // namespace Clipnest

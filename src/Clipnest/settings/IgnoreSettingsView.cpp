@@ -78,7 +78,9 @@ IgnoreSettingsView::IgnoreSettingsView(QWidget* parent) : QWidget(parent)
     folderList->setObjectName(u"ignoreFolders"_s);
     folders->addRow(folderList);
 
-    const auto follow = [this](std::function<void()> refresh) { PaneBindings::followStore(this, std::move(refresh)); };
+    const auto follow = [this](const std::function<void()>& refresh) {
+        PaneBindings::followStore(this, [refresh](const Preference&) { refresh(); });
+    };
     Backport::Section* words = form->addSection(qtTrId("settings.ignore.containWords"));
     words->setFooter(PaneBindings::footnote(qtTrId("settings.ignore.containWords.separate")));
     QPlainTextEdit* wordEditor =
@@ -101,7 +103,7 @@ IgnoreSettingsView::IgnoreSettingsView(QWidget* parent) : QWidget(parent)
     typeEditor->setObjectName(u"ignorePasteboardTypes"_s);
     types->addRow(typeEditor);
 
-    PaneBindings::followStore(this, [appList, folderList] {
+    PaneBindings::followStore(this, [appList, folderList](const Preference&) {
         appList->reload();
         folderList->reload();
     });

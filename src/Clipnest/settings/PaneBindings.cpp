@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PaneBindings.h"
+#include "Clipnest/settings/PaneBindings.h"
 
 #include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/TextStyle.h"
@@ -7,15 +7,12 @@
 namespace Clipnest::PaneBindings
 {
 
-QCheckBox* formSwitch(const QString& name, bool on)
+QCheckBox* formSwitch(const QString& name, bool on, const char* key)
 {
     auto* toggle = new QCheckBox;
+    if (key)
+        toggle->setObjectName(QString::fromLatin1(key));
     toggle->setAccessibleName(name);
-    // The box is filled with the base colour, which is the colour of the group it sits on; the button colour
-    // keeps it visible in light and dark palettes alike.
-    QPalette palette = toggle->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    toggle->setPalette(palette);
     toggle->setChecked(on);
     return toggle;
 }
@@ -31,17 +28,18 @@ QLabel* footnote(const QString& text)
     return label;
 }
 
-void followStore(QWidget* pane, std::function<void()> refresh)
+void followStore(QObject* owner, std::function<void(const Preference&)> refresh)
 {
-    refresh();
-    QObject::connect(&Store::shared(), &Store::preferenceChanged, pane, [refresh] { refresh(); });
+    refresh(Store::shared().preference());
+    QObject::connect(&Store::shared(), &Store::preferenceChanged, owner,
+                     [refresh = std::move(refresh)](const Preference& preference) { refresh(preference); });
 }
 
-QCheckBox* boundSwitch(const QString& name, Toolcrate::Binding<bool> binding, QWidget* pane)
+QCheckBox* boundSwitch(const QString& name, Toolcrate::Binding<bool> binding, QObject* owner, const char* key)
 {
-    QCheckBox* toggle = formSwitch(name, binding.get());
+    QCheckBox* toggle = formSwitch(name, binding.get(), key);
     QObject::connect(toggle, &QCheckBox::toggled, toggle, [binding](bool on) { binding.set(on); });
-    followStore(pane, [toggle, binding] {
+    followStore(owner, [toggle, binding](const Preference&) {
         const QSignalBlocker blocker(toggle);
         toggle->setChecked(binding.get());
     });

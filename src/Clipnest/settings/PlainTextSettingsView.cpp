@@ -31,8 +31,8 @@ PlainTextSettingsView::PlainTextSettingsView(QWidget* parent) : QWidget(parent)
     clearSection->setObjectName(u"clearFormattingSection"_s);
     clearSection->addRow(qtTrId("Clear formatting"), clear,
                          qtTrId("Remove all formatting from current clipboard content"));
-    PaneBindings::followStore(this,
-                              [clearSection] { clearSection->setVisible(Store::shared().preference().plainText()); });
+    PaneBindings::followStore(
+        this, [clearSection](const Preference& preference) { clearSection->setVisible(preference.plainText()); });
     Backport::groupedForm(form, this);
 }
 

@@ -31,7 +31,7 @@ QuickModeSettingsView::QuickModeSettingsView(QWidget* parent) : QWidget(parent)
     picker->setObjectName(u"quickModeTo"_s);
     QWidget* row = form->addSection()->addRow(qtTrId("settings.quickModeTo"), picker);
     // Switching Quick Mode off keeps the choice, greyed.
-    PaneBindings::followStore(this, [row] { row->setEnabled(Store::shared().preference().quickMode()); });
+    PaneBindings::followStore(this, [row](const Preference& preference) { row->setEnabled(preference.quickMode()); });
     Backport::groupedForm(form, this);
 }
 

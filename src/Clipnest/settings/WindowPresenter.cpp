@@ -6,6 +6,8 @@
 #include "Toolcrate/foundation/String.h"
 
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -21,14 +23,45 @@ namespace
 
 constexpr QSize howToSize(500, 700);
 
+/// Asks over `window` whether its unsaved changes may go.
+bool agreesToDiscard(QWidget* window)
+{
+    QMessageBox question(QMessageBox::Question, window->windowTitle().remove(u"[*]"_s), qtTrId("discardChanges.title"),
+                         QMessageBox::NoButton, window);
+    question.setInformativeText(qtTrId("discardChanges.message"));
+    QPushButton* discard = question.addButton(qtTrId("discard"), QMessageBox::DestructiveRole);
+    QPushButton* keep = question.addButton(qtTrId("cancel"), QMessageBox::RejectRole);
+    question.setDefaultButton(keep);
+    question.setEscapeButton(keep);
+    question.exec();
+    return question.clickedButton() == discard;
+}
+
 } // namespace
 
 WindowPresenter::WindowPresenter(QObject* parent) : QObject(parent) {}
 
 WindowPresenter::~WindowPresenter() = default;
 
-void WindowPresenter::present(const QString& title, QWidget* view, QSize size)
+bool WindowPresenter::present(const QString& title, QWidget* view, QSize size)
 {
+    // While the question is open nothing else replaces the window it asks about.
+    if (m_asking) {
+        view->deleteLater();
+        return false;
+    }
+    // Closing an editor would otherwise throw away what the user typed in it.
+    if (m_window && m_window->isVisible() && m_window->isWindowModified()) {
+        m_window->raise();
+        m_window->activateWindow();
+        m_asking = true;
+        const bool discards = agreesToDiscard(m_window.get());
+        m_asking = false;
+        if (!discards) {
+            view->deleteLater();
+            return false;
+        }
+    }
     if (m_window)
         m_window->close();
     auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -50,6 +83,7 @@ void WindowPresenter::present(const QString& title, QWidget* view, QSize size)
     std::swap(m_window, window);
     if (window)
         window.release()->deleteLater();
+    return true;
 }
 
 void WindowPresenter::requestAccessibility()
@@ -65,8 +99,8 @@ void WindowPresenter::requestAccessibility()
         .image = QIcon::fromTheme(u"input-keyboard"_s),
         .pane = std::nullopt,
     };
-    present(u"Clipnest"_s, new RequestPermissionView(std::move(item)), howToSize);
-    emit accessibilityRequested();
+    if (present(u"Clipnest"_s, new RequestPermissionView(std::move(item)), howToSize))
+        emit accessibilityRequested();
 }
 
 void WindowPresenter::requestScreenCapture()

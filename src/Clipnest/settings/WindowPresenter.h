@@ -22,8 +22,10 @@ public:
     ~WindowPresenter() override;
 
     /// Shows `view` in a new window with `title` and a content size of `size`, on top of other windows and
-    /// centred, and closes the one shown before. Takes `view`.
-    void present(const QString& title, QWidget* view, QSize size);
+    /// centred, and closes the one shown before. Takes `view`. A window shown before that is marked modified
+    /// (`QWidget::setWindowModified`) is closed only when the user agrees to lose its changes; otherwise it
+    /// stays, `view` is dropped, and the answer is false.
+    bool present(const QString& title, QWidget* view, QSize size);
     /// The window shown last, closed or not, until the next present().
     QWidget* window() const { return m_window.get(); }
 
@@ -40,6 +42,7 @@ signals:
 
 private:
     std::unique_ptr<QWidget> m_window;
+    bool m_asking = false;
 };
 
 } // namespace Clipnest

@@ -3,6 +3,7 @@
 
 #include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/list/CollectionView.h"
+#include "Clipnest/list/ContextMenuBuilder.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/list/ListKeyFilter.h"
 #include "Clipnest/model/AppLoader.h"
@@ -60,8 +61,12 @@ MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
     column->setMinimumWidth(listMinimumWidth);
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
+    m_itemsHolder->setFolders([&folders = collaborators.folders] { return folders.folders(); });
+    m_itemsHolder->setOpenCollectionSettings(collaborators.openCollectionSettings);
+    m_itemsHolder->setPeerShare(collaborators.peerShare);
     m_grid = new CollectionView(ListDisplay::grid, *m_itemsHolder, collaborators.pictures, column);
     m_grid->setFolders([&folders = collaborators.folders] { return folders.folders(); });
+    m_grid->setCellMenu(ContextMenuBuilder::forList(*m_itemsHolder));
     new LoadingOverlay(*m_grid, *m_itemsHolder);
     stack->addWidget(m_grid, 1);
     m_footer = new MainFooter(collaborators.store, *m_itemsHolder, collaborators.folders, collaborators.apps, column);

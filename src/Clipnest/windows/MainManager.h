@@ -18,6 +18,7 @@ namespace Clipnest
 {
 
 class AppLoader;
+struct ClipboardItem;
 class CollectionView;
 class Database;
 class FolderLoader;
@@ -37,6 +38,10 @@ struct MainCollaborators
     QString settingsPath;
     std::function<void()> hideSideWindow = {};
     std::function<void()> openSettings = {};
+    /// Opens the settings window on its collections pane.
+    std::function<void()> openCollectionSettings = {};
+    /// Sends a clip to a machine nearby.
+    std::function<void(const ClipboardItem&)> peerShare = {};
     /// Empties the in-memory picture caches once the window is gone.
     std::function<void()> clearCaches = {};
     /// Where the grid's cells take their pictures from.

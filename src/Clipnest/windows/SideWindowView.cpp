@@ -2,6 +2,7 @@
 #include "SideWindowView.h"
 
 #include "Clipnest/list/CollectionView.h"
+#include "Clipnest/list/ContextMenuBuilder.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ListController.h"
@@ -259,6 +260,7 @@ void SideWindowView::arrange(Preference::Position position)
         // One list view at a time: the old one hands the list state's controller back as it goes.
         delete m_list;
         m_list = new CollectionView(display, m_itemsHolder, m_pictures, this);
+        m_list->setCellMenu(ContextMenuBuilder::forList(m_itemsHolder));
         m_list->setShowsMenuButton(m_settings.preference().showMenuButton());
         new LoadingOverlay(*m_list, m_itemsHolder);
     }

@@ -291,6 +291,17 @@ const QHash<QString, QStringList>& table()
         {u"ellipsis"_s, {u"view-more-horizontal-symbolic"_s, u"overflow-menu"_s}},
         {u"plus"_s, {u"list-add-symbolic"_s, u"list-add"_s}},
         {u"pencil"_s, {u"document-edit-symbolic"_s, u"document-edit"_s}},
+        // The clip menu.
+        {u"doc.on.clipboard"_s, {u"edit-paste-symbolic"_s, u"edit-paste"_s}},
+        {u"bookmark"_s, {u"bookmark-new"_s, u"bookmarks"_s}},
+        {u"text.book.closed"_s, {u"documentinfo"_s, u"help-about"_s}},
+        {u"lock.open"_s, {u"object-unlocked"_s, u"changes-allow"_s}},
+        {u"arrow.up.to.line"_s, {u"go-top"_s}},
+        {u"arrow.up"_s, {u"go-up"_s}},
+        {u"arrow.down"_s, {u"go-down"_s}},
+        {u"staroflife"_s, {u"edit-undo"_s}},
+        {u"envelope.open"_s, {u"document-open"_s}},
+        {u"globe"_s, {u"globe"_s, u"applications-internet"_s}},
         {u"checkmark"_s, {u"dialog-ok-apply-symbolic"_s, u"dialog-ok-apply"_s, u"checkmark"_s}},
         // The sync status sections.
         {u"person.icloud"_s, {u"folder-cloud"_s, u"user-identity"_s}},

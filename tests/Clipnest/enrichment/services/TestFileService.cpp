@@ -88,6 +88,15 @@ void TestFileService::opensOnlyWhatShouldOpen()
     service.open(launcher);
     service.open(QUrl::fromLocalFile(folder.root() + u"/old.txt"_s));
     service.open(QUrl(u"not a url"_s));
+    // Only web links go to the desktop: any other scheme could start a handler program.
+    service.open(QUrl(u"HTTP://example.org/upper"_s));
+    service.open(QUrl(u"ftp://example.org/file"_s));
+    service.open(QUrl(u"javascript:alert(1)"_s));
+    service.open(QUrl(u"smb://server/share"_s));
+    // A folder is no regular file: the file manager shows it.
+    QVERIFY(QDir(folder.root()).mkdir(u"folder"_s));
+    const QUrl directory = QUrl::fromLocalFile(folder.root() + u"/folder"_s);
+    service.open(directory);
 
     QCOMPARE(recorder.calls, (QStringList{
                                  u"open https://example.org/a?b=c"_s,
@@ -95,6 +104,8 @@ void TestFileService::opensOnlyWhatShouldOpen()
                                  u"reveal "_s + program.toString(),
                                  u"reveal "_s + launcher.toString(),
                                  u"open "_s + moved.toString(),
+                                 u"open http://example.org/upper"_s,
+                                 u"reveal "_s + directory.toString(),
                              }));
 }
 
@@ -111,6 +122,7 @@ void TestFileService::opensWithAnApplicationThroughItsArgumentVector()
     service.openWith(link, u"test-browser"_s);
     service.openWith(link, u"not-installed-browser"_s);
     service.openWith(link, u"../../escape"_s);
+    service.openWith(QUrl(u"file-handler:run"_s), u"test-browser"_s);
     // Files go the way of open(): only when they exist, and a launcher is shown rather than handed on.
     const QUrl page = writeFile(folder.root() + u"/page.html"_s, "<p>hi</p>");
     const QUrl launcher = writeFile(folder.root() + u"/run.desktop"_s, "[Desktop Entry]\nExec=reboot\n");

@@ -3,6 +3,7 @@
 #include "Clipnest/list/ClipListModel.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
+#include "Clipnest/list/ContextMenuBuilder.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemType.h"
@@ -14,11 +15,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Clipnest;
 
@@ -113,6 +119,8 @@ private slots:
     void initTestCase();
     void everyKindInEveryDisplay_data();
     void everyKindInEveryDisplay();
+    void linkClipMenu_data();
+    void linkClipMenu();
 };
 
 void TestCollectionViewScreens::initTestCase()
@@ -176,6 +184,71 @@ void TestCollectionViewScreens::everyKindInEveryDisplay()
     const QDir dir(QCoreApplication::applicationDirPath() + u"/screenshots"_s);
     QVERIFY(dir.mkpath(u"."_s));
     QVERIFY(shot.save(dir.filePath(name)));
+}
+
+void TestCollectionViewScreens::linkClipMenu_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestCollectionViewScreens::linkClipMenu()
+{
+    QFETCH(bool, dark);
+    QApplication::setPalette(Palettes::screenshot(dark));
+
+    TestDataFolder folder;
+    Database database{Database::Options{}};
+    database.setup(false);
+    QTemporaryDir files;
+    storeEveryKind(database, QDir(files.path()));
+    ItemsHolder holder(ItemsHolder::Place::compact, database, [] { return Preference(); });
+    holder.setFolders([] { return std::vector<Folder>{workFolder()}; });
+    // One browser installed, so that "Open In" offers it.
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    QVERIFY(QDir().mkpath(applications));
+    QFile browser(applications + u"/test-web-browser.desktop"_s);
+    QVERIFY(browser.open(QIODevice::WriteOnly));
+    browser.write("[Desktop Entry]\nType=Application\nName=Web Browser\nExec=true %u\nCategories=WebBrowser;\n");
+    browser.close();
+    const auto removeBrowser = qScopeGuard([&browser] { browser.remove(); });
+    IconService icons;
+    QWidget screen;
+    screen.setWindowFlag(Qt::FramelessWindowHint);
+    screen.setGeometry(0, 0, 1280, 800);
+    CollectionView view(ListDisplay::vertical, holder, testDrawnPictures(icons), &screen);
+    view.setFolders([] { return std::vector<Folder>{workFolder()}; });
+    view.setCellMenu(ContextMenuBuilder::forList(holder));
+    view.setGeometry(0, 0, 292, 800);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+    holder.reload();
+    QVERIFY(published.wait(5000));
+    const auto link = std::ranges::find(holder.items(), ItemType::link, &ClipboardItem::itemType);
+    QVERIFY(link != holder.items().end());
+    const QModelIndex row = view.model()->index(int(link - holder.items().begin()), 0);
+
+    // The right click on the link's cell, as the platform delivers it; the screen is taken while the menu is up.
+    QImage shot;
+    QStringList entries;
+    QTimer::singleShot(300, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (const QAction* action : menu->actions())
+            entries.append(action->objectName());
+        shot = screen.screen()->grabWindow(0, 0, 0, 1280, 800).toImage();
+        menu->close();
+    });
+    const QPoint at = view.viewport()->mapTo(&screen, view.visualRect(row).center());
+    QTest::mouseClick(screen.windowHandle(), Qt::RightButton, {}, at);
+    QTRY_VERIFY(!shot.isNull());
+    QVERIFY(entries.contains(u"openIn"_s));
+    const QDir dir(QCoreApplication::applicationDirPath() + u"/screenshots"_s);
+    QVERIFY(dir.mkpath(u"."_s));
+    QVERIFY(shot.save(dir.filePath(u"list-link-menu-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag())))));
 }
 
 QTEST_MAIN(TestCollectionViewScreens)

@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/SelectButtonStyle.h"
+#include "Toolcrate/interface/Color.h"
+#include "support/Palettes.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 using Clipnest::SelectButtonStyle;
@@ -22,6 +29,8 @@ class TestFormHelpers : public QObject
 private slots:
     void tallFormScrollsInsideItsPane();
     void sectionRowsAndCaptions();
+    void checkBoxShowsOnADarkSection_data();
+    void checkBoxShowsOnADarkSection();
     void textViewSetsRichTextOnlyWhenItChanges();
     void textViewNeverTakesTheFocus();
     void selectFill_data();
@@ -64,6 +73,62 @@ void TestFormHelpers::sectionRowsAndCaptions()
     QVERIFY(caption->font().pointSizeF() < captioned->findChild<QLabel*>(u"title"_s)->font().pointSizeF());
     QVERIFY(caption->palette().color(QPalette::WindowText).alphaF() < 1);
     QVERIFY(!Backport::Section().header());
+}
+
+void TestFormHelpers::checkBoxShowsOnADarkSection_data()
+{
+    QTest::addColumn<QPalette>("dark");
+    QTest::addRow("dark") << Palettes::dark();
+    // Lighter still, so the rows' shade must stop short of turning them light.
+    QPalette dim = Palettes::dark();
+    dim.setColor(QPalette::Window, QColor(0x5A, 0x5A, 0x5E));
+    QTest::addRow("dim") << dim;
+}
+
+void TestFormHelpers::checkBoxShowsOnADarkSection()
+{
+    QFETCH(QPalette, dark);
+    const QString style = QApplication::style()->name();
+    const QPalette before = QApplication::palette();
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QApplication::setPalette(dark);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* section = new Backport::Section(u"Header"_s);
+    auto* box = new QCheckBox;
+    section->addRow(u"Title"_s, box);
+    layout->addWidget(section);
+    window.resize(320, 90);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // How far the unchecked box's drawing stands off the group's fill at most, over the channels.
+    const auto contrast = [&] {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QImage drawn = box->grab().toImage();
+        const QColor fill = section->palette().color(QPalette::Base);
+        int most = 0;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+            for (int x = indicator.left(); x <= indicator.right(); ++x) {
+                const QColor pixel = drawn.pixelColor(x * drawn.devicePixelRatio(), y * drawn.devicePixelRatio());
+                most = std::max(most, std::abs(pixel.red() - fill.red()) + std::abs(pixel.green() - fill.green()) +
+                                          std::abs(pixel.blue() - fill.blue()));
+            }
+        return most;
+    };
+    QVERIFY2(contrast() > 60, qPrintable(QString::number(contrast())));
+    QVERIFY(Toolcrate::Color::isDark(box->palette()));
+
+    // Switched to the light look while shown: the shade goes, and the box still shows.
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QCoreApplication::processEvents();
+    QCOMPARE(box->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+    QVERIFY2(contrast() > 60, qPrintable(QString::number(contrast())));
+
+    QApplication::setStyle(style);
+    QApplication::setPalette(before);
 }
 
 namespace

@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 using Clipnest::RequestPermissionView;
@@ -21,7 +24,36 @@ class TestWindowPresenter : public QObject
 private slots:
     void screenCaptureHowTo();
     void oneWindowAtATime();
+    void asksBeforeDroppingUnsavedChanges();
 };
+
+namespace
+{
+
+/// Answers the next question that comes up, while the timer given back lives, with its button of `role`, and
+/// keeps what it asked in `asked`.
+std::unique_ptr<QTimer> answerWhenAsked(QMessageBox::ButtonRole role, QString* asked)
+{
+    auto timer = std::make_unique<QTimer>();
+    QTimer* poll = timer.get();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, role, asked] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!question)
+            return;
+        for (QAbstractButton* button : question->buttons()) {
+            if (question->buttonRole(button) == role) {
+                *asked = question->text();
+                poll->stop();
+                button->click();
+                return;
+            }
+        }
+    });
+    poll->start(20);
+    return timer;
+}
+
+} // namespace
 
 void TestWindowPresenter::screenCaptureHowTo()
 {
@@ -75,6 +107,47 @@ void TestWindowPresenter::oneWindowAtATime()
     const QWidgetList windows = QApplication::topLevelWidgets();
     QCOMPARE(std::count_if(windows.cbegin(), windows.cend(), [](const QWidget* window) { return window->isVisible(); }),
              1);
+}
+
+void TestWindowPresenter::asksBeforeDroppingUnsavedChanges()
+{
+    WindowPresenter presenter;
+    presenter.present(u"edit[*]"_s, new QLabel(u"editor"_s), QSize(480, 600));
+    QPointer<QWidget> editor = presenter.window();
+    editor->setWindowModified(true);
+
+    // Kept: the editor stays as it was, the other window is never shown.
+    QString asked;
+    const auto keeps = answerWhenAsked(QMessageBox::RejectRole, &asked);
+    QPointer<QLabel> refused = new QLabel(u"other"_s);
+    QVERIFY(!presenter.present(u"other"_s, refused, QSize(300, 300)));
+    QCOMPARE(asked, qtTrId("discardChanges.title"));
+    QCOMPARE(presenter.window(), editor.data());
+    QVERIFY(editor->isVisible());
+    QVERIFY(editor->isWindowModified());
+    QTRY_VERIFY(!refused);
+
+    // Discarded: the other window takes its place.
+    asked.clear();
+    const auto discards = answerWhenAsked(QMessageBox::DestructiveRole, &asked);
+    QVERIFY(presenter.present(u"other"_s, new QLabel(u"other"_s), QSize(300, 300)));
+    QVERIFY(!asked.isEmpty());
+    QTRY_VERIFY(!editor);
+    QCOMPARE(presenter.window()->windowTitle(), u"other"_s);
+
+    // Nothing unsaved, or an editor the user already closed: no question.
+    for (const bool closes : {false, true}) {
+        presenter.present(u"edit[*]"_s, new QLabel(u"editor"_s), QSize(480, 600));
+        if (closes) {
+            presenter.window()->setWindowModified(true);
+            presenter.window()->close();
+        }
+        asked.clear();
+        const auto wouldDiscard = answerWhenAsked(QMessageBox::DestructiveRole, &asked);
+        QVERIFY(presenter.present(u"other"_s, new QLabel(u"other"_s), QSize(300, 300)));
+        QTest::qWait(100);
+        QVERIFY2(asked.isEmpty(), qPrintable(asked));
+    }
 }
 
 QTEST_MAIN(TestWindowPresenter)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/list/ClipCellDelegate.h"
 #include "Clipnest/list/CollectionView.h"
+#include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/list/KeyEvent.h"
 #include "Clipnest/model/AppLoader.h"
@@ -46,6 +47,7 @@ private slots:
     void stayOnTopFollowsTheSetting();
     void applicationRowsAreKeyedByBundleIdentifier();
     void keysAnywhereInTheWindowReachTheList();
+    void rightClickOpensTheClipMenu();
     void clipsDropOnCollectionRows();
     void removingAsksFirstAndSparesLockedClips();
     void overlayWhileLoadingAndWhenEmpty();
@@ -339,6 +341,26 @@ void TestMainWindow::keysAnywhereInTheWindowReachTheList()
     QCOMPARE(window.focusWidget(), &window.grid());
     QTRY_VERIFY(window.itemsHolder().items().empty() || window.itemsHolder().items().front().string != first);
     QTRY_COMPARE(window.itemsHolder().items().size(), 10u);
+}
+
+void TestMainWindow::rightClickOpensTheClipMenu()
+{
+    MainWindow& window = manager().window();
+    manager().show(Category::all());
+    QTRY_COMPARE(window.itemsHolder().items().size(), 10u);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QString shown;
+    QTimer::singleShot(50, [&shown] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = menu->objectName();
+            menu->close();
+        }
+    });
+    CollectionView& grid = window.grid();
+    const QPoint cell = grid.viewport()->mapTo(&window, grid.visualRect(grid.model()->index(2, 0)).center());
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, cell);
+    QTRY_COMPARE(shown, u"clipMenu"_s);
+    QCOMPARE(grid.controller().selectedItem()->string, window.itemsHolder().items()[2].string);
 }
 
 void TestMainWindow::clipsDropOnCollectionRows()

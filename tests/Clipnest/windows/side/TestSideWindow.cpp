@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ClipCellDelegate.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ItemsHolder.h"
@@ -327,6 +328,8 @@ void TestSideWindow::arrangementFollowsTheEdge()
     // The clips run in a row along the top or bottom, and the list state has the new view's controller.
     QCOMPARE(side.view.listView()->display(), ListDisplay::horizontal);
     QCOMPARE(side.list.controller(), &side.view.listView()->controller());
+    // Each new list opens the clip menu from its cells' menu buttons.
+    QVERIFY(side.view.listView()->delegate().showsMenuButton());
     QCOMPARE(side.view.searchField()->maximumWidth(), 240);
     side.settings.update([](Preference& preference) { preference.position = Position::top; });
     QCOMPARE(rootOrder(), 0);

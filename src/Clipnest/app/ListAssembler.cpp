@@ -7,7 +7,10 @@
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/paste/TransformManager.h"
+#include "Clipnest/preview/EditItemView.h"
 #include "Clipnest/settings/SettingsManager.h"
+#include "Clipnest/settings/WindowPresenter.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/MainManager.h"
@@ -18,6 +21,17 @@
 
 namespace Clipnest
 {
+
+void presentEditor(const ClipboardItem& item)
+{
+    WindowPresenter& presenter = WindowPresenter::shared();
+    auto* editor =
+        new EditItemView(item, TransformManager::shared(), EditItemView::Services::fromShared(), [&presenter] {
+            if (QWidget* window = presenter.window())
+                window->close();
+        });
+    presenter.present(EditItemView::title(), editor, EditItemView::contentSize);
+}
 
 void assembleList(Program& program)
 {
@@ -34,6 +48,7 @@ void assembleList(Program& program)
     program.sideList->setOpenCollectionSettings(
         [&settings = *program.settings] { settings.open(Route::settingsFolders); });
     program.sideList->setPeerShare([&share = *program.peerShare](const ClipboardItem& item) { share.show(&item); });
+    program.sideList->setEditItem(presentEditor);
     // The side window, built before the list, shows it, and resets it when it hides.
     CompactManager& compact = *program.compact;
     auto* view = new SideWindowView(*program.sideList, *program.store,

@@ -139,6 +139,10 @@ void assembleStatusItem(Program& program);
 void assembleApp(Program& program, SingleInstance& single);
 void assembleExchange(Program& program);
 
+/// Opens the clip editor for `item` through the presenter, over the program's transforms and store. The clip
+/// lists' edit action.
+void presentEditor(const ClipboardItem& item);
+
 /// The copy road's collaborators over the installed services: the pasteboard, detection, the store, the capture
 /// rules, the copy sound and enrichment. The paste stacks, the source-application list, the status item and the
 /// side window's collection are the caller's.

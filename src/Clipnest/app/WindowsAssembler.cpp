@@ -42,6 +42,7 @@ void assembleWindows(Program& program)
         .openCollectionSettings = [&settings = *program.settings] { settings.open(Route::settingsFolders); },
         // The sharing manager is made below.
         .peerShare = [&program](const ClipboardItem& item) { program.peerShare->show(&item); },
+        .editItem = presentEditor,
         // The memory caches go with the window; the files stay.
         .clearCaches =
             [] {

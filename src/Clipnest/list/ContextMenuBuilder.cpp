@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ContextMenuBuilder.h"
 
+#include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/exchange/SaveFileService.h"
 #include "Clipnest/list/FolderIconView.h"
 #include "Clipnest/list/ItemsHolder.h"
@@ -64,6 +65,16 @@ std::optional<QUrl> imageLink(const ClipboardItem& item)
     if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
     return url;
+}
+
+/// The image with the file its picture is stored in now, which the clip's record may not name.
+ItemContent::Image storedImage(ItemContent::Image image)
+{
+    if (ImageService::isInstalled()) {
+        if (std::optional<QUrl> stored = ImageService::shared().imageFileUrl(image))
+            image.imageFileUrl = std::move(stored);
+    }
+    return image;
 }
 
 } // namespace
@@ -245,8 +256,10 @@ void ContextMenuBuilder::addShareMenu(QMenu& menu) const
     QString type = u"text/plain"_s;
     if (const auto* file = m_item.itemContent.as<ItemContent::File>())
         type = QMimeDatabase().mimeTypeForUrl(file->url).name();
-    else if (const auto* image = m_item.itemContent.as<ItemContent::Image>())
-        type = image->imageFileUrl ? QMimeDatabase().mimeTypeForUrl(*image->imageFileUrl).name() : u"image/png"_s;
+    else if (const auto* image = m_item.itemContent.as<ItemContent::Image>()) {
+        const std::optional<QUrl> stored = storedImage(*image).imageFileUrl;
+        type = stored ? QMimeDatabase().mimeTypeForFile(stored->toLocalFile()).name() : u"image/png"_s;
+    }
     const QList<DesktopEntry> applications =
         shareable && m_services.applications ? m_services.applications(type) : QList<DesktopEntry>{};
     for (const DesktopEntry& application : applications) {
@@ -292,7 +305,7 @@ std::optional<QUrl> ContextMenuBuilder::sharedFile(const ClipboardItem& item)
     if (const auto* file = item.itemContent.as<ItemContent::File>())
         return file->url;
     if (const auto* image = item.itemContent.as<ItemContent::Image>())
-        return image->imageFileUrl;
+        return storedImage(*image).imageFileUrl;
     if (item.itemContent.as<ItemContent::MultipleFiles>() || item.string.isEmpty())
         return std::nullopt;
     // Named after the clip, so handing the same clip twice opens the same file.
@@ -321,7 +334,8 @@ ContextMenuBuilder::Services ContextMenuBuilder::programServices(ItemsHolder& ho
         services.saveToFile = [](const ClipboardItem& item) {
             const SaveFileService& saving = SaveFileService::shared();
             const auto* image = item.itemContent.as<ItemContent::Image>();
-            const tl::expected<void, QString> saved = image ? saving.saveImage(*image) : saving.saveText(item.string);
+            const tl::expected<void, QString> saved =
+                image ? saving.saveImage(storedImage(*image)) : saving.saveText(item.string);
             if (!saved)
                 QMessageBox::warning(nullptr, qtTrId("Clipnest"), saved.error());
         };

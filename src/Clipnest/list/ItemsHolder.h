@@ -151,6 +151,9 @@ public:
     void doubleTap(const ClipboardItem& item, Qt::KeyboardModifiers modifiers);
     /// The copy or paste setting's action on the selected clip.
     void performCopyPasteAction(Preference::CopyPasteAction action);
+    /// Opens the clip editor for `item` on the next turn, so the window the key or menu came from has finished
+    /// with it. Ctrl+E and the menu's edit entry both come here.
+    void edit(const ClipboardItem& item);
 
     // Keys.
 
@@ -211,6 +214,8 @@ public:
     /// How a clip is shared with a machine nearby; set by the program.
     void setPeerShare(std::function<void(const ClipboardItem&)> share) { m_peerShare = std::move(share); }
     bool sharesNearby() const { return bool(m_peerShare); }
+    /// How the clip editor is opened; set by the program.
+    void setEditItem(std::function<void(const ClipboardItem&)> edit) { m_editItem = std::move(edit); }
     /// How a file or link is opened; the desktop's file service unless a test sets another.
     void setOpenUrl(std::function<void(const QUrl&)> open) { m_openUrl = std::move(open); }
 
@@ -263,6 +268,7 @@ private:
     std::function<std::optional<QKeyCombination>()> m_toggleShortcut;
     std::function<void(const QUrl&)> m_openUrl;
     std::function<void(const ClipboardItem&)> m_peerShare;
+    std::function<void(const ClipboardItem&)> m_editItem;
     /// The side window's search waits for its debounced reload.
     bool m_searchPending = false;
     /// What the search field asked for while its search was pending; runs on the fresh first row.

@@ -450,13 +450,7 @@ void ItemsHolder::handleKeyEvent(const KeyEvent& event)
         openSelectedItem();
         break;
     case Kind::cmdE:
-        // On the next turn, so the window the key came from has finished with it.
-        withSelected([list = QPointer<ListController>(list)](const ClipboardItem& item) {
-            Platform::DispatchQueue::main().async([list, item] {
-                if (list)
-                    list->editItem(item);
-            });
-        });
+        withSelected([this](const ClipboardItem& item) { edit(item); });
         break;
     }
 }
@@ -499,11 +493,7 @@ void ItemsHolder::perform(const ClipAction& action, const ClipboardItem& item)
                                                                          : ListController::PopoverMode::detail);
         return;
     case ActionKind::edit:
-        Platform::DispatchQueue::main().async([list = QPointer<ListController>(list), item] {
-            if (list)
-                list->editItem(item);
-        });
-        return;
+        return edit(item);
     case ActionKind::toggleLock:
         return toggleLock(item);
     case ActionKind::moveUp:
@@ -517,6 +507,14 @@ void ItemsHolder::perform(const ClipAction& action, const ClipboardItem& item)
             m_peerShare(item);
         return;
     }
+}
+
+void ItemsHolder::edit(const ClipboardItem& item)
+{
+    Platform::DispatchQueue::main().async([self = QPointer(this), item] {
+        if (self && self->m_editItem)
+            self->m_editItem(item);
+    });
 }
 
 void ItemsHolder::applyTransform(const ClipboardItem& item, const Transform& transform)

@@ -53,8 +53,6 @@ public:
     /// Moves the selection one row on, from the last row to the first, or one row back, stopping at the first.
     virtual void selectNextItem() {}
     virtual void selectPreviousItem() {}
-    /// Opens the clip editor for `item` in a window of its own.
-    virtual void editItem(const ClipboardItem& item) { Q_UNUSED(item); }
 };
 
 } // namespace Clipnest

@@ -64,6 +64,7 @@ MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
     m_itemsHolder->setFolders([&folders = collaborators.folders] { return folders.folders(); });
     m_itemsHolder->setOpenCollectionSettings(collaborators.openCollectionSettings);
     m_itemsHolder->setPeerShare(collaborators.peerShare);
+    m_itemsHolder->setEditItem(collaborators.editItem);
     m_grid = new CollectionView(ListDisplay::grid, *m_itemsHolder, collaborators.pictures, column);
     m_grid->setFolders([&folders = collaborators.folders] { return folders.folders(); });
     m_grid->setCellMenu(ContextMenuBuilder::forList(*m_itemsHolder));

@@ -42,6 +42,8 @@ struct MainCollaborators
     std::function<void()> openCollectionSettings = {};
     /// Sends a clip to a machine nearby.
     std::function<void(const ClipboardItem&)> peerShare = {};
+    /// Opens the clip editor.
+    std::function<void(const ClipboardItem&)> editItem = {};
     /// Empties the in-memory picture caches once the window is gone.
     std::function<void()> clearCaches = {};
     /// Where the grid's cells take their pictures from.

@@ -8,8 +8,11 @@
 #include "support/LocalHttpServer.h"
 #include "support/TestDataFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -38,10 +41,29 @@ void TestSmallServices::initTestCase()
 
 void TestSmallServices::listsBrowsersByName()
 {
-    QStringList names;
-    for (const Clipnest::Browser& browser : Clipnest::Browser::all())
-        names.append(browser.name);
-    QCOMPARE(names, (QStringList{u"Brave"_s, u"Chrome"_s, u"Chromium"_s, u"Edge"_s, u"Firefox"_s, u"Firefox ESR"_s}));
+    // The installed applications that are browsers or open web links, by name; hidden ones are left out.
+    TestDataFolder folder;
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    QVERIFY(QDir().mkpath(applications));
+    const auto write = [&applications](const QString& name, const QByteArray& contents) {
+        QFile file(applications + u'/' + name + u".desktop"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nExec=true %u\n" + contents);
+    };
+    write(u"test-zeta"_s, "Name=Zeta Web\nCategories=Network;WebBrowser;\n");
+    write(u"test-alpha"_s, "Name=Alpha Web\nMimeType=text/html;x-scheme-handler/https;\n");
+    write(u"test-hidden"_s, "Name=Hidden Web\nCategories=WebBrowser;\nNoDisplay=true\n");
+    write(u"test-editor"_s, "Name=Editor\nMimeType=text/plain;\n");
+    const auto cleanUp = qScopeGuard([&applications] {
+        for (const QString& name : {u"test-zeta"_s, u"test-alpha"_s, u"test-hidden"_s, u"test-editor"_s})
+            QFile::remove(applications + u'/' + name + u".desktop"_s);
+    });
+    QStringList ours;
+    for (const Clipnest::Browser& browser : Clipnest::Browser::all()) {
+        if (browser.bundleId.startsWith(u"test-"_s))
+            ours.append(browser.name + u' ' + browser.bundleId);
+    }
+    QCOMPARE(ours, (QStringList{u"Alpha Web test-alpha"_s, u"Zeta Web test-zeta"_s}));
 }
 
 void TestSmallServices::readsFileSizes()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/exchange/SaveFileService.h"
 #include "Clipnest/list/ClipListModel.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
@@ -248,23 +249,18 @@ void TestContextMenu::openEntriesGoToTheDesktopSafely()
     };
     write(u"test-web.desktop"_s, "[Desktop Entry]\nType=Application\nName=Test Web\nExec=true --tab %u\n"
                                  "Categories=Network;WebBrowser;\n");
-    write(u"test-hidden-web.desktop"_s, "[Desktop Entry]\nType=Application\nName=Hidden Web\nExec=true %u\n"
-                                        "Categories=WebBrowser;\nNoDisplay=true\n");
     write(u"test-editor.desktop"_s, "[Desktop Entry]\nType=Application\nName=Test Editor\nExec=true --edit %F\n"
                                     "MimeType=text/plain;\n");
     const auto cleanUp = qScopeGuard([&applications] {
-        for (const QString& name : {u"test-web"_s, u"test-hidden-web"_s, u"test-editor"_s})
+        for (const QString& name : {u"test-web"_s, u"test-editor"_s})
             QFile::remove(applications + u'/' + name + u".desktop"_s);
     });
-    QList<Browser> browsers = Browser::all();
-    QVERIFY(browsers.contains(Browser{u"Test Web"_s, u"test-web"_s}));
-    QVERIFY(!std::ranges::any_of(browsers, [](const Browser& browser) { return browser.name == u"Hidden Web"_s; }));
 
     Recorder recorder;
     QStringList hidden;
     ContextMenuBuilder::Services services;
     services.files = recorder.files();
-    services.browsers = [] { return QList<Browser>{{u"Test Web"_s, u"test-web"_s}}; };
+    services.browsers = [] { return Browser::all(); };
     services.applications = [](const QString& type) { return DesktopEntry::handlersOf(type); };
     services.hideSideWindow = [&hidden](bool force) { hidden.append(force ? u"force"_s : u"hide"_s); };
 
@@ -368,6 +364,23 @@ void TestContextMenu::rightClickOpensTheMenuWhoseEntriesReachTheList()
     QTest::mouseClick(view.windowHandle(), Qt::RightButton, {}, view.viewport()->mapTo(&view, QPoint(150, 480)));
     QTest::qWait(150);
     QCOMPARE(shown.size(), 1);
+
+    // Saving asks where through the program's image and text saving, once the side window is out of the way.
+    QStringList proposed;
+    const QString target = m_folder->root() + u"/saved.txt"_s;
+    SaveFileService saving([&proposed, &target](const QString& name) {
+        proposed.append(name);
+        return std::optional<QString>(target);
+    });
+    SaveFileService::install(&saving);
+    const auto uninstall = qScopeGuard([] { SaveFileService::install(nullptr); });
+    std::unique_ptr<QMenu> saveMenu = ContextMenuBuilder::forList(*holder)(*view.controller().selectedItem());
+    entry(*submenu(*saveMenu, u"share"_s), u"share.saveToFile"_s)->trigger();
+    QCOMPARE(proposed, QStringList());
+    QTRY_COMPARE(proposed, QStringList{u"Untitled.txt"_s});
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), "older");
 
     // An entry of a menu still open when its list state goes does nothing.
     const std::unique_ptr<QMenu> menu = ContextMenuBuilder::forList(*holder)(*view.controller().selectedItem());

@@ -1607,6 +1607,34 @@
         <source>Other</source>
         <translation>Other</translation>
     </message>
+    <message id="getStarted">
+        <source>Get Started</source>
+        <translation>Get Started</translation>
+    </message>
+    <message id="onboard.setup">
+        <source>Set Up Clipnest</source>
+        <translation>Set Up Clipnest</translation>
+    </message>
+    <message id="onboard.finish.text">
+        <source>You are all set. Copy something, then press your shortcut or click the tray icon to find it again.</source>
+        <translation>You are all set. Copy something, then press your shortcut or click the tray icon to find it again.</translation>
+    </message>
+    <message id="next">
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message id="Transform">
+        <source>Transforms</source>
+        <translation>Transforms</translation>
+    </message>
+    <message id="iCloud">
+        <source>Sync</source>
+        <translation>Sync</translation>
+    </message>
+    <message id="More Apps">
+        <source>More Apps</source>
+        <translation>More Apps</translation>
+    </message>
     <message id="addToCollection">
         <source>Add to Collection</source>
         <translation>Add to Collection</translation>

@@ -16,19 +16,25 @@
 #include "Clipnest/model/KeepHistoryService.h"
 #include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/model/StoreSchema.h"
 #include "Clipnest/paste/TransformManager.h"
 #include "Clipnest/paste/TransformService.h"
+#include "Clipnest/settings/OnboardView.h"
+#include "Clipnest/settings/WindowPresenter.h"
 #include "Clipnest/statusitem/MenuBarManager.h"
 #include "Clipnest/statusitem/StatusMenu.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/HotEdgeService.h"
 #include "Platform/base/NotificationCenter.h"
+#include "Platform/base/Paths.h"
 #include "Platform/base/SignalWatcher.h"
 #include "Platform/events/GlobalShortcutService.h"
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -48,6 +54,12 @@ bool hasVisibleWindows()
     return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* window) {
         return window->isVisible() && !qobject_cast<const QMenu*>(window);
     });
+}
+
+/// A data folder without a clip store has never been used: a user who ran the program before keeps one.
+bool isFreshDataFolder()
+{
+    return !QFileInfo::exists(QDir(Platform::Paths::dataDir()).filePath(StoreSchema::fileName()));
 }
 
 } // namespace
@@ -96,6 +108,11 @@ void assembleApp(Program& program, SingleInstance& single)
             [&hotEdge = *program.hotEdge, &fixMouse = *program.fixMouse] {
                 hotEdge.start();
                 fixMouse.start();
+            },
+        .showOnboarding =
+            [fresh = isFreshDataFolder(), &presenter = *program.presenter] {
+                if (fresh)
+                    OnboardView::open(presenter);
             },
         .loadContainer =
             [&appLoader = *program.appLoader,

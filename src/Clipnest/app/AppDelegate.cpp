@@ -128,6 +128,7 @@ void AppDelegate::configureSharedLibrary()
         page("onboard.search", "onboard.search", "onboard.search.explanation"),
     };
     Toolcrate::Config::onboard() = std::move(onboard);
+    Toolcrate::Hub::onFirstLaunch() = m_services.showOnboarding;
     Toolcrate::Hub::onEvent() = [](Toolcrate::Hub::Event event) { Toolcrate::Hub::handle(event); };
     Toolcrate::Hub::onEvent()(Toolcrate::Hub::Event::appLaunched);
 }

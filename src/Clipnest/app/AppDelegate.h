@@ -79,6 +79,8 @@ public:
         std::function<void()> startFrontmost = {};
         /// Starts the hot edge and the side window's wheel conversion.
         std::function<void()> startPointerServices = {};
+        /// Shows the first-run tour; the library runs it at the first launch it sees.
+        std::function<void()> showOnboarding = {};
         /// Loads the source applications and collections of a store just set up; on the posting thread.
         std::function<void(const std::shared_ptr<Platform::Context>&)> loadContainer = {};
     };

@@ -16,8 +16,8 @@ namespace Clipnest
 class Database;
 
 /// Writes the import/export file: the clips of the chosen kinds in the chosen collections, those collections,
-/// and every known source application. Reads the store through a context of its own, in pages, so a large
-/// history is never held whole. Blocks its caller until the file is written: call it off the main thread.
+/// and every known source application. Reads the store through a context of its own and writes as it reads,
+/// so a large history is never held whole. Blocks its caller until the file is written: call it off the main thread.
 /// Holds nothing between calls; borrows the database.
 class ExportService
 {

@@ -60,17 +60,18 @@ tl::expected<QSet<QUuid>, Platform::StoreError> storedClipIds(Platform::Context&
 {
     QSet<QUuid> found;
     Platform::FetchRequest request(CDClipboardItem::entityName);
+    const QStringList columns{u"id"_s};
     for (qsizetype first = 0; first < ids.size(); first += lookupChunk) {
         QVariantList chunk;
         for (qsizetype i = first; i < std::min(ids.size(), first + lookupChunk); ++i)
             chunk.append(QVariant::fromValue(ids[i]));
         request.predicate = Predicate::comparison(KeyPath(u"id"_s), Predicate::Operator::in, chunk);
-        const auto objects = context.fetch(request);
-        if (!objects)
-            return tl::unexpected(objects.error());
-        for (const Platform::ManagedObject& object : *objects)
-            if (const auto id = StoredValues::uuid(object.value(u"id"_s)))
-                found.insert(*id);
+        const auto read = context.read(request, columns, [&](const Platform::StoredRow& row) {
+            if (const QUuid id = QUuid::fromString(QLatin1StringView(row.text(0))); !id.isNull())
+                found.insert(id);
+        });
+        if (!read)
+            return tl::unexpected(read.error());
     }
     return found;
 }

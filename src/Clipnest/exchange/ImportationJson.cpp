@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
@@ -21,70 +23,126 @@ constexpr double maximumSeconds = 1e11;
 
 // ---- writing ----
 
+/// Appends JSON to a buffer. A large export writes tens of megabytes through it, so texts are copied in runs
+/// and checked for what needs escaping eight bytes at a time.
 class Writer
 {
 public:
-    explicit Writer(QByteArray& out) : m_out(out) {}
+    explicit Writer(QByteArray& out) : m_out(out), m_cursor(out.size()) {}
+    /// Gives back the room it took beyond what it wrote.
+    ~Writer() { m_out.resize(m_cursor); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
 
+    void raw(const char* text) { put(text, static_cast<qsizetype>(std::strlen(text))); }
     void key(const char* name, bool first = false)
     {
+        const auto size = static_cast<qsizetype>(std::strlen(name));
+        room(size + 4);
         if (!first)
-            m_out.append(',');
-        m_out.append('"').append(name).append("\":");
+            append(",", 1);
+        append("\"", 1);
+        append(name, size);
+        append("\":", 2);
     }
-    void string(const QString& text) { string(text.toUtf8()); }
-    void string(const QByteArray& utf8)
+    void string(const QString& text) { string(QByteArrayView(text.toUtf8())); }
+    void string(QByteArrayView utf8)
     {
         static constexpr char hex[] = "0123456789abcdef";
-        m_out.append('"');
+        // Room for every byte escaped at its longest, taken once.
+        room(utf8.size() * 6 + 2);
+        append("\"", 1);
         const char* run = utf8.constData();
         const char* const end = run + utf8.size();
-        for (const char* p = run; p != end; ++p) {
-            const auto c = static_cast<unsigned char>(*p);
-            if (c >= 0x20 && c != '"' && c != '\\')
+        const char* p = run;
+        while (p != end) {
+            if (end - p >= 8 && !needsEscape(p)) {
+                p += 8;
                 continue;
-            m_out.append(run, p - run);
-            run = p + 1;
+            }
+            const auto c = static_cast<unsigned char>(*p);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                ++p;
+                continue;
+            }
+            append(run, p - run);
+            run = ++p;
             switch (c) {
             case '"':
-                m_out.append("\\\"");
+                append("\\\"", 2);
                 break;
             case '\\':
-                m_out.append("\\\\");
+                append("\\\\", 2);
                 break;
             case '\n':
-                m_out.append("\\n");
+                append("\\n", 2);
                 break;
             case '\r':
-                m_out.append("\\r");
+                append("\\r", 2);
                 break;
             case '\t':
-                m_out.append("\\t");
+                append("\\t", 2);
                 break;
             case '\b':
-                m_out.append("\\b");
+                append("\\b", 2);
                 break;
             case '\f':
-                m_out.append("\\f");
+                append("\\f", 2);
                 break;
-            default:
-                m_out.append("\\u00").append(hex[c >> 4]).append(hex[c & 0xf]);
+            default: {
+                const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
+                append(escaped, sizeof escaped);
+            }
             }
         }
-        m_out.append(run, end - run);
-        m_out.append('"');
+        append(run, end - run);
+        append("\"", 1);
     }
-    void uuid(const QUuid& id) { string(id.toByteArray(QUuid::WithoutBraces).toUpper()); }
-    void url(const QUrl& url) { string(url.toEncoded()); }
-    void date(const QDateTime& date)
+    void uuid(const QUuid& id) { string(QByteArrayView(id.toByteArray(QUuid::WithoutBraces).toUpper())); }
+    void url(const QUrl& url) { string(QByteArrayView(url.toEncoded())); }
+    void date(const QDateTime& date) { number(referenceSeconds(date)); }
+    void number(double value)
     {
         char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, referenceSeconds(date));
-        m_out.append(buffer, result.ptr - buffer);
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        put(buffer, result.ptr - buffer);
     }
 
 private:
+    /// Makes sure `size` more bytes fit after the cursor; the buffer grows ahead, so this seldom resizes.
+    void room(qsizetype size)
+    {
+        if (m_out.size() - m_cursor >= size)
+            return;
+        m_out.resize(std::max(m_cursor + size, m_out.size() * 2));
+    }
+    /// Copies bytes there is room for.
+    void append(const char* bytes, qsizetype size)
+    {
+        if (size == 0)
+            return; // an absent text has no bytes at all
+        std::memcpy(m_out.data() + m_cursor, bytes, static_cast<size_t>(size));
+        m_cursor += size;
+    }
+    void put(const char* bytes, qsizetype size)
+    {
+        room(size);
+        append(bytes, size);
+    }
+
+    /// Whether any of the eight bytes at `p` is a control character, a quote or a backslash.
+    static bool needsEscape(const char* p)
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        std::uint64_t v = 0;
+        std::memcpy(&v, p, sizeof v);
+        const auto hasZero = [&](std::uint64_t x) { return (x - ones) & ~x & highs; };
+        const std::uint64_t below = (v - ones * 0x20) & ~v & highs;
+        return (below | hasZero(v ^ (ones * '"')) | hasZero(v ^ (ones * '\\'))) != 0;
+    }
+
     QByteArray& m_out;
+    qsizetype m_cursor;
 };
 
 // ---- reading ----
@@ -580,26 +638,26 @@ Encoder::Encoder(QByteArray& out) : m_out(out) {}
 void Encoder::begin(const std::vector<Importation::App>& apps, const std::vector<Importation::Folder>& folders)
 {
     Writer w(m_out);
-    m_out.append('{');
+    w.raw("{");
     w.key("apps", true);
-    m_out.append('[');
+    w.raw("[");
     for (size_t i = 0; i < apps.size(); ++i) {
         const Importation::App& app = apps[i];
-        m_out.append(i ? ",{" : "{");
+        w.raw(i ? ",{" : "{");
         w.key("name", true);
         w.string(app.name);
         w.key("bundleId");
         w.string(app.bundleId);
         w.key("bundleUrl");
         w.url(app.bundleUrl);
-        m_out.append('}');
+        w.raw("}");
     }
-    m_out.append(']');
+    w.raw("]");
     w.key("folders");
-    m_out.append('[');
+    w.raw("[");
     for (size_t i = 0; i < folders.size(); ++i) {
         const Importation::Folder& folder = folders[i];
-        m_out.append(i ? ",{" : "{");
+        w.raw(i ? ",{" : "{");
         w.key("id", true);
         w.uuid(folder.id);
         w.key("name");
@@ -610,35 +668,60 @@ void Encoder::begin(const std::vector<Importation::App>& apps, const std::vector
         w.string(folder.color);
         w.key("createdAt");
         w.date(folder.createdAt);
-        m_out.append('}');
+        w.raw("}");
     }
-    m_out.append(']');
+    w.raw("]");
     w.key("items");
-    m_out.append('[');
+    w.raw("[");
 }
 
 void Encoder::item(const Importation::Item& item)
 {
+    const QByteArray id = item.id.toByteArray(QUuid::WithoutBraces).toUpper();
+    const QByteArray string = item.string.toUtf8();
+    const QByteArray appBundleId = item.appBundleId.toUtf8();
+    const QByteArray appName = item.appName.toUtf8();
+    const QByteArray appBundleUrl = item.appBundleUrl.toEncoded();
+    const QByteArray itemType = rawValue(item.itemType).toUtf8();
+    const QByteArray pbType = item.pbType.toUtf8();
+    const QByteArray collectionId = item.collectionId.toByteArray(QUuid::WithoutBraces).toUpper();
+    const QByteArray name = item.name.value_or(QString()).toUtf8();
+    const QByteArray linkTitle = item.contentLinkTitle.value_or(QString()).toUtf8();
+    const QByteArray linkUrl = item.contentLinkUrl.value_or(QUrl()).toEncoded();
+    EncodedItem encoded{id,          string,  item.createdAt.toMSecsSinceEpoch(),
+                        appBundleId, appName, appBundleUrl,
+                        itemType,    pbType,  collectionId};
+    if (item.name)
+        encoded.name = name;
+    if (item.contentLinkTitle)
+        encoded.contentLinkTitle = linkTitle;
+    if (item.contentLinkUrl)
+        encoded.contentLinkUrl = linkUrl;
+    this->item(encoded);
+}
+
+void Encoder::item(const EncodedItem& item)
+{
     Writer w(m_out);
-    m_out.append(m_items++ ? ",{" : "{");
+    w.raw(m_items++ ? ",{" : "{");
     w.key("id", true);
-    w.uuid(item.id);
+    w.string(item.id);
     w.key("string");
     w.string(item.string);
     w.key("createdAt");
-    w.date(item.createdAt);
+    w.number(static_cast<double>(item.createdAtMSecs - referenceMSecs) / 1000.0);
     w.key("appBundleId");
     w.string(item.appBundleId);
     w.key("appName");
     w.string(item.appName);
     w.key("appBundleUrl");
-    w.url(item.appBundleUrl);
+    w.string(item.appBundleUrl);
     w.key("itemType");
-    w.string(rawValue(item.itemType));
+    w.string(item.itemType);
     w.key("pbType");
     w.string(item.pbType);
     w.key("collectionId");
-    w.uuid(item.collectionId);
+    w.string(item.collectionId);
     if (item.name) {
         w.key("name");
         w.string(*item.name);
@@ -649,9 +732,9 @@ void Encoder::item(const Importation::Item& item)
     }
     if (item.contentLinkUrl) {
         w.key("contentLinkUrl");
-        w.url(*item.contentLinkUrl);
+        w.string(*item.contentLinkUrl);
     }
-    m_out.append('}');
+    w.raw("}");
 }
 
 void Encoder::end()

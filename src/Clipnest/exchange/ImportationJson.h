@@ -22,9 +22,28 @@ QByteArray encode(const Importation& importation);
 class Encoder
 {
 public:
+    /// A clip as the file writes it: texts in valid UTF-8, identifiers as upper-case UUID texts, locations
+    /// encoded; for writers that have them so (from the store) and need no Importation::Item.
+    struct EncodedItem
+    {
+        QByteArrayView id;
+        QByteArrayView string;
+        qint64 createdAtMSecs = 0;
+        QByteArrayView appBundleId;
+        QByteArrayView appName;
+        QByteArrayView appBundleUrl;
+        QByteArrayView itemType;
+        QByteArrayView pbType;
+        QByteArrayView collectionId;
+        std::optional<QByteArrayView> name = {};
+        std::optional<QByteArrayView> contentLinkTitle = {};
+        std::optional<QByteArrayView> contentLinkUrl = {};
+    };
+
     explicit Encoder(QByteArray& out);
     void begin(const std::vector<Importation::App>& apps, const std::vector<Importation::Folder>& folders);
     void item(const Importation::Item& item);
+    void item(const EncodedItem& item);
     void end();
 
 private:

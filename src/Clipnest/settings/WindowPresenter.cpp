@@ -86,6 +86,15 @@ bool WindowPresenter::present(const QString& title, QWidget* view, QSize size)
     return true;
 }
 
+void WindowPresenter::dismiss()
+{
+    if (!m_window)
+        return;
+    m_window->close();
+    // Later: the caller may be a button of the window itself.
+    m_window.release()->deleteLater();
+}
+
 void WindowPresenter::requestAccessibility()
 {
     // Typing into other programs needs the X server's XTest extension, which no desktop settings page turns

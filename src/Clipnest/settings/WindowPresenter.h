@@ -28,6 +28,8 @@ public:
     bool present(const QString& title, QWidget* view, QSize size);
     /// The window shown last, closed or not, until the next present().
     QWidget* window() const { return m_window.get(); }
+    /// Closes the window shown last, if there is one, and forgets it.
+    void dismiss();
 
     /// Opens the window that explains how to let the program type into other applications.
     void requestAccessibility();

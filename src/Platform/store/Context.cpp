@@ -351,6 +351,46 @@ tl::expected<std::vector<ManagedObject>, StoreError> Context::fetch(const FetchR
     return objects;
 }
 
+bool StoredRow::isNull(int column) const
+{
+    return m_statement.getColumn(column + 1).isNull();
+}
+
+QByteArrayView StoredRow::text(int column) const
+{
+    const SQLite::Column value = m_statement.getColumn(column + 1);
+    if (value.isNull())
+        return {};
+    // The text first: SQLite counts the bytes of the form it last converted to.
+    const char* bytes = value.getText();
+    return {bytes, value.getBytes()};
+}
+
+qint64 StoredRow::integer(int column) const
+{
+    return m_statement.getColumn(column + 1).getInt64();
+}
+
+tl::expected<void, StoreError> Context::read(const FetchRequest& request, const QStringList& columns,
+                                             const std::function<void(const StoredRow&)>& reader)
+{
+    const EntityDescription* entity = m_store->model().entity(request.entityName);
+    if (!entity)
+        return failure(StoreError::Kind::invalidRequest, u"No entity "_s + request.entityName);
+    auto select = StoreSql::select(request, *entity, m_store->identifier(), columns);
+    if (!select)
+        return tl::unexpected(select.error());
+    try {
+        StoreConnection::Prepared statement(m_connection->prepare(select->sql, select->bindings));
+        const StoredRow row(*statement);
+        while (statement->executeStep())
+            reader(row);
+    } catch (const SQLite::Exception& exception) {
+        return tl::unexpected(toStoreError(exception));
+    }
+    return {};
+}
+
 tl::expected<int, StoreError> Context::count(const FetchRequest& request)
 {
     const EntityDescription* entity = m_store->model().entity(request.entityName);

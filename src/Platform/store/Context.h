@@ -5,6 +5,7 @@
 #include "Platform/store/FetchRequest.h"
 #include "Platform/store/StoreError.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,11 @@
 #include <tl/expected.hpp>
 #include <vector>
 
+namespace SQLite
+{
+class Statement;
+} // namespace SQLite
+
 namespace Platform
 {
 
@@ -20,6 +26,22 @@ class DispatchQueue;
 class FetchedResultsController;
 class Store;
 class StoreConnection;
+
+/// One row of `Context::read` as SQLite holds it, without a value made of it; valid only while the reader
+/// runs. Columns count from 0 in the order they were asked for.
+class StoredRow
+{
+public:
+    explicit StoredRow(SQLite::Statement& statement) : m_statement(statement) {}
+    bool isNull(int column) const;
+    /// The UTF-8 bytes of a text column (or the bytes of any other); a null view for no value, an empty one
+    /// for the empty text.
+    QByteArrayView text(int column) const;
+    qint64 integer(int column) const;
+
+private:
+    SQLite::Statement& m_statement;
+};
 
 /// A working area on a store with a connection and a serial queue of its own. Every operation but `perform`,
 /// `performAndWait` and `queue` runs on that queue. Changes are an open write transaction until `save`: other
@@ -50,6 +72,10 @@ public:
     /// One attribute, also one that fetches leave out.
     [[nodiscard]] tl::expected<QVariant, StoreError> value(const ObjectId& objectId, const QString& attribute);
     [[nodiscard]] tl::expected<std::vector<ManagedObject>, StoreError> fetch(const FetchRequest& request);
+    /// Hands `reader` every row the request matches with only the attributes `columns`, as stored, in one read:
+    /// for callers that go through many rows once (an export, a lookup of identifiers) and need no objects.
+    [[nodiscard]] tl::expected<void, StoreError> read(const FetchRequest& request, const QStringList& columns,
+                                                      const std::function<void(const StoredRow&)>& reader);
     [[nodiscard]] tl::expected<int, StoreError> count(const FetchRequest& request);
     /// Deletes what the request matches in the store without loading it, saves, and hands back the
     /// identifiers; the controllers of this context report the deletions.

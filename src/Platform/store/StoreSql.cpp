@@ -387,15 +387,13 @@ tl::expected<Statement, StoreError> compile(const Predicate& predicate, const En
     return Statement{*sql, std::move(compiler.bindings)};
 }
 
-tl::expected<Statement, StoreError> select(const FetchRequest& request, const EntityDescription& entity,
-                                           const QUuid& storeIdentifier, bool rowidOnly)
+namespace
+{
+
+tl::expected<Statement, StoreError> selectColumns(const FetchRequest& request, const EntityDescription& entity,
+                                                  const QUuid& storeIdentifier, const QStringList& columns)
 {
     Statement statement;
-    QStringList columns{u"rowid"_s};
-    if (!rowidOnly)
-        for (const AttributeDescription& attribute : entity.attributes)
-            if (!attribute.loadsOnDemand)
-                columns.append(quoted(attribute.name));
     statement.sql = u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + quoted(entity.name);
     if (request.predicate) {
         auto where = compile(*request.predicate, entity, storeIdentifier);
@@ -422,6 +420,31 @@ tl::expected<Statement, StoreError> select(const FetchRequest& request, const En
         statement.bindings.push_back(integer(std::max(0, request.fetchOffset)));
     }
     return statement;
+}
+
+} // namespace
+
+tl::expected<Statement, StoreError> select(const FetchRequest& request, const EntityDescription& entity,
+                                           const QUuid& storeIdentifier, bool rowidOnly)
+{
+    QStringList columns{u"rowid"_s};
+    if (!rowidOnly)
+        for (const AttributeDescription& attribute : entity.attributes)
+            if (!attribute.loadsOnDemand)
+                columns.append(quoted(attribute.name));
+    return selectColumns(request, entity, storeIdentifier, columns);
+}
+
+tl::expected<Statement, StoreError> select(const FetchRequest& request, const EntityDescription& entity,
+                                           const QUuid& storeIdentifier, const QStringList& columns)
+{
+    QStringList selected{u"rowid"_s};
+    for (const QString& name : columns) {
+        if (!entity.attribute(name))
+            return invalid(u"No attribute "_s + name + u" in "_s + entity.name);
+        selected.append(quoted(name));
+    }
+    return selectColumns(request, entity, storeIdentifier, selected);
 }
 
 tl::expected<Statement, StoreError> count(const FetchRequest& request, const EntityDescription& entity,

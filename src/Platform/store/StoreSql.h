@@ -56,6 +56,9 @@ QString casefold(const QString& text);
 /// the rowid is selected.
 [[nodiscard]] tl::expected<Statement, StoreError> select(const FetchRequest& request, const EntityDescription& entity,
                                                          const QUuid& storeIdentifier, bool rowidOnly);
+/// The same, selecting the rowid and then the attributes `columns`, in their order.
+[[nodiscard]] tl::expected<Statement, StoreError> select(const FetchRequest& request, const EntityDescription& entity,
+                                                         const QUuid& storeIdentifier, const QStringList& columns);
 
 /// "SELECT count(*) ..." of what the request matches, within its limit and offset.
 [[nodiscard]] tl::expected<Statement, StoreError> count(const FetchRequest& request, const EntityDescription& entity,

@@ -234,6 +234,19 @@ QString firstLetterCapitalized(const QString& text)
     return QString::fromUcs4(&title, 1) + QStringView(text).sliced(QChar::requiresSurrogates(first) ? 2 : 1);
 }
 
+QString capitalized(const QString& text)
+{
+    QString result = text.toLower();
+    bool wordStart = true;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = result[i];
+        if (wordStart && c.isLetter() && !c.isSurrogate())
+            result[i] = c.toTitleCase();
+        wordStart = c.isSpace();
+    }
+    return result;
+}
+
 QString firstLetterLowercased(const QString& text)
 {
     QString result;

@@ -61,6 +61,8 @@ std::optional<QUrl> toUrl(const QString& text);
 
 QString firstLetterCapitalized(const QString& text);
 QString firstLetterLowercased(const QString& text);
+/// Each word starting with its title-case letter and the rest in lower case, as headings show it.
+QString capitalized(const QString& text);
 
 /// Whether the regular expression matches anywhere; an invalid pattern matches nothing.
 bool matchesPattern(const QString& text, const QString& pattern);

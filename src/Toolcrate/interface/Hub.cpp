@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Hub.h"
 
+#include "Toolcrate/foundation/UserDefaults.h"
+
+#include <QDateTime>
+
 #include <map>
 
 namespace Toolcrate::Hub
@@ -23,9 +27,23 @@ std::function<void(Event)>& onEvent()
     return hook;
 }
 
+std::function<void()>& onFirstLaunch()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 void handle(Event event)
 {
     ++counts()[event];
+    // Without a host that shows something there is no first launch to record.
+    if (event != Event::appLaunched || !onFirstLaunch())
+        return;
+    const UserDefaults defaults = UserDefaults::standard();
+    if (defaults.object(firstLaunchKey).isValid())
+        return;
+    defaults.set(firstLaunchKey, QDateTime::currentDateTimeUtc());
+    onFirstLaunch()();
 }
 
 int count(Event event)

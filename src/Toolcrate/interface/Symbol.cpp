@@ -55,6 +55,9 @@ const QHash<QString, QStringList>& table()
         {u"timer"_s, {u"chronometer"_s}},
         {u"magnifyingglass"_s, {u"edit-find-symbolic"_s, u"edit-find"_s}},
         {u"chevron.left"_s, {u"go-previous-symbolic"_s, u"go-previous"_s}},
+        // The onboarding's page buttons.
+        {u"arrow.left"_s, {u"go-previous-symbolic"_s, u"go-previous"_s}},
+        {u"arrow.right"_s, {u"go-next-symbolic"_s, u"go-next"_s}},
         {u"chevron.right"_s, {u"go-next-symbolic"_s, u"go-next"_s}},
         {u"chevron.up"_s, {u"go-up-symbolic"_s, u"go-up"_s}},
         {u"chevron.down"_s, {u"go-down-symbolic"_s, u"go-down"_s}},

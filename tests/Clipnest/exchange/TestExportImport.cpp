@@ -6,8 +6,10 @@
 #include "Clipnest/model/CDClipboardApp.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/CDCollection.h"
+#include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/model/ListQuery.h"
 #include "Clipnest/model/StoreSchema.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
@@ -130,6 +132,8 @@ private slots:
     }
     void cleanup() { m_folder.reset(); }
     void roundTripGivesBackWhatTheFileCarries();
+    void exportKeepsTheClipsTheListsShow();
+    void importedClipsAreFoundAsStoredOnes();
     void importAddsNothingTwice();
     void failedImportChangesNothing();
     void invalidFilesFailAsAWhole_data();
@@ -205,11 +209,11 @@ void TestExportImport::roundTripGivesBackWhatTheFileCarries()
         // Names and link fields stay out of an export.
         QVERIFY(!item.name && !item.contentLinkTitle && !item.contentLinkUrl);
     }
-    // Collection by collection, each in storage order.
-    QCOMPARE(texts, QStringList({u"https://example.org"_s, u"no types"_s, u"named"_s, u"two\nlines \"quoted\""_s,
+    // In storage order, so a clip imported back keeps its place among clips of the same time.
+    QCOMPARE(texts, QStringList({u"named"_s, u"https://example.org"_s, u"two\nlines \"quoted\""_s, u"no types"_s,
                                  u"https://example.org/last"_s}));
-    QCOMPARE(file.items[0].pbType, u"public.url,public.utf8-plain-text"_s);
-    QVERIFY(!file.items[1].pbType.isEmpty()); // a clip that recorded no types is written with its kind's
+    QCOMPARE(file.items[1].pbType, u"public.url,public.utf8-plain-text"_s);
+    QVERIFY(!file.items[3].pbType.isEmpty()); // a clip that recorded no types is written with its kind's
 
     TestStore target(path(u"target"_s));
     const auto summary = ImportService(target.database).import(file.apps, file.folders, file.items, all(file.folders));
@@ -231,6 +235,128 @@ void TestExportImport::roundTripGivesBackWhatTheFileCarries()
         QCOMPARE(stored.contentLinkUrl,
                  stored.itemType == u"Link"_s ? std::optional(QUrl(*stored.string)) : std::nullopt);
         QVERIFY(!stored.locked && !stored.markedDelete);
+    }
+}
+
+void TestExportImport::exportKeepsTheClipsTheListsShow()
+{
+    // The export reads the stored rows itself; it must keep exactly the clips the model makes a record of.
+    TestStore source(path(u"source"_s));
+    CDCollection work = collection(u"Work"_s, 1);
+    source.write([&](Platform::Context& context) {
+        QVERIFY(context.insert(CDCollection::entityName, work.values()));
+        CDClipboardItem link = clip(u"https://example.org"_s, u"Link"_s, work.id, 2);
+        link.contentLinkUrl = QUrl(*link.string);
+        CDClipboardItem file = clip(u"/tmp/report.pdf"_s, u"File"_s, work.id, 3);
+        file.contentFileUrl = QUrl::fromLocalFile(*file.string);
+        CDClipboardItem files = clip(u"/tmp/a\n/tmp/b"_s, u"Multiple Files"_s, work.id, 4);
+        files.contentMFilesArrayUrl = files.string;
+        CDClipboardItem noApp = clip(u"no application"_s, u"Text"_s, work.id, 5);
+        noApp.appName.reset();
+        CDClipboardItem noDate = clip(u"no date"_s, u"Text"_s, work.id, 6);
+        noDate.createdAt.reset();
+        CDClipboardItem image = clip(QString(), u"Image"_s, work.id, 7);
+        image.string.reset();
+        for (const CDClipboardItem& item :
+             {link, file, files, noApp, noDate, image, clip(u"link without address"_s, u"Link"_s, work.id, 8),
+              clip(u"file without location"_s, u"File"_s, work.id, 9),
+              clip(u"files without list"_s, u"Multiple Files"_s, work.id, 10), clip(u"plain"_s, u"Text"_s, work.id, 11),
+              clip(u"spelled"_s, u"Text"_s, work.id, 13), clip(u"not an id"_s, u"Text"_s, work.id, 14)})
+            QVERIFY(context.insert(CDClipboardItem::entityName, item.values()));
+    });
+    {
+        // What only another writer or a damaged file leaves: broken text, identifiers in another spelling or none.
+        SQLite::Database file(QDir(path(u"source"_s)).filePath(StoreSchema::fileName()).toStdString(),
+                              SQLite::OPEN_READWRITE);
+        SQLite::Statement damaged(file, "INSERT INTO CDClipboardItem (id, createdAt, itemType, string, appBundleId, "
+                                        "appName, appUrl, collectionId) SELECT ?, createdAt, itemType, "
+                                        "CAST(X'6461FF6D61676564' AS TEXT), appBundleId, appName, appUrl, collectionId "
+                                        "FROM CDClipboardItem WHERE string = 'plain'");
+        damaged.bind(1, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+        damaged.exec();
+        file.exec("UPDATE CDClipboardItem SET collectionId = '{' || lower(collectionId) || '}', id = lower(id) "
+                  "WHERE string = 'spelled'");
+        file.exec("UPDATE CDClipboardItem SET id = 'not-an-id' WHERE string = 'not an id'");
+    }
+
+    QStringList shown;
+    for (const Platform::ManagedObject& object : source.all(CDClipboardItem::entityName))
+        if (const auto record = ClipboardItem::fromStored(CDClipboardItem::fromObject(object)))
+            shown.append(record->string);
+    QCOMPARE(shown.size(), 7); // the six without a record are left out
+
+    const QString exported = path(u"export.json"_s);
+    const std::vector<Folder> folders = source.folders();
+    QVERIFY(ExportService(source.database)
+                .exportItems({allItemTypes.begin(), allItemTypes.end()}, {folders.begin(), folders.end()}, exported));
+    const Importation file = load(exported);
+    QStringList written;
+    for (const Importation::Item& item : file.items) {
+        written.append(item.string);
+        QCOMPARE(item.collectionId, *work.id);
+    }
+    QCOMPARE(written, shown);
+    QVERIFY(written.contains(u"da\uFFFDmaged"_s));
+}
+
+void TestExportImport::importedClipsAreFoundAsStoredOnes()
+{
+    // The import fills the search index its own way; a search must find the same clips as among clips the
+    // capture stored one by one.
+    const QUuid folderId = QUuid::createUuid();
+    const std::vector<std::tuple<QString, QString, std::optional<QString>, std::optional<QString>>> clips{
+        {u"Invoice 2024 for Straße"_s, u"Text"_s, std::nullopt, std::nullopt},
+        {u"INVOICE overdue"_s, u"Text"_s, u"Taxes"_s, std::nullopt},
+        {u"https://example.org/invoice"_s, u"Link"_s, std::nullopt, u"Example invoices"_s},
+        {u"σίγμα ΣΊΓΜΑ café"_s, u"Text"_s, std::nullopt, std::nullopt},
+        {u"ab"_s, u"Text"_s, u"my strasse notes"_s, std::nullopt},
+        {QString(u"nul\0inside"_s), u"Text"_s, std::nullopt, std::nullopt},
+        {u"{\\rtf1 rich invoice}"_s, u"Rich Text"_s, std::nullopt, std::nullopt},
+    };
+    Importation file;
+    file.folders = {{folderId, u"Work"_s, u"folder"_s, u"Blue"_s, at(1)}};
+    TestStore oneByOne(path(u"one-by-one"_s));
+    oneByOne.write([&](Platform::Context& context) {
+        CDCollection work = collection(u"Work"_s, 1);
+        work.id = folderId;
+        QVERIFY(context.insert(CDCollection::entityName, work.values()));
+        qint64 created = 10;
+        for (const auto& [text, type, name, title] : clips) {
+            CDClipboardItem item = clip(text, type, folderId, created++);
+            item.name = name;
+            item.contentLinkTitle = title;
+            if (type == u"Link"_s)
+                item.contentLinkUrl = QUrl(text);
+            QVERIFY(context.insert(CDClipboardItem::entityName, item.values()));
+            file.items.push_back({*item.id, text, *item.createdAt, *item.appBundleId, *item.appName, *item.appUrl,
+                                  *itemTypeFromRawValue(type), *item.pbType, folderId, name, title, std::nullopt});
+        }
+    });
+    TestStore imported(path(u"imported"_s));
+    QVERIFY(ImportService(imported.database).import({}, file.folders, file.items, all(file.folders)));
+
+    const auto found = [](TestStore& store, const Platform::Predicate& predicate) {
+        QSet<QUuid> ids;
+        Platform::FetchRequest request(CDClipboardItem::entityName);
+        request.predicate = predicate;
+        store.context().performAndWait([&] {
+            const auto objects = store.context().fetch(request);
+            if (!objects)
+                qWarning() << objects.error().message;
+            for (const Platform::ManagedObject& object : objects.value_or(std::vector<Platform::ManagedObject>()))
+                ids.insert(*CDClipboardItem::fromObject(object).id);
+        });
+        return ids;
+    };
+    for (const QString& search : {u"invoice"_s, u"STRASSE"_s, u"straße"_s, u"σίγμα"_s, u"ab"_s, u"Taxes"_s,
+                                  u"example inv"_s, u"Editor"_s, u"nul\0in"_s, u"rich"_s}) {
+        for (const bool caseSensitive : {false, true}) {
+            const Platform::Predicate predicate = ListQuery::searchPredicate(search, caseSensitive);
+            const QSet<QUuid> expected = found(oneByOne, predicate);
+            QCOMPARE(found(imported, predicate), expected);
+            if (search == u"invoice"_s && !caseSensitive)
+                QCOMPARE(expected.size(), 4); // the search itself works
+        }
     }
 }
 

@@ -112,6 +112,7 @@ private slots:
     void searchValuesMatchOnlyThemselves_data();
     void searchValuesMatchOnlyThemselves();
     void sortsLimitsOffsetsAndCounts();
+    void readHandsOverTheStoredBytes();
     void unsavedChangesStayInvisibleToOtherContexts();
     void controllerReportsChangesWithoutARefetch();
     void batchDeleteReachesTheController();
@@ -387,6 +388,30 @@ void TestStore::sortsLimitsOffsetsAndCounts()
         QCOMPARE(::titles(*m_context->fetch(page)), (QStringList{u"4"_s, u"5"_s, u"6"_s, u"7"_s}));
         request.sortDescriptors = {{u"nothing"_s, true}};
         QCOMPARE(m_context->fetch(request).error().kind, StoreError::Kind::invalidRequest);
+    });
+}
+
+void TestStore::readHandsOverTheStoredBytes()
+{
+    m_context->performAndWait([&] {
+        QVERIFY(m_context->insert(u"Note"_s, note(u"Straße"_s, 300)));
+        QVERIFY(m_context->insert(u"Note"_s, {{u"created"_s, QDateTime::fromMSecsSinceEpoch(100, Qt::UTC)}}));
+        QVERIFY(m_context->insert(u"Note"_s, note(u""_s, 200, u"empty title"_s)));
+        QVERIFY(m_context->insert(u"Note"_s, note(u"old"_s, 0)));
+        QStringList seen;
+        const auto read =
+            m_context->read(byCreated(compare(u"created"_s, Op::greaterThan, QDateTime::fromMSecsSinceEpoch(0))),
+                            {u"title"_s, u"body"_s, u"created"_s}, [&](const StoredRow& row) {
+                                const QByteArrayView title = row.text(0);
+                                seen.append(title.isNull() ? u"(none)"_s : QString::fromUtf8(title));
+                                QCOMPARE(row.isNull(1), row.text(1).isNull());
+                                QVERIFY(row.integer(2) > 0);
+                            });
+        QVERIFY(read);
+        // Only what the request matches, in its order; no text and the empty text stay apart.
+        QCOMPARE(seen, (QStringList{u"(none)"_s, u""_s, u"Straße"_s}));
+        QCOMPARE(m_context->read(FetchRequest(u"Note"_s), {u"nothing"_s}, [](const StoredRow&) {}).error().kind,
+                 StoreError::Kind::invalidRequest);
     });
 }
 

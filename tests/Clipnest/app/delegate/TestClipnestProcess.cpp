@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ClipboardPeer.h"
+#include "support/FirstRun.h"
 #include "support/XUser.h"
 #include "support/XtermPeer.h"
 
@@ -35,6 +36,7 @@ std::unique_ptr<QProcess> startProgram(const QString& root)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_DATA_HOME"_s, root + u"/data"_s);
     environment.insert(u"XDG_CONFIG_HOME"_s, root + u"/config"_s);
+    FirstRun::markLaunchedBefore(root + u"/config"_s);
     environment.insert(u"XDG_CACHE_HOME"_s, root + u"/cache"_s);
     environment.remove(u"QT_QPA_PLATFORM"_s);
     process->setProcessEnvironment(environment);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/model/Preference.h"
+#include "support/FirstRun.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -57,6 +58,7 @@ struct Machine
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_DATA_HOME"_s, root.path() + u"/data"_s);
         environment.insert(u"XDG_CONFIG_HOME"_s, root.path() + u"/config"_s);
+        FirstRun::markLaunchedBefore(root.path() + u"/config"_s);
         environment.insert(u"XDG_CACHE_HOME"_s, root.path() + u"/cache"_s);
         environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, busAddress);
         environment.remove(u"QT_QPA_PLATFORM"_s);

@@ -2,6 +2,7 @@
 // The clip editor in the running program: Ctrl+E on a clip of the side window, a new text saved, and the text
 // still there after the program ended and started again.
 #include "support/ClipboardPeer.h"
+#include "support/FirstRun.h"
 #include "support/XUser.h"
 
 #include <QDBusConnection>
@@ -99,6 +100,7 @@ void TestEditInTheProgram::start()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_DATA_HOME"_s, m_root.path() + u"/data"_s);
     environment.insert(u"XDG_CONFIG_HOME"_s, m_root.path() + u"/config"_s);
+    FirstRun::markLaunchedBefore(m_root.path() + u"/config"_s);
     environment.insert(u"XDG_CACHE_HOME"_s, m_root.path() + u"/cache"_s);
     environment.remove(u"QT_QPA_PLATFORM"_s);
     m_program->setProcessEnvironment(environment);

@@ -3,6 +3,7 @@
 #include "Clipnest/model/FolderLoader.h"
 #include "Platform/store/Context.h"
 #include "support/ClipboardPeer.h"
+#include "support/FirstRun.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -74,6 +75,7 @@ QProcessEnvironment TestCommandLine::environment() const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_DATA_HOME"_s, m_root.path() + u"/data"_s);
     environment.insert(u"XDG_CONFIG_HOME"_s, m_root.path() + u"/config"_s);
+    FirstRun::markLaunchedBefore(m_root.path() + u"/config"_s);
     environment.insert(u"XDG_CACHE_HOME"_s, m_root.path() + u"/cache"_s);
     environment.remove(u"QT_QPA_PLATFORM"_s);
     return environment;

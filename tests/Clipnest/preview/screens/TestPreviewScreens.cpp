@@ -6,6 +6,9 @@
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/PasteboardTypeNames.h"
+#include "Clipnest/paste/TransformManager.h"
+#include "Clipnest/paste/TransformService.h"
+#include "Clipnest/preview/EditItemView.h"
 #include "Clipnest/preview/ImageView.h"
 #include "Clipnest/preview/ItemDetailView.h"
 #include "Clipnest/preview/ItemPlainView.h"
@@ -14,6 +17,7 @@
 #include "Clipnest/preview/PdfView.h"
 #include "Clipnest/preview/QuickLookView.h"
 #include "Clipnest/preview/RichTextView.h"
+#include "Platform/script/Script.h"
 #include "Snugstore/Storage.h"
 #include "support/Catalogue.h"
 #include "support/LocalHttpServer.h"
@@ -185,7 +189,7 @@ void TestPreviewScreens::eachPreview_data()
     QTest::addColumn<bool>("isDark");
     for (const QString& kind :
          {u"text"_s, u"color"_s, u"richtext"_s, u"image"_s, u"file"_s, u"binary"_s, u"pdf"_s, u"files"_s, u"link"_s,
-          u"linkfailed"_s, u"other"_s, u"plain"_s, u"detail"_s, u"detailimage"_s})
+          u"linkfailed"_s, u"other"_s, u"plain"_s, u"detail"_s, u"detailimage"_s, u"editor"_s})
         for (const bool isDark : {false, true})
             QTest::newRow(qPrintable(kind + (isDark ? u"-dark"_s : u"-light"_s))) << kind << isDark;
 }
@@ -200,7 +204,14 @@ void TestPreviewScreens::eachPreview()
     window.setAutoFillBackground(true);
     QSize size(500, 600);
     QWidget* preview = nullptr;
-    if (kind == u"plain"_s) {
+    TransformService transformService(nullptr);
+    TransformManager transforms(transformService);
+    transforms.setTransforms(TransformManager::defaultTransforms());
+    if (kind == u"editor"_s) {
+        size = EditItemView::contentSize;
+        preview =
+            new EditItemView(item(u"text"_s), transforms, {m_database.get(), &transformService, nullptr}, {}, &window);
+    } else if (kind == u"plain"_s) {
         preview = new ItemPlainView(item(u"richtext"_s), &window);
     } else if (kind.startsWith(u"detail"_s)) {
         ClipboardItem shown = item(kind == u"detail"_s ? u"text"_s : u"image"_s);

@@ -2,6 +2,7 @@
 // The main road of the running program: copies in another program, the shortcut, the side window, a search,
 // and the paste back where the user was typing.
 #include "support/ClipboardPeer.h"
+#include "support/FirstRun.h"
 #include "support/LineEditPeer.h"
 #include "support/XUser.h"
 #include "support/XtermPeer.h"
@@ -103,6 +104,7 @@ void TestSideWindowRoad::initTestCase()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_DATA_HOME"_s, m_root.path() + u"/data"_s);
     environment.insert(u"XDG_CONFIG_HOME"_s, m_root.path() + u"/config"_s);
+    FirstRun::markLaunchedBefore(m_root.path() + u"/config"_s);
     environment.insert(u"XDG_CACHE_HOME"_s, m_root.path() + u"/cache"_s);
     environment.remove(u"QT_QPA_PLATFORM"_s);
     m_program->setProcessEnvironment(environment);

@@ -7,10 +7,12 @@
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/MainManager.h"
 #include "Clipnest/windows/SideWindowView.h"
+#include "Clipnest/windows/Sidebar.h"
 #include "Platform/pasteboard/PasteboardItem.h"
 #include "Platform/store/Context.h"
 #include "support/DragDropPeer.h"
@@ -38,10 +40,14 @@ private slots:
     void textClipDraggedIntoAnotherProgramDeliversItsText();
     void fileClipMovedAwayByAnotherProgramIsDeleted();
     void threeFilesFromAnotherProgramMakeOneClip();
+    void clipDroppedOnACollectionRowIsFiledThere();
+    void clipDroppedOnAnotherClipMovesAboveIt();
 
 private:
     /// The stored clips as "kind|text", newest first.
     QStringList stored() const;
+    /// The collection of the stored clip of `text`.
+    std::optional<QUuid> collectionOf(const QString& text) const;
     /// The side window on screen with its list showing `count` clips.
     CollectionView* showSideWindow(std::size_t count);
     QPoint centreOfRow(CollectionView& list, int row) const;
@@ -68,6 +74,8 @@ void TestDragAndDropOnX11::initTestCase()
     assemblePaste(*m_program);
     assembleCapture(*m_program);
     Database::shared().setup(false);
+    // As the launch does once the store is there.
+    m_program->folderLoader->load(Database::shared().backgroundContext());
 }
 
 void TestDragAndDropOnX11::cleanupTestCase()
@@ -90,6 +98,21 @@ QStringList TestDragAndDropOnX11::stored() const
         }
     });
     return clips;
+}
+
+std::optional<QUuid> TestDragAndDropOnX11::collectionOf(const QString& text) const
+{
+    std::optional<QUuid> collection;
+    const auto context = Database::shared().backgroundContext();
+    context->performAndWait([&] {
+        for (const auto& object : context->fetch(Platform::FetchRequest(CDClipboardItem::entityName))
+                                      .value_or(std::vector<Platform::ManagedObject>())) {
+            const CDClipboardItem clip = CDClipboardItem::fromObject(object);
+            if (clip.string == text)
+                collection = clip.collectionId;
+        }
+    });
+    return collection;
 }
 
 CollectionView* TestDragAndDropOnX11::showSideWindow(std::size_t count)
@@ -194,6 +217,44 @@ void TestDragAndDropOnX11::threeFilesFromAnotherProgramMakeOneClip()
     QTRY_COMPARE_WITH_TIMEOUT(stored().size(), 2, 5000);
     QCOMPARE(stored().first(), u"Multiple Files|"_s + files.join(u'\n'));
     QTRY_COMPARE(window.itemsHolder().items().size(), std::size_t(2));
+}
+
+void TestDragAndDropOnX11::clipDroppedOnACollectionRowIsFiledThere()
+{
+    FolderLoader& folders = *m_program->folderLoader;
+    folders.add(u"Work"_s, u"Red"_s, u"star.fill"_s);
+    QTRY_VERIFY(!folders.folders().empty());
+    const Folder work = folders.folders().front();
+    MainWindow& window = m_program->mainWindow->window();
+    Sidebar& sidebar = window.sidebar();
+    QTRY_VERIFY(sidebar.rowOf(Category::folder(work)) >= 0);
+    QTest::qWait(200); // laid out
+    const QPoint onRow = sidebar.viewport()->mapToGlobal(
+        sidebar.visualItemRect(sidebar.item(sidebar.rowOf(Category::folder(work)))).center());
+
+    CollectionView& grid = window.grid();
+    QCOMPARE(window.itemsHolder().items().back().string, u"dragged words"_s);
+    const std::unique_ptr<QProcess> drag = XUser::startDrag(centreOfRow(grid, 1), onRow);
+    QTRY_COMPARE_WITH_TIMEOUT(collectionOf(u"dragged words"_s), std::optional(work.id), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(drag->state() == QProcess::NotRunning, 10000);
+    QCOMPARE(stored().size(), 2);
+}
+
+void TestDragAndDropOnX11::clipDroppedOnAnotherClipMovesAboveIt()
+{
+    m_program->clipboard->addItem(std::nullopt, u"third words"_s);
+    QTRY_COMPARE(stored().size(), 3);
+    m_program->mainWindow->window().hide();
+    CollectionView* list = showSideWindow(3);
+    QVERIFY(list);
+    QCOMPARE(m_program->sideList->items().front().string, u"third words"_s);
+    // The newest clip dropped on the oldest lands just above it; the clip between keeps its place.
+    const std::unique_ptr<QProcess> drag = XUser::startDrag(centreOfRow(*list, 0), centreOfRow(*list, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(drag->state() == QProcess::NotRunning, 15000);
+    const QString files = stored().first();
+    QVERIFY2(files.startsWith(u"Multiple Files|"_s), qPrintable(files));
+    QTRY_COMPARE(stored().mid(1), (QStringList{u"Text|third words"_s, u"Text|dragged words"_s}));
+    QTRY_COMPARE(m_program->sideList->items().back().string, u"dragged words"_s);
 }
 
 QTEST_MAIN(TestDragAndDropOnX11)

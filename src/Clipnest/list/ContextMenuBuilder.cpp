@@ -244,7 +244,10 @@ void ContextMenuBuilder::addShareMenu(QMenu& menu) const
 {
     QMenu* share = addSubmenu(menu, "share", u"square.and.arrow.up"_s);
     const auto self = std::make_shared<const ContextMenuBuilder>(*this);
-    const bool savable = m_item.itemContent.as<ItemContent::Image>() || !m_item.string.isEmpty();
+    // A file clip's text is only its path; the file itself is the file manager's to copy.
+    const bool isFile =
+        m_item.itemContent.as<ItemContent::File>() || m_item.itemContent.as<ItemContent::MultipleFiles>();
+    const bool savable = m_item.itemContent.as<ItemContent::Image>() || (!isFile && !m_item.string.isEmpty());
     addEntry(*share, "share.saveToFile", u"square.and.arrow.down"_s, [self] {
         self->save();
     })->setEnabled(savable && m_services.saveToFile);

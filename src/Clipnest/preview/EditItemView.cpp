@@ -32,9 +32,9 @@ constexpr int editorHeight = 300;
 
 } // namespace
 
-EditItemView::EditItemView(const ClipboardItem& item, TransformManager& transforms, Services services,
+EditItemView::EditItemView(ClipboardItem item, TransformManager& transforms, Services services,
                            std::function<void()> dismiss, QWidget* parent)
-    : QWidget(parent), m_item(item), m_transforms(transforms), m_dismiss(std::move(dismiss)),
+    : QWidget(parent), m_item(std::move(item)), m_transforms(transforms), m_dismiss(std::move(dismiss)),
       m_vm(new EditItemViewModel(services, this)), m_editor(new QPlainTextEdit), m_picker(new QComboBox),
       m_save(new QPushButton(qtTrId("save"))), m_transformDebouncer(transformDelay, Platform::DispatchQueue::main())
 {

@@ -35,8 +35,8 @@ public:
     static constexpr QSize contentSize{480, 600};
     static constexpr std::chrono::milliseconds transformDelay{100};
 
-    EditItemView(const ClipboardItem& item, TransformManager& transforms, Services services,
-                 std::function<void()> dismiss, QWidget* parent = nullptr);
+    EditItemView(ClipboardItem item, TransformManager& transforms, Services services, std::function<void()> dismiss,
+                 QWidget* parent = nullptr);
     ~EditItemView() override;
 
     /// The window title the editor is presented under; it marks unsaved changes.

@@ -38,6 +38,11 @@ ClipboardItem clip(ItemContent content, const QString& string = u"some text"_s)
     return item;
 }
 
+ClipboardItem fileClip(const QString& path)
+{
+    return clip(ItemContent::File{QUrl::fromLocalFile(path), ItemContent::FileType::other, std::nullopt}, path);
+}
+
 /// The entries of a menu by their keys, "-" for a separator, "name>" for a submenu.
 QStringList entries(const QMenu& menu)
 {
@@ -160,10 +165,7 @@ void TestContextMenu::entriesFollowTheClip_data()
     QTest::newRow("emoji") << clip(ItemContent::Emoji{u"🦊"_s}) << head + tail;
     QTest::newRow("link") << clip(ItemContent::Link{page, {}, {}}, page.toString())
                           << head + QStringList{u"open"_s, u"openIn>"_s, u"-"_s} + tail;
-    QTest::newRow("file") << clip(ItemContent::File{QUrl::fromLocalFile(u"/tmp/a.txt"_s), ItemContent::FileType::other,
-                                                    std::nullopt},
-                                  u"/tmp/a.txt"_s)
-                          << head + QStringList{u"open"_s, u"openFinder"_s, u"-"_s} + tail;
+    QTest::newRow("file") << fileClip(u"/tmp/a.txt"_s) << head + QStringList{u"open"_s, u"openFinder"_s, u"-"_s} + tail;
     QTest::newRow("several files") << clip(ItemContent::MultipleFiles{{QUrl::fromLocalFile(u"/tmp/a"_s)}})
                                    << head + QStringList{u"openFinder"_s, u"-"_s} + tail;
     QTest::newRow("image named by a link") << clip(ItemContent::Image{}, page.toString())
@@ -281,16 +283,16 @@ void TestContextMenu::openEntriesGoToTheDesktopSafely()
     tool.write("#!/bin/sh\n");
     tool.close();
     tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
-    menu = ContextMenuBuilder(
-               clip(ItemContent::File{QUrl::fromLocalFile(program), ItemContent::FileType::other, std::nullopt}), {},
-               services)
-               .build();
+    menu = ContextMenuBuilder(fileClip(program), {}, services).build();
     entry(*menu, u"open"_s)->trigger();
-    menu = ContextMenuBuilder(clip(ItemContent::File{QUrl::fromLocalFile(m_folder->root()),
-                                                     ItemContent::FileType::other, std::nullopt}),
-                              {}, services)
-               .build();
+    menu = ContextMenuBuilder(fileClip(m_folder->root()), {}, services).build();
     entry(*menu, u"open"_s)->trigger();
+    // A file clip's path is no content to save.
+    services.saveToFile = [](const ClipboardItem&) {};
+    QVERIFY(!entry(*submenu(*ContextMenuBuilder(fileClip(program), {}, services).build(), u"share"_s),
+                   u"share.saveToFile"_s)
+                 ->isEnabled());
+    services.saveToFile = {};
 
     // A text clip opens with an editor as a file of the program's own.
     ClipboardItem note = clip(ItemContent::Text{u"note"_s}, u"a note to edit"_s);

@@ -24,6 +24,8 @@
 #include <QThreadPool>
 #include <QTimeZone>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 using namespace Clipnest;
@@ -66,8 +68,11 @@ private slots:
 
 private:
     void insertDated(const QString& list);
-    /// The stored clips, newest first, as "name:seconds" ("name" alone for clips of no date of the test's).
+    /// The stored clips, newest first, each as `describe` gives it.
+    QStringList stored(const std::function<QString(const CDClipboardItem&)>& describe) const;
+    /// As "name:seconds after the fixed moment", joined by spaces.
     QString storedDates() const;
+    /// As "kind|text".
     QStringList storedClips() const;
     void load();
     QString file(const QString& name) const;
@@ -142,35 +147,33 @@ void TestListDragAndDrop::insertDated(const QString& list)
     }
 }
 
-QStringList TestListDragAndDrop::storedClips() const
+QStringList TestListDragAndDrop::stored(const std::function<QString(const CDClipboardItem&)>& describe) const
 {
     QStringList clips;
     const auto context = m_database->backgroundContext();
     context->performAndWait([&] {
         Platform::FetchRequest request(CDClipboardItem::entityName);
         request.sortDescriptors = {{u"createdAt"_s, false}};
-        for (const auto& object : context->fetch(request).value_or(std::vector<Platform::ManagedObject>())) {
-            const CDClipboardItem clip = CDClipboardItem::fromObject(object);
-            clips.append(clip.itemType.value_or(QString()) + u'|' + clip.string.value_or(QString()));
-        }
+        for (const auto& object : context->fetch(request).value_or(std::vector<Platform::ManagedObject>()))
+            clips.append(describe(CDClipboardItem::fromObject(object)));
     });
     return clips;
 }
 
+QStringList TestListDragAndDrop::storedClips() const
+{
+    return stored([](const CDClipboardItem& clip) -> QString {
+        return clip.itemType.value_or(QString()) + u'|' + clip.string.value_or(QString());
+    });
+}
+
 QString TestListDragAndDrop::storedDates() const
 {
-    QStringList dates;
-    const auto context = m_database->backgroundContext();
-    context->performAndWait([&] {
-        Platform::FetchRequest request(CDClipboardItem::entityName);
-        request.sortDescriptors = {{u"createdAt"_s, false}};
-        for (const auto& object : context->fetch(request).value_or(std::vector<Platform::ManagedObject>())) {
-            const CDClipboardItem clip = CDClipboardItem::fromObject(object);
-            dates.append(
-                u"%1:%2"_s.arg(clip.string.value_or(QString())).arg(origin.secsTo(clip.createdAt.value_or(origin))));
-        }
-    });
-    return dates.join(u' ');
+    return stored([](const CDClipboardItem& clip) -> QString {
+               return u"%1:%2"_s.arg(clip.string.value_or(QString()))
+                   .arg(origin.secsTo(clip.createdAt.value_or(origin)));
+           })
+        .join(u' ');
 }
 
 void TestListDragAndDrop::load()

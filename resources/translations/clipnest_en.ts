@@ -1703,5 +1703,37 @@
         <source>Put Back</source>
         <translation>Put Back</translation>
     </message>
+    <message id="review.prompt">
+        <source>Enjoying %1?</source>
+        <translation>Enjoying %1?</translation>
+    </message>
+    <message id="review.prompt.detail">
+        <source>A short review on the store page helps others find it. It takes a minute.</source>
+        <translation>A short review on the store page helps others find it. It takes a minute.</translation>
+    </message>
+    <message id="notNow">
+        <source>Not Now</source>
+        <translation>Not Now</translation>
+    </message>
+    <message id="onboard.featureTour">
+        <source>Feature Tour</source>
+        <translation>Feature Tour</translation>
+    </message>
+    <message id="settings.moreApps.hint">
+        <source>Other small tools from the makers of Clipnest.</source>
+        <translation>Other small tools from the makers of Clipnest.</translation>
+    </message>
+    <message id="Show">
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message id="done">
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+    <message id="previous">
+        <source>Previous</source>
+        <translation>Previous</translation>
+    </message>
 </context>
 </TS>

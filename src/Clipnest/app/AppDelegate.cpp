@@ -9,6 +9,7 @@
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/store/Context.h"
+#include "Toolcrate/foundation/UserDefaults.h"
 #include "Toolcrate/interface/Config.h"
 #include "Toolcrate/interface/Hub.h"
 
@@ -32,6 +33,8 @@ const QString didShowSideWindow = u"didShowSideWindow"_s;
 const QString didHideSideWindow = u"didHideSideWindow"_s;
 /// What the store's mirror takes as its cue to sync now.
 const QString applicationWillBecomeActive = u"applicationWillBecomeActive"_s;
+/// The standard defaults' key that may point the store pages elsewhere.
+const QString storeAddressKey = u"Config.storeAddress"_s;
 
 QPalette darkPalette()
 {
@@ -128,6 +131,12 @@ void AppDelegate::configureSharedLibrary()
         page("onboard.search", "onboard.search", "onboard.search.explanation"),
     };
     Toolcrate::Config::onboard() = std::move(onboard);
+    // The store pages' address is a setting, so a test or a mirror can serve them.
+    if (const auto address = Toolcrate::readDefault<QString>(Toolcrate::UserDefaults::standard(), storeAddressKey)) {
+        const QUrl url(*address);
+        if (url.isValid() && (url.scheme() == u"https"_s || url.scheme() == u"http"_s))
+            Toolcrate::Config::storeAddress() = url;
+    }
     Toolcrate::Hub::onFirstLaunch() = m_services.showOnboarding;
     Toolcrate::Hub::onEvent() = [](Toolcrate::Hub::Event event) { Toolcrate::Hub::handle(event); };
     Toolcrate::Hub::onEvent()(Toolcrate::Hub::Event::appLaunched);

@@ -12,13 +12,29 @@
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/settings/WindowPresenter.h"
 #include "Platform/events/SyntheticKeyboard.h"
+#include "Toolcrate/foundation/HttpClient.h"
+#include "Toolcrate/foundation/ImageCache.h"
 #include "Toolcrate/foundation/UserDefaults.h"
+#include "Toolcrate/interface/MoreAppsView.h"
 
 #include <memory>
 #include <utility>
 
 namespace Clipnest
 {
+
+namespace
+{
+
+/// Where the more-apps list's icons come from: downloaded once, kept on disk.
+struct MoreAppsIcons
+{
+    Toolcrate::HttpClient client{Toolcrate::HttpClient::Options{
+        .timeout = std::chrono::seconds(15), .maxBodyBytes = 2 << 20, .maxRedirects = 3}};
+    Toolcrate::ImageCache cache{client};
+};
+
+} // namespace
 
 void assembleSettings(Program& program)
 {
@@ -42,6 +58,13 @@ void assembleSettings(Program& program)
         .permissions =
             PermissionChecks::ofThisSession([&keyboard = *program.keyboard] { return keyboard.isTrusted(); }),
         .presenter = program.presenter.get(),
+        .showMoreApps =
+            [&presenter = *program.presenter, icons = std::make_shared<std::unique_ptr<MoreAppsIcons>>()] {
+                // The icon store opens with the first showing: most users never ask for the list.
+                if (!*icons)
+                    *icons = std::make_unique<MoreAppsIcons>();
+                presenter.present(qtTrId("More Apps"), new Toolcrate::MoreAppsView((*icons)->cache), {420, 600});
+            },
     };
     program.settings = std::make_unique<SettingsManager>([&preferences = *program.preferences] { preferences.save(); },
                                                          Toolcrate::UserDefaults::standard().filePath(), panes);

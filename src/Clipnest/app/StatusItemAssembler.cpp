@@ -13,6 +13,7 @@
 #include "Clipnest/windows/MainManager.h"
 #include "Clipnest/windows/SideWindowView.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Toolcrate/interface/Config.h"
 #include "Toolcrate/interface/MenuHandler.h"
 
 #include <QDesktopServices>
@@ -56,6 +57,7 @@ void assembleStatusItem(Program& program)
             {.peerShare = [&share = *program.peerShare] { share.show(); },
              .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
              .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
+             .writeReview = [] { QDesktopServices::openUrl(Toolcrate::Config::review().writeReviewURL()); },
              .about = [] { QDesktopServices::openUrl(StatusMenu::productPage()); },
              .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },
              .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },

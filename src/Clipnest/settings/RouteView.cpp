@@ -75,7 +75,7 @@ QWidget* pane(Route route, const PaneServices& services, QWidget* parent)
         return new ShortcutsSettingsView(parent);
 
     case Route::settingsSupport:
-        return new SupportSettingsView(parent);
+        return new SupportSettingsView(services.showMoreApps, parent);
 
     case Route::settingsPlainText:
         return new PlainTextSettingsView(parent);

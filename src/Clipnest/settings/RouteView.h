@@ -38,6 +38,8 @@ struct PaneServices
     /// What this desktop gives the program; the permissions pane reads it.
     PermissionChecks permissions = {};
     WindowPresenter* presenter = nullptr;
+    /// Opens the list of the maker's other applications; the support pane offers it.
+    std::function<void()> showMoreApps = {};
 };
 
 /// The pane each route shows, built anew every time from the process-wide services and the pane's own empty

@@ -3,9 +3,12 @@
 
 #include "Clipnest/settings/Backport.h"
 #include "Toolcrate/interface/Config.h"
+#include "Toolcrate/interface/V0OnboardView.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,7 +21,22 @@ const QUrl& SupportSettingsView::mailLink()
     return link;
 }
 
-SupportSettingsView::SupportSettingsView(QWidget* parent) : QWidget(parent)
+QDialog* SupportSettingsView::showFeatureTour(QWidget* window)
+{
+    auto* sheet = new QDialog(window);
+    sheet->setObjectName(u"featureTourSheet"_s);
+    sheet->setWindowTitle(qtTrId("onboard.featureTour"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new Toolcrate::V0OnboardView({}, [sheet] { sheet->accept(); }));
+    sheet->resize(480, 600);
+    sheet->show();
+    return sheet;
+}
+
+SupportSettingsView::SupportSettingsView(std::function<void()> showMoreApps, QWidget* parent) : QWidget(parent)
 {
     auto* form = new Backport::Form;
     Backport::Section* section = form->addSection(qtTrId("Support"));
@@ -37,6 +55,22 @@ SupportSettingsView::SupportSettingsView(QWidget* parent) : QWidget(parent)
     contact->setObjectName(u"contact"_s);
     connect(contact, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(mailLink()); });
     section->addRow(qtTrId("Support Email"), contact);
+
+    auto* tour = new QPushButton(qtTrId("Show"));
+    tour->setObjectName(u"featureTour"_s);
+    tour->setAccessibleName(qtTrId("onboard.featureTour"));
+    connect(tour, &QPushButton::clicked, this, [this] { showFeatureTour(window()); });
+    section->addRow(qtTrId("onboard.featureTour"), tour);
+
+    auto* moreApps = new QPushButton(qtTrId("Show"));
+    moreApps->setObjectName(u"moreApps"_s);
+    moreApps->setAccessibleName(qtTrId("More Apps"));
+    moreApps->setEnabled(bool(showMoreApps));
+    connect(moreApps, &QPushButton::clicked, this, [showMoreApps] {
+        if (showMoreApps)
+            showMoreApps();
+    });
+    section->addRow(qtTrId("More Apps"), moreApps, qtTrId("settings.moreApps.hint"));
 
     Backport::groupedForm(form, this);
 }

@@ -2,6 +2,7 @@
 #include "SearchTokenizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <sqlite3.h>
@@ -42,12 +43,13 @@ std::pair<std::uint32_t, int> decode(const unsigned char* text, int at, int size
 class SeenTrigrams
 {
 public:
-    /// Forgets every trigram.
-    void clear()
+    /// Forgets every trigram, ready for a text of `bytes` bytes: most texts are short, and clearing a table
+    /// sized for a long one before each would cost more than reading them.
+    void clear(std::size_t bytes)
     {
         if (m_slots.capacity() > keptCapacity)
             m_slots = {};
-        m_slots.assign(initialSlots, 0);
+        m_slots.assign(std::clamp<std::size_t>(std::bit_ceil(bytes * 2), minimumSlots, initialSlots), 0);
         m_count = 0;
     }
 
@@ -63,6 +65,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t minimumSlots = 16;
     static constexpr std::size_t initialSlots = 1024;
 
     /// Puts `stored` in its slot; false when it is there already.
@@ -81,7 +84,7 @@ private:
 
     void grow()
     {
-        std::vector<std::uint64_t> larger(std::max(initialSlots, m_slots.size() * 2), 0);
+        std::vector<std::uint64_t> larger(std::max(minimumSlots, m_slots.size() * 2), 0);
         for (const std::uint64_t stored : m_slots) {
             if (stored != 0)
                 place(larger, stored);
@@ -112,7 +115,7 @@ int tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int siz
     // Kept from one text to the next, as a clip's entry is several texts and a store writes many entries.
     thread_local SeenTrigrams seen;
     if (once)
-        seen.clear();
+        seen.clear(static_cast<std::size_t>(size));
     // The last three characters, read as the text goes: a long text costs no buffer of its own length.
     std::uint32_t codes[trigramLength] = {};
     int starts[trigramLength] = {};

@@ -187,7 +187,7 @@ tl::expected<Store::Opened, StoreError> Store::openKeepingAside(const QString& p
 tl::expected<std::shared_ptr<Context>, StoreError> Store::newContext(const QString& label)
 {
     // The context keeps the store alive for as long as its connection may call back.
-    auto connection = StoreConnection::open(m_path, [this] { checkpointSoon(); });
+    auto connection = StoreConnection::open(m_path, [this] { return checkpointSoon(); });
     if (!connection)
         return tl::unexpected(connection.error());
     std::shared_ptr<Context> context(new Context(shared_from_this(), label, std::move(*connection)));
@@ -216,10 +216,10 @@ void Store::contextDidSave(const Context* saver)
         {{u"path"_s, m_path}, {u"storeIdentifier"_s, m_identifier.toString(QUuid::WithoutBraces).toUpper()}});
 }
 
-void Store::checkpointSoon()
+bool Store::checkpointSoon()
 {
     if (m_checkpointPending.exchange(true))
-        return;
+        return true;
     m_checkpointQueue->async([this] {
         m_checkpointPending = false;
         if (!m_checkpointConnection) {
@@ -230,6 +230,7 @@ void Store::checkpointSoon()
         }
         m_checkpointConnection->checkpoint();
     });
+    return false;
 }
 
 void Store::forget(const Context*)

@@ -71,7 +71,8 @@ private:
     Store(QString path, StoreModel model, QUuid identifier);
     void contextDidSave(const Context* saver);
     void forget(const Context* context);
-    void checkpointSoon();
+    /// Asks the checkpoint thread for a checkpoint; whether one asked for earlier has not begun yet.
+    bool checkpointSoon();
 
     QString m_path;
     StoreModel m_model;

@@ -53,15 +53,17 @@ void casefoldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 // SQLite's own point for a checkpoint; past it one is asked of the store's checkpoint thread.
 constexpr int backgroundCheckpointPages = 1000;
 // Should that thread fall behind a steady stream of writes, the writer copies the log back itself, as SQLite
-// would have done all along, so the log stays bounded.
+// would have done all along, so the log stays bounded. One large commit (an import) is no such stream: its log
+// is left to that thread, and the commit does not wait for it.
 constexpr int writerCheckpointPages = 8000;
 
 int walHook(void* checkpointWanted, sqlite3* database, const char* name, int pages)
 {
-    if (pages >= writerCheckpointPages)
+    if (pages < backgroundCheckpointPages)
+        return SQLITE_OK;
+    const bool behind = (*static_cast<std::function<bool()>*>(checkpointWanted))();
+    if (behind && pages >= writerCheckpointPages)
         sqlite3_wal_checkpoint_v2(database, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    else if (pages >= backgroundCheckpointPages)
-        (*static_cast<std::function<void()>*>(checkpointWanted))();
     return SQLITE_OK;
 }
 
@@ -95,7 +97,7 @@ StoreConnection::~StoreConnection()
 }
 
 tl::expected<std::unique_ptr<StoreConnection>, StoreError> StoreConnection::open(const QString& path,
-                                                                                 std::function<void()> checkpointWanted)
+                                                                                 std::function<bool()> checkpointWanted)
 {
     std::unique_ptr<StoreConnection> connection(new StoreConnection);
     connection->m_checkpointWanted = std::move(checkpointWanted);

@@ -29,11 +29,11 @@ class StoreConnection
 {
 public:
     ~StoreConnection();
-    /// With `checkpointWanted`, the connection copies its write-ahead log back into the file only when the log
-    /// has grown very long, and calls `checkpointWanted` on the committing thread when it has grown long,
-    /// for someone else to call `checkpoint`.
+    /// With `checkpointWanted`, the connection calls it on the committing thread when its write-ahead log has
+    /// grown long, for someone else to call `checkpoint`; it answers whether an earlier call is still waiting.
+    /// Only then, with the log grown very long, does the connection copy the log back into the file itself.
     [[nodiscard]] static tl::expected<std::unique_ptr<StoreConnection>, StoreError>
-    open(const QString& path, std::function<void()> checkpointWanted = {});
+    open(const QString& path, std::function<bool()> checkpointWanted = {});
 
     SQLite::Database& database() { return *m_database; }
     /// A prepared statement for `sql`, reset and with its parameters bound; it is reset again when the guard
@@ -60,7 +60,7 @@ public:
 
 private:
     StoreConnection() = default;
-    std::function<void()> m_checkpointWanted;
+    std::function<bool()> m_checkpointWanted;
     std::unique_ptr<SQLite::Database> m_database;
     std::unordered_map<QString, std::unique_ptr<SQLite::Statement>> m_statements;
 };

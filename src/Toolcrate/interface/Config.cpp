@@ -26,14 +26,18 @@ Review& review()
     return value;
 }
 
-QString storeHost()
+QUrl& storeAddress()
 {
-    return u"apps.quietmill42.com"_s;
+    static QUrl value(u"https://apps.quietmill42.com"_s);
+    return value;
 }
 
 QUrl Review::writeReviewURL() const
 {
-    return QUrl(u"https://"_s + storeHost() + u"/app/"_s + app().id + u"?action=write-review"_s);
+    QUrl url = storeAddress();
+    url.setPath(url.path() + u"/app/"_s + app().id);
+    url.setQuery(u"action=write-review"_s);
+    return url;
 }
 
 std::size_t qHash(const Onboard::Page& page, std::size_t seed) noexcept

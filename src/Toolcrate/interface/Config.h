@@ -64,8 +64,9 @@ App& app();
 Onboard& onboard();
 Review& review();
 
-/// The address of the store's application pages that `Review::writeReviewURL` builds on.
-QString storeHost();
+/// The address of the store's application pages that `Review::writeReviewURL` and the more-apps list build
+/// on; the host may point it elsewhere at launch.
+QUrl& storeAddress();
 
 std::size_t qHash(const Onboard::Page& page, std::size_t seed = 0) noexcept;
 

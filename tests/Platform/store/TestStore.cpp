@@ -123,6 +123,7 @@ private slots:
     void unreadableFileIsKeptAside();
     void migratesForward();
     void pathThatIsNoFileStaysInPlace();
+    void longLogIsCopiedBackIntoTheFile_data();
     void longLogIsCopiedBackIntoTheFile();
 
 private:
@@ -684,9 +685,18 @@ void TestStore::pathThatIsNoFileStaysInPlace()
 
 // The contexts leave copying the write-ahead log back to the store's own thread; it must still happen, or the
 // log would grow until the writers do it themselves.
+void TestStore::longLogIsCopiedBackIntoTheFile_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::newRow("long") << qint64(6) * 1024 * 1024;
+    // Past the length at which a writer that keeps committing copies the log back itself; one such commit
+    // leaves it to the checkpoint thread.
+    QTest::newRow("very long, in one commit") << qint64(40) * 1024 * 1024;
+}
+
 void TestStore::longLogIsCopiedBackIntoTheFile()
 {
-    constexpr qint64 bytes = 6 * 1024 * 1024;
+    QFETCH(qint64, bytes);
     const QByteArray data(bytes, 'x');
     m_context->performAndWait([&] {
         auto big = note(u"big"_s);

@@ -4,13 +4,20 @@
 #include "Clipnest/settings/WindowPresenter.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Platform/events/GlobalShortcutService.h"
+#include "Toolcrate/foundation/HttpClient.h"
+#include "Toolcrate/foundation/ImageCache.h"
 #include "Toolcrate/interface/Config.h"
+#include "Toolcrate/interface/MoreAppsView.h"
 #include "Toolcrate/interface/PictureView.h"
+#include "Toolcrate/interface/StoreReview.h"
+#include "Toolcrate/interface/V0OnboardView.h"
 #include "support/Catalogue.h"
+#include "support/LocalHttpServer.h"
 #include "support/Palettes.h"
 #include "support/TestDataFolder.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -64,6 +71,8 @@ private slots:
     void setupChoicesTakeEffectAtOnce();
     void everyPageLooksRight_data();
     void everyPageLooksRight();
+    void libraryScreensLookRight_data();
+    void libraryScreensLookRight();
 
 private:
     OnboardView* present();
@@ -256,6 +265,64 @@ void TestOnboardViewOnX11::everyPageLooksRight()
             u"onboard-%1-%2.png"_s.arg(index).arg(pageName(view) + (dark ? u"-dark"_s : u"-light"_s)))));
     }
     m_presenter->dismiss();
+    QApplication::setPalette(Palettes::screenshot(false));
+}
+
+void TestOnboardViewOnX11::libraryScreensLookRight_data()
+{
+    everyPageLooksRight_data();
+}
+
+/// The feature tour, the more-apps list with its icons from a local server, and the review prompt.
+void TestOnboardViewOnX11::libraryScreensLookRight()
+{
+    QFETCH(bool, dark);
+    QApplication::setPalette(Palettes::screenshot(dark));
+    Toolcrate::Config::onboard() = launchPages();
+    const QDir folder(QStringLiteral(QT_TESTCASE_BUILDDIR));
+    const QString look = dark ? u"dark"_s : u"light"_s;
+    const auto save = [&folder, &look](QWidget* window, const QString& name) {
+        QCOMPARE(Catalogue::rawKeys(window), QStringList());
+        QVERIFY(window->grab().toImage().save(folder.filePath(name + u"-"_s + look + u".png"_s)));
+    };
+
+    Toolcrate::V0OnboardView tour;
+    tour.resize(480, 600);
+    tour.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tour));
+    save(&tour, u"feature-tour-intro"_s);
+    tour.nextButton()->click();
+    QTest::qWait(300);
+    save(&tour, u"feature-tour-page"_s);
+
+    LocalHttpServer server;
+    const QUrl before = Toolcrate::Config::storeAddress();
+    Toolcrate::Config::storeAddress() = server.url({});
+    const std::vector<Toolcrate::BrightmossApp> apps = Toolcrate::BrightmossApp::all();
+    for (std::size_t index = 0; index < apps.size(); ++index) {
+        QImage icon(64, 64, QImage::Format_ARGB32);
+        icon.fill(QColor::fromHsv(int(index * 360 / apps.size()), 160, 220));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        icon.save(&buffer, "PNG");
+        server.setPage(QUrl(apps[index].iconUrl).path().toUtf8(), "image/png", bytes);
+    }
+    Toolcrate::HttpClient client;
+    Toolcrate::ImageCache cache(client);
+    m_presenter->present(qtTrId("More Apps"), new Toolcrate::MoreAppsView(cache, apps), {420, 600});
+    QWidget* list = m_presenter->window();
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    QTRY_VERIFY(list->findChild<QLabel*>(u"iconImage"_s));
+    QTest::qWait(500);
+    save(list, u"more-apps"_s);
+    m_presenter->dismiss();
+    Toolcrate::Config::storeAddress() = before;
+
+    QWidget* prompt = Toolcrate::StoreReview::requestReview();
+    QVERIFY(QTest::qWaitForWindowExposed(prompt));
+    save(prompt, u"review-prompt"_s);
+    prompt->close();
     QApplication::setPalette(Palettes::screenshot(false));
 }
 

@@ -7,12 +7,15 @@
 #include "Clipnest/settings/SupportSettingsView.h"
 #include "Toolcrate/interface/Config.h"
 #include "Toolcrate/interface/NothingView.h"
+#include "Toolcrate/interface/V0OnboardView.h"
 #include "support/Catalogue.h"
 #include "support/PaneServices.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +50,7 @@ private slots:
     void everyRouteBuildsItsPane();
     void columnsKeepTheirWidths();
     void supportPaneHandsItsLinksToTheDesktop();
+    void supportPaneOpensTheFeatureTourAndTheOtherApps();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -189,7 +193,7 @@ void TestSettingsView::supportPaneHandsItsLinksToTheDesktop()
     QStringList titles;
     for (QWidget* row : sections.first()->rows())
         titles.append(row->findChild<QLabel*>(u"title"_s)->text());
-    QCOMPARE(titles, (QStringList{u"Documentation"_s, u"Support Email"_s}));
+    QCOMPARE(titles, (QStringList{u"Documentation"_s, u"Support Email"_s, u"Feature Tour"_s, u"More Apps"_s}));
 
     auto* contact = pane->findChild<QPushButton*>(u"contact"_s);
     QCOMPARE(contact->text(), u"Contact"_s);
@@ -206,6 +210,36 @@ void TestSettingsView::supportPaneHandsItsLinksToTheDesktop()
     m_manager->open(Route::settingsGeneral);
     m_manager->open(Route::settingsSupport);
     QVERIFY(!view->pane()->findChild<QPushButton*>(u"documentation"_s)->isEnabled());
+}
+
+void TestSettingsView::supportPaneOpensTheFeatureTourAndTheOtherApps()
+{
+    QVERIFY(!open(Route::settingsSupport)->pane()->findChild<QPushButton*>(u"moreApps"_s)->isEnabled());
+
+    int moreApps = 0;
+    Clipnest::PaneServices services;
+    services.showMoreApps = [&moreApps] { ++moreApps; };
+    m_manager =
+        std::make_unique<SettingsManager>(std::function<void()>{}, m_folder->filePath(u"defaults.ini"_s), services);
+    SettingsView* view = open(Route::settingsSupport);
+    view->pane()->findChild<QPushButton*>(u"moreApps"_s)->click();
+    QCOMPARE(moreApps, 1);
+
+    Toolcrate::Config::onboard().pages = {{u"onboard.menu"_s, u"Menu"_s, u"Explained"_s}};
+    view->pane()->findChild<QPushButton*>(u"featureTour"_s)->click();
+    auto* sheet = m_manager->window()->findChild<QDialog*>(u"featureTourSheet"_s);
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->isVisible());
+    auto* tour = sheet->findChild<Toolcrate::V0OnboardView*>();
+    QVERIFY(tour);
+    QCOMPARE(tour->pageCount(), 2);
+    QCOMPARE(Catalogue::rawKeys(sheet), QStringList());
+    // Its last page's button closes it.
+    QPointer<QDialog> guard = sheet;
+    tour->nextButton()->click();
+    tour->nextButton()->click();
+    QTRY_VERIFY(!guard);
+    Toolcrate::Config::onboard() = {};
 }
 
 QTEST_MAIN(TestSettingsView)

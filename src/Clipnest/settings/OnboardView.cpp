@@ -431,8 +431,7 @@ std::optional<Toolcrate::Config::Onboard::Page> OnboardView::featureData(Page pa
 
 QStringList OnboardView::features()
 {
-    // The device names of the original list promise machines this program does not reach; these four name
-    // what it does reach instead, shown as they stand.
+    // Four names of what the program runs on and speaks, shown as they stand.
     return {qtTrId("Quick Mode"),
             qtTrId("Plain Text"),
             qtTrId("Transform"),

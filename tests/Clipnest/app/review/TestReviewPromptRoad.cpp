@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The review prompt as the running program reaches it: pastes from the side window into another program.
+#include "support/ClipboardPeer.h"
+#include "support/LineEditPeer.h"
+#include "support/XUser.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QRect geometry(const QString& window)
+{
+    const QString info = run(u"xwininfo"_s, {u"-id"_s, window});
+    const auto number = [&info](const QString& label) {
+        return QRegularExpression(label + uR"(:\s+(-?\d+))"_s).match(info).captured(1).toInt();
+    };
+    return {number(u"Absolute upper-left X"_s), number(u"Absolute upper-left Y"_s), number(u"Width"_s),
+            number(u"Height"_s)};
+}
+
+QStringList visibleWindows()
+{
+    return run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"clipnest"_s})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString shownSideWindow()
+{
+    for (const QString& window : visibleWindows()) {
+        if (geometry(window).height() > 500)
+            return window;
+    }
+    return {};
+}
+
+/// The prompt: a small window of the program named after it.
+QString shownPrompt()
+{
+    for (const QString& window : visibleWindows()) {
+        const QRect place = geometry(window);
+        if (place.height() > 40 && place.height() < 400 &&
+            run(u"xdotool"_s, {u"getwindowname"_s, window}).trimmed() == u"Clipnest"_s)
+            return window;
+    }
+    return {};
+}
+
+} // namespace
+
+class TestReviewPromptRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sixthPasteAsksForAReviewOnce();
+    void cleanupTestCase();
+
+private:
+    void pasteNewest();
+
+    QTemporaryDir m_root;
+    std::unique_ptr<QProcess> m_program;
+    LineEditPeer m_lineEdit;
+    ClipboardPeer m_copier;
+};
+
+void TestReviewPromptRoad::initTestCase()
+{
+    const QString serviceName = u"com.quietmill42.Clipnest"_s;
+    QVERIFY2(!QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName),
+             "another program already owns the name on this bus");
+    const QString config = m_root.path() + u"/config/com.quietmill42.Clipnest"_s;
+    QSettings(config + u"/shortcuts.ini"_s, QSettings::IniFormat).setValue(u"toggleSideWindow"_s, u"Ctrl+Alt+V"_s);
+    // A user past the first-run tour, never asked for a review.
+    QSettings(config + u"/com.quietmill42.Clipnest.conf"_s, QSettings::IniFormat)
+        .setValue(u"Hub.firstLaunchedAt"_s, u"2026-01-01T00:00:00Z"_s);
+    m_program = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, m_root.path() + u"/data"_s);
+    environment.insert(u"XDG_CONFIG_HOME"_s, m_root.path() + u"/config"_s);
+    environment.insert(u"XDG_CACHE_HOME"_s, m_root.path() + u"/cache"_s);
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    m_program->setProcessEnvironment(environment);
+    m_program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_program->start(QStringLiteral(CLIPNEST_BINARY), QStringList());
+    QVERIFY(m_program->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName), 20000);
+    QVERIFY(m_lineEdit.start());
+    // Two poll ticks, so the copy is not the baseline.
+    QTest::qWait(1500);
+    QVERIFY(m_copier.offer({}, "worth a review"));
+    QTest::qWait(1200);
+}
+
+void TestReviewPromptRoad::pasteNewest()
+{
+    XUser::xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(m_lineEdit.window())});
+    XUser::xdotool({u"key"_s, u"ctrl+a"_s, u"BackSpace"_s});
+    QTRY_COMPARE(m_lineEdit.text(), QString());
+    XUser::xdotool({u"key"_s, u"ctrl+alt+v"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(!shownSideWindow().isEmpty(), 5000);
+    QTest::qWait(400);
+    XUser::xdotool({u"key"_s, u"Return"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(m_lineEdit.text(), u"worth a review"_s, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownSideWindow().isEmpty(), 5000);
+}
+
+void TestReviewPromptRoad::sixthPasteAsksForAReviewOnce()
+{
+    for (int paste = 1; paste <= 5; ++paste) {
+        pasteNewest();
+        QVERIFY2(shownPrompt().isEmpty(), qPrintable(u"after paste %1"_s.arg(paste)));
+    }
+    pasteNewest();
+    QString prompt;
+    QTRY_VERIFY_WITH_TIMEOUT(!(prompt = shownPrompt()).isEmpty(), 5000);
+    const QString stored = m_root.path() + u"/config/com.quietmill42.Clipnest/com.quietmill42.Clipnest.conf"_s;
+    QVERIFY(QSettings(stored, QSettings::IniFormat).value(u"ReviewManager.checkedAt"_s).isValid());
+
+    // "Not Now" is the prompt's answer to Escape; the same day asks no more.
+    XUser::xdotool({u"windowactivate"_s, u"--sync"_s, prompt});
+    XUser::xdotool({u"key"_s, u"Escape"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(shownPrompt().isEmpty(), 5000);
+    pasteNewest();
+    QTest::qWait(500);
+    QVERIFY(shownPrompt().isEmpty());
+}
+
+void TestReviewPromptRoad::cleanupTestCase()
+{
+    if (!m_program)
+        return;
+    m_program->terminate();
+    if (!m_program->waitForFinished(10000))
+        m_program->kill();
+}
+
+QTEST_MAIN(TestReviewPromptRoad)
+#include "TestReviewPromptRoad.moc"

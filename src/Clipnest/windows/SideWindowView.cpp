@@ -243,6 +243,10 @@ void SideWindowView::setCollections(FolderLoader& folders, std::function<void()>
 void SideWindowView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The keys go to the clips when the window opens, not to the bar button the focus chain starts with, which
+    // would take the arrow keys for itself.
+    if (m_list && !m_searchField->hasFocus())
+        m_list->setFocus(Qt::ActiveWindowFocusReason);
     // The first load waits until someone looks.
     if (!m_hasAppeared) {
         m_hasAppeared = true;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,10 +24,26 @@ namespace
 const QString serviceName = u"com.quietmill42.Clipnest"_s;
 const QString clipRecords = u"iCloud.com.quietmill42.Clipnest/com.apple.coredata.cloudkit.zone/CD_CDClipboardItem"_s;
 
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+/// The user at the shared display's keyboard.
+bool press(const QString& keys)
+{
+    return QProcess::execute(u"xdotool"_s, {u"key"_s, u"--delay"_s, u"80"_s, keys}) == 0;
+}
+
 /// One machine: the program with its own data folders, its own session bus, and its copy of the synced folder.
+/// Both share the test's display, so each opens its side window with a shortcut of its own.
 struct Machine
 {
-    explicit Machine(const QString& name) : name(name)
+    /// The side window opens with Ctrl+Alt+`letter`.
+    Machine(const QString& name, char letter) : name(name), sideWindowKeys(u"ctrl+alt+"_s + QLatin1Char(letter))
     {
         mirror = root.path() + u"/Sync"_s;
         QDir().mkpath(mirror);
@@ -40,6 +57,8 @@ struct Machine
             file.write(preference.toJson());
         QSettings cloud(root.path() + u"/config/com.quietmill42.Clipnest/cloud.ini"_s, QSettings::IniFormat);
         cloud.setValue(u"Cloud.folder"_s, mirror);
+        QSettings(root.path() + u"/config/com.quietmill42.Clipnest/shortcuts.ini"_s, QSettings::IniFormat)
+            .setValue(u"toggleSideWindow"_s, QString(u"Ctrl+Alt+"_s + QChar::fromLatin1(letter).toUpper()));
     }
 
     ~Machine()
@@ -97,14 +116,43 @@ struct Machine
         return cli.exitCode();
     }
 
-    /// The texts of the saved clips, as the sqlite3 tool reads the store file.
-    QStringList storedTexts() const
+    /// Rows of the saved store file as the sqlite3 tool reads them, one line each.
+    QStringList stored(const QString& columns) const
     {
-        QProcess sqlite;
-        sqlite.start(u"sqlite3"_s, {u"-readonly"_s, root.path() + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
-                                    u"select string from CDClipboardItem order by string"_s});
-        sqlite.waitForFinished(10000);
-        return QString::fromUtf8(sqlite.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        return run(u"sqlite3"_s, {u"-readonly"_s, root.path() + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
+                                  u"select %1 from CDClipboardItem order by string"_s.arg(columns)})
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+    QStringList storedTexts() const { return stored(u"string"_s); }
+
+    /// The side window, once it is on screen: this program's visible window as tall as the work area.
+    QString shownSideWindow() const
+    {
+        const QString pid = QString::number(program->processId());
+        for (const QString& window :
+             run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, pid}).split(u'\n', Qt::SkipEmptyParts)) {
+            const QString info = run(u"xwininfo"_s, {u"-id"_s, window});
+            if (QRegularExpression(uR"(Height:\s+(\d+))"_s).match(info).captured(1).toInt() > 500)
+                return window;
+        }
+        return {};
+    }
+
+    /// Opens the side window with its shortcut; the newest clip is selected then.
+    bool openSideWindow() const
+    {
+        if (!shownSideWindow().isEmpty() || !press(sideWindowKeys))
+            return false;
+        if (!QTest::qWaitFor([this] { return !shownSideWindow().isEmpty(); }, 10000))
+            return false;
+        // The slide and the first load.
+        QTest::qWait(600);
+        return true;
+    }
+
+    bool closeSideWindow() const
+    {
+        return press(u"Escape"_s) && QTest::qWaitFor([this] { return shownSideWindow().isEmpty(); }, 10000);
     }
 
     QStringList recordFiles() const
@@ -113,6 +161,7 @@ struct Machine
     }
 
     QString name;
+    QString sideWindowKeys;
     QTemporaryDir root;
     QString mirror;
     QString busAddress;
@@ -152,24 +201,43 @@ void carry(const Machine& from, const Machine& to, const QString& half = {})
 } // namespace
 
 /// Two running programs, each with its own data folders and session bus, synced through a folder that the test
-/// copies between them as a file-sync engine would.
+/// copies between them as a file-sync engine would. The cases run in order, each on what the one before left.
 class TestTwoInstancesSync : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void newClipsReachTheOtherMachine();
+    void editsReachTheOtherMachine();
+    void deletionsReachTheOtherMachine();
+    void cleanupTestCase();
+
+private:
+    std::unique_ptr<Machine> m_first;
+    std::unique_ptr<Machine> m_second;
 };
+
+void TestTwoInstancesSync::initTestCase()
+{
+    m_first = std::make_unique<Machine>(u"first"_s, 'v');
+    m_second = std::make_unique<Machine>(u"second"_s, 'b');
+    QVERIFY(m_first->start());
+    QVERIFY(m_second->start());
+    QTRY_VERIFY_WITH_TIMEOUT(m_first->isRunning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_second->isRunning(), 20000);
+}
+
+void TestTwoInstancesSync::cleanupTestCase()
+{
+    m_second.reset();
+    m_first.reset();
+}
 
 void TestTwoInstancesSync::newClipsReachTheOtherMachine()
 {
-    Machine first(u"first"_s);
-    Machine second(u"second"_s);
-    QVERIFY(first.start());
-    QVERIFY(second.start());
-    QTRY_VERIFY_WITH_TIMEOUT(first.isRunning(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(second.isRunning(), 20000);
-
+    Machine& first = *m_first;
+    Machine& second = *m_second;
     QCOMPARE(first.add(u"written on the first"_s), 0);
     QTRY_COMPARE_WITH_TIMEOUT(first.storedTexts(), QStringList{u"written on the first"_s}, 20000);
     // Saved, then written to the folder a moment later.
@@ -189,6 +257,51 @@ void TestTwoInstancesSync::newClipsReachTheOtherMachine()
     QTRY_COMPARE_WITH_TIMEOUT(first.storedTexts(), (QStringList{u"written on the first"_s, u"written on the second"_s}),
                               40000);
     QCOMPARE(first.recordFiles().size(), 2);
+}
+
+void TestTwoInstancesSync::editsReachTheOtherMachine()
+{
+    Machine& first = *m_first;
+    Machine& second = *m_second;
+    const QStringList unlocked{u"written on the first|0"_s, u"written on the second|0"_s};
+    const QStringList locked{u"written on the first|0"_s, u"written on the second|1"_s};
+    QCOMPARE(second.stored(u"string, locked"_s), unlocked);
+
+    // The user locks the newest clip in the first machine's side window.
+    QVERIFY(first.openSideWindow());
+    QVERIFY(press(u"ctrl+l"_s));
+    QVERIFY(first.closeSideWindow());
+    QTRY_COMPARE_WITH_TIMEOUT(first.stored(u"string, locked"_s), locked, 20000);
+
+    // Its record is written again; once carried over, the second machine has the clip locked too.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            carry(first, second);
+            return second.stored(u"string, locked"_s) == locked;
+        }(),
+        40000);
+    QCOMPARE(second.storedTexts().size(), 2);
+}
+
+void TestTwoInstancesSync::deletionsReachTheOtherMachine()
+{
+    Machine& first = *m_first;
+    Machine& second = *m_second;
+    // In the second machine's side window the newest clip is the locked one; the user deletes the one below.
+    QVERIFY(second.openSideWindow());
+    QVERIFY(press(u"Down"_s));
+    QVERIFY(press(u"BackSpace"_s));
+    QVERIFY(second.closeSideWindow());
+    QTRY_COMPARE_WITH_TIMEOUT(second.storedTexts(), QStringList{u"written on the second"_s}, 20000);
+
+    // Its tombstone reaches the first machine, which deletes the clip too and keeps the other.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            carry(second, first);
+            return first.storedTexts() == QStringList{u"written on the second"_s};
+        }(),
+        40000);
+    QCOMPARE(first.stored(u"string, locked"_s), QStringList{u"written on the second|1"_s});
 }
 
 QTEST_GUILESS_MAIN(TestTwoInstancesSync)

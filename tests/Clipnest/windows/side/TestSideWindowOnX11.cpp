@@ -108,6 +108,7 @@ private slots:
     void slidesInAtEachEdge_data();
     void slidesInAtEachEdge();
     void staysOnEveryDesktopOffTheTaskbar();
+    void arrowKeysMoveTheSelectionFromTheFirstOpening();
     void restingAtTheEdgeOpensIt();
     void wheelScrollsTheTopRowSideways();
     void quickModeWalksTheClipsAndCopiesOnRelease();
@@ -185,6 +186,25 @@ void TestSideWindowOnX11::staysOnEveryDesktopOffTheTaskbar()
     for (const char* hint : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"})
         QVERIFY2(state.contains(QLatin1String(hint)), qPrintable(state));
     QVERIFY2(xprop(id, u"_NET_WM_DESKTOP"_s).contains(u"4294967295"_s), "not on every desktop");
+}
+
+/// The bar's buttons come first in the window's focus chain; an arrow key must still reach the clips.
+void TestSideWindowOnX11::arrowKeysMoveTheSelectionFromTheFirstOpening()
+{
+    TestDataFolder folder;
+    SideWindow side(Position::right);
+    storeClips(side.database, 3);
+    side.compact.setShowsSideWindow(true);
+    QVERIFY(QTest::qWaitForWindowActive(&side.window));
+    QTRY_COMPARE(side.list.items().size(), std::size_t(3));
+    const auto selectedRow = [&side] { return side.listView()->currentIndex().row(); };
+    QTRY_COMPARE(selectedRow(), 0);
+    XUser::xdotool({u"key"_s, u"Down"_s});
+    QTRY_COMPARE(selectedRow(), 1);
+    XUser::xdotool({u"key"_s, u"Down"_s});
+    QTRY_COMPARE(selectedRow(), 2);
+    side.compact.setShowsSideWindow(false);
+    QTRY_VERIFY(!side.window.isVisible());
 }
 
 void TestSideWindowOnX11::restingAtTheEdgeOpensIt()

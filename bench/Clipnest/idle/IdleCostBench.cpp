@@ -5,6 +5,7 @@
 #include "../ProcessMemory.h"
 
 #include "support/ClipboardPeer.h"
+#include "support/FirstRun.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -41,7 +42,8 @@ void verdict(const char* what, double value, const char* unit, const char* compa
     std::fflush(stdout);
 }
 
-/// A program started with data, settings and caches in a folder of its own, on the X11 display.
+/// A program started with data, settings and caches in a folder of its own, on the X11 display, as one that
+/// ran before.
 class Running
 {
 public:
@@ -52,6 +54,8 @@ public:
         environment.insert(u"XDG_CONFIG_HOME"_s, m_root.path() + u"/config"_s);
         environment.insert(u"XDG_CACHE_HOME"_s, m_root.path() + u"/cache"_s);
         environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        // A program that ran before: its first run opens the tour, a window the idle program does not have.
+        FirstRun::markLaunchedBefore(m_root.path() + u"/config"_s);
         m_process.setProcessEnvironment(environment);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());

@@ -135,7 +135,8 @@ public:
     bool isRunning() const { return m_timer.isActive(); }
 
     /// Checks the pasteboard once on the queue and returns; the timer's step, also used by the read-clipboard
-    /// shortcut while the poll is stopped. A tick while one is still waiting on the queue adds nothing. Main thread.
+    /// shortcut while the poll is stopped. A tick while one is still waiting on the queue, or while the change
+    /// count is the one checked last, adds nothing. Main thread.
     void tick();
 
     /// The items that pass the ignore words and ignored folders, in their order. Any thread.
@@ -143,6 +144,9 @@ public:
     /// The paste-stack entries of a copy's detections: text of any kind as its plain string, a picture with the
     /// text that came with it; files and other data make none. Pure; any thread.
     static QList<PasteStack::Item> stackEntries(const std::vector<Detection>& detections);
+    /// Whether the capture rules let these items in, as they judge a copy; dropped content passes the same test.
+    /// Any thread.
+    bool isPasteboardAllowed(const QList<Platform::PasteboardItem>& items) const;
     /// The detection of each item that yields one, in item order. Any thread.
     std::vector<Detection> detections(const QList<Platform::PasteboardItem>& items) const;
     /// Stores each detection that is not a repeat of the previous one; returns at once. Without `folder`, the
@@ -194,6 +198,8 @@ private:
     QElapsedTimer m_sinceChangeTick; // main thread
     std::atomic_bool m_changeTickPending{false};
     std::atomic_bool m_checkQueued{false};
+    /// The checker's count, for the main thread's tick to see that nothing changed without asking the queue.
+    std::atomic<qint64> m_seenChangeCount{-1};
     std::atomic_bool m_trimPending{false};
     // Last, so that its thread is joined while everything its tasks use is still alive.
     Platform::DispatchQueue m_queue{QStringLiteral("ClipboardManager.Queue")};

@@ -30,6 +30,23 @@ void clickAt(QPoint point)
     xdotool({u"click"_s, u"1"_s});
 }
 
+std::unique_ptr<QProcess> startDrag(QPoint from, QPoint to)
+{
+    const auto point = [](QPoint at) { return QStringList{QString::number(at.x()), QString::number(at.y())}; };
+    QStringList steps = QStringList{u"mousemove"_s} + point(from) +
+                        QStringList{u"sleep"_s, u"0.3"_s, u"mousedown"_s, u"1"_s, u"sleep"_s, u"0.3"_s};
+    // Small steps, each a motion the drag answers, then a rest over the target so it can say it takes the drop.
+    constexpr int count = 12;
+    for (int step = 1; step <= count; ++step)
+        steps +=
+            QStringList{u"mousemove"_s} + point(from + (to - from) * step / count) + QStringList{u"sleep"_s, u"0.08"_s};
+    steps += QStringList{u"sleep"_s, u"0.4"_s, u"mousemove"_s} + point(to + QPoint(1, 1)) +
+             QStringList{u"sleep"_s, u"0.4"_s, u"mouseup"_s, u"1"_s};
+    auto process = std::make_unique<QProcess>();
+    process->start(u"xdotool"_s, steps);
+    return process;
+}
+
 } // namespace XUser
 
 struct ForeignKeyGrab::Connection

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QProcess;
+
 /// The user at the X server's keyboard and mouse, played by xdotool. Each call fails the running test
 /// when xdotool does.
 namespace XUser
@@ -17,6 +19,10 @@ void xdotool(const QStringList& arguments);
 /// the pointer already is).
 void movePointer(QPoint point);
 void clickAt(QPoint point);
+/// Presses the left button at `from`, moves to `to` in small steps and lets go there. It does not wait: a drag
+/// that this program starts runs an event loop of its own meanwhile, so the caller keeps its loop turning
+/// until the returned xdotool has ended.
+std::unique_ptr<QProcess> startDrag(QPoint from, QPoint to);
 
 /// Ctrl+Alt+`key`, the combination the tests record.
 constexpr QKeyCombination ctrlAlt(Qt::Key key)

@@ -286,6 +286,11 @@ QList<Platform::PasteboardItem> ClipboardManager::filterItems(const QList<Platfo
     return allowed;
 }
 
+bool ClipboardManager::isPasteboardAllowed(const QList<Platform::PasteboardItem>& items) const
+{
+    return !m_shared->isPasteboardAllowed || m_shared->isPasteboardAllowed(items);
+}
+
 std::vector<Detection> ClipboardManager::detections(const QList<Platform::PasteboardItem>& items) const
 {
     std::vector<Detection> found;

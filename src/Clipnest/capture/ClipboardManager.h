@@ -143,6 +143,9 @@ public:
     /// The paste-stack entries of a copy's detections: text of any kind as its plain string, a picture with the
     /// text that came with it; files and other data make none. Pure; any thread.
     static QList<PasteStack::Item> stackEntries(const std::vector<Detection>& detections);
+    /// Whether the capture rules let these items in, as they judge a copy; dropped content passes the same test.
+    /// Any thread.
+    bool isPasteboardAllowed(const QList<Platform::PasteboardItem>& items) const;
     /// The detection of each item that yields one, in item order. Any thread.
     std::vector<Detection> detections(const QList<Platform::PasteboardItem>& items) const;
     /// Stores each detection that is not a repeat of the previous one; returns at once. Without `folder`, the

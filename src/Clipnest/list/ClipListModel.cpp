@@ -55,6 +55,12 @@ QVariant ClipListModel::data(const QModelIndex& index, int role) const
     }
 }
 
+Qt::ItemFlags ClipListModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags;
+}
+
 const ClipboardItem* ClipListModel::item(int row) const
 {
     return row >= 0 && row < static_cast<int>(m_items.size()) ? &m_items[static_cast<size_t>(row)] : nullptr;

@@ -53,6 +53,8 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    /// Every clip can be dragged.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     /// Applies a publication: the rows become `items`, in their order.
     void setItems(const std::vector<ClipboardItem>& items);

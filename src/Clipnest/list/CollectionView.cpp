@@ -6,8 +6,11 @@
 #include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/list/ListKeyFilter.h"
+#include "Platform/pasteboard/PasteboardMimeData.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -40,6 +43,11 @@ CollectionView::CollectionView(ListDisplay display, ItemsHolder& holder, ClipPic
     // Cells paint their own rounded box; the style's row background would show behind the corners.
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Clips are dragged out and reordered by the list's own drag code; the model takes no drops itself.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDropIndicatorShown(false);
     switch (display) {
     case ListDisplay::vertical:
         setFlow(QListView::TopToBottom);
@@ -195,6 +203,82 @@ int CollectionView::anchorRow(const std::vector<int>& selected, int row) const
     if (const int anchor = m_anchor ? m_model->row(*m_anchor) : -1; anchor >= 0)
         return anchor;
     return selected.empty() ? row : *std::ranges::min_element(selected);
+}
+
+void CollectionView::startDrag(Qt::DropActions supportedActions)
+{
+    Q_UNUSED(supportedActions);
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        rows.push_back(index.row());
+    if (rows.empty())
+        return;
+    QList<Platform::PasteboardItem> items = m_controller->beginDrag(rows);
+    if (items.isEmpty()) {
+        m_controller->scheduleMovedClipsCheck(Qt::IgnoreAction);
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(new Platform::PasteboardMimeData(std::move(items)));
+    const QRect cell = visualRect(m_model->index(*std::ranges::min_element(rows)));
+    if (cell.isValid()) {
+        drag->setPixmap(viewport()->grab(cell));
+        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - cell.topLeft());
+    }
+    // A file manager may move a dragged file; the list's own drop moves its clips.
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    m_controller->scheduleMovedClipsCheck(action);
+}
+
+void CollectionView::dragEnterEvent(QDragEnterEvent* event)
+{
+    const Qt::DropAction action =
+        m_controller->dropAction(event->source() == this, std::nullopt, event->possibleActions());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    m_controller->setDropHovering(true);
+    event->setDropAction(action);
+    event->accept();
+}
+
+void CollectionView::dragMoveEvent(QDragMoveEvent* event)
+{
+    // The base scrolls near the edges; whether the drop is taken here is the list's own answer.
+    QListView::dragMoveEvent(event);
+    const int row = indexAt(event->position().toPoint()).row();
+    const Qt::DropAction action = m_controller->dropAction(event->source() == this, row, event->possibleActions());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void CollectionView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QListView::dragLeaveEvent(event);
+    m_controller->setDropHovering(false);
+}
+
+void CollectionView::dropEvent(QDropEvent* event)
+{
+    stopAutoScroll();
+    setState(NoState);
+    m_controller->setDropHovering(false);
+    const bool fromThisList = event->source() == this;
+    const int row = indexAt(event->position().toPoint()).row();
+    const Qt::DropAction action = m_controller->dropAction(fromThisList, row, event->possibleActions());
+    if (action != Qt::IgnoreAction && event->mimeData() &&
+        m_controller->handleDrop(*event->mimeData(), fromThisList, row)) {
+        event->setDropAction(action);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    viewport()->update();
 }
 
 void CollectionView::resizeEvent(QResizeEvent* event)

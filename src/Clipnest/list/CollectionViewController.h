@@ -2,14 +2,19 @@
 #pragma once
 
 #include "Clipnest/model/ListController.h"
+#include "Platform/pasteboard/PasteboardItem.h"
 
+#include <QList>
 #include <QPointer>
+#include <QUrl>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QListView;
+class QMimeData;
 
 namespace Clipnest
 {
@@ -60,7 +65,46 @@ public:
     /// The preview window, once a preview was shown.
     PreviewPopover* popover() const { return m_popover.get(); }
 
+    // Dragging clips out and dropping on the list.
+
+    /// How long after a drag that ended in a move the list looks for the clips whose files went with it.
+    static constexpr std::chrono::milliseconds movedClipsCheckDelay{500};
+    /// A drag of `rows` starts and is the list's drag until it ends. The result is what it carries, row by
+    /// row: each clip's writer (a file clip's file and an image clip's stored picture as files, any other
+    /// clip as its pasteboard item), a several-files clip's files after it. A row whose clip carries nothing
+    /// takes no part.
+    QList<Platform::PasteboardItem> beginDrag(std::vector<int> rows);
+    /// The rows of the list's drag in progress; empty when none.
+    const std::vector<int>& dragIndexPaths() const { return m_dragIndexPaths; }
+    /// The drag ended with `action`, and the list's drag is over. Only a move can have taken files away:
+    /// `movedClipsCheckDelay` later, the unlocked clips whose files existed when the drag started and are now
+    /// gone are deleted.
+    void scheduleMovedClipsCheck(Qt::DropAction action);
+    /// How a drag may drop here: the list's own drag moves its clips onto any other clip (`row`; none means
+    /// anywhere in the list), and content from elsewhere is copied in. IgnoreAction where it may not drop.
+    Qt::DropAction dropAction(bool fromThisList, std::optional<int> row, Qt::DropActions possible) const;
+    /// A drop on `row` (-1 for none): the list's own drag is placed just above that clip; anything else is
+    /// stored as new clips, as a copy would be. False when the drop is refused: on a dragged clip or no clip,
+    /// content the capture rules keep out, or content that makes no clip.
+    bool handleDrop(const QMimeData& mimeData, bool fromThisList, int row);
+    /// A drag hovers the list, or no longer does.
+    void setDropHovering(bool hovers);
+
 private:
+    /// A clip of the drag, as it was when the drag started: the files it put on the drag that existed then.
+    struct DraggedClip
+    {
+        ClipboardItem item;
+        QList<QUrl> files;
+    };
+
+    std::optional<Platform::PasteboardItem> pasteboardWriter(const ClipboardItem& item, DraggedClip& dragged);
+    QList<Platform::PasteboardItem> fileDraggingItems(const QList<QUrl>& urls, DraggedClip& dragged);
+    std::vector<ClipboardItem> draggedItems(const std::vector<int>& rows) const;
+    bool acceptDrop(int row);
+    bool acceptOutsideDrop(const QList<Platform::PasteboardItem>& items);
+    void removeMovedClips(std::vector<DraggedClip> clips);
+
     void restoreSelection();
     std::vector<int> selectedRows() const;
     int selectedRow() const;
@@ -71,6 +115,8 @@ private:
     std::vector<int> m_previousSelection;
     int m_previousCurrent = -1;
     std::unique_ptr<PreviewPopover> m_popover;
+    std::vector<int> m_dragIndexPaths;
+    std::vector<DraggedClip> m_draggedClips;
 };
 
 } // namespace Clipnest

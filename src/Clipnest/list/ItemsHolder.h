@@ -66,6 +66,8 @@ public:
     ~ItemsHolder() override;
 
     Place place() const { return m_place; }
+    /// The store the list shows and changes.
+    Database& database() const { return m_database; }
     /// The settings record as it is now.
     Preference settings() const { return m_settings(); }
     const Main& main() const { return m_main; }

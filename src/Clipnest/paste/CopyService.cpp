@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QPointer>
 
+#include <future>
+
 namespace Clipnest
 {
 
@@ -133,6 +135,26 @@ void CopyService::makeDragItem(const ClipboardItem& item, QObject* context,
                     done(std::move(dragItem));
             });
     });
+}
+
+Platform::PasteboardItem CopyService::dragPasteboardItem(const ClipboardItem& item)
+{
+    auto promise = std::make_shared<std::promise<DragPasteboardItem>>();
+    std::shared_future<DragPasteboardItem> gathered = promise->get_future().share();
+    m_queue.async(
+        [this, item, promise] { promise->set_value(DragPasteboardItem::gather(item, m_sources, m_transform)); });
+    return PasteboardItem(DragPasteboardItem::types(item),
+                          [item, gathered](const PasteboardType& type) -> std::optional<QByteArray> {
+                              if (std::optional<QByteArray> direct = DragPasteboardItem::directData(item, type))
+                                  return direct;
+                              if (gathered.wait_for(dragDataWait) != std::future_status::ready)
+                                  return std::nullopt;
+                              try {
+                                  return gathered.get().provideData(type.identifier());
+                              } catch (const std::future_error&) {
+                                  return std::nullopt; // the service went before it gathered
+                              }
+                          });
 }
 
 void CopyService::write(std::function<QList<PasteboardItem>()> gather, Done done)

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 
 namespace Platform
@@ -55,6 +56,11 @@ public:
 
     /// Gathers the drag item of `item` and hands it to `done` on the main thread, unless `context` is gone.
     void makeDragItem(const ClipboardItem& item, QObject* context, std::function<void(DragPasteboardItem)> done);
+    /// The drag item of `item` at once, for a drag starting now: what it carries at once answers from the clip,
+    /// and its promised types wait, at most `dragDataWait`, for the data the service's queue starts gathering
+    /// now (a drop target asks only once the pointer has reached it). Any thread.
+    Platform::PasteboardItem dragPasteboardItem(const ClipboardItem& item);
+    static constexpr std::chrono::milliseconds dragDataWait{2000};
 
 private:
     void write(std::function<QList<Platform::PasteboardItem>()> gather, Done done);

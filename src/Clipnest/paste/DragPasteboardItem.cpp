@@ -25,12 +25,39 @@ DragPasteboardItem::DragPasteboardItem(ClipboardItem item, PasteboardWritingItem
     : m_item(std::move(item)), m_preData(std::move(preData)), m_imageFileUrl(std::move(imageFileUrl))
 {}
 
-QStringList DragPasteboardItem::promisedTypes() const
+QStringList DragPasteboardItem::promisedTypes(const ClipboardItem& item)
 {
-    QStringList types = m_item.pbTypes;
-    if (m_item.itemType == ItemType::image)
+    QStringList types = item.pbTypes;
+    if (item.itemType == ItemType::image)
         types.append(UniformType::fileUrl());
     return types;
+}
+
+QList<PasteboardType> DragPasteboardItem::types(const ClipboardItem& item)
+{
+    QList<PasteboardType> types;
+    for (const QString& type : promisedTypes(item))
+        types.append(PasteboardType(type));
+    for (const PasteboardType& type : {PasteboardType::string(), PasteboardType::fromClipnest(),
+                                       PasteboardType::source(), PasteboardType::toDoItem()}) {
+        if (!types.contains(type))
+            types.append(type);
+    }
+    return types;
+}
+
+std::optional<QByteArray> DragPasteboardItem::directData(const ClipboardItem& item, const PasteboardType& type)
+{
+    // Set at once, these win over the provider for their types; the plain string is the untransformed text.
+    if (type == PasteboardType::string())
+        return item.string.toUtf8();
+    if (type == PasteboardType::fromClipnest())
+        return QByteArrayLiteral("1");
+    if (type == PasteboardType::source())
+        return item.appBundleId.toUtf8();
+    if (type == PasteboardType::toDoItem())
+        return item.id.toString(QUuid::WithoutBraces).toUpper().toUtf8();
+    return std::nullopt;
 }
 
 std::optional<QByteArray> DragPasteboardItem::provideData(const QString& type) const
@@ -48,25 +75,9 @@ std::optional<QByteArray> DragPasteboardItem::provideData(const QString& type) c
 
 PasteboardItem DragPasteboardItem::makePasteboardItem() const
 {
-    // Set at once, these win over the provider for their types; the plain string is the untransformed text.
-    const QList<std::pair<PasteboardType, QByteArray>> direct = {
-        {PasteboardType::string(), m_item.string.toUtf8()},
-        {PasteboardType::fromClipnest(), QByteArrayLiteral("1")},
-        {PasteboardType::source(), m_item.appBundleId.toUtf8()},
-        {PasteboardType::toDoItem(), m_item.id.toString(QUuid::WithoutBraces).toUpper().toUtf8()},
-    };
-    QList<PasteboardType> types;
-    for (const QString& type : promisedTypes())
-        types.append(PasteboardType(type));
-    for (const auto& [type, bytes] : direct) {
-        if (!types.contains(type))
-            types.append(type);
-    }
-    return PasteboardItem(types, [provider = *this, direct](const PasteboardType& type) -> std::optional<QByteArray> {
-        for (const auto& [directType, bytes] : direct) {
-            if (directType == type)
-                return bytes;
-        }
+    return PasteboardItem(types(m_item), [provider = *this](const PasteboardType& type) -> std::optional<QByteArray> {
+        if (std::optional<QByteArray> direct = directData(provider.m_item, type))
+            return direct;
         return provider.provideData(type.identifier());
     });
 }

@@ -27,7 +27,13 @@ public:
     const ClipboardItem& clipboardItem() const { return m_item; }
 
     /// The recorded types as recorded (repeats kept), and the file-URL type for an image clip.
-    QStringList promisedTypes() const;
+    QStringList promisedTypes() const { return promisedTypes(m_item); }
+    static QStringList promisedTypes(const ClipboardItem& item);
+    /// The promised types of `item`, then the types its item carries at once.
+    static QList<Platform::PasteboardType> types(const ClipboardItem& item);
+    /// The data `item` carries at once for `type`: the untransformed text as the plain string, the own marker,
+    /// the source application and the clip's id under the to-do-item type; none for every other type.
+    static std::optional<QByteArray> directData(const ClipboardItem& item, const Platform::PasteboardType& type);
     /// The provider's answer for one promised type: the image in that type's format, the rich text, the
     /// transformed text for the plain-text types, the file's or the stored image's URL, else the bytes kept for
     /// the type.

@@ -4,6 +4,7 @@
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Folder.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/pasteboard/PasteboardMimeData.h"
 #include "Platform/pasteboard/PasteboardType.h"
 
 #include <QMimeData>
@@ -25,16 +26,25 @@ QString toDoItem()
 
 bool FolderDrop::accepts(const QMimeData& mimeData)
 {
-    return mimeData.hasFormat(toDoItem());
+    return !providers(mimeData).isEmpty();
 }
 
 QList<Toolcrate::ItemProvider> FolderDrop::providers(const QMimeData& mimeData)
 {
-    // X11 carries one item per drag; its targets stand for the types of their own names.
-    Toolcrate::ItemProvider provider;
-    for (const QString& format : mimeData.formats())
-        provider.registerItem(format, mimeData.data(format));
-    return {provider};
+    // Only this program's own drags carry its items; another program may offer the id's type, but names no
+    // clip of ours.
+    const auto* own = qobject_cast<const Platform::PasteboardMimeData*>(&mimeData);
+    if (!own)
+        return {};
+    QList<Toolcrate::ItemProvider> providers;
+    for (const Platform::PasteboardItem& item : own->items()) {
+        if (!item.hasType(Platform::PasteboardType::toDoItem()))
+            continue;
+        Toolcrate::ItemProvider provider;
+        provider.registerItem(toDoItem(), item.data(Platform::PasteboardType::toDoItem()).value_or(QByteArray()));
+        providers.append(provider);
+    }
+    return providers;
 }
 
 QList<QUuid> FolderDrop::clipIds(const QByteArray& payload)

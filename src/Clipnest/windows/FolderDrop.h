@@ -15,14 +15,15 @@ class ItemsHolder;
 struct Folder;
 
 /// Dropping a clip dragged out of a clip list on a collection (a side-window chip, a sidebar row) files it
-/// there. The dragged clip is known by its id, the UTF-8 text of its UUID under "public.to-do-item".
-/// Main thread.
+/// there. The dragged clip is known by its id, the UTF-8 text of its UUID under "public.to-do-item", which
+/// counts only on a drag of this program's own. Main thread.
 namespace FolderDrop
 {
 
-/// Whether a drag offers a clip id at all; what it holds is read only at the drop.
+/// Whether a drag of this program's own offers a clip id at all; what it holds is read only at the drop.
 bool accepts(const QMimeData& mimeData);
-/// What a drop offers, by type, copied while the drop's data lives.
+/// The clip ids a drag of this program's own offers, one item per dragged clip that has one; none for any
+/// other drag.
 QList<Toolcrate::ItemProvider> providers(const QMimeData& mimeData);
 /// The clip ids a payload names, one per line; text that is no UUID names none.
 QList<QUuid> clipIds(const QByteArray& payload);

@@ -8,6 +8,7 @@
 #include "Clipnest/model/ListController.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CollectionStrip.h"
+#include "Clipnest/windows/DropOutline.h"
 #include "Clipnest/windows/LoadingOverlay.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Toolcrate/interface/Symbol.h"
@@ -267,6 +268,7 @@ void SideWindowView::arrange(Preference::Position position)
         m_list->setCellMenu(ContextMenuBuilder::forList(m_itemsHolder));
         m_list->setShowsMenuButton(m_settings.preference().showMenuButton());
         new LoadingOverlay(*m_list, m_itemsHolder);
+        new DropOutline(*m_list, m_itemsHolder);
     }
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,8 @@
 
 #include <QVariant>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace Platform
@@ -51,6 +53,43 @@ PasteboardMimeData::PasteboardMimeData(QList<PasteboardItem> items) : m_items(st
 }
 
 PasteboardMimeData::~PasteboardMimeData() = default;
+
+QList<PasteboardItem> PasteboardMimeData::itemsOf(const QMimeData& mimeData)
+{
+    if (const auto* own = qobject_cast<const PasteboardMimeData*>(&mimeData))
+        return own->items();
+    QList<QByteArray> offered;
+    for (const QString& format : mimeData.formats())
+        offered.append(format.toUtf8());
+    QList<std::pair<PasteboardType, QByteArray>> entries;
+    QList<QByteArray> fileUris;
+    for (X11TargetTable::Source source : X11TargetTable::sources(offered)) {
+        QByteArray data = mimeData.data(QString::fromUtf8(source.target));
+        if (source.target == X11TargetTable::passwordManagerHint()) {
+            if (data.trimmed().toLower() == "secret")
+                source.type = PasteboardType::concealed();
+        } else if (source.target == X11TargetTable::uriList()) {
+            fileUris = X11TargetTable::fileUris(data);
+            if (!fileUris.isEmpty()) {
+                source.type = PasteboardType::fileUrl();
+                data = fileUris.first();
+            }
+        } else if (source.encoding == X11TargetTable::Encoding::latin1) {
+            data = QString::fromLatin1(data).toUtf8();
+        }
+        if (source.type == PasteboardType::string() && !QUtf8StringView(data).isValidUtf8())
+            continue;
+        const bool known = std::ranges::any_of(entries, [&](const auto& entry) { return entry.first == source.type; });
+        if (!known)
+            entries.append({source.type, data});
+    }
+    QList<PasteboardItem> items;
+    if (!entries.isEmpty())
+        items.append(PasteboardItem::withData(entries));
+    for (qsizetype i = 1; i < fileUris.size(); ++i)
+        items.append(PasteboardItem::withData({{PasteboardType::fileUrl(), fileUris[i]}}));
+    return items;
+}
 
 QStringList PasteboardMimeData::formats() const
 {

@@ -25,6 +25,10 @@ public:
 
     const QList<PasteboardItem>& items() const { return m_items; }
 
+    /// The items a drop's data stands for, read at once while the drop lives, as a read of the clipboard with
+    /// the same targets gives them; a drag of this program's own hands back its items as they are.
+    static QList<PasteboardItem> itemsOf(const QMimeData& mimeData);
+
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
 

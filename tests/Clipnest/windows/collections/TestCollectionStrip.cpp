@@ -8,6 +8,7 @@
 #include "Clipnest/windows/FolderChip.h"
 #include "Clipnest/windows/FolderDrop.h"
 #include "Clipnest/windows/SideWindowView.h"
+#include "Platform/pasteboard/PasteboardMimeData.h"
 #include "support/Catalogue.h"
 #include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
@@ -173,25 +174,24 @@ void TestCollectionStrip::chipsFollowTheEdge()
 
 void TestCollectionStrip::dropOfAClipIdFilesTheStoredClip_data()
 {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("ownDrag");
     QTest::addColumn<QString>("payload");
     QTest::addColumn<bool>("startsInTarget");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<bool>("moves");
-    // "%1" stands for the dragged clip's id.
-    QTest::newRow("a clip the list does not show") << u"public.to-do-item"_s << u"%1"_s << false << true << true;
-    QTest::newRow("with a trailing line break") << u"public.to-do-item"_s << u"%1\n"_s << false << true << true;
-    QTest::newRow("on its own collection it stays") << u"public.to-do-item"_s << u"%1"_s << true << true << false;
-    QTest::newRow("no UUID: accepted, nothing changes")
-        << u"public.to-do-item"_s << u"buy milk"_s << false << true << false;
-    QTest::newRow("an id of no clip") << u"public.to-do-item"_s << QUuid::createUuid().toString() << false << true
-                                      << false;
-    QTest::newRow("plain text is refused") << u"text/plain"_s << u"%1"_s << false << false << false;
+    // "%1" stands for the dragged clip's id; an empty payload is an item without the id's type.
+    QTest::newRow("a clip the list does not show") << true << u"%1"_s << false << true << true;
+    QTest::newRow("with a trailing line break") << true << u"%1\n"_s << false << true << true;
+    QTest::newRow("on its own collection it stays") << true << u"%1"_s << true << true << false;
+    QTest::newRow("no UUID: accepted, nothing changes") << true << u"buy milk"_s << false << true << false;
+    QTest::newRow("an id of no clip") << true << QUuid::createUuid().toString() << false << true << false;
+    QTest::newRow("an item without an id is refused") << true << QString() << false << false << false;
+    QTest::newRow("another program's drag is refused") << false << u"%1"_s << false << false << false;
 }
 
 void TestCollectionStrip::dropOfAClipIdFilesTheStoredClip()
 {
-    QFETCH(QString, format);
+    QFETCH(bool, ownDrag);
     QFETCH(QString, payload);
     QFETCH(bool, startsInTarget);
     QFETCH(bool, accepted);
@@ -213,8 +213,18 @@ void TestCollectionStrip::dropOfAClipIdFilesTheStoredClip()
     QTRY_VERIFY(!m_list->loadingState().isLoading());
     QVERIFY(m_list->items().empty());
 
-    QMimeData mime;
-    mime.setData(format, payload.arg(clip.id->toString(QUuid::WithoutBraces).toUpper()).toUtf8());
+    // A drag of the program's own lists carries its items; another program's only its formats, even when it
+    // names the id's type.
+    const QByteArray bytes = payload.arg(clip.id->toString(QUuid::WithoutBraces).toUpper()).toUtf8();
+    using Platform::PasteboardType;
+    const Platform::PasteboardItem item =
+        payload.isEmpty() ? Platform::PasteboardItem::withData({{PasteboardType::fileUrl(), "file:///tmp/a.txt"}})
+                          : Platform::PasteboardItem::withData({{PasteboardType::toDoItem(), bytes}});
+    Platform::PasteboardMimeData own({item});
+    QMimeData foreign;
+    foreign.setData(u"application/x-clipnest-clip-id"_s, bytes);
+    foreign.setData(u"public.to-do-item"_s, bytes);
+    QMimeData& mime = ownDrag ? static_cast<QMimeData&>(own) : foreign;
     FolderChip* chip = strip->chips().last();
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(chip, &enter);

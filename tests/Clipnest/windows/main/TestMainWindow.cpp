@@ -13,6 +13,7 @@
 #include "Clipnest/windows/MainManager.h"
 #include "Clipnest/windows/NothingView.h"
 #include "Clipnest/windows/Sidebar.h"
+#include "Platform/pasteboard/PasteboardMimeData.h"
 #include "support/Catalogue.h"
 #include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
@@ -378,9 +379,14 @@ void TestMainWindow::clipsDropOnCollectionRows()
     const QPoint onAll = sidebar.visualItemRect(sidebar.item(sidebar.rowOf(Category::all()))).center();
     // Not the selected clip, so the drop moves it alone.
     const ClipboardItem dragged = window.itemsHolder().items().at(3);
+    // A drag of the program's own lists carries its items; another program's only formats.
     const auto drop = [&](const QPoint& at, const QString& format, const QByteArray& data) {
-        QMimeData mime;
-        mime.setData(format, data);
+        using Platform::PasteboardType;
+        Platform::PasteboardMimeData own(
+            {Platform::PasteboardItem::withData({{PasteboardType(format), data}, {PasteboardType::string(), data}})});
+        QMimeData foreign;
+        foreign.setData(format, data);
+        QMimeData& mime = format.startsWith(u"public."_s) ? static_cast<QMimeData&>(own) : foreign;
         // As a drag arrives: the drop goes where the drag entered and was taken.
         QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(sidebar.viewport(), &enter);
@@ -397,7 +403,8 @@ void TestMainWindow::clipsDropOnCollectionRows()
     };
     const QByteArray id = dragged.id.toString(QUuid::WithoutBraces).toUtf8();
 
-    QVERIFY(!drop(onFolder, u"text/plain"_s, id));
+    QVERIFY(!drop(onFolder, u"public.utf8-plain-text"_s, id));
+    QVERIFY(!drop(onFolder, u"application/x-clipnest-clip-id"_s, id));
     QVERIFY(!drop(onAll, u"public.to-do-item"_s, id));
     // A payload that names no stored clip is taken and changes nothing.
     QVERIFY(drop(onFolder, u"public.to-do-item"_s, "\xff\xfe"));

@@ -7,6 +7,7 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/windows/DropOutline.h"
 #include "Clipnest/windows/GearMenu.h"
 #include "Clipnest/windows/HotEdgeService.h"
 #include "Clipnest/windows/SideWindowPlacement.h"
@@ -15,6 +16,7 @@
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -44,6 +46,7 @@ private slots:
     void typedSearchReloadsOnceAfterTheDelay();
     void barButtonsActOnTheListAndTheSettings();
     void arrangementFollowsTheEdge();
+    void dragOverTheListOutlinesIt();
     void gearMenuReachesWhatExists();
 };
 
@@ -336,6 +339,30 @@ void TestSideWindow::arrangementFollowsTheEdge()
     side.settings.update([](Preference& preference) { preference.position = Position::left; });
     QCOMPARE(rootOrder(), 0);
     QVERIFY(side.view.searchField()->maximumWidth() > 240);
+}
+
+void TestSideWindow::dragOverTheListOutlinesIt()
+{
+    ViewFixture side;
+    side.view.resize(360, 700);
+    side.view.show();
+    CollectionView* list = side.view.listView();
+    auto* outline = list->findChild<DropOutline*>();
+    QVERIFY(outline);
+    QVERIFY(!outline->isVisible());
+    QMimeData text;
+    text.setText(u"dragged in"_s);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QVERIFY(outline->isVisible());
+    QCOMPARE(outline->geometry(), list->rect());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(list->viewport(), &leave);
+    QVERIFY(!outline->isVisible());
+    // A new list, after a move to another edge, has its own.
+    side.settings.update([](Preference& preference) { preference.position = Position::top; });
+    QVERIFY(side.view.listView()->findChild<DropOutline*>());
 }
 
 void TestSideWindow::gearMenuReachesWhatExists()

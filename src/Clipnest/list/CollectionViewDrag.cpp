@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Dragging clips out of a clip list, and dropping on it: the list's own clips are reordered, anything else
+// is stored as new clips.
+#include "CollectionViewController.h"
+
+#include "Clipnest/capture/ClipboardManager.h"
+#include "Clipnest/capture/Detection.h"
+#include "Clipnest/capture/FrontmostService.h"
+#include "Clipnest/enrichment/BookmarkService.h"
+#include "Clipnest/enrichment/ImageService.h"
+#include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/ClipboardApp.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/paste/CopyService.h"
+#include "Platform/pasteboard/PasteboardMimeData.h"
+#include "Platform/store/Context.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace Clipnest
+{
+
+using Platform::PasteboardItem;
+using Platform::PasteboardType;
+
+namespace
+{
+
+PasteboardItem fileItem(const QUrl& url)
+{
+    return PasteboardItem::withData({{PasteboardType::fileUrl(), url.toEncoded()}});
+}
+
+bool fileExists(const QUrl& url)
+{
+    return url.isLocalFile() && QFileInfo::exists(url.toLocalFile());
+}
+
+QList<QUrl> accessFiles(const QList<QUrl>& urls)
+{
+    return BookmarkService::isInstalled() ? BookmarkService::shared().access(urls) : QList<QUrl>{};
+}
+
+} // namespace
+
+QList<PasteboardItem> CollectionViewController::beginDrag(std::vector<int> rows)
+{
+    std::ranges::sort(rows);
+    m_dragIndexPaths = rows;
+    m_draggedClips.clear();
+    QList<PasteboardItem> items;
+    for (int row : rows) {
+        const ClipboardItem* item = m_model.item(row);
+        if (!item)
+            continue;
+        DraggedClip dragged{*item, {}};
+        std::optional<PasteboardItem> writer = pasteboardWriter(*item, dragged);
+        if (!writer)
+            continue;
+        items.append(*writer);
+        if (const auto* files = item->itemContent.as<ItemContent::MultipleFiles>())
+            items.append(fileDraggingItems(files->urls, dragged));
+        m_draggedClips.push_back(std::move(dragged));
+    }
+    return items;
+}
+
+std::optional<PasteboardItem> CollectionViewController::pasteboardWriter(const ClipboardItem& item,
+                                                                         DraggedClip& dragged)
+{
+    // A file goes as the file itself, so that a file manager can copy or move it.
+    if (const auto* file = item.itemContent.as<ItemContent::File>()) {
+        if (const QList<QUrl> resolved = accessFiles({file->url}); !resolved.isEmpty()) {
+            if (fileExists(resolved.first()))
+                dragged.files.append(resolved.first());
+            return fileItem(resolved.first());
+        }
+    }
+    if (const auto* image = item.itemContent.as<ItemContent::Image>(); image && ImageService::isInstalled()) {
+        if (const std::optional<QUrl> url = ImageService::shared().imageFileUrl(*image); url && fileExists(*url)) {
+            dragged.files.append(*url);
+            return fileItem(*url);
+        }
+    }
+    if (!CopyService::isInstalled())
+        return std::nullopt;
+    return CopyService::shared().dragPasteboardItem(item);
+}
+
+QList<PasteboardItem> CollectionViewController::fileDraggingItems(const QList<QUrl>& urls, DraggedClip& dragged)
+{
+    QList<PasteboardItem> items;
+    for (const QUrl& url : accessFiles(urls)) {
+        if (fileExists(url))
+            dragged.files.append(url);
+        items.append(fileItem(url));
+    }
+    return items;
+}
+
+std::vector<ClipboardItem> CollectionViewController::draggedItems(const std::vector<int>& rows) const
+{
+    std::vector<ClipboardItem> items;
+    for (int row : rows) {
+        if (const ClipboardItem* item = m_model.item(row))
+            items.push_back(*item);
+    }
+    return items;
+}
+
+void CollectionViewController::scheduleMovedClipsCheck(Qt::DropAction action)
+{
+    m_dragIndexPaths.clear();
+    std::vector<DraggedClip> clips = std::exchange(m_draggedClips, {});
+    // A copy, a cancelled drag or a drop that took nothing leaves every file where it was; a locked clip is
+    // never deleted by a drag.
+    if (action != Qt::MoveAction)
+        return;
+    std::erase_if(clips, [](const DraggedClip& clip) { return clip.files.isEmpty() || clip.item.locked; });
+    if (clips.empty())
+        return;
+    QTimer::singleShot(movedClipsCheckDelay, this,
+                       [this, clips = std::move(clips)]() mutable { removeMovedClips(std::move(clips)); });
+}
+
+void CollectionViewController::removeMovedClips(std::vector<DraggedClip> clips)
+{
+    if (!m_holder)
+        return;
+    Database& database = m_holder->database();
+    const std::shared_ptr<Platform::Context> context = database.backgroundContext();
+    if (!context)
+        return;
+    context->queue().async([weak = std::weak_ptr(context), &database, clips = std::move(clips)] {
+        const auto alive = weak.lock();
+        if (!alive)
+            return;
+        std::vector<ClipboardItem> gone;
+        for (const DraggedClip& clip : clips) {
+            if (!clip.item.objectId || std::ranges::all_of(clip.files, fileExists))
+                continue;
+            // Locked meanwhile: the store's own value decides.
+            const auto object = alive->existingObject(*clip.item.objectId);
+            if (object && !CDClipboardItem::fromObject(*object).locked)
+                gone.push_back(clip.item);
+        }
+        if (!gone.empty())
+            database.performAndSave([&] { database.deleteClipboardItems(gone, *alive, true); });
+    });
+}
+
+Qt::DropAction CollectionViewController::dropAction(bool fromThisList, std::optional<int> row,
+                                                    Qt::DropActions possible) const
+{
+    if (fromThisList && !m_dragIndexPaths.empty()) {
+        const bool onOtherClip =
+            !row || (m_model.item(*row) && std::ranges::find(m_dragIndexPaths, *row) == m_dragIndexPaths.end());
+        return onOtherClip && possible.testFlag(Qt::MoveAction) ? Qt::MoveAction : Qt::IgnoreAction;
+    }
+    // Content from elsewhere is only ever copied: moving it in would let the other side delete its original.
+    return possible.testFlag(Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+bool CollectionViewController::handleDrop(const QMimeData& mimeData, bool fromThisList, int row)
+{
+    if (fromThisList && !m_dragIndexPaths.empty())
+        return acceptDrop(row);
+    return acceptOutsideDrop(Platform::PasteboardMimeData::itemsOf(mimeData));
+}
+
+bool CollectionViewController::acceptDrop(int row)
+{
+    const ClipboardItem* target = m_model.item(row);
+    if (!m_holder || !target || std::ranges::find(m_dragIndexPaths, row) != m_dragIndexPaths.end())
+        return false;
+    m_holder->reorder(draggedItems(m_dragIndexPaths), *target);
+    m_previousSelection = {row};
+    m_previousCurrent = row;
+    return true;
+}
+
+bool CollectionViewController::acceptOutsideDrop(const QList<PasteboardItem>& items)
+{
+    if (items.isEmpty() || !ClipboardManager::isInstalled())
+        return false;
+    ClipboardManager& manager = ClipboardManager::shared();
+    // The same rules as a copy: among others, a drag of this program's own clips carries its marker.
+    if (!manager.isPasteboardAllowed(items))
+        return false;
+    std::vector<Detection> detections;
+    if (std::optional<QList<QUrl>> urls = Detection::multipleFileUrls(items))
+        detections.push_back(Detection::multipleFiles(std::move(*urls)));
+    else
+        detections = manager.detections(items);
+    if (detections.empty())
+        return false;
+    const std::optional<ClipboardApp> app =
+        FrontmostService::isInstalled() ? FrontmostService::shared().currentApp() : std::nullopt;
+    manager.save(std::move(detections), std::nullopt, std::nullopt, app.value_or(ClipboardApp::ownApp()));
+    return true;
+}
+
+void CollectionViewController::setDropHovering(bool hovers)
+{
+    if (m_holder)
+        m_holder->dropState().setDrop(hovers);
+}
+
+} // namespace Clipnest

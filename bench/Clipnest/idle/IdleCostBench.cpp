@@ -5,6 +5,7 @@
 #include "../ProcessMemory.h"
 
 #include "support/ClipboardPeer.h"
+#include "support/FirstRun.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -41,7 +42,8 @@ void verdict(const char* what, double value, const char* unit, const char* compa
     std::fflush(stdout);
 }
 
-/// A program started with data, settings and caches in a folder of its own, on the X11 display.
+/// A program started with data, settings and caches in a folder of its own, on the X11 display, as one that
+/// ran before.
 class Running
 {
 public:
@@ -52,6 +54,8 @@ public:
         environment.insert(u"XDG_CONFIG_HOME"_s, m_root.path() + u"/config"_s);
         environment.insert(u"XDG_CACHE_HOME"_s, m_root.path() + u"/cache"_s);
         environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        // A program that ran before: its first run opens the tour, a window the idle program does not have.
+        FirstRun::markLaunchedBefore(m_root.path() + u"/config"_s);
         m_process.setProcessEnvironment(environment);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
@@ -201,35 +205,51 @@ void BM_MemoryGivenBack(benchmark::State& state)
             state.SkipWithError("the program did not keep running");
             return;
         }
-        const double before = program.memoryMegabytes();
+        const double idle = program.memoryMegabytes();
         QTemporaryDir folder;
         const QString path = folder.filePath(u"copy"_s);
         ClipboardPeer peer;
-        for (int i = 0; i < copies; ++i) {
+        const auto copy = [&](int i) {
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                break;
+                return false;
             if (pictures)
                 file.write(noisePng(i));
             else
                 file.write(QByteArray(64 * 1024, char('a' + i % 26)) + QByteArray::number(i));
             file.close();
-            if (!peer.own({u"-t"_s, pictures ? u"image/png"_s : u"UTF8_STRING"_s, u"@"_s + path})) {
+            if (!peer.own({u"-t"_s, pictures ? u"image/png"_s : u"UTF8_STRING"_s, u"@"_s + path}))
+                return false;
+            QThread::msleep(pictures ? 250 : 150);
+            return true;
+        };
+        // The first copy loads what every later one uses (the copy sound's engine, the picture codecs) once
+        // for the program's life: the memory the captures keep is counted from after it.
+        if (!copy(copies)) {
+            state.SkipWithError("the test owner did not start");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const double before = program.memoryMegabytes();
+        for (int i = 0; i < copies; ++i) {
+            if (!copy(i)) {
                 state.SkipWithError("the test owner did not start");
                 return;
             }
-            QThread::msleep(pictures ? 250 : 150);
         }
         peer.end();
         // The program trims a few seconds after the last capture; the store saves soon after it.
         std::this_thread::sleep_for(std::chrono::seconds(8));
         const double after = program.memoryMegabytes();
         state.counters["stored"] = program.storedClips();
+        state.counters["rss_idle_mb"] = idle;
+        state.counters["first_copy_load_mb"] = before - idle;
         state.counters["rss_before_mb"] = before;
         state.counters["rss_kept_mb"] = after - before;
+        std::printf("the first copy's one-time load: %.2f MB\n", before - idle);
         verdict(pictures ? "RSS kept after 200 PNG copies" : "RSS kept after 50 text copies of 64 KiB", after - before,
                 "MB", "<", givenBackTargetMb);
-        std::printf("(%d of %d copies stored)\n", program.storedClips(), copies);
+        std::printf("(%d of %d copies stored)\n", program.storedClips(), copies + 1);
     }
 }
 BENCHMARK(BM_MemoryGivenBack)->Arg(0)->Arg(1)->ArgNames({"pictures"})->Unit(benchmark::kSecond)->Iterations(1);

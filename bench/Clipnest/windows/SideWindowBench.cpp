@@ -34,15 +34,18 @@ struct Side
     Side(Database& database)
         : list(ItemsHolder::Place::compact, database, [this] { return settings.preference(); }), compact(settings)
     {
-        list.setSideWindowSwitch([this] { return compact.showsSideWindow(); },
-                                 [this](bool shows) { compact.setShowsSideWindow(shows); });
-        auto* content = new SideWindowView(list, settings,
-                                           {.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}});
-        view = content;
-        compact.window().setContentView(content);
+        // As the program does: the view is built with the window, on the first show.
+        compact.attachList(
+            list,
+            [this] {
+                view = new SideWindowView(list, settings,
+                                          {.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}});
+                return view;
+            },
+            [] { return std::optional<QKeyCombination>(); });
         // As the program's visibility observer does.
-        QObject::connect(&compact, &CompactManager::showsSideWindowChanged, &compact.window(),
-                         [this](bool shows) { compact.window().placeSideWindow(shows); });
+        QObject::connect(&compact, &CompactManager::showsSideWindowChanged, &compact,
+                         [this](bool shows) { compact.placeSideWindow(shows); });
     }
 
     /// Waits for the list to publish, then draws the window once, as its first frame with those clips.
@@ -81,7 +84,7 @@ void hideAndSettle(Side& side)
 }
 
 // The shortcut on a hidden side window: the show, the slide's start and the first frame with clips. The
-// first iteration is the launch's first show, which loads the list.
+// first iteration is the launch's first show, which builds the window and loads the list.
 void shortcutToFirstFrame(benchmark::State& state)
 {
     Side side(*database());

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -98,8 +99,11 @@ void assembleApp(Program& program, SingleInstance& single)
                     clipboard.stop();
             },
         .waitForCapture = [&clipboard] { clipboard.waitForQueue(); },
-        .placeSideWindow = [&compact = *program.compact](bool shows) { compact.window().placeSideWindow(shows); },
-        .sideWindow = [&compact = *program.compact] { return compact.window().windowHandle(); },
+        .placeSideWindow = [&compact = *program.compact](bool shows) { compact.placeSideWindow(shows); },
+        .sideWindow = [&compact = *program.compact]() -> QWindow* {
+            CompactWindow* side = compact.existingWindow();
+            return side ? side->windowHandle() : nullptr;
+        },
         .refreshHost = [] { HostService::shared().refresh(); },
         .launchTasks = {[&keepHistory = *program.keepHistory] { keepHistory.check(); },
                         [] { CloudDriveService::shared().setup(); }},

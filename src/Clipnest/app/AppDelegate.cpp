@@ -7,6 +7,7 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Heap.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/store/Context.h"
 #include "Toolcrate/foundation/UserDefaults.h"
@@ -33,6 +34,8 @@ const QString didShowSideWindow = u"didShowSideWindow"_s;
 const QString didHideSideWindow = u"didHideSideWindow"_s;
 /// What the store's mirror takes as its cue to sync now.
 const QString applicationWillBecomeActive = u"applicationWillBecomeActive"_s;
+/// Long enough for the launch's late work on the other queues (the loaders, the history check) to be done.
+constexpr auto launchTrimDelay = std::chrono::seconds(2);
 /// The standard defaults' key that may point the store pages elsewhere.
 const QString storeAddressKey = u"Config.storeAddress"_s;
 
@@ -218,6 +221,9 @@ void AppDelegate::setup()
             for (const auto& task : tasks)
                 task();
         });
+        // What the launch built and dropped again (the store's set-up, the icon theme's index) would otherwise
+        // stay with the idle program.
+        guard->m_launchQueue->asyncAfter(launchTrimDelay, [] { Platform::Heap::giveMemoryBack(); });
         guard->m_finishedLaunching = true;
         emit guard->didFinishLaunching();
     });

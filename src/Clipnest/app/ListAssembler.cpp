@@ -49,18 +49,23 @@ void assembleList(Program& program)
         [&settings = *program.settings] { settings.open(Route::settingsFolders); });
     program.sideList->setPeerShare([&share = *program.peerShare](const ClipboardItem& item) { share.show(&item); });
     program.sideList->setEditItem(presentEditor);
-    // The side window, built before the list, shows it, and resets it when it hides.
+    // The side window's view is built with the window, on its first show: an idle program holds none of its
+    // widgets. It shows the list, and resets it when it hides.
     CompactManager& compact = *program.compact;
-    auto* view = new SideWindowView(*program.sideList, *program.store,
-                                    {.hide = [&compact] { compact.hide(true); },
-                                     .isMovable = [&compact] { return compact.isMovable(); },
-                                     .toggleMovable = [&compact] { compact.toggleMovable(); },
-                                     .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
-                                     .keyHandler = &compact.window().keyHandler()},
-                                    ClipPictures::fromServices());
-    view->setCollections(*program.folderLoader,
-                         [&settings = *program.settings] { settings.open(Route::settingsFolders); });
-    compact.attachList(*program.sideList, view, [&shortcuts = *program.shortcuts] {
+    const auto makeView = [&program, &compact]() -> SideWindowView* {
+        auto* view =
+            new SideWindowView(*program.sideList, *program.store,
+                               {.hide = [&compact] { compact.hide(true); },
+                                .isMovable = [&compact] { return compact.isMovable(); },
+                                .toggleMovable = [&compact] { compact.toggleMovable(); },
+                                .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
+                                .keyHandler = &compact.window().keyHandler()},
+                               ClipPictures::fromServices());
+        view->setCollections(*program.folderLoader,
+                             [&settings = *program.settings] { settings.open(Route::settingsFolders); });
+        return view;
+    };
+    compact.attachList(*program.sideList, makeView, [&shortcuts = *program.shortcuts] {
         return shortcuts.combination(GlobalShortcuts::toggleSideWindow());
     });
 }

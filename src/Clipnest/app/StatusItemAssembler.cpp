@@ -51,8 +51,8 @@ void assembleStatusItem(Program& program)
 
     // The side window's gear gathers the same commands; the windows it names that do not exist yet stay
     // disabled there too.
-    if (auto* side = qobject_cast<SideWindowView*>(program.compact->window().contentView())) {
-        side->setGearMenu(new GearMenu(
+    program.compact->whenViewBuilt([&program](SideWindowView& side) {
+        side.setGearMenu(new GearMenu(
             *program.store,
             {.peerShare = [&share = *program.peerShare] { share.show(); },
              .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
@@ -63,8 +63,8 @@ void assembleStatusItem(Program& program)
              .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
              .clearHistory = [](std::function<void()> done) { Database::shared().clearHistory(std::move(done)); },
              .quit = [&program] { program.delegate->terminate(); }},
-            side));
-    }
+            &side));
+    });
 }
 
 } // namespace Clipnest

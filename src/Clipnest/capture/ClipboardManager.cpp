@@ -11,6 +11,7 @@
 #include "Clipnest/model/Device.h"
 #include "Clipnest/model/ItemType.h"
 #include "Clipnest/paste/TransformManager.h"
+#include "Platform/base/Heap.h"
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Platform/store/Context.h"
 
@@ -19,9 +20,6 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -83,13 +81,6 @@ ItemMetaService::TypeData orderedRawData(const Detection& detection)
 /// Long enough for the store and the enrichment to have let go of the copy's data.
 constexpr auto trimDelay = std::chrono::seconds(3);
 
-void giveMemoryBack()
-{
-#ifdef __GLIBC__
-    ::malloc_trim(0);
-#endif
-}
-
 qint32 clampedDimension(int value)
 {
     return static_cast<qint32>(std::clamp<qint64>(value, 0, std::numeric_limits<qint32>::max()));
@@ -123,7 +114,10 @@ void ClipboardManager::start()
         Platform::Pasteboard* pasteboard = m_shared->pasteboard;
         // The count of this moment, not of when the queue gets to it: a copy right after resuming is kept. The
         // first start only takes the baseline, as the first tick would.
-        m_queue.async([this, count = pasteboard->changeCount()] { m_checker.skipTo(count); });
+        m_queue.async([this, count = pasteboard->changeCount()] {
+            m_checker.skipTo(count);
+            m_seenChangeCount = count;
+        });
         pasteboard->setChangeHandler([this](const Platform::Pasteboard::Change& change) {
             if (change.ownerLeft)
                 m_queue.async([this, count = change.changeCount] { keepContentsOfGoneOwner(count); });
@@ -145,6 +139,9 @@ void ClipboardManager::stop()
 
 void ClipboardManager::tick()
 {
+    // The count is a cheap read: while nothing changes, the poll's queue is never woken.
+    if (m_shared->pasteboard && m_shared->pasteboard->changeCount() == m_seenChangeCount.load())
+        return;
     if (m_checkQueued.exchange(true))
         return; // the check already waiting reads the newest count
     m_queue.async([this] { checkPasteboard(); });
@@ -176,7 +173,11 @@ void ClipboardManager::checkPasteboard()
 {
     m_checkQueued = false;
     const Collaborators& c = *m_shared;
-    if (!c.pasteboard || !m_checker.takeChangeCount(c.pasteboard->changeCount()))
+    if (!c.pasteboard)
+        return;
+    const bool changed = m_checker.takeChangeCount(c.pasteboard->changeCount());
+    m_seenChangeCount = m_checker.lastChangeCount();
+    if (!changed)
         return;
     // Every copy has a source, so none is lost for want of one; the rules judge what is known of it.
     const std::optional<ClipboardApp> app =
@@ -186,8 +187,10 @@ void ClipboardManager::checkPasteboard()
         return;
     const auto [readCount, items] = c.pasteboard->contents();
     // Contents newer than the count looked at have now been seen: their own tick must not take them twice.
-    if (readCount > m_checker.lastChangeCount())
+    if (readCount > m_checker.lastChangeCount()) {
         m_checker.skipTo(readCount);
+        m_seenChangeCount = readCount;
+    }
     if (items.isEmpty())
         return;
     if (c.isPasteboardAllowed && !c.isPasteboardAllowed(items))
@@ -214,12 +217,22 @@ void ClipboardManager::checkPasteboard()
     // Also when nothing was stored: the application did copy.
     if (c.recordApp)
         c.recordApp(*app);
-    // Decoded pictures and long texts leave the heap with room the system only gets back from a trim; one
-    // trim after a run of copies is enough.
+    // Decoded pictures and long texts leave the heap with room the system only gets back from a trim, and the
+    // store's page cache with the pages they were written through; one trim after a run of copies is enough.
     if (stores && !m_trimPending.exchange(true)) {
         m_queue.asyncAfter(trimDelay, [this] {
             m_trimPending = false;
-            giveMemoryBack();
+            const std::shared_ptr<Platform::Context> context =
+                m_shared->database ? m_shared->database->backgroundContext() : nullptr;
+            if (!context) {
+                Platform::Heap::giveMemoryBack();
+                return;
+            }
+            context->perform([weak = std::weak_ptr(context)] {
+                if (const auto alive = weak.lock())
+                    alive->releaseMemory();
+                Platform::Heap::giveMemoryBack();
+            });
         });
     }
 }

@@ -135,7 +135,8 @@ public:
     bool isRunning() const { return m_timer.isActive(); }
 
     /// Checks the pasteboard once on the queue and returns; the timer's step, also used by the read-clipboard
-    /// shortcut while the poll is stopped. A tick while one is still waiting on the queue adds nothing. Main thread.
+    /// shortcut while the poll is stopped. A tick while one is still waiting on the queue, or while the change
+    /// count is the one checked last, adds nothing. Main thread.
     void tick();
 
     /// The items that pass the ignore words and ignored folders, in their order. Any thread.
@@ -197,6 +198,8 @@ private:
     QElapsedTimer m_sinceChangeTick; // main thread
     std::atomic_bool m_changeTickPending{false};
     std::atomic_bool m_checkQueued{false};
+    /// The checker's count, for the main thread's tick to see that nothing changed without asking the queue.
+    std::atomic<qint64> m_seenChangeCount{-1};
     std::atomic_bool m_trimPending{false};
     // Last, so that its thread is joined while everything its tasks use is still alive.
     Platform::DispatchQueue m_queue{QStringLiteral("ClipboardManager.Queue")};

@@ -50,6 +50,9 @@ std::optional<QUrl> ImageService::save(const QImage& image, const QUuid& id)
         const QString key = fileName(id);
         if (!storage->saveImage(image, key))
             return std::nullopt;
+        // Clip pictures are read back from their files at the size shown; the full picture the store keeps
+        // in memory after a save would only hold a capture's pixels (ten of them, whatever their size).
+        storage->cache().removeValue(key);
         return QUrl::fromLocalFile(storage->fileUrl(key));
     });
 }

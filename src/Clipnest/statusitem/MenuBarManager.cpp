@@ -176,7 +176,18 @@ void MenuBarManager::redraw()
     if (!m_statusItem)
         return;
     const QScreen* screen = QGuiApplication::primaryScreen();
-    m_statusItem->setIcon(QIcon(iconPixmap(screen ? screen->devicePixelRatio() : 1.0)));
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    // Qt keeps every picture an icon has painted in its pixmap cache: a new picture per shake step would fill
+    // it with copies of a dozen frames. Each frame is drawn once and handed over as the same icon.
+    const FrameLook look{m_opacity, ratio, QGuiApplication::palette().cacheKey()};
+    if (!(look == m_framesOf)) {
+        m_frames.clear();
+        m_framesOf = look;
+    }
+    auto frame = m_frames.find(m_shakeOffset);
+    if (frame == m_frames.end())
+        frame = m_frames.insert(m_shakeOffset, QIcon(iconPixmap(ratio)));
+    m_statusItem->setIcon(*frame);
 }
 
 } // namespace Clipnest

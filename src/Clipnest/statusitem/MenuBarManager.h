@@ -4,6 +4,7 @@
 #include "Clipnest/model/Preference.h"
 #include "Platform/base/ServiceSlot.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QObject>
 #include <QPixmap>
@@ -74,6 +75,16 @@ private:
     qreal m_opacity = 1.0;
     int m_shakeOffset = 0;
     QVariantAnimation* m_shake = nullptr;
+    /// The icons drawn so far by shake offset, for the opacity, pixel ratio and palette in `m_framesOf`.
+    QHash<int, QIcon> m_frames;
+    struct FrameLook
+    {
+        qreal opacity = 0;
+        qreal ratio = 0;
+        qint64 palette = 0;
+        bool operator==(const FrameLook&) const = default;
+    };
+    FrameLook m_framesOf;
 };
 
 } // namespace Clipnest

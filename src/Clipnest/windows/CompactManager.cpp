@@ -12,8 +12,10 @@
 #include <QPointer>
 
 #include <atomic>
+#include <utility>
 
 using Platform::DispatchQueue;
+using namespace Qt::Literals::StringLiterals;
 
 namespace Clipnest
 {
@@ -47,8 +49,15 @@ CompactWindow& CompactManager::window()
             .position = [this] { return m_settings.preference().position; },
             .isMovable = [this] { return isMovable(); },
         });
+        buildView();
     }
     return *m_window;
+}
+
+void CompactManager::placeSideWindow(bool shows)
+{
+    if (shows || m_window)
+        window().placeSideWindow(shows);
 }
 
 bool CompactManager::isMovable() const
@@ -83,7 +92,7 @@ std::optional<Folder> CompactManager::selectedCollection() const
     return std::nullopt;
 }
 
-void CompactManager::attachList(ItemsHolder& list, SideWindowView* view,
+void CompactManager::attachList(ItemsHolder& list, ViewMaker makeView,
                                 std::function<std::optional<QKeyCombination>()> shortcut)
 {
     list.setHideSideWindow([this](bool force) { hide(force); });
@@ -93,13 +102,50 @@ void CompactManager::attachList(ItemsHolder& list, SideWindowView* view,
         if (!shows)
             list.closeWindow();
     });
-    CompactWindow& side = window();
+    // The shortcut's press goes to the list state, which lives whether or not the window was built yet.
+    m_togglePresses = Platform::NotificationCenter::defaultCenter().addObserver(
+        u"didPressToggleSideWindow"_s, &DispatchQueue::main(),
+        [list = QPointer<ItemsHolder>(&list)](const Platform::Notification&) {
+            if (list)
+                list->handleToggleSideWindowPress();
+        },
+        this);
+    m_list = &list;
+    m_makeView = std::move(makeView);
+    if (m_window)
+        buildView();
+}
+
+void CompactManager::whenViewBuilt(std::function<void(SideWindowView&)> setup)
+{
+    if (m_view)
+        setup(*m_view);
+    else
+        m_viewSetups.push_back(std::move(setup));
+}
+
+void CompactManager::buildView()
+{
+    if (!m_makeView || !m_list || m_view)
+        return;
+    // The maker may ask for the window (its key handler), which is set by now.
+    SideWindowView* view = m_makeView();
+    if (!view)
+        return;
+    m_view = view;
+    ItemsHolder& list = *m_list;
+    CompactWindow& side = *m_window;
     side.setContentView(view);
     side.setListView(
         [view = QPointer<SideWindowView>(view)]() -> QWidget* { return view ? view->listView() : nullptr; });
     side.setQuickModeKeys([&list] { return list.toggleShortcut(); }, [&list] { list.handleToggleSideWindowPress(); });
     connect(&list.compactState(), &CompactState::quickModeChanged, &side,
             [&side](bool inQuickMode) { side.holdKeyboard(inQuickMode); });
+    // Quick mode may have begun with the press that made the window.
+    if (list.compactState().isInQuickMode())
+        side.holdKeyboard(true);
+    for (const auto& setup : std::exchange(m_viewSetups, {}))
+        setup(*view);
 }
 
 void CompactManager::hide(bool force)

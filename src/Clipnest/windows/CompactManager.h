@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Clipnest/model/ListQuery.h"
+#include "Platform/base/NotificationCenter.h"
 #include "Platform/base/ServiceSlot.h"
 
 #include <QKeyCombination>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace Clipnest
 {
@@ -44,8 +46,14 @@ public:
     /// pinned and `force` is false. Any thread.
     void hide(bool force);
 
-    /// The side window, built on first use and kept until the manager goes. Main thread.
+    /// The side window, built on first use and kept until the manager goes; the attached list's view is built
+    /// with it. Main thread.
     CompactWindow& window();
+    /// The side window when something has used it, else null: an idle program that never showed it carries
+    /// none of its widgets. Main thread.
+    CompactWindow* existingWindow() const { return m_window.get(); }
+    /// Slides the side window in or out; a window never built is not built only to be hidden.
+    void placeSideWindow(bool shows);
     /// Whether the side window opens at the pointer instead of sliding in at its edge; kept in the standard
     /// user defaults.
     bool isMovable() const;
@@ -59,10 +67,15 @@ public:
     /// Any thread.
     std::optional<Folder> selectedCollection() const;
 
+    /// Builds the list's view for the window; the window takes ownership.
+    using ViewMaker = std::function<SideWindowView*()>;
     /// Joins the side window's list state and its view to the window: the list shows and hides the window
-    /// (directly or in quick mode, where `shortcut` is the side window's own), hears of each hide, and gets the
-    /// keys the window takes while it holds the keyboard. `view` becomes the window's content.
-    void attachList(ItemsHolder& list, SideWindowView* view, std::function<std::optional<QKeyCombination>()> shortcut);
+    /// (directly or in quick mode, where `shortcut` is the side window's own) on each "didPressToggleSideWindow"
+    /// of the default centre, hears of each hide, and gets the keys the window takes while it holds the
+    /// keyboard. `makeView` builds the window's content when the window is built, at once when it already is.
+    void attachList(ItemsHolder& list, ViewMaker makeView, std::function<std::optional<QKeyCombination>()> shortcut);
+    /// Runs `setup` on the list's view once it is built, at once when it already is. Main thread.
+    void whenViewBuilt(std::function<void(SideWindowView&)> setup);
 
 signals:
     void showsSideWindowChanged(bool shows);
@@ -72,7 +85,14 @@ private:
     bool m_showsSideWindow = false;
     /// Counts the shows, so a hide scheduled before the last one is dropped.
     quint64 m_showCount = 0;
+    void buildView();
+
     std::unique_ptr<CompactWindow> m_window;
+    ItemsHolder* m_list = nullptr;
+    ViewMaker m_makeView;
+    SideWindowView* m_view = nullptr;
+    std::vector<std::function<void(SideWindowView&)>> m_viewSetups;
+    Platform::NotificationCenter::Observation m_togglePresses;
     mutable std::mutex m_selectionMutex;
     ListQuery::CompactSelection m_selection = ListQuery::CompactSelection::all();
 };

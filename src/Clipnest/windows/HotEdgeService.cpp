@@ -132,7 +132,7 @@ bool FixMouseService::eventFilter(QObject* watched, QEvent* event)
     if (position == Preference::Position::left || position == Preference::Position::right)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != &m_compact.window())
+    if (widget->window() != m_compact.existingWindow())
         return false;
     const auto* wheel = static_cast<const QWheelEvent*>(event);
     // A sideways turn (a tilt wheel, a touchpad) already scrolls the row.

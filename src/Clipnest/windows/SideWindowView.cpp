@@ -168,13 +168,6 @@ void SideWindowView::observeNotifications()
                 self->selectNewest();
         },
         this));
-    m_observations.push_back(center.addObserver(
-        u"didPressToggleSideWindow"_s, &Platform::DispatchQueue::main(),
-        [self](const Platform::Notification&) {
-            if (self)
-                self->m_itemsHolder.handleToggleSideWindowPress();
-        },
-        this));
     // Ctrl+F or Tab while searching: the field takes the keys again.
     m_observations.push_back(center.addObserver(
         ItemsHolder::focusSearch, &Platform::DispatchQueue::main(),

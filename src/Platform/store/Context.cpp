@@ -495,4 +495,9 @@ void Context::rollback()
     changed();
 }
 
+void Context::releaseMemory()
+{
+    m_connection->releaseMemory();
+}
+
 } // namespace Platform

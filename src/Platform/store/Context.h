@@ -90,6 +90,9 @@ public:
     [[nodiscard]] tl::expected<void, StoreError> save();
     /// Drops the unsaved changes.
     void rollback();
+    /// Lets go of the connection's cached pages that no open read or write holds; they are read again when
+    /// needed.
+    void releaseMemory();
 
 private:
     friend class Store;

@@ -164,6 +164,11 @@ bool StoreConnection::isInTransaction() const
     return sqlite3_get_autocommit(m_database->getHandle()) == 0;
 }
 
+void StoreConnection::releaseMemory()
+{
+    sqlite3_db_release_memory(m_database->getHandle());
+}
+
 QVariant readColumn(SQLite::Statement& statement, int index, AttributeType type)
 {
     const SQLite::Column column = statement.getColumn(index);

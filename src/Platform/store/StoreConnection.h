@@ -57,6 +57,8 @@ public:
     /// Copies the write-ahead log into the file as far as no reader still needs it, without waiting.
     void checkpoint();
     bool isInTransaction() const;
+    /// Frees the page cache that nothing holds.
+    void releaseMemory();
 
 private:
     StoreConnection() = default;

@@ -26,6 +26,7 @@ private slots:
     void pausedIsHalfOpaqueAndOffersResume_data();
     void pausedIsHalfOpaqueAndOffersResume();
     void shakesOnlyWhenAsked();
+    void shakeHandsOverTheSameFramesEachTime();
     void leftClickTogglesTheSideWindow();
     void menuItemRunsItsClosure();
     void iconReadsOnLightAndDarkPanels();
@@ -104,6 +105,34 @@ void TestMenuBarManager::shakesOnlyWhenAsked()
     QTRY_VERIFY(manager.shakeOffset() > 5);
     QTRY_VERIFY(!manager.isShaking());
     QCOMPARE(manager.shakeOffset(), 0);
+}
+
+void TestMenuBarManager::shakeHandsOverTheSameFramesEachTime()
+{
+    // Qt keeps every picture an icon paints; a shake that drew new pictures each time would fill that cache
+    // with copies of the same frames, copy after copy.
+    Preference preference;
+    preference.animatesStatusItemWhenCopy = true;
+    MenuBarManager manager([&] { return preference; }, {});
+    manager.update(preference);
+    const auto framesOfOneShake = [&manager] {
+        QHash<int, qint64> frames;
+        manager.shakeStatusItem();
+        while (manager.isShaking()) {
+            frames.insert(manager.shakeOffset(), manager.statusItem()->icon().cacheKey());
+            QTest::qWait(2);
+        }
+        frames.insert(manager.shakeOffset(), manager.statusItem()->icon().cacheKey());
+        return frames;
+    };
+    const QHash<int, qint64> first = framesOfOneShake();
+    const QHash<int, qint64> second = framesOfOneShake();
+    QVERIFY(first.size() > 2);
+    for (auto frame = second.cbegin(); frame != second.cend(); ++frame) {
+        if (first.contains(frame.key()))
+            QCOMPARE(frame.value(), first.value(frame.key()));
+    }
+    QCOMPARE(second.value(0), first.value(0));
 }
 
 void TestMenuBarManager::leftClickTogglesTheSideWindow()

@@ -79,10 +79,14 @@ std::unique_ptr<ImageService> TestImageService::makeService(CloudDriveService& c
 void TestImageService::storesAnImageClipAsItsIdDotPng()
 {
     CloudDriveService noAccount;
-    auto service = makeService(noAccount);
+    std::unique_ptr<Snugstore::Storage> storage = Clipnest::LinkService::makeImagesStorage();
+    Snugstore::Storage* folder = storage.get();
+    auto service = std::make_unique<ImageService>(std::move(storage), noAccount, [] { return false; });
     const QUuid id = QUuid::createUuid();
     const std::optional<QUrl> file = service->save(picture(), id);
     QVERIFY(file);
+    // Read back from the file at the size shown: the capture's pixels are not held in memory as well.
+    QVERIFY(folder->cache().isEmpty());
     const QString expected = localFolder() + u'/' + id.toString(QUuid::WithoutBraces).toUpper() + u".png"_s;
     QCOMPARE(file->toLocalFile(), expected);
     QCOMPARE(QImage(expected, "PNG").size(), QSize(640, 320));

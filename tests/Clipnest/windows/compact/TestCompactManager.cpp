@@ -3,6 +3,8 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/windows/SideWindowView.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -23,6 +25,7 @@ private slots:
     void hideOfAHiddenSideWindowDoesNothing();
     void twoHidesGiveOneHide();
     void sideListSelectionFilesNewClips();
+    void sideWindowIsBuiltWithItsFirstShow();
 };
 
 void TestCompactManager::hideHonoursThePin_data()
@@ -116,6 +119,48 @@ void TestCompactManager::sideListSelectionFilesNewClips()
     list.setCompactSelection(ItemsHolder::Compact::Selection::search(), u"dr"_s);
     QCOMPARE(manager.selection(), ItemsHolder::Compact::Selection::search());
     QCOMPARE(manager.selectedCollection(), std::nullopt);
+}
+
+void TestCompactManager::sideWindowIsBuiltWithItsFirstShow()
+{
+    Store settings;
+    CompactManager manager(settings);
+    Clipnest::Database database({});
+    Clipnest::ItemsHolder list(Clipnest::ItemsHolder::Place::compact, database, [] { return Clipnest::Preference(); });
+    int built = 0;
+    manager.attachList(
+        list,
+        [&] {
+            ++built;
+            return new Clipnest::SideWindowView(list, settings,
+                                                {.hide = [] {},
+                                                 .isMovable = [] { return false; },
+                                                 .toggleMovable = [] {},
+                                                 .keyHandler = &manager.window().keyHandler()});
+        },
+        [] { return std::optional<QKeyCombination>(); });
+    QList<Clipnest::SideWindowView*> setUp;
+    manager.whenViewBuilt([&setUp](Clipnest::SideWindowView& view) { setUp.append(&view); });
+
+    // The launch places the hidden side window: nothing is built for that.
+    manager.placeSideWindow(false);
+    QCOMPARE(manager.existingWindow(), nullptr);
+    QCOMPARE(built, 0);
+    QVERIFY(setUp.isEmpty());
+
+    manager.placeSideWindow(true);
+    QVERIFY(manager.existingWindow());
+    QCOMPARE(built, 1);
+    auto* view = qobject_cast<Clipnest::SideWindowView*>(manager.window().contentView());
+    QVERIFY(view);
+    QCOMPARE(setUp, QList<Clipnest::SideWindowView*>{view});
+
+    // Built once: hiding and showing again keep the view, and a later setup reaches it at once.
+    manager.placeSideWindow(false);
+    manager.placeSideWindow(true);
+    QCOMPARE(built, 1);
+    manager.whenViewBuilt([&setUp](Clipnest::SideWindowView& later) { setUp.append(&later); });
+    QCOMPARE(setUp, (QList<Clipnest::SideWindowView*>{view, view}));
 }
 
 QTEST_MAIN(TestCompactManager)

@@ -66,13 +66,16 @@ struct SideWindow
     explicit SideWindow(Position position)
     {
         settings.update([position](Preference& preference) { preference.position = position; });
-        compact.attachList(list,
-                           new SideWindowView(list, settings,
-                                              {.hide = [] {},
-                                               .isMovable = [] { return false; },
-                                               .toggleMovable = [] {},
-                                               .keyHandler = &window.keyHandler()}),
-                           [this] { return shortcut; });
+        compact.attachList(
+            list,
+            [this] {
+                return new SideWindowView(list, settings,
+                                          {.hide = [] {},
+                                           .isMovable = [] { return false; },
+                                           .toggleMovable = [] {},
+                                           .keyHandler = &window.keyHandler()});
+            },
+            [this] { return shortcut; });
         QObject::connect(&compact, &CompactManager::showsSideWindowChanged, &window,
                          [this](bool shows) { window.placeSideWindow(shows); });
     }

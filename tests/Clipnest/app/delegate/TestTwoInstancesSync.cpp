@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,17 +126,29 @@ struct Machine
     }
     QStringList storedTexts() const { return stored(u"string"_s); }
 
-    /// The side window, once it is on screen: this program's visible window as tall as the work area.
-    QString shownSideWindow() const
+    /// This program's visible window whose size passes `matches`, or empty.
+    template <typename Matches> QString shownWindow(Matches matches) const
     {
         const QString pid = QString::number(program->processId());
         for (const QString& window :
              run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, pid}).split(u'\n', Qt::SkipEmptyParts)) {
             const QString info = run(u"xwininfo"_s, {u"-id"_s, window});
-            if (QRegularExpression(uR"(Height:\s+(\d+))"_s).match(info).captured(1).toInt() > 500)
+            const auto number = [&info](const QString& label) {
+                return QRegularExpression(label + uR"(:\s+(\d+))"_s).match(info).captured(1).toInt();
+            };
+            if (matches(QSize(number(u"Width"_s), number(u"Height"_s))))
                 return window;
         }
         return {};
+    }
+    /// As tall as the work area.
+    QString shownSideWindow() const
+    {
+        return shownWindow([](QSize size) { return size.height() > 500; });
+    }
+    QString shownEditor() const
+    {
+        return shownWindow([](QSize size) { return size == QSize(480, 600); });
     }
 
     /// Opens the side window with its shortcut; the newest clip is selected then.
@@ -150,9 +163,10 @@ struct Machine
         return true;
     }
 
+    /// With the shortcut again, which works wherever the keys are.
     bool closeSideWindow() const
     {
-        return press(u"Escape"_s) && QTest::qWaitFor([this] { return shownSideWindow().isEmpty(); }, 10000);
+        return press(sideWindowKeys) && QTest::qWaitFor([this] { return shownSideWindow().isEmpty(); }, 10000);
     }
 
     QStringList recordFiles() const
@@ -263,24 +277,45 @@ void TestTwoInstancesSync::editsReachTheOtherMachine()
 {
     Machine& first = *m_first;
     Machine& second = *m_second;
-    const QStringList unlocked{u"written on the first|0"_s, u"written on the second|0"_s};
     const QStringList locked{u"written on the first|0"_s, u"written on the second|1"_s};
-    QCOMPARE(second.stored(u"string, locked"_s), unlocked);
+    const QStringList edited{u"edited on the second|1"_s, u"written on the first|0"_s};
+    QCOMPARE(second.stored(u"string, locked"_s),
+             (QStringList{u"written on the first|0"_s, u"written on the second|0"_s}));
 
-    // The user locks the newest clip in the first machine's side window.
+    // The user locks the newest clip in the first machine's side window; once its record is carried over, the
+    // second machine has the clip locked too.
     QVERIFY(first.openSideWindow());
     QVERIFY(press(u"ctrl+l"_s));
     QVERIFY(first.closeSideWindow());
     QTRY_COMPARE_WITH_TIMEOUT(first.stored(u"string, locked"_s), locked, 20000);
-
-    // Its record is written again; once carried over, the second machine has the clip locked too.
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             carry(first, second);
             return second.stored(u"string, locked"_s) == locked;
         }(),
         40000);
-    QCOMPARE(second.storedTexts().size(), 2);
+
+    // On the second machine the user rewrites that clip's text in the editor; the first machine gets the text
+    // and keeps the lock.
+    QVERIFY(second.openSideWindow());
+    QVERIFY(press(u"ctrl+e"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(!second.shownEditor().isEmpty(), 10000);
+    QCOMPARE(QProcess::execute(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, second.shownEditor()}), 0);
+    QTest::qWait(300);
+    QVERIFY(press(u"ctrl+a"_s));
+    QCOMPARE(QProcess::execute(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"20"_s, u"edited on the second"_s}), 0);
+    QVERIFY(press(u"ctrl+Return"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(second.shownEditor().isEmpty(), 10000);
+    if (!second.shownSideWindow().isEmpty())
+        QVERIFY(second.closeSideWindow());
+    QTRY_COMPARE_WITH_TIMEOUT(second.stored(u"string, locked"_s), edited, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            carry(second, first);
+            return first.stored(u"string, locked"_s) == edited;
+        }(),
+        40000);
+    QCOMPARE(first.recordFiles().size(), 2);
 }
 
 void TestTwoInstancesSync::deletionsReachTheOtherMachine()
@@ -292,16 +327,16 @@ void TestTwoInstancesSync::deletionsReachTheOtherMachine()
     QVERIFY(press(u"Down"_s));
     QVERIFY(press(u"BackSpace"_s));
     QVERIFY(second.closeSideWindow());
-    QTRY_COMPARE_WITH_TIMEOUT(second.storedTexts(), QStringList{u"written on the second"_s}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.storedTexts(), QStringList{u"edited on the second"_s}, 20000);
 
     // Its tombstone reaches the first machine, which deletes the clip too and keeps the other.
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             carry(second, first);
-            return first.storedTexts() == QStringList{u"written on the second"_s};
+            return first.storedTexts() == QStringList{u"edited on the second"_s};
         }(),
         40000);
-    QCOMPARE(first.stored(u"string, locked"_s), QStringList{u"written on the second|1"_s});
+    QCOMPARE(first.stored(u"string, locked"_s), QStringList{u"edited on the second|1"_s});
 }
 
 QTEST_GUILESS_MAIN(TestTwoInstancesSync)

@@ -3,6 +3,7 @@
 
 #include <QCursor>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -45,6 +46,44 @@ std::unique_ptr<QProcess> startDrag(QPoint from, QPoint to)
     auto process = std::make_unique<QProcess>();
     process->start(u"xdotool"_s, steps);
     return process;
+}
+
+QString output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QRect geometry(const QString& window)
+{
+    const QString info = output(u"xwininfo"_s, {u"-id"_s, window});
+    const auto number = [&info](const QString& label) {
+        return QRegularExpression(label + uR"(:\s+(-?\d+))"_s).match(info).captured(1).toInt();
+    };
+    return {number(u"Absolute upper-left X"_s), number(u"Absolute upper-left Y"_s), number(u"Width"_s),
+            number(u"Height"_s)};
+}
+
+QString windowName(const QString& window)
+{
+    return output(u"xdotool"_s, {u"getwindowname"_s, window}).trimmed();
+}
+
+QStringList visibleWindows()
+{
+    return output(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"clipnest"_s})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString shownSideWindow(const QString& except)
+{
+    for (const QString& window : visibleWindows()) {
+        if (window != except && geometry(window).height() > 500)
+            return window;
+    }
+    return {};
 }
 
 } // namespace XUser

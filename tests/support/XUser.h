@@ -3,6 +3,8 @@
 
 #include <QKeyCombination>
 #include <QPoint>
+#include <QRect>
+#include <QString>
 #include <QStringList>
 
 #include <memory>
@@ -23,6 +25,18 @@ void clickAt(QPoint point);
 /// that this program starts runs an event loop of its own meanwhile, so the caller keeps its loop turning
 /// until the returned xdotool has ended.
 std::unique_ptr<QProcess> startDrag(QPoint from, QPoint to);
+
+/// What `program` printed by the time it ended (or ten seconds passed).
+QString output(const QString& program, const QStringList& arguments);
+/// Where the X window `window` (an id) lies on the screen, as xwininfo reads it.
+QRect geometry(const QString& window);
+/// The window's title, as xdotool reads it.
+QString windowName(const QString& window);
+/// The running program's windows that are on screen, found by class.
+QStringList visibleWindows();
+/// The side window when it is on screen: the program's visible window, other than `except`, as tall as the
+/// work area; or empty.
+QString shownSideWindow(const QString& except = {});
 
 /// Ctrl+Alt+`key`, the combination the tests record.
 constexpr QKeyCombination ctrlAlt(Qt::Key key)

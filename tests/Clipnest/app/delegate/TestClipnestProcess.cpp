@@ -50,42 +50,16 @@ bool nameIsTaken()
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName);
 }
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-/// The program's windows that are on screen, as xdotool finds them by class.
-QStringList visibleWindows()
-{
-    return run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"clipnest"_s})
-        .split(u'\n', Qt::SkipEmptyParts);
-}
-
-QRect geometry(const QString& window)
-{
-    const QString info = run(u"xwininfo"_s, {u"-id"_s, window});
-    const auto number = [&info](const QString& label) {
-        const QRegularExpression pattern(label + uR"(:\s+(-?\d+))"_s);
-        return pattern.match(info).captured(1).toInt();
-    };
-    return {number(u"Absolute upper-left X"_s), number(u"Absolute upper-left Y"_s), number(u"Width"_s),
-            number(u"Height"_s)};
-}
-
 /// Whether one of the window's ancestors is the tray host's panel.
 bool isInTray(const QString& window)
 {
     QString current = window;
     for (int depth = 0; depth < 10; ++depth) {
-        const QString tree = run(u"xwininfo"_s, {u"-id"_s, current, u"-children"_s});
+        const QString tree = XUser::output(u"xwininfo"_s, {u"-id"_s, current, u"-children"_s});
         const QString parent = QRegularExpression(uR"(Parent window id: (0x[0-9a-f]+))"_s).match(tree).captured(1);
         if (parent.isEmpty() || parent == u"0x0"_s)
             return false;
-        if (run(u"xprop"_s, {u"-id"_s, parent, u"WM_CLASS"_s}).contains(u"\"trayer\""_s))
+        if (XUser::output(u"xprop"_s, {u"-id"_s, parent, u"WM_CLASS"_s}).contains(u"\"trayer\""_s))
             return true;
         current = parent;
     }
@@ -94,7 +68,7 @@ bool isInTray(const QString& window)
 
 QImage screenshot(const QString& path)
 {
-    run(u"import"_s, {u"-window"_s, u"root"_s, path});
+    XUser::output(u"import"_s, {u"-window"_s, u"root"_s, path});
     return QImage(path);
 }
 
@@ -116,8 +90,8 @@ double contrast(const QImage& screen, const QRect& icon)
 /// Rows of the saved store file as the sqlite3 tool reads them.
 QStringList storedTexts(const QString& root)
 {
-    return run(u"sqlite3"_s, {u"-readonly"_s, root + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
-                              u"select string from CDClipboardItem order by string"_s})
+    return XUser::output(u"sqlite3"_s, {u"-readonly"_s, root + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
+                                        u"select string from CDClipboardItem order by string"_s})
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -174,7 +148,7 @@ bool TestClipnestProcess::findIcon()
 {
     m_icon.clear();
     const auto docked = [this] {
-        for (const QString& window : visibleWindows()) {
+        for (const QString& window : XUser::visibleWindows()) {
             if (isInTray(window))
                 m_icon = window;
         }
@@ -182,7 +156,7 @@ bool TestClipnestProcess::findIcon()
     };
     if (!QTest::qWaitFor(docked, 10000))
         return false;
-    m_iconPlace = geometry(m_icon);
+    m_iconPlace = XUser::geometry(m_icon);
     return m_iconPlace.width() > 0 && m_iconPlace.height() > 0;
 }
 
@@ -213,8 +187,8 @@ QString TestClipnestProcess::openStatusMenu()
     XUser::xdotool({u"click"_s, u"3"_s});
     QString menu;
     const auto find = [&] {
-        for (const QString& window : visibleWindows()) {
-            if (window != m_icon && geometry(window).height() > 100)
+        for (const QString& window : XUser::visibleWindows()) {
+            if (window != m_icon && XUser::geometry(window).height() > 100)
                 menu = window;
         }
         return !menu.isEmpty();
@@ -230,7 +204,7 @@ void TestClipnestProcess::rightClickShowsTheStatusMenu()
     const QString menu = openStatusMenu();
     QVERIFY(!menu.isEmpty());
     // Seven entries and three separators.
-    const QRect place = geometry(menu);
+    const QRect place = XUser::geometry(menu);
     QVERIFY(place.height() > 7 * 16);
     const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"status-menu.png"_s);
     QVERIFY(!screenshot(shot).isNull());
@@ -238,14 +212,14 @@ void TestClipnestProcess::rightClickShowsTheStatusMenu()
 
     // The first entry pauses capturing; the menu closes.
     XUser::clickAt(place.topLeft() + QPoint(place.width() / 2, 12));
-    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindows().contains(menu), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!XUser::visibleWindows().contains(menu), 10000);
 }
 
 void TestClipnestProcess::captureShortcutOpensTheRegionPicker()
 {
     const auto picker = [] {
-        for (const QString& window : visibleWindows()) {
-            if (geometry(window).size() == QSize(1600, 1000))
+        for (const QString& window : XUser::visibleWindows()) {
+            if (XUser::geometry(window).size() == QSize(1600, 1000))
                 return window;
         }
         return QString();
@@ -272,10 +246,10 @@ void TestClipnestProcess::pauseDimsTheIcon()
 /// The top-level window of the program titled "Clipnest" that is at least `size`; empty when none is shown.
 QString TestClipnestProcess::windowAtLeast(const QSize& size)
 {
-    for (const QString& window : visibleWindows()) {
-        const QRect place = geometry(window);
+    for (const QString& window : XUser::visibleWindows()) {
+        const QRect place = XUser::geometry(window);
         if (place.width() >= size.width() && place.height() >= size.height() &&
-            run(u"xdotool"_s, {u"getwindowname"_s, window}).trimmed() == u"Clipnest"_s)
+            XUser::windowName(window) == u"Clipnest"_s)
             return window;
     }
     return QString();
@@ -404,9 +378,9 @@ bool TestClipnestProcess::openSettings()
 bool TestClipnestProcess::chooseFile(const QString& path)
 {
     const auto dialog = [this] {
-        const QStringList windows = visibleWindows();
+        const QStringList windows = XUser::visibleWindows();
         return std::any_of(windows.begin(), windows.end(), [](const QString& window) {
-            const QString name = run(u"xdotool"_s, {u"getwindowname"_s, window}).trimmed();
+            const QString name = XUser::windowName(window);
             return name.contains(u"File"_s) || name.contains(u"Save"_s) || name.contains(u"Open"_s);
         });
     };
@@ -423,9 +397,9 @@ bool TestClipnestProcess::chooseFile(const QString& path)
 bool TestClipnestProcess::closeAlert()
 {
     const auto alert = [] {
-        const QStringList windows = visibleWindows();
+        const QStringList windows = XUser::visibleWindows();
         return std::any_of(windows.begin(), windows.end(), [](const QString& window) {
-            const QSize size = geometry(window).size();
+            const QSize size = XUser::geometry(window).size();
             return size.width() > 100 && size.width() < 700 && size.height() < 400 && size.height() > 50;
         });
     };
@@ -457,8 +431,8 @@ void TestClipnestProcess::exportAndImportCarryTheClipsAcross()
                R"("collectionId":"11111111-2222-4333-8444-555555555555"}]})");
     file.close();
     const auto carried = [](const QString& root) {
-        return run(u"sqlite3"_s, {u"-readonly"_s, root + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
-                                  u"select count(*) from CDClipboardItem where string like 'carried %'"_s})
+        return XUser::output(u"sqlite3"_s, {u"-readonly"_s, root + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
+                                            u"select count(*) from CDClipboardItem where string like 'carried %'"_s})
             .trimmed();
     };
     const auto importFile = [this](const QString& path) {
@@ -504,8 +478,9 @@ void TestClipnestProcess::exportAndImportCarryTheClipsAcross()
     QVERIFY(openSettings());
     importFile(exported);
     QTRY_COMPARE_WITH_TIMEOUT(carried(fresh.path()), u"2"_s, 10000);
-    QCOMPARE(run(u"sqlite3"_s, {u"-readonly"_s, fresh.path() + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
-                                u"select name from CDCollection order by name"_s}),
+    QCOMPARE(XUser::output(u"sqlite3"_s,
+                           {u"-readonly"_s, fresh.path() + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
+                            u"select name from CDCollection order by name"_s}),
              u"Home\nWork\n"_s);
     m_program->terminate();
     QVERIFY(m_program->waitForFinished(20000));

@@ -9,7 +9,6 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,30 +27,11 @@ bool nameIsTaken()
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName);
 }
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QSize size(const QString& window)
-{
-    const QString info = run(u"xwininfo"_s, {u"-id"_s, window});
-    const auto number = [&info](const QString& label) {
-        return QRegularExpression(label + uR"(:\s+(-?\d+))"_s).match(info).captured(1).toInt();
-    };
-    return {number(u"Width"_s), number(u"Height"_s)};
-}
-
-/// The program's visible window for which `matches` holds, or empty.
+/// The program's visible window whose size `matches`, or empty.
 template <typename Matches> QString shownWindow(Matches matches)
 {
-    const QStringList windows = run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"clipnest"_s})
-                                    .split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& window : windows) {
-        if (matches(size(window)))
+    for (const QString& window : XUser::visibleWindows()) {
+        if (matches(XUser::geometry(window).size()))
             return window;
     }
     return {};
@@ -70,8 +50,8 @@ QString editorWindow()
 /// The texts of the clips in the saved store file, read by the sqlite3 tool.
 QStringList storedTexts(const QString& root)
 {
-    return run(u"sqlite3"_s, {u"-readonly"_s, root + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
-                              u"select string from CDClipboardItem order by createdAt"_s})
+    return XUser::output(u"sqlite3"_s, {u"-readonly"_s, root + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
+                                        u"select string from CDClipboardItem order by createdAt"_s})
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -132,16 +112,16 @@ void TestEditInTheProgram::editSavedWithCtrlEOutlivesARestart()
     XUser::xdotool({u"key"_s, u"ctrl+e"_s});
     QTRY_VERIFY_WITH_TIMEOUT(!editorWindow().isEmpty(), 5000);
     const QString editor = editorWindow();
-    QCOMPARE(run(u"xdotool"_s, {u"getwindowname"_s, editor}).trimmed(), u"Edit"_s);
+    QCOMPARE(XUser::windowName(editor), u"Edit"_s);
 
     XUser::xdotool({u"windowactivate"_s, u"--sync"_s, editor});
     QTest::qWait(300);
     XUser::xdotool({u"key"_s, u"ctrl+a"_s});
     XUser::xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"edited in place"_s});
     // Unsaved changes mark the title.
-    QTRY_COMPARE_WITH_TIMEOUT(run(u"xdotool"_s, {u"getwindowname"_s, editor}).trimmed(), u"Edit*"_s, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(XUser::windowName(editor), u"Edit*"_s, 5000);
     const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"editor-x11.png"_s);
-    run(u"import"_s, {u"-window"_s, editor, shot});
+    XUser::output(u"import"_s, {u"-window"_s, editor, shot});
     qInfo("editor screenshot: %s", qPrintable(shot));
     XUser::xdotool({u"key"_s, u"ctrl+Return"_s});
     QTRY_VERIFY_WITH_TIMEOUT(editorWindow().isEmpty(), 5000);

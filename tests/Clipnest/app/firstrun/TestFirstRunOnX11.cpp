@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,46 +29,11 @@ namespace
 
 const QString serviceName = u"com.quietmill42.Clipnest"_s;
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QRect geometry(const QString& window)
-{
-    const QString info = run(u"xwininfo"_s, {u"-id"_s, window});
-    const auto number = [&info](const QString& label) {
-        return QRegularExpression(label + uR"(:\s+(-?\d+))"_s).match(info).captured(1).toInt();
-    };
-    return {number(u"Absolute upper-left X"_s), number(u"Absolute upper-left Y"_s), number(u"Width"_s),
-            number(u"Height"_s)};
-}
-
-QStringList visibleWindows()
-{
-    return run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"clipnest"_s})
-        .split(u'\n', Qt::SkipEmptyParts);
-}
-
 /// The tour's window: the program's visible window named "Clipnest" at the tour's size.
 QString shownOnboarding()
 {
-    for (const QString& window : visibleWindows()) {
-        if (geometry(window).size() == OnboardView::contentSize &&
-            run(u"xdotool"_s, {u"getwindowname"_s, window}).trimmed() == u"Clipnest"_s)
-            return window;
-    }
-    return {};
-}
-
-/// The side window: any other visible window of the program as tall as the work area.
-QString shownSideWindow(const QString& onboarding)
-{
-    for (const QString& window : visibleWindows()) {
-        if (window != onboarding && geometry(window).height() > 500)
+    for (const QString& window : XUser::visibleWindows()) {
+        if (XUser::geometry(window).size() == OnboardView::contentSize && XUser::windowName(window) == u"Clipnest"_s)
             return window;
     }
     return {};
@@ -189,7 +153,7 @@ void TestFirstRunOnX11::firstLaunchShowsTheTourWhoseShortcutWorks()
     startProgram();
     QString tour;
     QTRY_VERIFY_WITH_TIMEOUT(!(tour = shownOnboarding()).isEmpty(), 15000);
-    QVERIFY(shownSideWindow(tour).isEmpty());
+    QVERIFY(XUser::shownSideWindow(tour).isEmpty());
     XUser::xdotool({u"windowactivate"_s, u"--sync"_s, tour});
 
     // Six pages on, to the setup page; each slide takes a moment.
@@ -197,8 +161,8 @@ void TestFirstRunOnX11::firstLaunchShowsTheTourWhoseShortcutWorks()
         clickIn(tour, m_map.next);
         QTest::qWait(500);
     }
-    QVERIFY(run(u"import"_s, {u"-window"_s, u"root"_s,
-                              QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"first-run-setup.png"_s)})
+    QVERIFY(XUser::output(u"import"_s, {u"-window"_s, u"root"_s,
+                                        QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"first-run-setup.png"_s)})
                 .isEmpty());
     for (int tab = 0; tab < m_map.tabsToRecorder; ++tab)
         XUser::xdotool({u"key"_s, u"Tab"_s});
@@ -211,9 +175,9 @@ void TestFirstRunOnX11::firstLaunchShowsTheTourWhoseShortcutWorks()
 
     // Live at once, from anywhere.
     XUser::xdotool({u"key"_s, u"ctrl+alt+y"_s});
-    QTRY_VERIFY_WITH_TIMEOUT(!shownSideWindow(tour).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!XUser::shownSideWindow(tour).isEmpty(), 10000);
     XUser::xdotool({u"key"_s, u"ctrl+alt+y"_s});
-    QTRY_VERIFY_WITH_TIMEOUT(shownSideWindow(tour).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(XUser::shownSideWindow(tour).isEmpty(), 10000);
 
     // The last page's button ends the tour and slides the side window in.
     XUser::xdotool({u"windowactivate"_s, u"--sync"_s, tour});
@@ -221,7 +185,7 @@ void TestFirstRunOnX11::firstLaunchShowsTheTourWhoseShortcutWorks()
     QTest::qWait(500);
     clickIn(tour, m_map.getStarted);
     QTRY_VERIFY_WITH_TIMEOUT(shownOnboarding().isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!shownSideWindow({}).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!XUser::shownSideWindow({}).isEmpty(), 10000);
     stopProgram();
 }
 

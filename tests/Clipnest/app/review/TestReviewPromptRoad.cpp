@@ -7,7 +7,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,46 +18,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace
 {
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QRect geometry(const QString& window)
-{
-    const QString info = run(u"xwininfo"_s, {u"-id"_s, window});
-    const auto number = [&info](const QString& label) {
-        return QRegularExpression(label + uR"(:\s+(-?\d+))"_s).match(info).captured(1).toInt();
-    };
-    return {number(u"Absolute upper-left X"_s), number(u"Absolute upper-left Y"_s), number(u"Width"_s),
-            number(u"Height"_s)};
-}
-
-QStringList visibleWindows()
-{
-    return run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"clipnest"_s})
-        .split(u'\n', Qt::SkipEmptyParts);
-}
-
-QString shownSideWindow()
-{
-    for (const QString& window : visibleWindows()) {
-        if (geometry(window).height() > 500)
-            return window;
-    }
-    return {};
-}
-
 /// The prompt: a small window of the program named after it.
 QString shownPrompt()
 {
-    for (const QString& window : visibleWindows()) {
-        const QRect place = geometry(window);
-        if (place.height() > 40 && place.height() < 400 &&
-            run(u"xdotool"_s, {u"getwindowname"_s, window}).trimmed() == u"Clipnest"_s)
+    for (const QString& window : XUser::visibleWindows()) {
+        const QRect place = XUser::geometry(window);
+        if (place.height() > 40 && place.height() < 400 && XUser::windowName(window) == u"Clipnest"_s)
             return window;
     }
     return {};
@@ -118,11 +83,11 @@ void TestReviewPromptRoad::pasteNewest()
     XUser::xdotool({u"key"_s, u"ctrl+a"_s, u"BackSpace"_s});
     QTRY_COMPARE(m_lineEdit.text(), QString());
     XUser::xdotool({u"key"_s, u"ctrl+alt+v"_s});
-    QTRY_VERIFY_WITH_TIMEOUT(!shownSideWindow().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!XUser::shownSideWindow().isEmpty(), 5000);
     QTest::qWait(400);
     XUser::xdotool({u"key"_s, u"Return"_s});
     QTRY_COMPARE_WITH_TIMEOUT(m_lineEdit.text(), u"worth a review"_s, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(shownSideWindow().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(XUser::shownSideWindow().isEmpty(), 5000);
 }
 
 void TestReviewPromptRoad::sixthPasteAsksForAReviewOnce()

@@ -7,6 +7,7 @@
 #include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/SideWindowView.h"
+#include "support/AssembledProgram.h"
 #include "support/Catalogue.h"
 #include "support/TestDataFolder.h"
 #include "support/XUser.h"
@@ -60,18 +61,7 @@ void TestSaveImageFromTheMenu::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
     m_folder = std::make_unique<TestDataFolder>();
     QVERIFY(Catalogue::installEnglish());
-    m_program = std::make_unique<Program>();
-    assemblePlatform(*m_program);
-    Database::Options options;
-    options.saveDelay = 50ms;
-    assembleModel(*m_program, std::move(options));
-    assembleEnrichment(*m_program);
-    assembleSettings(*m_program);
-    assembleWindows(*m_program);
-    assembleList(*m_program);
-    assemblePaste(*m_program);
-    assembleCapture(*m_program);
-    Database::shared().setup(false);
+    m_program = AssembledProgram::assemble();
     // What the application's delegate does, which this test leaves out with the rest of the launch.
     CompactWindow& window = m_program->compact->window();
     connect(m_program->compact.get(), &CompactManager::showsSideWindowChanged, &window,

@@ -15,6 +15,7 @@
 #include "Platform/base/Paths.h"
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Platform/store/Context.h"
+#include "support/AssembledProgram.h"
 #include "support/ClipboardPeer.h"
 #include "support/TestDataFolder.h"
 #include "support/XtermPeer.h"
@@ -76,16 +77,7 @@ void TestCopyRoad::initTestCase()
 {
     m_folder = std::make_unique<TestDataFolder>();
     // The program's own copy road, up to the poll; the status item is this test's.
-    m_program = std::make_unique<Program>();
-    assemblePlatform(*m_program);
-    Database::Options options;
-    options.saveDelay = 50ms;
-    assembleModel(*m_program, std::move(options));
-    assembleEnrichment(*m_program);
-    assembleSettings(*m_program);
-    assembleWindows(*m_program);
-    assemblePaste(*m_program);
-    assembleCapture(*m_program);
+    m_program = AssembledProgram::assemble({.list = false, .setUpStore = false});
     m_manager = m_program->clipboard.get();
 
     // The user works in an xterm; xclip, which owns the clipboard, has no window of its own.

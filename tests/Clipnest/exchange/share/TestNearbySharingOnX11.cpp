@@ -10,6 +10,7 @@
 #include "Clipnest/windows/SideWindowView.h"
 #include "Platform/store/Context.h"
 #include "Toolcrate/foundation/UserDefaults.h"
+#include "support/AssembledProgram.h"
 #include "support/Catalogue.h"
 #include "support/Palettes.h"
 #include "support/TestDataFolder.h"
@@ -141,20 +142,7 @@ void TestNearbySharingOnX11::initTestCase()
     Toolcrate::UserDefaults::standard().set(u"nearbyInterface"_s, loopback);
     Toolcrate::UserDefaults::standard().set(u"nearbyPort"_s, int(m_groupPort));
 
-    m_program = std::make_unique<Program>();
-    assemblePlatform(*m_program);
-    Database::Options options;
-    options.saveDelay = 50ms;
-    assembleModel(*m_program, std::move(options));
-    assembleEnrichment(*m_program);
-    assembleSettings(*m_program);
-    assembleWindows(*m_program);
-    assembleList(*m_program);
-    assemblePaste(*m_program);
-    assembleCapture(*m_program);
-    assembleActions(*m_program);
-    assembleStatusItem(*m_program);
-    Database::shared().setup(false);
+    m_program = AssembledProgram::assemble({.last = AssembledProgram::Stage::statusItem});
     m_remote = makePeer(m_peers.filePath(u"remote"_s), u"remote-desk"_s);
 }
 

@@ -15,6 +15,7 @@
 #include "Clipnest/windows/Sidebar.h"
 #include "Platform/pasteboard/PasteboardItem.h"
 #include "Platform/store/Context.h"
+#include "support/AssembledProgram.h"
 #include "support/DragDropPeer.h"
 #include "support/TestDataFolder.h"
 #include "support/XUser.h"
@@ -62,20 +63,7 @@ void TestDragAndDropOnX11::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
     m_folder = std::make_unique<TestDataFolder>();
-    m_program = std::make_unique<Program>();
-    assemblePlatform(*m_program);
-    Database::Options options;
-    options.saveDelay = 50ms;
-    assembleModel(*m_program, std::move(options));
-    assembleEnrichment(*m_program);
-    assembleSettings(*m_program);
-    assembleWindows(*m_program);
-    assembleList(*m_program);
-    assemblePaste(*m_program);
-    assembleCapture(*m_program);
-    Database::shared().setup(false);
-    // As the launch does once the store is there.
-    m_program->folderLoader->load(Database::shared().backgroundContext());
+    m_program = AssembledProgram::assemble({.loadFolders = true});
 }
 
 void TestDragAndDropOnX11::cleanupTestCase()

@@ -11,7 +11,6 @@
 #include <QDBusConnectionInterface>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,36 +21,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QRect geometry(const QString& window)
-{
-    const QString info = run(u"xwininfo"_s, {u"-id"_s, window});
-    const auto number = [&info](const QString& label) {
-        return QRegularExpression(label + uR"(:\s+(-?\d+))"_s).match(info).captured(1).toInt();
-    };
-    return {number(u"Absolute upper-left X"_s), number(u"Absolute upper-left Y"_s), number(u"Width"_s),
-            number(u"Height"_s)};
-}
-
-/// The side window when it is on screen: the program's one visible window as tall as the work area.
-QString shownSideWindow()
-{
-    const QStringList windows = run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"clipnest"_s})
-                                    .split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& window : windows) {
-        if (geometry(window).height() > 500)
-            return window;
-    }
-    return {};
-}
 
 void pressShortcut()
 {
@@ -126,9 +95,9 @@ void TestSideWindowRoad::typeIntoTheLineEdit()
 
 void TestSideWindowRoad::openSideWindow()
 {
-    QVERIFY(shownSideWindow().isEmpty());
+    QVERIFY(XUser::shownSideWindow().isEmpty());
     pressShortcut();
-    QTRY_VERIFY_WITH_TIMEOUT(!shownSideWindow().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!XUser::shownSideWindow().isEmpty(), 5000);
     // The slide and the first load.
     QTest::qWait(400);
 }
@@ -144,7 +113,7 @@ void TestSideWindowRoad::threeCopiesShowNewestFirst()
     // The newest clip is selected when the window opens: Return pastes it.
     XUser::xdotool({u"key"_s, u"Return"_s});
     QTRY_COMPARE_WITH_TIMEOUT(m_lineEdit.text(), u"gamma three"_s, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(shownSideWindow().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(XUser::shownSideWindow().isEmpty(), 5000);
 
     // One down is the copy before.
     typeIntoTheLineEdit();
@@ -153,7 +122,7 @@ void TestSideWindowRoad::threeCopiesShowNewestFirst()
     QTest::qWait(100);
     XUser::xdotool({u"key"_s, u"Return"_s});
     QTRY_COMPARE_WITH_TIMEOUT(m_lineEdit.text(), u"beta two"_s, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(shownSideWindow().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(XUser::shownSideWindow().isEmpty(), 5000);
 }
 
 void TestSideWindowRoad::typedSearchNarrowsToOneAndReturnPastesIt()
@@ -170,15 +139,15 @@ void TestSideWindowRoad::typedSearchNarrowsToOneAndReturnPastesIt()
     QTest::qWait(100);
     XUser::xdotool({u"key"_s, u"Return"_s});
     QTRY_COMPARE_WITH_TIMEOUT(m_lineEdit.text(), u"beta two"_s, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(shownSideWindow().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(XUser::shownSideWindow().isEmpty(), 5000);
 }
 
 void TestSideWindowRoad::clickElsewhereHidesIt()
 {
     typeIntoTheLineEdit();
     openSideWindow();
-    XUser::clickAt(geometry(QString::number(m_lineEdit.window())).center());
-    QTRY_VERIFY_WITH_TIMEOUT(shownSideWindow().isEmpty(), 3000);
+    XUser::clickAt(XUser::geometry(QString::number(m_lineEdit.window())).center());
+    QTRY_VERIFY_WITH_TIMEOUT(XUser::shownSideWindow().isEmpty(), 3000);
 }
 
 void TestSideWindowRoad::pasteReachesTheTerminalsCommandLine()
@@ -196,7 +165,7 @@ void TestSideWindowRoad::pasteReachesTheTerminalsCommandLine()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     QTRY_COMPARE_WITH_TIMEOUT(contents(), "gamma three"_ba, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(shownSideWindow().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(XUser::shownSideWindow().isEmpty(), 5000);
 }
 
 void TestSideWindowRoad::plainPasteOfRichTextGivesItsTextOnly()

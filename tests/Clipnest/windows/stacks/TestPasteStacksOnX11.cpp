@@ -15,6 +15,7 @@
 #include "Platform/events/X11SyntheticKeyboard.h"
 #include "Platform/pasteboard/X11Pasteboard.h"
 #include "Platform/store/Context.h"
+#include "support/AssembledProgram.h"
 #include "support/ClipboardPeer.h"
 #include "support/LineEditPeer.h"
 #include "support/TestDataFolder.h"
@@ -56,17 +57,7 @@ void TestPasteStacksOnX11::initTestCase()
     m_folder = std::make_unique<TestDataFolder>();
     QVERIFY(m_xterm.start());
     // The program's services up to the poll; each case builds its own poll and paste stacks over them.
-    m_program = std::make_unique<Program>();
-    assemblePlatform(*m_program);
-    Database::Options options;
-    options.saveDelay = 50ms;
-    assembleModel(*m_program, std::move(options));
-    assembleEnrichment(*m_program);
-    assembleSettings(*m_program);
-    assembleWindows(*m_program);
-    assemblePaste(*m_program);
-    assembleCapture(*m_program);
-    Database::shared().setup(false);
+    m_program = AssembledProgram::assemble({.list = false});
     FrontmostService::shared().start();
 }
 

@@ -110,6 +110,15 @@ struct X11Pasteboard::Impl : std::enable_shared_from_this<X11Pasteboard::Impl>
     {
         return window != XCB_WINDOW_NONE && ownIdMask != 0 && (window & ~ownIdMask) == ownIdBase;
     }
+    // The change count when this program last wrote. Until the watcher hears of that write, the owner it knows
+    // is an older one, and a read of our own contents through the server would wait on the main thread.
+    std::atomic<qint64> ownWriteCount{-1};
+    bool ownNoticePending(qint64 count) const
+    {
+        return count == ownWriteCount.load() && QGuiApplication::instance() &&
+               QThread::currentThread() == QGuiApplication::instance()->thread() &&
+               QGuiApplication::clipboard()->ownsClipboard();
+    }
     xcb_window_t serverOwner();
 
     // The reader: everything below is guarded by readMutex.
@@ -459,7 +468,7 @@ std::optional<QByteArray> X11Pasteboard::Impl::read(Snapshot& snapshot, const X1
 Pasteboard::Contents X11Pasteboard::Impl::contents()
 {
     const qint64 count = changeCount.load();
-    if (isOwnWindow(owner.load())) {
+    if (isOwnWindow(owner.load()) || ownNoticePending(count)) {
         std::lock_guard lock(ownMutex);
         return {count, ownItems};
     }
@@ -604,6 +613,7 @@ void X11Pasteboard::write(QList<PasteboardItem> items)
         std::lock_guard lock(m_impl->ownMutex);
         m_impl->ownItems = items;
     }
+    m_impl->ownWriteCount = m_impl->changeCount.load();
     // The primary selection too: terminals paste it with Shift+Insert, and every program with the middle button.
     if (clipboard->supportsSelection())
         clipboard->setMimeData(new PasteboardMimeData(items), QClipboard::Selection);

@@ -54,6 +54,7 @@ private slots:
     void storedClipGoesBackWithWhatWasCopied();
     void copyIsKeptWithTheSourceTheDisplayNames();
     void clipboardOutlivesItsOwner();
+    void ownWriteIsReadBackAtOnce();
 
 private:
     /// xclip takes the clipboard with one target; returns once the poll has looked at it.
@@ -385,6 +386,18 @@ void TestCopyRoad::clipboardOutlivesItsOwner()
     QVERIFY(!pasteboard.takeOver({item}, pasteboard.changeCount()));
     QVERIFY(!pasteboard.takeOver({item}, pasteboard.changeCount() - 1));
     QCOMPARE(read(), "a newer owner"_ba);
+}
+
+void TestCopyRoad::ownWriteIsReadBackAtOnce()
+{
+    // Read on the main thread before the watcher may have heard of the write: through the server, that read
+    // would wait on this very thread and come back empty.
+    Platform::Pasteboard& pasteboard = Platform::Pasteboard::general();
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray text = "written " + QByteArray::number(i);
+        pasteboard.write({Platform::PasteboardItem::withData({{Platform::PasteboardType::string(), text}})});
+        QCOMPARE(pasteboard.plainText(), std::optional<QString>(QString::fromUtf8(text)));
+    }
 }
 
 QTEST_MAIN(TestCopyRoad)

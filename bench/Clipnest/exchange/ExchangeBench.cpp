@@ -9,13 +9,16 @@
 #include "Clipnest/model/FolderLoader.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
+#include "Platform/store/Store.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <numeric>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Clipnest;
@@ -118,6 +121,13 @@ void loadFile(benchmark::State& state)
 }
 BENCHMARK(loadFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+/// How long the store went on writing the imported clips' search entries after each import, in milliseconds.
+std::vector<double>& searchFills()
+{
+    static std::vector<double> fills;
+    return fills;
+}
+
 void storeImport(benchmark::State& state)
 {
     const auto loaded = ClipnestImporter().load(fixture().exportFile);
@@ -128,11 +138,15 @@ void storeImport(benchmark::State& state)
         state.ResumeTiming();
         const auto imported =
             ImportService(*database).import(loaded->apps, loaded->folders, loaded->items, allOf(loaded->folders));
-        // Closing the store is no part of an import: the program keeps it open, and its checkpoint thread
-        // copies the log back meanwhile.
+        // The search entries follow in the background, and closing the store is no part of an import either:
+        // the program keeps it open, and its queue copies the log back meanwhile.
         state.PauseTiming();
         if (!imported || imported->items != clipCount)
             state.SkipWithError("the import did not store every clip");
+        QElapsedTimer fill;
+        fill.start();
+        database->container()->waitForSearchIndex();
+        searchFills().push_back(static_cast<double>(fill.nsecsElapsed()) / 1e6);
         database.reset();
         state.ResumeTiming();
     }
@@ -169,6 +183,7 @@ int memoryChild(const QString& road, const QString& root)
     if (!loaded ||
         !ImportService(*database).import(loaded->apps, loaded->folders, loaded->items, allOf(loaded->folders)))
         return 1;
+    database->container()->waitForSearchIndex(); // its memory counts too
     std::printf("%ld\n", peakBytes() - idle);
     return 0;
 }
@@ -216,6 +231,10 @@ int main(int argc, char** argv)
     met &= MixedClips::reportTarget("import of 100,000 clips (read the file, then store)",
                                     load > 0 && store > 0 ? load + store : 0, "ms", 1000, true);
     std::printf("  of which reading the file %.0f ms, storing %.0f ms\n", load, store);
+    const std::vector<double>& fills = searchFills();
+    std::printf("  then the search entries in the background: %.0f ms\n",
+                fills.empty() ? 0.0
+                              : std::accumulate(fills.begin(), fills.end(), 0.0) / static_cast<double>(fills.size()));
     met &= MixedClips::reportTarget("peak resident memory of the export, above idle", exportMb, "MB", 100, true);
     met &= MixedClips::reportTarget("peak resident memory of the import, above idle", importMb, "MB", 100, true);
     std::printf("%s\n", met ? "every target met" : "some targets MISSED");

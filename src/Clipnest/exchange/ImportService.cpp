@@ -21,7 +21,6 @@ namespace
 
 using Platform::KeyPath;
 using Platform::Predicate;
-using StoredValues::variant;
 
 // How many identifiers one lookup binds; well below SQLite's limit of bound parameters.
 constexpr qsizetype lookupChunk = 500;
@@ -59,102 +58,201 @@ tl::expected<QSet<QUuid>, Platform::StoreError> storedCollectionIds(Platform::Co
     return ids;
 }
 
-/// Which of `ids` are already the id of a stored clip; looked up in chunks through the id index.
+/// Which of `ids` are already the id of a stored clip (the set may hold other stored ids too).
 tl::expected<QSet<QUuid>, Platform::StoreError> storedClipIds(Platform::Context& context, const QList<QUuid>& ids)
 {
     QSet<QUuid> found;
     Platform::FetchRequest request(CDClipboardItem::entityName);
     const QStringList columns{u"id"_s};
+    const auto keep = [&](const Platform::StoredRow& row) {
+        if (const QUuid id = QUuid::fromString(QLatin1StringView(row.text(0))); !id.isNull())
+            found.insert(id);
+    };
+    const auto stored = context.count(request);
+    if (!stored)
+        return tl::unexpected(stored.error());
+    // A store holding fewer clips than the file (a new machine, a restored backup) is read whole at less cost
+    // than looking each clip of the file up.
+    if (*stored <= ids.size()) {
+        if (auto read = context.read(request, columns, keep); !read)
+            return tl::unexpected(read.error());
+        return found;
+    }
     for (qsizetype first = 0; first < ids.size(); first += lookupChunk) {
         QVariantList chunk;
         for (qsizetype i = first; i < std::min(ids.size(), first + lookupChunk); ++i)
             chunk.append(QVariant::fromValue(ids[i]));
         request.predicate = Predicate::comparison(KeyPath(u"id"_s), Predicate::Operator::in, chunk);
-        const auto read = context.read(request, columns, [&](const Platform::StoredRow& row) {
-            if (const QUuid id = QUuid::fromString(QLatin1StringView(row.text(0))); !id.isNull())
-                found.insert(id);
-        });
+        const auto read = context.read(request, columns, keep);
         if (!read)
             return tl::unexpected(read.error());
     }
     return found;
 }
 
-Platform::Values itemValues(const Importation::Item& item)
+using Platform::StoreSql::SqlValue;
+
+/// The attributes an imported clip gives, in the order `ItemRows` makes their values.
+const std::vector<QString>& itemColumns()
 {
-    // Always the same attributes in the same order, absent ones as null, so every insert reuses one statement.
-    static const QString id = u"id"_s, string = u"string"_s, createdAt = u"createdAt"_s, appName = u"appName"_s,
-                         appBundleId = u"appBundleId"_s, appUrl = u"appUrl"_s, itemType = u"itemType"_s,
-                         collectionId = u"collectionId"_s, pbType = u"pbType"_s, name = u"name"_s,
-                         linkUrl = u"contentLinkUrl"_s, linkTitle = u"contentLinkTitle"_s,
-                         fileUrl = u"contentFileUrl"_s, filesList = u"contentMFilesArrayUrl"_s,
-                         color = u"contentColor"_s, emoji = u"contentEmoji"_s;
-    // The file carries a clip's text but not what its kind keeps beside it; without that a link, file or
-    // several-files clip gives no record and would be stored unseen. The text is what the capture derives it
-    // from, so it is derived again here.
-    std::optional<QUrl> link = item.contentLinkUrl;
-    if (item.itemType == ItemType::link && !link)
-        link = QUrl(item.string);
-    const bool isFile = item.itemType == ItemType::file;
-    const bool isFiles = item.itemType == ItemType::multipleFiles;
-    const bool isColor = item.itemType == ItemType::color;
-    const bool isEmoji = item.itemType == ItemType::emoji;
-    return {
-        {id, QVariant::fromValue(item.id)},
-        {string, item.string},
-        {createdAt, item.createdAt},
-        {appName, item.appName},
-        {appBundleId, item.appBundleId},
-        {appUrl, item.appBundleUrl},
-        {itemType, rawValue(item.itemType)},
-        {collectionId, QVariant::fromValue(item.collectionId)},
-        {pbType, item.pbType},
-        {name, variant(item.name)},
-        {linkUrl, variant(link)},
-        {linkTitle, variant(item.contentLinkTitle)},
-        {fileUrl, isFile ? QVariant(QUrl::fromLocalFile(item.string)) : QVariant()},
-        {filesList, isFiles ? QVariant(item.string) : QVariant()},
-        {color, isColor ? QVariant(item.string) : QVariant()},
-        {emoji, isEmoji ? QVariant(item.string) : QVariant()},
+    static const std::vector<QString> names{
+        u"id"_s,
+        u"string"_s,
+        u"createdAt"_s,
+        u"appName"_s,
+        u"appBundleId"_s,
+        u"appUrl"_s,
+        u"itemType"_s,
+        u"collectionId"_s,
+        u"pbType"_s,
+        u"name"_s,
+        u"contentLinkUrl"_s,
+        u"contentLinkTitle"_s,
+        u"contentFileUrl"_s,
+        u"contentMFilesArrayUrl"_s,
+        u"contentColor"_s,
+        u"contentEmoji"_s,
     };
+    return names;
 }
 
-using Prepared = tl::expected<std::vector<Platform::PreparedValues>, Platform::StoreError>;
-
-Prepared prepareItems(const Platform::StoreModel& model, const std::vector<const Importation::Item*>& items,
-                      size_t first, size_t end)
+SqlValue text(QByteArray bytes)
 {
-    std::vector<Platform::PreparedValues> prepared;
-    prepared.reserve(end - first);
-    for (size_t i = first; i < end; ++i) {
-        auto values = Platform::PreparedValues::make(model, CDClipboardItem::entityName, itemValues(*items[i]));
-        if (!values)
-            return tl::unexpected(values.error());
-        prepared.push_back(std::move(*values));
-    }
-    return prepared;
+    return {SqlValue::Type::text, 0, 0, std::move(bytes)};
 }
 
-/// Stores `items`; turning a chunk into bindings costs about as much as SQLite writing one, so the next chunk
-/// is made on a worker meanwhile.
+SqlValue text(const std::optional<QString>& string)
+{
+    return string ? text(string->toUtf8()) : SqlValue();
+}
+
+QByteArray encoded(const QUrl& url)
+{
+    return url.toString(QUrl::FullyEncoded).toUtf8();
+}
+
+/// The stored values of imported clips, one row after another, made straight from the file's clips. The values
+/// that repeat from clip to clip (applications, types, collections) are converted once.
+class ItemRows
+{
+public:
+    tl::expected<void, Platform::StoreError> append(const Importation::Item& item)
+    {
+        if (item.id.isNull() || item.collectionId.isNull())
+            return invalid(u"Not a UUID"_s);
+        if (!item.createdAt.isValid())
+            return invalid(u"Not a date"_s);
+        // The file carries a clip's text but not what its kind keeps beside it; without that a link, file or
+        // several-files clip gives no record and would be stored unseen. The text is what the capture derives
+        // it from, so it is derived again here.
+        std::optional<QUrl> link = item.contentLinkUrl;
+        if (item.itemType == ItemType::link && !link)
+            link = QUrl(item.string);
+        const QByteArray string = item.string.toUtf8();
+        const auto kindOnly = [&](ItemType type) { return item.itemType == type ? text(string) : SqlValue(); };
+        values.push_back(text(item.id.toByteArray(QUuid::WithoutBraces).toUpper()));
+        values.push_back(text(string));
+        values.push_back({SqlValue::Type::integer, item.createdAt.toMSecsSinceEpoch(), 0, {}});
+        values.push_back(repeated(item.appName));
+        values.push_back(repeated(item.appBundleId));
+        values.push_back(repeated(item.appBundleUrl));
+        values.push_back(repeated(rawValue(item.itemType)));
+        values.push_back(repeated(item.collectionId));
+        values.push_back(repeated(item.pbType));
+        values.push_back(text(item.name));
+        values.push_back(link ? text(encoded(*link)) : SqlValue());
+        values.push_back(text(item.contentLinkTitle));
+        values.push_back(item.itemType == ItemType::file ? text(encoded(QUrl::fromLocalFile(item.string)))
+                                                         : SqlValue());
+        values.push_back(kindOnly(ItemType::multipleFiles));
+        values.push_back(kindOnly(ItemType::color));
+        values.push_back(kindOnly(ItemType::emoji));
+        return {};
+    }
+
+    std::vector<SqlValue> values;
+
+private:
+    static tl::unexpected<Platform::StoreError> invalid(const QString& message)
+    {
+        return tl::unexpected(Platform::StoreError{Platform::StoreError::Kind::invalidRequest, message});
+    }
+
+    template <typename Key, typename Convert>
+    static SqlValue cached(QHash<Key, QByteArray>& cache, const Key& key, Convert convert)
+    {
+        // Bounded: a file whose every clip comes from another application gains nothing from it.
+        constexpr qsizetype mostEntries = 256;
+        auto found = cache.constFind(key);
+        if (found == cache.constEnd()) {
+            if (cache.size() >= mostEntries)
+                cache.clear();
+            found = cache.insert(key, convert(key));
+        }
+        return text(*found);
+    }
+
+    SqlValue repeated(const QString& string)
+    {
+        return cached(m_texts, string, [](const QString& s) { return s.toUtf8(); });
+    }
+    SqlValue repeated(const QUrl& url) { return cached(m_urls, url, encoded); }
+    SqlValue repeated(const QUuid& id)
+    {
+        return cached(m_ids, id, [](const QUuid& u) { return u.toByteArray(QUuid::WithoutBraces).toUpper(); });
+    }
+
+    QHash<QString, QByteArray> m_texts;
+    QHash<QUrl, QByteArray> m_urls;
+    QHash<QUuid, QByteArray> m_ids;
+};
+
+using Rows = tl::expected<std::vector<SqlValue>, Platform::StoreError>;
+
+Rows itemRows(const std::vector<const Importation::Item*>& items, size_t first, size_t end)
+{
+    ItemRows rows;
+    rows.values.reserve((end - first) * itemColumns().size());
+    for (size_t i = first; i < end; ++i)
+        if (auto appended = rows.append(*items[i]); !appended)
+            return tl::unexpected(appended.error());
+    return std::move(rows.values);
+}
+
+/// Stores `items`; making a chunk's values costs about as much as SQLite writing them, so the next chunk is
+/// made on a worker meanwhile.
 tl::expected<void, Platform::StoreError> insertItems(Platform::Context& context,
                                                      const std::vector<const Importation::Item*>& items)
 {
-    const Platform::StoreModel& model = context.store()->model();
-    Prepared chunk = prepareItems(model, items, 0, std::min(items.size(), storeChunk));
+    if (items.empty())
+        return {};
+    const auto columns =
+        Platform::InsertColumns::make(context.store()->model(), CDClipboardItem::entityName, itemColumns());
+    if (!columns)
+        return tl::unexpected(columns.error());
+    // Imported ids come in no order; their index is built sorted at the save when they are most of the clips.
+    if (auto aside = context.setIndexesAside(CDClipboardItem::entityName, u"id"_s, static_cast<qint64>(items.size()));
+        !aside)
+        return aside;
+    Rows chunk = itemRows(items, 0, std::min(items.size(), storeChunk));
+    std::vector<SqlValue> spent;
     for (size_t first = 0; first < items.size(); first += storeChunk) {
         if (!chunk)
             return tl::unexpected(chunk.error());
         const size_t next = first + storeChunk;
-        std::future<Prepared> following;
+        std::future<Rows> following;
         if (next < items.size())
-            following = std::async(std::launch::async, prepareItems, std::cref(model), std::cref(items), next,
-                                   std::min(items.size(), next + storeChunk));
-        for (const Platform::PreparedValues& values : *chunk)
-            if (auto inserted = context.insert(values); !inserted)
-                return tl::unexpected(inserted.error()); // the worker still ends before `items` goes
-        if (following.valid())
+            following = std::async(std::launch::async, [&items, next, end = std::min(items.size(), next + storeChunk),
+                                                        spent = std::move(spent)]() mutable {
+                spent = {}; // freed off the store's queue, which has the writing to do
+                return itemRows(items, next, end);
+            });
+        if (auto inserted = context.insertUnindexed(*columns, *chunk); !inserted)
+            return tl::unexpected(inserted.error()); // the worker still ends before `items` goes
+        if (following.valid()) {
+            spent = std::move(*chunk);
             chunk = following.get();
+        }
     }
     return {};
 }

@@ -146,6 +146,33 @@ AFTER UPDATE OF "string", "name", "appName", "contentLinkTitle" ON "CDClipboardI
 END;
 )sql";
 
+// An import stores its clips without search entries and leaves them to the store, which writes them in the
+// background from the runs of rows in "CDClipboardItem_unindexed" (a table the store keeps itself). Such a row
+// has no entry to take back, so a change or deletion of it leaves the search table alone: its entry is written
+// later from what the row then holds.
+const char16_t* const version4 = uR"sql(
+DROP TRIGGER IF EXISTS "CDClipboardItem_search_delete";
+DROP TRIGGER IF EXISTS "CDClipboardItem_search_update";
+CREATE TRIGGER "CDClipboardItem_search_delete" AFTER DELETE ON "CDClipboardItem"
+WHEN NOT EXISTS (SELECT 1 FROM "CDClipboardItem_unindexed" WHERE old.rowid BETWEEN "first" AND "last") BEGIN
+    INSERT INTO "CDClipboardItem_search" ("CDClipboardItem_search", rowid, "string", "name", "appName",
+                                          "contentLinkTitle")
+    VALUES ('delete', old.rowid, casefold(old."string"), casefold(old."name"), casefold(old."appName"),
+            casefold(old."contentLinkTitle"));
+END;
+CREATE TRIGGER "CDClipboardItem_search_update"
+AFTER UPDATE OF "string", "name", "appName", "contentLinkTitle" ON "CDClipboardItem"
+WHEN NOT EXISTS (SELECT 1 FROM "CDClipboardItem_unindexed" WHERE old.rowid BETWEEN "first" AND "last") BEGIN
+    INSERT INTO "CDClipboardItem_search" ("CDClipboardItem_search", rowid, "string", "name", "appName",
+                                          "contentLinkTitle")
+    VALUES ('delete', old.rowid, casefold(old."string"), casefold(old."name"), casefold(old."appName"),
+            casefold(old."contentLinkTitle"));
+    INSERT INTO "CDClipboardItem_search" (rowid, "string", "name", "appName", "contentLinkTitle")
+    VALUES (new.rowid, casefold(new."string"), casefold(new."name"), casefold(new."appName"),
+            casefold(new."contentLinkTitle"));
+END;
+)sql";
+
 QString fileName()
 {
     return u"Clipnest2.sqlite"_s;
@@ -155,7 +182,8 @@ Platform::StoreModel model()
 {
     return Platform::StoreModel{
         {&CDClipboardItem::entity(), &CDCollection::entity(), &CDClipboardApp::entity(), &CDBlob::entity()},
-        {QString::fromUtf16(version1), QString::fromUtf16(version2), QString::fromUtf16(version3)},
+        {QString::fromUtf16(version1), QString::fromUtf16(version2), QString::fromUtf16(version3),
+         QString::fromUtf16(version4)},
     };
 }
 

@@ -11,7 +11,10 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <thread>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -151,9 +154,13 @@ const Context::InsertPlan* Context::insertPlan(const EntityDescription& entity, 
         const auto given = std::find(plan.names.begin(), plan.names.end(), attribute.name);
         plan.searchPositions.push_back(given == plan.names.end() ? -1 : static_cast<int>(given - plan.names.begin()));
     }
+    // A row that takes the rowid of a deleted one inside a run still to be indexed gets its entry with that run.
     if (!plan.searchPositions.empty())
         plan.searchSql = u"INSERT INTO "_s + StoreSql::quoted(StoreSql::searchTableName(entity.name)) + u" ("_s +
-                         searchColumns.join(u", "_s) + u") VALUES ("_s + searchPlaceholders.join(u", "_s) + u')';
+                         searchColumns.join(u", "_s) + u") SELECT "_s + searchPlaceholders.join(u", "_s) +
+                         u" WHERE NOT EXISTS (SELECT 1 FROM "_s +
+                         StoreSql::quoted(StoreSql::unindexedTableName(entity.name)) +
+                         u" WHERE ? BETWEEN \"first\" AND \"last\")"_s;
     if (found != m_insertPlans.end()) {
         found->second = std::move(plan);
         return &found->second;
@@ -184,6 +191,135 @@ tl::expected<PreparedValues, StoreError> PreparedValues::make(const StoreModel& 
     return prepared;
 }
 
+tl::expected<InsertColumns, StoreError> InsertColumns::make(const StoreModel& model, const QString& entityName,
+                                                            const std::vector<QString>& names)
+{
+    InsertColumns columns;
+    columns.entity = model.entity(entityName);
+    if (!columns.entity)
+        return failure(StoreError::Kind::invalidRequest, u"No entity "_s + entityName);
+    QStringList quotedNames;
+    QStringList placeholders;
+    for (const QString& name : names) {
+        const AttributeDescription* attribute = columns.entity->attribute(name);
+        if (!attribute)
+            return failure(StoreError::Kind::invalidRequest, u"No attribute "_s + name + u" in "_s + entityName);
+        columns.attributes.push_back(attribute);
+        quotedNames.append(StoreSql::quoted(name));
+        placeholders.append(u"?"_s);
+    }
+    if (names.empty())
+        return failure(StoreError::Kind::invalidRequest, u"No attribute in "_s + entityName);
+    columns.sql = u"INSERT INTO "_s + StoreSql::quoted(entityName) + u" ("_s + quotedNames.join(u", "_s) +
+                  u") VALUES ("_s + placeholders.join(u", "_s) + u')';
+    return columns;
+}
+
+tl::expected<void, StoreError> Context::insertUnindexed(const InsertColumns& columns,
+                                                        const std::vector<StoreSql::SqlValue>& values)
+{
+    if (!columns.entity)
+        return failure(StoreError::Kind::invalidRequest, u"No columns"_s);
+    const size_t width = columns.attributes.size();
+    if (values.size() % width != 0)
+        return failure(StoreError::Kind::invalidRequest, u"A row has not one value per column"_s);
+    if (values.empty())
+        return {};
+    if (auto started = begin(); !started)
+        return tl::unexpected(started.error());
+    std::optional<StoreError> error;
+    // Rows written at a stretch have consecutive rowids, so they are noted as runs rather than one by one.
+    std::vector<std::pair<qint64, qint64>> runs;
+    SQLite::Database& database = m_connection->database();
+    sqlite3_stmt* statement = nullptr;
+    try {
+        statement = m_connection->writeStatement(columns.sql);
+    } catch (const SQLite::Exception& exception) {
+        return tl::unexpected(toStoreError(exception));
+    }
+    for (size_t first = 0; first < values.size(); first += width) {
+        try {
+            m_connection->write(statement, std::span(values).subspan(first, width));
+        } catch (const SQLite::Exception& exception) {
+            error = toStoreError(exception);
+            break;
+        }
+        const qint64 written = database.getLastInsertRowid();
+        if (!runs.empty() && runs.back().second + 1 == written)
+            runs.back().second = written;
+        else
+            runs.emplace_back(written, written);
+    }
+    if (!runs.empty())
+        changed();
+    if (StoreSql::isSearchable(*columns.entity) && !runs.empty()) {
+        const QString table = StoreSql::quoted(StoreSql::unindexedTableName(columns.entity->name));
+        const auto integer = [](qint64 value) {
+            return StoreSql::SqlValue{StoreSql::SqlValue::Type::integer, value, 0, {}};
+        };
+        try {
+            for (const auto& [first, last] : runs) {
+                // A run that continues the last one noted grows it, so an import in many calls is one run.
+                const int grown =
+                    StoreConnection::Prepared(
+                        m_connection->prepare(u"UPDATE "_s + table + u" SET \"last\" = ? WHERE \"last\" = ?"_s,
+                                              {integer(last), integer(first - 1)}))
+                        ->exec();
+                if (grown == 0)
+                    StoreConnection::Prepared(
+                        m_connection->prepare(u"INSERT INTO "_s + table + u" (\"first\", \"last\") VALUES (?, ?)"_s,
+                                              {integer(first), integer(last)}))
+                        ->exec();
+            }
+        } catch (const SQLite::Exception& exception) {
+            // Rows no run names would never be found: the transaction cannot be saved as it is.
+            rollback();
+            return tl::unexpected(toStoreError(exception));
+        }
+        m_leavesSearchEntries = true;
+    }
+    if (error)
+        return tl::unexpected(*error);
+    return {};
+}
+
+tl::expected<void, StoreError> Context::setIndexesAside(const QString& entityName, const QString& attribute,
+                                                        qint64 rows)
+{
+    const EntityDescription* entity = m_store->model().entity(entityName);
+    if (!entity || !entity->attribute(attribute))
+        return failure(StoreError::Kind::invalidRequest, u"No attribute "_s + attribute + u" in "_s + entityName);
+    if (auto started = begin(); !started)
+        return tl::unexpected(started.error());
+    try {
+        SQLite::Database& database = m_connection->database();
+        SQLite::Statement count(database,
+                                QString(u"SELECT count(*) FROM "_s + StoreSql::quoted(entityName)).toStdString());
+        const qint64 stored = count.executeStep() ? count.getColumn(0).getInt64() : 0;
+        count.reset(); // no statement may be under way while an index goes
+        if (stored > rows)
+            return {};
+        // Only indexes of the schema's own: those of constraints have no statement and cannot be dropped.
+        SQLite::Statement indexes(database,
+                                  "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                  "tbl_name = ? AND sql IS NOT NULL AND "
+                                  "(SELECT name FROM pragma_index_info(sqlite_master.name) WHERE seqno = 0) = ?");
+        indexes.bind(1, entityName.toStdString());
+        indexes.bind(2, attribute.toStdString());
+        std::vector<std::pair<std::string, std::string>> found;
+        while (indexes.executeStep())
+            found.emplace_back(indexes.getColumn(0).getString(), indexes.getColumn(1).getString());
+        indexes.reset();
+        for (const auto& [name, sql] : found) {
+            database.exec(StoreSql::quoted(QString::fromStdString(name)).prepend(u"DROP INDEX "_s).toStdString());
+            m_indexesAside.push_back(sql);
+        }
+    } catch (const SQLite::Exception& exception) {
+        return tl::unexpected(toStoreError(exception));
+    }
+    return {};
+}
+
 tl::expected<ObjectId, StoreError> Context::insert(const QString& entityName, const Values& values)
 {
     return PreparedValues::make(m_store->model(), entityName, values).and_then([&](const PreparedValues& prepared) {
@@ -212,6 +348,7 @@ tl::expected<ObjectId, StoreError> Context::insert(const PreparedValues& values)
             search.push_back(StoreSql::SqlValue{StoreSql::SqlValue::Type::integer, row, 0, {}});
             for (const int position : plan->searchPositions)
                 search.push_back(position < 0 ? StoreSql::SqlValue() : bindings[static_cast<size_t>(position)]);
+            search.push_back(search.front());
             StoreConnection::Prepared(m_connection->prepare(plan->searchSql, search))->exec();
         }
     } catch (const SQLite::Exception& exception) {
@@ -484,15 +621,28 @@ tl::expected<void, StoreError> Context::save()
     if (!m_inTransaction)
         return {};
     try {
+        while (!m_indexesAside.empty()) {
+            m_connection->database().exec(m_indexesAside.back());
+            m_indexesAside.pop_back();
+        }
+    } catch (const SQLite::Exception& exception) {
+        return tl::unexpected(toStoreError(exception)); // the changes wait for the next save, as below
+    }
+    try {
         m_connection->execute("COMMIT");
     } catch (const SQLite::Exception& exception) {
         // Some failures (a full disk) end the transaction themselves; then nothing is left to save later.
         m_inTransaction = m_connection->isInTransaction();
-        if (!m_inTransaction)
+        if (!m_inTransaction) {
+            m_leavesSearchEntries = false;
+            m_indexesAside.clear();
             changed();
+        }
         return tl::unexpected(toStoreError(exception));
     }
     m_inTransaction = false;
+    if (std::exchange(m_leavesSearchEntries, false))
+        m_store->fillSearchIndexSoon();
     m_store->contextDidSave(this);
     return {};
 }
@@ -507,6 +657,8 @@ void Context::rollback()
         // a failed rollback leaves SQLite's own automatic rollback in place
     }
     m_inTransaction = false;
+    m_leavesSearchEntries = false;
+    m_indexesAside.clear(); // back with the rollback
     changed();
 }
 

@@ -57,6 +57,18 @@ struct PreparedValues
                                                                        const Values& values);
 };
 
+/// The attributes of rows written many at a time with `Context::insertUnindexed`, in the order their values
+/// come, looked up once for all of them.
+struct InsertColumns
+{
+    const EntityDescription* entity = nullptr;
+    std::vector<const AttributeDescription*> attributes;
+    QString sql;
+
+    [[nodiscard]] static tl::expected<InsertColumns, StoreError> make(const StoreModel& model, const QString& entity,
+                                                                      const std::vector<QString>& names);
+};
+
 /// A working area on a store with a connection and a serial queue of its own. Every operation but `perform`,
 /// `performAndWait` and `queue` runs on that queue. Changes are an open write transaction until `save`: other
 /// contexts see only saved data, and a crash loses only unsaved work. After the block that changed something,
@@ -79,6 +91,18 @@ public:
 
     [[nodiscard]] tl::expected<ObjectId, StoreError> insert(const QString& entity, const Values& values);
     [[nodiscard]] tl::expected<ObjectId, StoreError> insert(const PreparedValues& values);
+    /// Writes rows of `columns`, their values already as stored and one row after another in `values`, for a
+    /// writer of many rows (an import).
+    /// Their search entries are not written with them: after the save the store writes them in the background,
+    /// and searches test these rows' text directly until then. On failure the rows written so far stay with the
+    /// rest of the unsaved changes, unless even they could not be noted: then all unsaved changes are dropped.
+    [[nodiscard]] tl::expected<void, StoreError> insertUnindexed(const InsertColumns& columns,
+                                                                 const std::vector<StoreSql::SqlValue>& values);
+    /// Ahead of writing about `rows` rows of `entity`: when they are at least as many as those stored, the
+    /// entity's indexes led by `attribute` go until the save, which builds them again. Values that come in no
+    /// order of their own (random identifiers) cost several times more to index one by one than sorted at once.
+    [[nodiscard]] tl::expected<void, StoreError> setIndexesAside(const QString& entity, const QString& attribute,
+                                                                 qint64 rows);
     /// Writes `changes` into the object; fails with notFound when it no longer exists.
     [[nodiscard]] tl::expected<void, StoreError> update(const ObjectId& objectId, const Values& changes);
     [[nodiscard]] tl::expected<void, StoreError> remove(const ObjectId& objectId);
@@ -124,6 +148,10 @@ private:
     QString m_label;
     std::unique_ptr<StoreConnection> m_connection;
     bool m_inTransaction = false;
+    /// The unsaved changes hold rows without search entries, which the store writes after the save.
+    bool m_leavesSearchEntries = false;
+    /// The statements that make the indexes set aside again.
+    std::vector<std::string> m_indexesAside;
     bool m_processScheduled = false;
     std::vector<std::weak_ptr<FetchedResultsController>> m_controllers;
     /// The statements of the last insert into each entity, reused while the same attributes are given.

@@ -2,6 +2,7 @@
 #include "Store.h"
 
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Log.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/StoreConnection.h"
@@ -9,9 +10,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <optional>
+#include <sqlite3.h>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,6 +23,17 @@ namespace Platform
 {
 
 const QString Store::remoteChangeNotification = u"storeRemoteChange"_s;
+
+namespace
+{
+
+// Rows whose search entries one write of the filler makes: about 25 ms of work, which other writers wait out.
+constexpr qint64 searchFillRows = 2000;
+// When another writer holds the store, and when writing failed otherwise.
+constexpr std::chrono::milliseconds searchFillBusyRetry{250};
+constexpr std::chrono::milliseconds searchFillFailureRetry{5000};
+
+} // namespace
 
 const EntityDescription* StoreModel::entity(const QString& name) const
 {
@@ -59,6 +74,17 @@ tl::expected<QUuid, StoreError> prepareFile(StoreConnection& connection, const S
     const int known = static_cast<int>(model.migrations.size());
     if (version > known)
         return failure(StoreError::Kind::newerSchema, u"Schema version %1 is newer than %2"_s.arg(version).arg(known));
+    try {
+        // Before the migrations, whose triggers may consult them.
+        for (const EntityDescription* entity : model.entities)
+            if (StoreSql::isSearchable(*entity))
+                db.exec(QString(u"CREATE TABLE IF NOT EXISTS "_s +
+                                StoreSql::quoted(StoreSql::unindexedTableName(entity->name)) +
+                                u" (\"first\" INTEGER NOT NULL, \"last\" INTEGER NOT NULL)"_s)
+                            .toStdString());
+    } catch (const SQLite::Exception& exception) {
+        return tl::unexpected(toStoreError(exception));
+    }
     for (int step = version; step < known; ++step) {
         try {
             SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -123,6 +149,25 @@ std::optional<int> storedVersion(const QString& path)
     }
 }
 
+bool hasUnindexedRows(StoreConnection& connection, const StoreModel& model)
+{
+    for (const EntityDescription* entity : model.entities) {
+        if (!StoreSql::isSearchable(*entity))
+            continue;
+        try {
+            SQLite::Statement any(connection.database(),
+                                  QString(u"SELECT 1 FROM "_s +
+                                          StoreSql::quoted(StoreSql::unindexedTableName(entity->name)) + u" LIMIT 1"_s)
+                                      .toStdString());
+            if (any.executeStep())
+                return true;
+        } catch (const SQLite::Exception&) {
+            return true; // the filler says what is wrong
+        }
+    }
+    return false;
+}
+
 /// Moves the file and its journal files to one new name beside them; SQLite finds the journals by that name.
 tl::expected<QString, StoreError> keepAside(const QString& path)
 {
@@ -145,7 +190,12 @@ Store::Store(QString path, StoreModel model, QUuid identifier)
       m_checkpointQueue(std::make_unique<DispatchQueue>(u"Store.Checkpoint"_s))
 {}
 
-Store::~Store() = default;
+Store::~Store()
+{
+    // A chunk of search entries under way ends; the rest waits for the next time the file is opened.
+    m_closing = true;
+    m_checkpointQueue.reset();
+}
 
 tl::expected<std::shared_ptr<Store>, StoreError> Store::open(const QString& path, StoreModel model)
 {
@@ -161,7 +211,11 @@ tl::expected<std::shared_ptr<Store>, StoreError> Store::open(const QString& path
     auto identifier = prepareFile(**connection, model);
     if (!identifier)
         return tl::unexpected(identifier.error());
-    return std::shared_ptr<Store>(new Store(path, std::move(model), *identifier));
+    const bool unindexed = hasUnindexedRows(**connection, model);
+    std::shared_ptr<Store> store(new Store(path, std::move(model), *identifier));
+    if (unindexed) // the program ended before it wrote them all
+        store->fillSearchIndexSoon();
+    return store;
 }
 
 tl::expected<Store::Opened, StoreError> Store::openKeepingAside(const QString& path, StoreModel model)
@@ -218,6 +272,8 @@ void Store::contextDidSave(const Context* saver)
 
 bool Store::checkpointSoon()
 {
+    if (m_closing)
+        return true; // the queue is going; the writer copies the log itself
     if (m_checkpointPending.exchange(true))
         return true;
     m_checkpointQueue->async([this] {
@@ -231,6 +287,138 @@ bool Store::checkpointSoon()
         m_checkpointConnection->checkpoint();
     });
     return false;
+}
+
+void Store::fillSearchIndexSoon()
+{
+    m_searchFillRequested = true;
+    if (!m_searchFillScheduled.exchange(true))
+        m_checkpointQueue->async([this] { fillSearchIndexStep(); });
+}
+
+void Store::fillSearchIndexStep()
+{
+    if (m_closing)
+        return;
+    if (m_searchFillHolds > 0) {
+        m_searchFillScheduled = false;
+        if (m_searchFillHolds == 0 && m_searchFillRequested) // let go of meanwhile
+            fillSearchIndexSoon();
+        return;
+    }
+    m_searchFillRequested = false;
+    const SearchFill fill = fillSearchIndexChunk();
+    if (fill == SearchFill::busy || fill == SearchFill::failed) {
+        m_searchConnection.reset();
+        m_checkpointQueue->asyncAfter(fill == SearchFill::busy ? searchFillBusyRetry : searchFillFailureRetry,
+                                      [this] { fillSearchIndexStep(); });
+        return;
+    }
+    if (fill == SearchFill::more) {
+        // A task of its own for each chunk, so checkpoints asked for meanwhile come in between.
+        m_checkpointQueue->async([this] { fillSearchIndexStep(); });
+        return;
+    }
+    m_searchConnection.reset(); // its page cache is no use until the next bulk write
+    m_searchFillScheduled = false;
+    if (m_searchFillRequested)
+        fillSearchIndexSoon();
+}
+
+Store::SearchFill Store::fillSearchIndexChunk()
+{
+    const auto failed =
+        [this](const QString& message) {
+            qCWarning(Log::store).noquote()
+                << u"The search entries of %1 could not be written, trying again later: %2"_s.arg(m_path, message);
+            return SearchFill::failed;
+        };
+    if (!m_searchConnection) {
+        auto connection = StoreConnection::open(m_path, [this] { return checkpointSoon(); });
+        if (!connection)
+            return failed(connection.error().message);
+        m_searchConnection = std::move(*connection);
+        // A writer holding the store waits for no one here: the chunk is tried again a little later.
+        m_searchConnection->database().setBusyTimeout(0);
+    }
+    StoreConnection& connection = *m_searchConnection;
+    bool more = false;
+    try {
+        SQLite::Transaction transaction(connection.database(), SQLite::TransactionBehavior::IMMEDIATE);
+        for (const EntityDescription* entity : m_model.entities) {
+            if (!StoreSql::isSearchable(*entity))
+                continue;
+            const QString ranges = StoreSql::quoted(StoreSql::unindexedTableName(entity->name));
+            qint64 range = 0;
+            qint64 first = 0;
+            qint64 last = 0;
+            {
+                StoreConnection::Prepared next(connection.prepare(
+                    u"SELECT rowid, \"first\", \"last\" FROM "_s + ranges + u" ORDER BY \"first\" LIMIT 2"_s, {}));
+                if (!next->executeStep())
+                    continue;
+                range = next->getColumn(0).getInt64();
+                first = next->getColumn(1).getInt64();
+                last = next->getColumn(2).getInt64();
+                more = more || next->executeStep();
+            }
+            const qint64 end = last - first < searchFillRows ? last : first + searchFillRows - 1;
+            QStringList columns{u"rowid"_s};
+            QStringList folded{u"rowid"_s};
+            for (const AttributeDescription& attribute : entity->attributes) {
+                if (!attribute.searchable)
+                    continue;
+                columns.append(StoreSql::quoted(attribute.name));
+                folded.append(u"casefold("_s + StoreSql::quoted(attribute.name) + u')');
+            }
+            const auto integer = [](qint64 value) {
+                return StoreSql::SqlValue{StoreSql::SqlValue::Type::integer, value, 0, {}};
+            };
+            StoreConnection::Prepared(
+                connection.prepare(u"INSERT INTO "_s + StoreSql::quoted(StoreSql::searchTableName(entity->name)) +
+                                       u" ("_s + columns.join(u", "_s) + u") SELECT "_s + folded.join(u", "_s) +
+                                       u" FROM "_s + StoreSql::quoted(entity->name) + u" WHERE rowid BETWEEN ? AND ?"_s,
+                                   {integer(first), integer(end)}))
+                ->exec();
+            if (end < last) {
+                StoreConnection::Prepared(
+                    connection.prepare(u"UPDATE "_s + ranges + u" SET \"first\" = ? WHERE rowid = ?"_s,
+                                       {integer(end + 1), integer(range)}))
+                    ->exec();
+                more = true;
+            } else {
+                StoreConnection::Prepared(
+                    connection.prepare(u"DELETE FROM "_s + ranges + u" WHERE rowid = ?"_s, {integer(range)}))
+                    ->exec();
+            }
+        }
+        transaction.commit();
+    } catch (const SQLite::Exception& exception) {
+        if ((exception.getErrorCode() & 0xff) == SQLITE_BUSY)
+            return SearchFill::busy;
+        return failed(QString::fromUtf8(exception.what()));
+    }
+    return more ? SearchFill::more : SearchFill::done;
+}
+
+void Store::waitForSearchIndex()
+{
+    while (m_searchFillScheduled && m_searchFillHolds == 0) {
+        m_checkpointQueue->sync([] {});
+        if (m_searchFillScheduled)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // a retry may be waiting for its time
+    }
+}
+
+std::shared_ptr<void> Store::holdSearchIndex()
+{
+    ++m_searchFillHolds;
+    return {nullptr, [weak = weak_from_this()](void*) {
+                if (const auto store = weak.lock()) {
+                    --store->m_searchFillHolds;
+                    store->fillSearchIndexSoon();
+                }
+            }};
 }
 
 void Store::forget(const Context*)

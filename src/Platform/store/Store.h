@@ -66,10 +66,29 @@ public:
     /// A new context with its own connection and a serial queue named `label`.
     [[nodiscard]] tl::expected<std::shared_ptr<Context>, StoreError> newContext(const QString& label);
 
+    /// Waits until the search entries of rows stored without one are written (benchmarks and tests).
+    void waitForSearchIndex();
+    /// Keeps the writing of those entries from going on while the token lives; for tests of what searches see
+    /// before it ran.
+    [[nodiscard]] std::shared_ptr<void> holdSearchIndex();
+
 private:
     friend class Context;
     Store(QString path, StoreModel model, QUuid identifier);
     void contextDidSave(const Context* saver);
+    /// Has the store's queue write the missing search entries, one short write at a time, so other writers get
+    /// their turn in between.
+    void fillSearchIndexSoon();
+    void fillSearchIndexStep();
+    enum class SearchFill
+    {
+        done,
+        more,
+        busy,
+        failed,
+    };
+    /// Writes the entries of one run of rows.
+    [[nodiscard]] SearchFill fillSearchIndexChunk();
     void forget(const Context* context);
     /// Asks the checkpoint thread for a checkpoint; whether one asked for earlier has not begun yet.
     bool checkpointSoon();
@@ -79,11 +98,17 @@ private:
     QUuid m_identifier;
     std::mutex m_mutex;
     std::vector<std::weak_ptr<Context>> m_contexts;
-    /// Copies the write-ahead log back into the file for the contexts, which then need not stop for it. The
-    /// connection is used on the queue only; the queue goes first.
+    /// Copies the write-ahead log back into the file for the contexts, which then need not stop for it, and
+    /// writes the search entries that bulk writes left out, on a connection it holds only while it has such work.
+    /// The connections are used on the queue only; the queue goes first.
     std::unique_ptr<StoreConnection> m_checkpointConnection;
+    std::unique_ptr<StoreConnection> m_searchConnection;
     std::unique_ptr<DispatchQueue> m_checkpointQueue;
     std::atomic_bool m_checkpointPending = false;
+    std::atomic_bool m_searchFillScheduled = false;
+    std::atomic_bool m_searchFillRequested = false;
+    std::atomic_int m_searchFillHolds = 0;
+    std::atomic_bool m_closing = false;
 };
 
 } // namespace Platform

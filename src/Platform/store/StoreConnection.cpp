@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -107,7 +108,14 @@ void bind(SQLite::Statement& statement, int index, const StoreSql::SqlValue& val
 
 StoreConnection::~StoreConnection()
 {
-    m_statements.clear(); // statements before their database
+    // statements before their database
+    m_statements.clear();
+    m_writes.clear();
+}
+
+void StoreConnection::Finalize::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
 }
 
 tl::expected<std::unique_ptr<StoreConnection>, StoreError> StoreConnection::open(const QString& path,
@@ -164,6 +172,67 @@ StoreConnection::Prepared::~Prepared()
     } catch (const SQLite::Exception&) {
         // reset() repeats the error of the last step, which the caller has already handled
     }
+}
+
+sqlite3_stmt* StoreConnection::writeStatement(const QString& sql)
+{
+    sqlite3* handle = m_database->getHandle();
+    auto found = m_writes.find(sql);
+    if (found == m_writes.end()) {
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* prepared = nullptr;
+        const int made = sqlite3_prepare_v3(handle, text.constData(), static_cast<int>(text.size()),
+                                            SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+        if (made != SQLITE_OK) {
+            sqlite3_finalize(prepared);
+            throw SQLite::Exception(handle, made);
+        }
+        found = m_writes.emplace(sql, std::unique_ptr<sqlite3_stmt, Finalize>(prepared)).first;
+    }
+    return found->second.get();
+}
+
+void StoreConnection::write(sqlite3_stmt* statement, std::span<const StoreSql::SqlValue> bindings)
+{
+    using Type = StoreSql::SqlValue::Type;
+    int result = SQLITE_OK;
+    for (size_t i = 0; i < bindings.size() && result == SQLITE_OK; ++i) {
+        const StoreSql::SqlValue& value = bindings[i];
+        const int index = static_cast<int>(i + 1);
+        // Bound with their length, so a text may hold NUL characters, and without a copy: the values outlive
+        // the step, and the bindings are cleared before this returns.
+        const char* bytes = value.bytes.isNull() ? "" : value.bytes.constData();
+        switch (value.type) {
+        case Type::null:
+            result = sqlite3_bind_null(statement, index);
+            break;
+        case Type::integer:
+            result = sqlite3_bind_int64(statement, index, value.integer);
+            break;
+        case Type::real:
+            result = sqlite3_bind_double(statement, index, value.real);
+            break;
+        case Type::text:
+            result = sqlite3_bind_text64(statement, index, bytes, static_cast<sqlite3_uint64>(value.bytes.size()),
+                                         SQLITE_STATIC, SQLITE_UTF8);
+            break;
+        case Type::blob:
+            result = sqlite3_bind_blob64(statement, index, bytes, static_cast<sqlite3_uint64>(value.bytes.size()),
+                                         SQLITE_STATIC);
+            break;
+        }
+    }
+    if (result == SQLITE_OK) {
+        result = sqlite3_step(statement);
+        if (result == SQLITE_DONE || result == SQLITE_ROW)
+            result = SQLITE_OK;
+    }
+    const std::optional<SQLite::Exception> failed =
+        result == SQLITE_OK ? std::nullopt : std::optional(SQLite::Exception(m_database->getHandle(), result));
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (failed)
+        throw *failed;
 }
 
 void StoreConnection::execute(const char* sql)

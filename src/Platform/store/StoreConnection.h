@@ -9,9 +9,12 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <tl/expected.hpp>
 #include <unordered_map>
+
+struct sqlite3_stmt;
 
 namespace SQLite
 {
@@ -53,6 +56,10 @@ public:
     };
     /// Throws SQLite::Exception like the statements themselves; callers turn it into a StoreError.
     SQLite::Statement& prepare(const QString& sql, const std::vector<StoreSql::SqlValue>& bindings);
+    /// The statement `sql` for `write`, prepared once. Throws SQLite::Exception.
+    sqlite3_stmt* writeStatement(const QString& sql);
+    /// Runs `statement` with `bindings` bound without copies; for writers of many rows. Throws SQLite::Exception.
+    void write(sqlite3_stmt* statement, std::span<const StoreSql::SqlValue> bindings);
     void execute(const char* sql);
     /// Copies the write-ahead log into the file as far as no reader still needs it, without waiting.
     void checkpoint();
@@ -71,6 +78,11 @@ private:
         std::vector<QByteArray> texts;
     };
     std::unordered_map<QString, Cached> m_statements;
+    struct Finalize
+    {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, Finalize>> m_writes;
 };
 
 /// The column `index` of the current row of `statement`, read as an attribute of `type`.

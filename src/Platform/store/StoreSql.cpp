@@ -161,14 +161,23 @@ private:
             attributes.push_back(attribute);
         }
         const QString needle = casefold(subs.front().value().toString());
-        const QString table = quoted(searchTableName(m_entity.name));
-        searches = true;
-        const QString candidates = u"rowid IN (SELECT rowid FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s +
-                                   bind(text(ftsCandidates(needle))) + u')';
+        const QString candidates = searchCandidates(needle);
         QStringList tests;
         for (const AttributeDescription* attribute : attributes)
             tests.append(u"instr(casefold("_s + column(*attribute) + u"), "_s + bind(text(needle)) + u") > 0"_s);
         return u'(' + candidates + u" AND ("_s + tests.join(u" OR "_s) + u"))"_s;
+    }
+
+    /// The rows that may hold the folded `needle`: those the search table finds, and every row whose entry is
+    /// not written yet.
+    QString searchCandidates(const QString& needle)
+    {
+        searches = true;
+        const QString table = quoted(searchTableName(m_entity.name));
+        return u"rowid IN (SELECT rowid FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s +
+               bind(text(ftsCandidates(needle))) + u" UNION ALL SELECT \"row\".rowid FROM "_s +
+               quoted(unindexedTableName(m_entity.name)) + u" AS \"range\" JOIN "_s + quoted(m_entity.name) +
+               u" AS \"row\" ON \"row\".rowid BETWEEN \"range\".\"first\" AND \"range\".\"last\")"_s;
     }
 
     [[nodiscard]] QString column(const AttributeDescription& attribute) const
@@ -280,10 +289,7 @@ private:
             // FTS5 reads its query as a C string, so a NUL character would cut it short.
             if (folds && attribute->searchable && characterCount(needle) >= trigramLength &&
                 !needle.contains(QChar(u'\0'))) {
-                const QString table = quoted(searchTableName(m_entity.name));
-                searches = true;
-                const QString candidates = u"rowid IN (SELECT rowid FROM "_s + table + u" WHERE "_s + table +
-                                           u" MATCH "_s + bind(text(ftsCandidates(needle))) + u')';
+                const QString candidates = searchCandidates(needle);
                 return u'(' + candidates + u" AND instr("_s + lhs + u", "_s + bind(text(needle)) + u") > 0)"_s;
             }
             return u"instr("_s + lhs + u", "_s + bind(text(needle)) + u") > 0"_s;
@@ -315,6 +321,17 @@ QString quoted(const QString& name)
 QString searchTableName(const QString& entity)
 {
     return entity + u"_search"_s;
+}
+
+QString unindexedTableName(const QString& entity)
+{
+    return entity + u"_unindexed"_s;
+}
+
+bool isSearchable(const EntityDescription& entity)
+{
+    return std::any_of(entity.attributes.begin(), entity.attributes.end(),
+                       [](const AttributeDescription& attribute) { return attribute.searchable; });
 }
 
 QString casefold(const QString& text)

@@ -43,6 +43,11 @@ struct Statement
 QString quoted(const QString& name);
 /// The name of the trigram table that holds the folded text of an entity's searchable attributes.
 QString searchTableName(const QString& entity);
+/// The name of the table of rowid ranges ("first", "last") of an entity whose search entries are not written
+/// yet: rows stored in bulk get theirs afterwards, and searches test those rows' text directly meanwhile.
+QString unindexedTableName(const QString& entity);
+/// Whether any attribute of `entity` is kept in its search table.
+bool isSearchable(const EntityDescription& entity);
 /// Unicode case folding, the same the `casefold` SQL function applies.
 QString casefold(const QString& text);
 

@@ -13,6 +13,7 @@
 #include "Clipnest/model/StoreSchema.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
+#include "Platform/store/StoreConnection.h"
 #include "support/TestDataFolder.h"
 
 #include <QDir>
@@ -134,6 +135,7 @@ private slots:
     void roundTripGivesBackWhatTheFileCarries();
     void exportKeepsTheClipsTheListsShow();
     void importedClipsAreFoundAsStoredOnes();
+    void importedClipsAreFoundBeforeTheirSearchEntries();
     void importAddsNothingTwice();
     void failedImportChangesNothing_data();
     void failedImportChangesNothing();
@@ -361,6 +363,112 @@ void TestExportImport::importedClipsAreFoundAsStoredOnes()
     }
 }
 
+// The search entries of an import are written after it, in the background; searches find its clips all the
+// same, also those changed or deleted meanwhile, and a program that quit before the entries were all written
+// writes the rest when it opens the store again.
+void TestExportImport::importedClipsAreFoundBeforeTheirSearchEntries()
+{
+    const QString folder = path(u"store"_s);
+    const QString file = QDir(folder).filePath(StoreSchema::fileName());
+    Importation import;
+    import.folders = {{ QUuid::createUuid(), u"Work"_s, u"folder"_s, u"Blue"_s, at(1) }};
+    for (const QString& text : {u"alpha one"_s, u"beta two"_s, u"gamma three"_s, u"omega last"_s})
+        import.items.push_back({QUuid::createUuid(), text, at(2), u"org.example.Viewer"_s, u"Viewer"_s,
+                                QUrl(u"file:///b"_s), ItemType::text, QString(), import.folders[0].id, std::nullopt,
+                                std::nullopt, std::nullopt});
+    const auto rowOf = [&](const QString& text) {
+        SQLite::Database sqlite(file.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement query(sqlite, "SELECT rowid FROM CDClipboardItem WHERE string = ?");
+        query.bind(1, text.toStdString());
+        return query.executeStep() ? query.getColumn(0).getInt64() : -1;
+    };
+    // What the search table alone finds, and how many rows still wait for their entries.
+    const auto indexed = [&](const QString& trigram) {
+        auto connection = Platform::StoreConnection::open(file); // with the search table's tokenizer
+        SQLite::Statement query(connection.value()->database(),
+                                "SELECT rowid FROM CDClipboardItem_search WHERE CDClipboardItem_search MATCH ?");
+        query.bind(1, QString(u'"' + trigram + u'"').toStdString());
+        QList<qint64> rows;
+        while (query.executeStep())
+            rows.append(query.getColumn(0).getInt64());
+        return rows;
+    };
+    const auto waiting = [&] {
+        SQLite::Database sqlite(file.toStdString(), SQLite::OPEN_READONLY);
+        return sqlite.execAndGet("SELECT coalesce(sum(last - first + 1), 0) FROM CDClipboardItem_unindexed").getInt();
+    };
+    const auto searched = [](TestStore& store, const QString& text) {
+        Platform::FetchRequest request(CDClipboardItem::entityName);
+        request.predicate = ListQuery::searchPredicate(text, false);
+        QStringList found;
+        int counted = -1;
+        store.context().performAndWait([&] {
+            const auto objects = store.context().fetch(request);
+            for (const Platform::ManagedObject& object : objects.value_or(std::vector<Platform::ManagedObject>()))
+                found.append(*CDClipboardItem::fromObject(object).string);
+            counted = store.context().count(request).value_or(-1);
+        });
+        found.sort();
+        return counted == found.size() ? found : QStringList{u"count differs"_s};
+    };
+    const auto checkSearches = [&](TestStore& store) {
+        QCOMPARE(searched(store, u"alpha"_s), QStringList{u"alpha one"_s});
+        QCOMPARE(searched(store, u"BETA"_s), QStringList{u"beta changed"_s});
+        QCOMPARE(searched(store, u"two"_s), QStringList{});
+        QCOMPARE(searched(store, u"omega"_s), QStringList{});
+        QCOMPARE(searched(store, u"captured"_s), QStringList{u"captured later"_s});
+        QCOMPARE(searched(store, u"viewer"_s),
+                 QStringList({u"alpha one"_s, u"beta changed"_s, u"gamma three"_s})); // the application's name
+    };
+
+    qint64 capturedRow = 0;
+    {
+        TestStore store(folder);
+        const auto hold = store.database.container()->holdSearchIndex();
+        QVERIFY(ImportService(store.database).import({}, import.folders, import.items, all(import.folders)));
+        QCOMPARE(waiting(), 4);
+        QVERIFY(indexed(u"alp"_s).isEmpty());
+        const qint64 lastRow = rowOf(u"omega last"_s);
+        store.write([&](Platform::Context& context) {
+            const QString entity = CDClipboardItem::entityName;
+            const QUuid storeId = store.database.container()->identifier();
+            QVERIFY(context.update({entity, rowOf(u"beta two"_s), storeId}, {{u"string"_s, u"beta changed"_s}}));
+            QVERIFY(context.remove({entity, lastRow, storeId}));
+            // A clip copied meanwhile takes the row of the deleted one, which is still to be indexed.
+            CDClipboardItem captured = clip(u"captured later"_s, u"Text"_s, std::nullopt, 3);
+            QVERIFY(context.insert(entity, captured.values()));
+        });
+        capturedRow = rowOf(u"captured later"_s);
+        QCOMPARE(capturedRow, lastRow);
+        checkSearches(store);
+    } // quit before the entries were written
+
+    TestStore reopened(folder);
+    reopened.database.container()->waitForSearchIndex();
+    QCOMPARE(waiting(), 0);
+    QCOMPARE(indexed(u"alp"_s), QList<qint64>{rowOf(u"alpha one"_s)});
+    QCOMPARE(indexed(u"cha"_s), QList<qint64>{rowOf(u"beta changed"_s)});
+    QCOMPARE(indexed(u"two"_s), QList<qint64>{});
+    QCOMPARE(indexed(u"ome"_s), QList<qint64>{});
+    QCOMPARE(indexed(u"cap"_s), QList<qint64>{capturedRow});
+    checkSearches(reopened);
+    {
+        auto connection = Platform::StoreConnection::open(file);
+        SQLite::Database& sqlite = connection.value()->database();
+        // The index was set aside for the import and is whole again.
+        QCOMPARE(sqlite.execAndGet("SELECT count(*) FROM sqlite_master WHERE name = 'CDClipboardItem_id'").getInt(), 1);
+        sqlite.exec("INSERT INTO CDClipboardItem_search (CDClipboardItem_search) VALUES ('integrity-check')");
+    }
+    // A deletion after the entries were written takes them back, each row's once.
+    reopened.write([&](Platform::Context& context) {
+        for (const qint64 row : std::initializer_list<qint64>{rowOf(u"alpha one"_s), capturedRow})
+            QVERIFY(context.remove({CDClipboardItem::entityName, row, reopened.database.container()->identifier()}));
+    });
+    QCOMPARE(indexed(u"alp"_s), QList<qint64>{});
+    QCOMPARE(indexed(u"cap"_s), QList<qint64>{});
+    QCOMPARE(searched(reopened, u"alpha"_s), QStringList{});
+}
+
 void TestExportImport::importAddsNothingTwice()
 {
     TestStore store(path(u"store"_s));
@@ -452,6 +560,11 @@ void TestExportImport::failedImportChangesNothing()
     QCOMPARE(store.count(CDClipboardItem::entityName), 0u);
     QCOMPARE(store.count(CDCollection::entityName), 0u);
     QCOMPARE(store.count(CDClipboardApp::entityName), 0u);
+    // The import sets the id index aside for its writes; the failure brings it back.
+    SQLite::Database sqlite(QDir(path(u"store"_s)).filePath(StoreSchema::fileName()).toStdString(),
+                            SQLite::OPEN_READONLY);
+    QCOMPARE(sqlite.execAndGet("SELECT count(*) FROM sqlite_master WHERE name = 'CDClipboardItem_id'").getInt(), 1);
+    QCOMPARE(sqlite.execAndGet("SELECT count(*) FROM CDClipboardItem_unindexed").getInt(), 0);
 }
 
 void TestExportImport::invalidFilesFailAsAWhole_data()

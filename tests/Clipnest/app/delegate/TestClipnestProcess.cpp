@@ -38,6 +38,23 @@ bool isInTray(const QString& window)
     return false;
 }
 
+/// Where the test leaves a screenshot named `name`, for the user to look at.
+QString shotPath(const QString& name)
+{
+    return QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(name);
+}
+
+/// The status menu's entries, in their order.
+enum class MenuEntry
+{
+    pause,
+    pasteStack,
+    captureText,
+    about,
+    settings,
+    mainWindow
+};
+
 QImage screenshot(const QString& path)
 {
     XUser::output(u"import"_s, {u"-window"_s, u"root"_s, path});
@@ -83,6 +100,7 @@ private slots:
 private:
     bool findIcon();
     QString openStatusMenu();
+    bool chooseFromStatusMenu(MenuEntry entry);
     bool openSettings();
     bool chooseFile(const QString& path);
     bool closeAlert();
@@ -128,7 +146,7 @@ bool TestClipnestProcess::findIcon()
 void TestClipnestProcess::iconDocksInTheTray()
 {
     QVERIFY2(findIcon(), "no window of the program sits in the tray");
-    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"tray-icon.png"_s);
+    const QString shot = shotPath(u"tray-icon.png"_s);
     // The icon docks a moment before it is first painted.
     QTRY_VERIFY_WITH_TIMEOUT((m_brightContrast = contrast(screenshot(shot), m_iconPlace)) > 0, 5000);
 }
@@ -163,6 +181,18 @@ QString TestClipnestProcess::openStatusMenu()
     return menu;
 }
 
+/// Opens the status menu and chooses `entry` with the keys; false when no menu came up.
+bool TestClipnestProcess::chooseFromStatusMenu(MenuEntry entry)
+{
+    if (openStatusMenu().isEmpty())
+        return false;
+    // The menu opens with nothing selected: the first Down selects the first entry.
+    for (int step = 0; step <= int(entry); ++step)
+        XUser::xdotool({u"key"_s, u"Down"_s});
+    XUser::xdotool({u"key"_s, u"Return"_s});
+    return true;
+}
+
 void TestClipnestProcess::rightClickShowsTheStatusMenu()
 {
     QVERIFY(!m_icon.isEmpty());
@@ -171,7 +201,7 @@ void TestClipnestProcess::rightClickShowsTheStatusMenu()
     // Seven entries and three separators.
     const QRect place = XUser::geometry(menu);
     QVERIFY(place.height() > 7 * 16);
-    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"status-menu.png"_s);
+    const QString shot = shotPath(u"status-menu.png"_s);
     QVERIFY(!screenshot(shot).isNull());
     qInfo("status menu screenshot: %s", qPrintable(shot));
 
@@ -200,9 +230,7 @@ void TestClipnestProcess::pauseDimsTheIcon()
     QVERIFY(m_brightContrast > 0);
     // The settings reach the icon within the settings observer's half second.
     QTRY_VERIFY_WITH_TIMEOUT(
-        contrast(screenshot(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"tray-icon-paused.png"_s)),
-                 m_iconPlace) < m_brightContrast * 0.8,
-        10000);
+        contrast(screenshot(shotPath(u"tray-icon-paused.png"_s)), m_iconPlace) < m_brightContrast * 0.8, 10000);
     // A paused program captures nothing; the termination below saves whatever it would have kept.
     QVERIFY(m_peer.offer({}, "copied while paused"));
     QTest::qWait(1500);
@@ -223,14 +251,9 @@ QString TestClipnestProcess::windowAtLeast(const QSize& size)
 void TestClipnestProcess::settingsEntryOpensTheSettingsWindow()
 {
     QVERIFY(windowAtLeast({700, 700}).isEmpty());
-    const QString menu = openStatusMenu();
-    QVERIFY(!menu.isEmpty());
-    // Pause, the paste stack, text capture, about, then settings.
-    for (int step = 0; step < 5; ++step)
-        XUser::xdotool({u"key"_s, u"Down"_s});
-    XUser::xdotool({u"key"_s, u"Return"_s});
+    QVERIFY(chooseFromStatusMenu(MenuEntry::settings));
     QTRY_VERIFY_WITH_TIMEOUT(!windowAtLeast({700, 700}).isEmpty(), 10000);
-    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"settings-window.png"_s);
+    const QString shot = shotPath(u"settings-window.png"_s);
     QTest::qWait(300);
     QVERIFY(!screenshot(shot).isNull());
     qInfo("settings window screenshot: %s", qPrintable(shot));
@@ -256,13 +279,12 @@ void TestClipnestProcess::shortcutRecordedInThePaneFires()
     QTRY_VERIFY_WITH_TIMEOUT(
         !QSettings(shortcuts, QSettings::IniFormat).value(u"togglePasteboardObservation"_s).toString().isEmpty(),
         10000);
-    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"settings-shortcuts.png"_s);
+    const QString shot = shotPath(u"settings-shortcuts.png"_s);
     QVERIFY(!screenshot(shot).isNull());
 
     // Live at once: capturing was paused, the new combination resumes it (the icon brightens) and pauses it again.
     const auto iconContrast = [this] {
-        return contrast(screenshot(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"tray-icon-shortcut.png"_s)),
-                        m_iconPlace);
+        return contrast(screenshot(shotPath(u"tray-icon-shortcut.png"_s)), m_iconPlace);
     };
     QVERIFY(iconContrast() < m_brightContrast * 0.8);
     XUser::xdotool({u"key"_s, u"ctrl+alt+j"_s});
@@ -274,14 +296,9 @@ void TestClipnestProcess::shortcutRecordedInThePaneFires()
 void TestClipnestProcess::mainWindowEntryOpensTheMainWindow()
 {
     QVERIFY(windowAtLeast({1200, 700}).isEmpty());
-    const QString menu = openStatusMenu();
-    QVERIFY(!menu.isEmpty());
-    // Past settings to the main window.
-    for (int step = 0; step < 6; ++step)
-        XUser::xdotool({u"key"_s, u"Down"_s});
-    XUser::xdotool({u"key"_s, u"Return"_s});
+    QVERIFY(chooseFromStatusMenu(MenuEntry::mainWindow));
     QTRY_VERIFY_WITH_TIMEOUT(!windowAtLeast({1200, 700}).isEmpty(), 10000);
-    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"main-window.png"_s);
+    const QString shot = shotPath(u"main-window.png"_s);
     QTest::qWait(500);
     QVERIFY(!screenshot(shot).isNull());
     qInfo("main window screenshot: %s", qPrintable(shot));
@@ -325,12 +342,8 @@ void TestClipnestProcess::terminationSavesAndEndsCleanly()
 /// Opens the settings window from the status menu; false when it does not show.
 bool TestClipnestProcess::openSettings()
 {
-    if (openStatusMenu().isEmpty())
+    if (!chooseFromStatusMenu(MenuEntry::settings))
         return false;
-    // Pause, the paste stack, text capture, about, then settings.
-    for (int step = 0; step < 5; ++step)
-        XUser::xdotool({u"key"_s, u"Down"_s});
-    XUser::xdotool({u"key"_s, u"Return"_s});
     if (!QTest::qWaitFor([this] { return !windowAtLeast({700, 500}).isEmpty(); }, 10000))
         return false;
     // The sidebar has the keys once the window is active.

@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QSettings>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -39,6 +40,16 @@ QString RunningProgram::dataFolder() const
 QString RunningProgram::configFolder() const
 {
     return m_root + u"/config/com.quietmill42.Clipnest"_s;
+}
+
+QString RunningProgram::shortcut(const QString& name) const
+{
+    return QSettings(configFolder() + u"/shortcuts.ini"_s, QSettings::IniFormat).value(name).toString();
+}
+
+void RunningProgram::setShortcut(const QString& name, const QString& keys) const
+{
+    QSettings(configFolder() + u"/shortcuts.ini"_s, QSettings::IniFormat).setValue(name, keys);
 }
 
 QProcessEnvironment RunningProgram::environment() const

@@ -47,6 +47,10 @@ public:
     static QString storeFile(const QString& root);
     QString dataFolder() const;
     QString configFolder() const;
+    /// The keys of the global shortcut `name` in the program's settings ("Ctrl+Alt+V"); empty when it has none.
+    QString shortcut(const QString& name) const;
+    /// Gives the global shortcut `name` the keys `keys`, as the settings window would record them.
+    void setShortcut(const QString& name, const QString& keys) const;
 
     /// Starts the program once its name is free on the bus and waits until it owns the name; false, with the
     /// reason in the log, when a wait ran out or the program ended first.

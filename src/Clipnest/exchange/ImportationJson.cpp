@@ -631,9 +631,9 @@ private:
                 return false;
             // Every field is moved: the next clip must set the required ones again, and the optional ones are
             // reset before it.
-            result.items.push_back({m_id, std::move(m_string), m_createdAt, std::move(m_appBundleId),
-                                    std::move(m_appName), std::move(m_url), m_itemType, std::move(m_pbType),
-                                    m_collectionId, std::move(m_name), std::move(m_linkTitle), std::move(m_linkUrl)});
+            result.items.emplace_back(m_id, std::move(m_string), m_createdAt, std::move(m_appBundleId),
+                                      std::move(m_appName), std::move(m_url), m_itemType, std::move(m_pbType),
+                                      m_collectionId, std::move(m_name), std::move(m_linkTitle), std::move(m_linkUrl));
             return true;
         case Section::none:
             break;

@@ -180,10 +180,10 @@ JsonPullReader::Token JsonPullReader::next(Strings strings)
         case State::commaOrEnd:
             if (c == ',') {
                 ++m_p;
-                m_state = m_open.back() ? State::key : State::value;
+                m_state = m_inObject ? State::key : State::value;
                 continue;
             }
-            if (c != (m_open.back() ? '}' : ']'))
+            if (c != (m_inObject ? '}' : ']'))
                 return fail(m_p);
             ++m_p;
             return close();
@@ -220,12 +220,12 @@ JsonPullReader::Token JsonPullReader::value(char c, Strings strings)
     switch (c) {
     case '{':
         ++m_p;
-        m_open.push_back(true);
+        open(true);
         m_state = State::keyOrEnd;
         return Token::beginObject;
     case '[':
         ++m_p;
-        m_open.push_back(false);
+        open(false);
         m_state = State::valueOrEnd;
         return Token::beginArray;
     case '"':
@@ -252,20 +252,41 @@ JsonPullReader::Token JsonPullReader::value(char c, Strings strings)
             return Token::error;
         token = Token::number;
     }
-    m_state = m_open.empty() ? State::done : State::commaOrEnd;
+    m_state = m_depth == 0 ? State::done : State::commaOrEnd;
     return token;
+}
+
+void JsonPullReader::open(bool object)
+{
+    if (m_depth++ > 0)
+        m_outer.push_back(m_inObject);
+    m_inObject = object;
 }
 
 JsonPullReader::Token JsonPullReader::close()
 {
-    const bool object = m_open.back();
-    m_open.pop_back();
-    m_state = m_open.empty() ? State::done : State::commaOrEnd;
+    const bool object = m_inObject;
+    if (--m_depth > 0) {
+        m_inObject = m_outer.back();
+        m_outer.pop_back();
+    }
+    m_state = m_depth == 0 ? State::done : State::commaOrEnd;
     return object ? Token::endObject : Token::endArray;
 }
 
 template <bool wide> bool JsonPullReader::readString()
 {
+    // Keys, identifiers and the other short texts mostly end within a few blocks, plain: they are taken at once.
+    if (!wide && m_end - m_p >= 3 * plainBlock) {
+        int plain = 0;
+        for (int block = 0; block < 3 && plain == block * plainBlock; ++block)
+            plain += plainBytes<false>(m_p + plain, nullptr);
+        if (plain < 3 * plainBlock && m_p[plain] == '"') {
+            m_text = std::string_view(m_p, static_cast<size_t>(plain));
+            m_p += plain + 1;
+            return true;
+        }
+    }
     const char* start = m_p;
     qsizetype i = 0;
     // UTF-8 is handed out as it stands until an escape is met; from there on it is built in m_unescaped, and
@@ -273,10 +294,15 @@ template <bool wide> bool JsonPullReader::readString()
     bool escaped = false;
     qsizetype run = 0;
     qsizetype n = 0;
+    char16_t* wideData = wide ? reinterpret_cast<char16_t*>(m_wide.data()) : nullptr;
+    qsizetype wideRoom = wide ? m_wide.size() : 0;
     const auto room = [&](qsizetype units) {
-        if (m_wide.size() < n + units)
-            m_wide.resize(std::max(n + units, 2 * m_wide.size()));
-        return reinterpret_cast<char16_t*>(m_wide.data()) + n;
+        if (wideRoom < n + units) {
+            m_wide.resize(std::max(n + units, 2 * wideRoom));
+            wideData = reinterpret_cast<char16_t*>(m_wide.data());
+            wideRoom = m_wide.size();
+        }
+        return wideData + n;
     };
     for (;;) {
         while (m_end - start - i >= plainBlock) {

@@ -94,6 +94,7 @@ private:
     bool skipSpaceSlowly();
     static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
     Token value(char c, Strings strings);
+    void open(bool object);
     Token close();
     template <bool wide> bool readString();
     /// The character the escape at `from[i]` stands for, stepping `i` past it; badPoint on an error.
@@ -120,8 +121,10 @@ private:
     const char* m_end = nullptr;
 
     State m_state = State::start;
-    /// Open containers, innermost last: true for an object.
-    std::vector<bool> m_open;
+    /// How many containers are open, whether the innermost is an object, and what the ones around it are.
+    qsizetype m_depth = 0;
+    bool m_inObject = false;
+    std::vector<bool> m_outer;
     std::string_view m_text;
     std::string m_unescaped;
     QString m_wide;

@@ -13,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,8 +120,7 @@ private:
 
 void TestClipnestProcess::initTestCase()
 {
-    QSettings(m_program.configFolder() + u"/shortcuts.ini"_s, QSettings::IniFormat)
-        .setValue(u"captureText"_s, u"Ctrl+Alt+C"_s);
+    m_program.setShortcut(u"captureText"_s, u"Ctrl+Alt+C"_s);
     QVERIFY(m_program.start());
 }
 
@@ -275,10 +273,7 @@ void TestClipnestProcess::shortcutRecordedInThePaneFires()
     XUser::xdotool({u"key"_s, u"space"_s});
     QTest::qWait(300);
     XUser::xdotool({u"key"_s, u"ctrl+alt+j"_s});
-    const QString shortcuts = m_program.configFolder() + u"/shortcuts.ini"_s;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !QSettings(shortcuts, QSettings::IniFormat).value(u"togglePasteboardObservation"_s).toString().isEmpty(),
-        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_program.shortcut(u"togglePasteboardObservation"_s).isEmpty(), 10000);
     const QString shot = shotPath(u"settings-shortcuts.png"_s);
     QVERIFY(!screenshot(shot).isNull());
 

@@ -33,7 +33,7 @@ bool press(const QString& keys)
 struct Machine
 {
     /// The side window opens with Ctrl+Alt+`letter`.
-    explicit Machine(char letter) : sideWindowKeys(u"ctrl+alt+"_s + QLatin1Char(letter))
+    explicit Machine(char letter) : letter(letter), sideWindowKeys(u"ctrl+alt+"_s + QLatin1Char(letter))
     {
         mirror = root.path() + u"/Sync"_s;
         QDir().mkpath(mirror);
@@ -47,8 +47,6 @@ struct Machine
             file.write(preference.toJson());
         QSettings cloud(root.path() + u"/config/com.quietmill42.Clipnest/cloud.ini"_s, QSettings::IniFormat);
         cloud.setValue(u"Cloud.folder"_s, mirror);
-        QSettings(root.path() + u"/config/com.quietmill42.Clipnest/shortcuts.ini"_s, QSettings::IniFormat)
-            .setValue(u"toggleSideWindow"_s, QString(u"Ctrl+Alt+"_s + QChar::fromLatin1(letter).toUpper()));
     }
 
     ~Machine()
@@ -70,6 +68,7 @@ struct Machine
             return false;
         const QString busAddress = QString::fromUtf8(bus->readLine()).trimmed();
         program = std::make_unique<RunningProgram>(root.path(), RunningProgram::Options{.busAddress = busAddress});
+        program->setShortcut(u"toggleSideWindow"_s, u"Ctrl+Alt+"_s + QChar::fromLatin1(letter).toUpper());
         return program->start();
     }
 
@@ -127,6 +126,7 @@ struct Machine
         return QDir(mirror + u'/' + clipRecords).entryList({u"*.json"_s}, QDir::Files, QDir::Name);
     }
 
+    char letter = 0;
     QString sideWindowKeys;
     QTemporaryDir root;
     QString mirror;

@@ -6,7 +6,6 @@
 #include "support/XUser.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,8 +59,7 @@ private:
 
 void TestEditInTheProgram::initTestCase()
 {
-    QSettings(m_program.configFolder() + u"/shortcuts.ini"_s, QSettings::IniFormat)
-        .setValue(u"toggleSideWindow"_s, u"Ctrl+Alt+V"_s);
+    m_program.setShortcut(u"toggleSideWindow"_s, u"Ctrl+Alt+V"_s);
     QVERIFY(m_program.start());
     // Two poll ticks, so the copy is not the baseline.
     QTest::qWait(1500);

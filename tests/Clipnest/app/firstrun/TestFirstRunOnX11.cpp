@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,9 +129,7 @@ void TestFirstRunOnX11::firstLaunchShowsTheTourWhoseShortcutWorks()
     XUser::xdotool({u"key"_s, u"space"_s});
     QTest::qWait(300);
     XUser::xdotool({u"key"_s, u"ctrl+alt+y"_s});
-    const QString shortcuts = m_program.configFolder() + u"/shortcuts.ini"_s;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !QSettings(shortcuts, QSettings::IniFormat).value(u"toggleSideWindow"_s).toString().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_program.shortcut(u"toggleSideWindow"_s).isEmpty(), 10000);
 
     // Live at once, from anywhere.
     XUser::xdotool({u"key"_s, u"ctrl+alt+y"_s});

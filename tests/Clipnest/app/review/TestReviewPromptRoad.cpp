@@ -47,10 +47,9 @@ private:
 
 void TestReviewPromptRoad::initTestCase()
 {
-    const QString config = m_program.configFolder();
-    QSettings(config + u"/shortcuts.ini"_s, QSettings::IniFormat).setValue(u"toggleSideWindow"_s, u"Ctrl+Alt+V"_s);
+    m_program.setShortcut(u"toggleSideWindow"_s, u"Ctrl+Alt+V"_s);
     // A user past the first-run tour, never asked for a review.
-    QSettings(config + u"/com.quietmill42.Clipnest.conf"_s, QSettings::IniFormat)
+    QSettings(m_program.configFolder() + u"/com.quietmill42.Clipnest.conf"_s, QSettings::IniFormat)
         .setValue(u"Hub.firstLaunchedAt"_s, u"2026-01-01T00:00:00Z"_s);
     QVERIFY(m_program.start());
     QVERIFY(m_lineEdit.start());

@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,8 +59,7 @@ private:
 
 void TestSideWindowRoad::initTestCase()
 {
-    QSettings(m_program.configFolder() + u"/shortcuts.ini"_s, QSettings::IniFormat)
-        .setValue(u"toggleSideWindow"_s, u"Ctrl+Alt+V"_s);
+    m_program.setShortcut(u"toggleSideWindow"_s, u"Ctrl+Alt+V"_s);
     QVERIFY(m_program.start());
     QVERIFY(m_lineEdit.start());
     // Two poll ticks, so the first copy is not the baseline.

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "PeerProcess.h"
+
 #include <QPoint>
-#include <QProcess>
 #include <QStringList>
 
 #include <optional>
@@ -22,11 +23,6 @@ public:
         QStringList uris;
     };
 
-    DragDropPeer() = default;
-    ~DragDropPeer();
-    DragDropPeer(const DragDropPeer&) = delete;
-    DragDropPeer& operator=(const DragDropPeer&) = delete;
-
     /// Starts the program with `arguments` ("--drag <file>...", "--move-to <folder>", "--at <x> <y>") and waits
     /// until its window is shown; false when it did not get there.
     bool start(const QStringList& arguments = {});
@@ -40,8 +36,7 @@ public:
 private:
     void readOutput();
 
-    QProcess m_process;
-    QByteArray m_pending;
+    PeerProcess m_peer;
     quint32 m_window = 0;
     QPoint m_centre;
     std::optional<Drop> m_drop;

@@ -1,37 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LineEditPeer.h"
 
-#include <QDeadlineTimer>
 #include <QUrl>
-
-LineEditPeer::LineEditPeer() = default;
-
-LineEditPeer::~LineEditPeer()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-}
 
 bool LineEditPeer::start()
 {
-    m_process.setProgram(QStringLiteral(CLIPNEST_LINEEDIT_PEER));
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start();
-    if (!m_process.waitForStarted(5000))
-        return false;
-    QDeadlineTimer deadline(10000);
-    while (m_window == 0 && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
-        m_process.waitForReadyRead(100);
+    return m_peer.start(QStringLiteral(CLIPNEST_LINEEDIT_PEER), {}, [this] {
         readOutput();
-    }
-    return m_window != 0;
-}
-
-qint64 LineEditPeer::pid() const
-{
-    return m_process.processId();
+        return m_window != 0;
+    });
 }
 
 QString LineEditPeer::text()
@@ -42,11 +19,7 @@ QString LineEditPeer::text()
 
 void LineEditPeer::readOutput()
 {
-    m_pending += m_process.readAllStandardOutput();
-    qsizetype end;
-    while ((end = m_pending.indexOf('\n')) >= 0) {
-        const QByteArray line = m_pending.left(end);
-        m_pending.remove(0, end + 1);
+    for (const QByteArray& line : m_peer.readLines()) {
         if (line.startsWith("window "))
             m_window = line.mid(7).toUInt();
         else if (line.startsWith("text "))

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QProcess>
+#include "PeerProcess.h"
+
 #include <QString>
 
 /// Another application on the X11 display with a focused line edit, to paste into. It is ended by its own
@@ -9,23 +10,17 @@
 class LineEditPeer
 {
 public:
-    LineEditPeer();
-    ~LineEditPeer();
-    LineEditPeer(const LineEditPeer&) = delete;
-    LineEditPeer& operator=(const LineEditPeer&) = delete;
-
     /// Starts the program and waits until its window is active; false when it did not get there.
     bool start();
     quint32 window() const { return m_window; }
-    qint64 pid() const;
+    qint64 pid() const { return m_peer.pid(); }
     /// The line edit's text as last reported; reading it lets the peer's output in first.
     QString text();
 
 private:
     void readOutput();
 
-    QProcess m_process;
-    QByteArray m_pending;
+    PeerProcess m_peer;
     quint32 m_window = 0;
     QString m_text;
 };

@@ -18,10 +18,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -40,6 +42,12 @@ void verdict(const char* what, double value, const char* unit, const char* compa
     const bool met = comparison[0] == '<' ? (comparison[1] == '=' ? value <= target : value < target) : value == target;
     std::printf("%-44s %9.2f %-3s target %s %.1f: %s\n", what, value, unit, comparison, target, met ? "met" : "missed");
     std::fflush(stdout);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 /// A program started with data, settings and caches in a folder of its own, on the X11 display, as one that
@@ -145,16 +153,33 @@ void BM_IdleProgram(benchmark::State& state)
             return;
         }
         const bool soundLoaded = program.maps({"clipnest-sound", "libQt6Multimedia", "libpulse"});
-        const double rss = program.memoryMegabytes();
-        const double floorRss = floor.memoryMegabytes();
 
-        constexpr auto window = 10s;
-        const double programBefore = program.cpuMicroseconds();
-        const double floorBefore = floor.cpuMicroseconds();
-        std::this_thread::sleep_for(window);
+        // A single wake of either program costs about 100 us, and what the machine's other work does to it
+        // varies by tens of microseconds from one second to the next: the figure is the median of several
+        // windows, each read from both programs at the same moment. Memory is read at each window's end too.
+        constexpr auto window = 4s;
+        constexpr int windows = 15;
         const double ticks = double(window / pollInterval);
-        const double perTick = (program.cpuMicroseconds() - programBefore) / ticks;
-        const double floorPerTick = (floor.cpuMicroseconds() - floorBefore) / ticks;
+        std::vector<double> programTicks;
+        std::vector<double> floorTicks;
+        std::vector<double> differences;
+        std::vector<double> programMemory;
+        std::vector<double> floorMemory;
+        for (int i = 0; i < windows; ++i) {
+            const double programBefore = program.cpuMicroseconds();
+            const double floorBefore = floor.cpuMicroseconds();
+            std::this_thread::sleep_for(window);
+            programTicks.push_back((program.cpuMicroseconds() - programBefore) / ticks);
+            floorTicks.push_back((floor.cpuMicroseconds() - floorBefore) / ticks);
+            differences.push_back(programTicks.back() - floorTicks.back());
+            programMemory.push_back(program.memoryMegabytes());
+            floorMemory.push_back(floor.memoryMegabytes());
+        }
+        const double rss = median(programMemory);
+        const double floorRss = median(floorMemory);
+        const double perTick = median(programTicks);
+        const double floorPerTick = median(floorTicks);
+        const double aboveFloor = median(differences);
 
         state.counters["sound_engine_loaded"] = soundLoaded ? 1 : 0;
         state.counters["rss_mb"] = rss;
@@ -162,13 +187,17 @@ void BM_IdleProgram(benchmark::State& state)
         state.counters["rss_above_floor_mb"] = rss - floorRss;
         state.counters["idle_tick_cpu_us"] = perTick;
         state.counters["floor_tick_cpu_us"] = floorPerTick;
-        state.counters["tick_above_floor_us"] = perTick - floorPerTick;
+        state.counters["tick_above_floor_us"] = aboveFloor;
         verdict("sound engine loaded while idle (0 = no)", soundLoaded ? 1 : 0, "", "=", 0);
         std::printf("idle RSS %.2f MB, the bare tray program's %.2f MB\n", rss, floorRss);
         verdict("idle RSS above the bare tray program", rss - floorRss, "MB", "<=", rssAboveFloorTargetMb);
         // The floor's own timer, tray and event loop cost the same in both: what the tick adds is the difference.
-        std::printf("CPU per 500 ms, all threads: %.2f us, the bare tray program's %.2f us\n", perTick, floorPerTick);
-        verdict("CPU of an idle tick above the bare tray program", perTick - floorPerTick, "us", "<", idleTickTargetUs);
+        std::printf("CPU per 500 ms, all threads, median of %d windows of %lld s: %.2f us, the bare tray program's "
+                    "%.2f us; differences from %.2f to %.2f us\n",
+                    windows, static_cast<long long>(window.count()), perTick, floorPerTick,
+                    *std::min_element(differences.begin(), differences.end()),
+                    *std::max_element(differences.begin(), differences.end()));
+        verdict("CPU of an idle tick above the bare tray program", aboveFloor, "us", "<", idleTickTargetUs);
     }
 }
 BENCHMARK(BM_IdleProgram)->Unit(benchmark::kSecond)->Iterations(1);

@@ -9,8 +9,8 @@ namespace Clipnest
 {
 
 /// Owns the program's two mouse monitors: the local one over its own windows and the global one over the
-/// other programs'. Each is installed once and stays until the monitor object goes; a monitor that cannot be
-/// installed leaves its token none. Owned by the application delegate; used on the main thread.
+/// other programs'. Each is installed once and stays until it is stopped or the monitor object goes; a monitor
+/// that cannot be installed leaves its token none. Owned by the application delegate; used on the main thread.
 class EventMonitor
 {
 public:
@@ -21,6 +21,8 @@ public:
     void startLocal(EventMask mask, Handler handler);
     /// Installs the global monitor. A second call changes nothing.
     void startGlobal(EventMask mask, Handler handler);
+    /// Removes the global monitor, with the display connection it keeps; a later start installs a new one.
+    void stopGlobal();
 
     bool hasLocalMonitor() const { return m_localMonitor != nullptr; }
     bool hasGlobalMonitor() const { return m_globalMonitor != nullptr; }

@@ -154,16 +154,26 @@ void AppDelegate::setupObservers()
         if (guard)
             guard->onLocalMouseDown(event.window);
     });
-    m_eventMonitor.startGlobal(mouseDowns, [guard](const Platform::EventMonitors::Event&) {
-        if (guard)
-            guard->onGlobalMouseDown();
-    });
+    // A press in another program only matters while the side window is out, so the global monitor, with its
+    // own display connection and a wake-up for every click on the desktop, is there only then.
+    const auto watchPressesElsewhere = [this, guard, mouseDowns](bool shows) {
+        if (!shows) {
+            m_eventMonitor.stopGlobal();
+            return;
+        }
+        m_eventMonitor.startGlobal(mouseDowns, [guard](const Platform::EventMonitors::Event&) {
+            if (guard)
+                guard->onGlobalMouseDown();
+        });
+    };
 
     CompactManager& compact = m_services.compact;
-    connect(&compact, &CompactManager::showsSideWindowChanged, this, [this](bool shows) {
+    connect(&compact, &CompactManager::showsSideWindowChanged, this, [this, watchPressesElsewhere](bool shows) {
+        watchPressesElsewhere(shows);
         m_sideWindowThrottle.send(shows);
         m_sideWindowIdle.start();
     });
+    watchPressesElsewhere(compact.showsSideWindow());
     // The switch's current value goes through both observers once, as a new subscriber receives it.
     m_sideWindowThrottle.send(compact.showsSideWindow());
     m_sideWindowIdle.start();

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImportationJson.h"
 
+#include "Clipnest/exchange/JsonPullReader.h"
+
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 using namespace Qt::Literals::StringLiterals;
@@ -147,7 +152,7 @@ private:
 
 // ---- reading ----
 
-using json = nlohmann::json;
+using Token = JsonPullReader::Token;
 
 enum class Section
 {
@@ -178,32 +183,109 @@ enum class Field
     contentLinkUrl,
 };
 
-Field fieldOf(Section section, const std::string& key)
+struct FieldKey
 {
-    static const std::unordered_map<std::string, Field> apps{
-        {"name", Field::name}, {"bundleId", Field::bundleId}, {"bundleUrl", Field::bundleUrl}};
-    static const std::unordered_map<std::string, Field> folders{{"id", Field::id},
-                                                                {"name", Field::name},
-                                                                {"icon", Field::icon},
-                                                                {"color", Field::color},
-                                                                {"createdAt", Field::createdAt}};
-    static const std::unordered_map<std::string, Field> items{
-        {"id", Field::id},
-        {"string", Field::string},
-        {"createdAt", Field::createdAt},
-        {"appBundleId", Field::appBundleId},
-        {"appName", Field::appName},
-        {"appBundleUrl", Field::appBundleUrl},
-        {"itemType", Field::itemType},
-        {"pbType", Field::pbType},
-        {"collectionId", Field::collectionId},
-        {"name", Field::name},
-        {"contentLinkTitle", Field::contentLinkTitle},
-        {"contentLinkUrl", Field::contentLinkUrl},
-    };
-    const auto& table = section == Section::apps ? apps : section == Section::folders ? folders : items;
-    const auto found = table.find(key);
-    return found == table.end() ? Field::unknown : found->second;
+    std::string_view key;
+    Field field = Field::unknown;
+};
+
+constexpr FieldKey appKeys[] = {{"name", Field::name}, {"bundleId", Field::bundleId}, {"bundleUrl", Field::bundleUrl}};
+constexpr FieldKey folderKeys[] = {{"id", Field::id},
+                                   {"name", Field::name},
+                                   {"icon", Field::icon},
+                                   {"color", Field::color},
+                                   {"createdAt", Field::createdAt}};
+constexpr FieldKey itemKeys[] = {
+    {"id", Field::id},
+    {"string", Field::string},
+    {"createdAt", Field::createdAt},
+    {"appBundleId", Field::appBundleId},
+    {"appName", Field::appName},
+    {"appBundleUrl", Field::appBundleUrl},
+    {"itemType", Field::itemType},
+    {"pbType", Field::pbType},
+    {"collectionId", Field::collectionId},
+    {"name", Field::name},
+    {"contentLinkTitle", Field::contentLinkTitle},
+    {"contentLinkUrl", Field::contentLinkUrl},
+};
+
+std::span<const FieldKey> keysOf(Section section)
+{
+    switch (section) {
+    case Section::apps:
+        return appKeys;
+    case Section::folders:
+        return folderKeys;
+    case Section::items:
+        return itemKeys;
+    case Section::none:
+        break;
+    }
+    return {};
+}
+
+/// The field `key` names; `next` is where the search starts, and is left after the key found, because files
+/// mostly give the fields in one order.
+Field fieldOf(Section section, std::string_view key, size_t& next)
+{
+    const std::span<const FieldKey> keys = keysOf(section);
+    for (size_t n = 0; n < keys.size(); ++n) {
+        const size_t at = (next + n) % keys.size();
+        if (keys[at].key == key) {
+            next = at + 1;
+            return keys[at].field;
+        }
+    }
+    return Field::unknown;
+}
+
+QLatin1StringView keyOf(Section section, Field field)
+{
+    for (const FieldKey& known : keysOf(section))
+        if (known.field == field)
+            return QLatin1StringView(known.key.data(), static_cast<qsizetype>(known.key.size()));
+    return {};
+}
+
+QLatin1StringView nameOf(Section section)
+{
+    switch (section) {
+    case Section::apps:
+        return "apps"_L1;
+    case Section::folders:
+        return "folders"_L1;
+    case Section::items:
+        return "items"_L1;
+    case Section::none:
+        break;
+    }
+    return {};
+}
+
+Section sectionOf(std::string_view key)
+{
+    for (const Section section : {Section::apps, Section::folders, Section::items})
+        if (std::string_view(nameOf(section).data(), static_cast<size_t>(nameOf(section).size())) == key)
+            return section;
+    return Section::none;
+}
+
+/// Whether a field's text is kept as it stands, so the reader hands it over as UTF-16 straight away; the others
+/// are looked up or parsed from their UTF-8.
+bool isPlainText(Field field)
+{
+    switch (field) {
+    case Field::name:
+    case Field::bundleId:
+    case Field::icon:
+    case Field::color:
+    case Field::string:
+    case Field::contentLinkTitle:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool isOptional(Field field, Section section)
@@ -212,15 +294,79 @@ bool isOptional(Field field, Section section)
            (field == Field::name || field == Field::contentLinkTitle || field == Field::contentLinkUrl);
 }
 
-/// Texts that repeat from clip to clip (application, types, collection) share one copy, which keeps a large
-/// file's clips small in memory. Bounded, so a file of all-different values costs no more than without it.
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// The value of each hexadecimal digit, -1 for every other character below 256.
+constexpr std::array<signed char, 256> hexDigits = [] {
+    std::array<signed char, 256> digits{};
+    for (int c = 0; c < 256; ++c)
+        digits[static_cast<size_t>(c)] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                                                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                                         : -1);
+    return digits;
+}();
+
+/// "8-4-4-4-12" hexadecimal digits in either case, from UTF-8 or UTF-16 text.
+template <typename Char> std::optional<QUuid> uuidFrom(const Char* text, qsizetype size)
+{
+    if (size != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')
+        return std::nullopt;
+    const auto digit = [&](qsizetype i) {
+        const auto c = static_cast<std::make_unsigned_t<Char>>(text[i]);
+        return c < 256 ? hexDigits[c] : -1;
+    };
+    std::array<char, 16> bytes{};
+    int bad = 0;
+    size_t n = 0;
+    for (const qsizetype i : {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34}) {
+        const int high = digit(i), low = digit(i + 1);
+        bad |= high | low;
+        bytes[n++] = static_cast<char>(high << 4 | low);
+    }
+    if (bad < 0)
+        return std::nullopt;
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), 16));
+}
+
+std::optional<ItemType> itemTypeFrom(std::string_view text)
+{
+    static const auto names = [] {
+        std::array<QByteArray, allItemTypes.size()> utf8;
+        for (size_t i = 0; i < allItemTypes.size(); ++i)
+            utf8[i] = rawValue(allItemTypes[i]).toUtf8();
+        return utf8;
+    }();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (text == std::string_view(names[i].constData(), static_cast<size_t>(names[i].size())))
+            return allItemTypes[i];
+    return std::nullopt;
+}
+
+struct TextHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+
+/// Texts that repeat from clip to clip (application, types, collection) are converted once and share one copy,
+/// which keeps a large file's clips small in memory. Bounded, so a file of all-different values costs no more
+/// than without it.
 template <typename Value> class Interner
 {
 public:
-    template <typename Make> const Value* get(const std::string& text, Make make)
+    template <typename Make> const Value* get(std::string_view text, Make make)
     {
-        if (const auto found = m_values.find(text); found != m_values.end())
-            return &found->second;
+        // Most files take turns among a few applications and collections: those are found without hashing.
+        for (const Entry* entry : m_recent)
+            if (entry && entry->first == text)
+                return &entry->second;
+        const auto found = m_values.find(text);
+        if (found != m_values.end())
+            return &remember(&*found)->second;
         std::optional<Value> value = make(text);
         if (!value)
             return nullptr;
@@ -228,293 +374,226 @@ public:
             m_spare = std::move(*value);
             return &m_spare;
         }
-        return &m_values.emplace(text, std::move(*value)).first->second;
+        return &remember(&*m_values.emplace(std::string(text), std::move(*value)).first)->second;
     }
 
 private:
-    std::unordered_map<std::string, Value> m_values;
+    using Entry = std::pair<const std::string, Value>;
+
+    const Entry* remember(const Entry* entry)
+    {
+        m_recent[m_nextRecent++ % m_recent.size()] = entry;
+        return entry;
+    }
+
+    std::unordered_map<std::string, Value, TextHash, std::equal_to<>> m_values;
+    /// Stay valid: the table's nodes never move, and nothing is erased.
+    std::array<const Entry*, 8> m_recent{};
+    size_t m_nextRecent = 0;
     Value m_spare;
 };
 
-std::optional<QUrl> parseUrl(const std::string& text)
+std::optional<QUrl> parseUrl(std::string_view text)
 {
     // The empty text is the empty location of an unknown application, which the store can hold.
-    QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QUrl::StrictMode);
+    QUrl url(fromUtf8(text), QUrl::StrictMode);
     if (!text.empty() && !url.isValid())
         return std::nullopt;
     return url;
 }
 
-/// Builds an Importation from nlohmann's SAX events without a document tree, so memory stays near the size of
-/// the result. The first broken rule stops the parse with its message.
+/// Builds an Importation straight from the JSON reader's tokens, without a document tree, so memory stays near
+/// the size of the result. The first broken rule stops the read with its message.
 class Reader
 {
 public:
+    explicit Reader(JsonPullReader& in) : m_in(in) {}
+
     Importation result;
     QString error;
 
-    bool null() { return scalar(Kind::null); }
-    bool boolean(bool) { return scalar(Kind::other); }
-    bool number_integer(json::number_integer_t value) { return number(static_cast<double>(value)); }
-    bool number_unsigned(json::number_unsigned_t value) { return number(static_cast<double>(value)); }
-    bool number_float(json::number_float_t value, const std::string&) { return number(value); }
-    bool binary(json::binary_t&) { return scalar(Kind::other); }
-
-    bool string(std::string& text)
+    bool read()
     {
-        if (m_skip > 0)
+        Token token = m_in.next();
+        if (token != Token::beginObject)
+            return token == Token::error ? invalid() : fail(u"The file does not hold an object"_s);
+        unsigned sections = 0;
+        while ((token = m_in.next()) == Token::key) {
+            const Section section = sectionOf(m_in.text());
+            token = m_in.next();
+            if (section == Section::none) {
+                if (!m_in.skip(token))
+                    return invalid();
+                continue;
+            }
+            sections |= bit(section);
+            if (!readList(section, token))
+                return false;
+        }
+        if (token != Token::endObject)
+            return invalid();
+        for (const Section section : {Section::apps, Section::folders, Section::items})
+            if (!(sections & bit(section)))
+                return fail(u"The file has no \"%1\""_s.arg(nameOf(section)));
+        return m_in.next() == Token::end || invalid();
+    }
+
+private:
+    static unsigned bit(Section section) { return 1u << static_cast<unsigned>(section); }
+    static unsigned bit(Field field) { return 1u << static_cast<unsigned>(field); }
+
+    bool readList(Section section, Token token)
+    {
+        const auto notAList = [&] {
+            return token == Token::error ? invalid()
+                                         : fail(u"\"%1\" does not hold a list of objects"_s.arg(nameOf(section)));
+        };
+        if (token != Token::beginArray)
+            return notAList();
+        while ((token = m_in.next()) == Token::beginObject)
+            if (!readRecord(section))
+                return false;
+        return token == Token::endArray || notAList();
+    }
+
+    bool readRecord(Section section)
+    {
+        m_seen = 0;
+        m_name.reset();
+        m_linkTitle.reset();
+        m_linkUrl.reset();
+        Token token;
+        while ((token = m_in.next()) == Token::key) {
+            const Field field = fieldOf(section, m_in.text(), m_nextKey);
+            token = m_in.next(isPlainText(field) ? JsonPullReader::Strings::utf16 : JsonPullReader::Strings::utf8);
+            if (field == Field::unknown) {
+                if (!m_in.skip(token))
+                    return invalid();
+                continue;
+            }
+            if (!take(section, field, token))
+                return false;
+        }
+        return token == Token::endObject ? finishRecord(section) : invalid();
+    }
+
+    bool take(Section section, Field field, Token token)
+    {
+        switch (token) {
+        case Token::string:
+            if (field == Field::createdAt)
+                break;
+            if (!takeString(field, m_in.text()))
+                return false;
+            m_seen |= bit(field);
             return true;
-        if (!inRecordValue())
-            return scalar(Kind::string);
-        m_expectValue = false;
-        switch (m_field) {
-        case Field::unknown:
+        case Token::number:
+            if (field != Field::createdAt)
+                break;
+            if (const auto date = dateFromReferenceSeconds(m_in.number()))
+                m_createdAt = *date;
+            else
+                return fail(u"The date %1 is out of range"_s.arg(m_in.number()));
+            m_seen |= bit(field);
             return true;
+        case Token::null:
+            if (!isOptional(field, section))
+                break;
+            m_seen &= ~bit(field);
+            if (field == Field::name)
+                m_name.reset();
+            else if (field == Field::contentLinkTitle)
+                m_linkTitle.reset();
+            else
+                m_linkUrl.reset();
+            return true;
+        case Token::error:
+            return invalid();
+        default:
+            break;
+        }
+        return fail(u"\"%1\" has a value of the wrong type"_s.arg(keyOf(section, field)));
+    }
+
+    bool takeString(Field field, std::string_view text)
+    {
+        switch (field) {
         case Field::name:
-            m_name = fromUtf8(text);
-            break;
+            m_name = m_in.wideText().toString();
+            return true;
         case Field::bundleId:
-            m_bundleId = fromUtf8(text);
-            break;
+            m_bundleId = m_in.wideText().toString();
+            return true;
         case Field::icon:
-            m_icon = fromUtf8(text);
-            break;
+            m_icon = m_in.wideText().toString();
+            return true;
         case Field::color:
-            m_color = fromUtf8(text);
-            break;
+            m_color = m_in.wideText().toString();
+            return true;
         case Field::string:
-            m_string = fromUtf8(text);
-            break;
+            m_string = m_in.wideText().toString();
+            return true;
         case Field::contentLinkTitle:
-            m_linkTitle = fromUtf8(text);
-            break;
+            m_linkTitle = m_in.wideText().toString();
+            return true;
         case Field::appBundleId:
-            return intern(m_appBundleIds, text, m_appBundleId);
+            m_appBundleId = intern(m_appBundleIds, text);
+            return true;
         case Field::appName:
-            return intern(m_appNames, text, m_appName);
+            m_appName = intern(m_appNames, text);
+            return true;
         case Field::pbType:
-            return intern(m_pbTypes, text, m_pbType);
+            m_pbType = intern(m_pbTypes, text);
+            return true;
         case Field::bundleUrl:
         case Field::appBundleUrl:
         case Field::contentLinkUrl: {
             const QUrl* url = m_urls.get(text, parseUrl);
             if (!url)
                 return fail(u"\"%1\" is not a URL"_s.arg(fromUtf8(text)));
-            if (m_field == Field::contentLinkUrl)
+            if (field == Field::contentLinkUrl)
                 m_linkUrl = *url;
             else
                 m_url = *url;
-            break;
+            return true;
         }
         case Field::id: {
-            const auto id = canonicalUuid(fromUtf8(text));
+            const auto id = uuidFrom(text.data(), static_cast<qsizetype>(text.size()));
             if (!id)
-                return fail(u"\"%1\" is not an identifier"_s.arg(fromUtf8(text)));
+                return notAnIdentifier(text);
             m_id = *id;
-            break;
+            return true;
         }
         case Field::collectionId: {
-            const QUuid* id = m_uuids.get(text, [](const std::string& t) { return canonicalUuid(fromUtf8(t)); });
+            const QUuid* id = m_uuids.get(
+                text, [](std::string_view t) { return uuidFrom(t.data(), static_cast<qsizetype>(t.size())); });
             if (!id)
-                return fail(u"\"%1\" is not an identifier"_s.arg(fromUtf8(text)));
+                return notAnIdentifier(text);
             m_collectionId = *id;
-            break;
+            return true;
         }
         case Field::itemType: {
-            const auto type = itemTypeFromRawValue(fromUtf8(text));
+            const auto type = itemTypeFrom(text);
             if (!type)
                 return fail(u"\"%1\" is not a kind of clip"_s.arg(fromUtf8(text)));
             m_itemType = *type;
-            break;
+            return true;
         }
         case Field::createdAt:
-            return wrongType();
+        case Field::unknown:
+            break;
         }
-        m_seen |= bit(m_field);
         return true;
     }
 
-    bool start_object(std::size_t)
+    bool notAnIdentifier(std::string_view text) { return fail(u"\"%1\" is not an identifier"_s.arg(fromUtf8(text))); }
+
+    static QString intern(Interner<QString>& interner, std::string_view text)
     {
-        if (m_skip > 0) {
-            ++m_skip;
-            return true;
-        }
-        if (startSkipping())
-            return true;
-        if (m_depth == 0) {
-            m_depth = 1;
-            return true;
-        }
-        if (m_depth == 2) {
-            m_depth = 3;
-            m_seen = 0;
-            m_name.reset();
-            m_linkTitle.reset();
-            m_linkUrl.reset();
-            return true;
-        }
-        return wrongType();
+        return *interner.get(text, [](std::string_view t) { return std::optional<QString>(fromUtf8(t)); });
     }
 
-    bool key(std::string& key)
-    {
-        if (m_skip > 0)
-            return true;
-        m_expectValue = true;
-        if (m_depth == 1) {
-            m_section = key == "apps"      ? Section::apps
-                        : key == "folders" ? Section::folders
-                        : key == "items"   ? Section::items
-                                           : Section::none;
-            m_field = Field::unknown;
-        } else {
-            m_field = fieldOf(m_section, key);
-        }
-        m_key = key;
-        return true;
-    }
-
-    bool end_object()
-    {
-        if (m_skip > 0)
-            return endSkipped();
-        if (m_depth == 3) {
-            m_depth = 2;
-            return finishRecord();
-        }
-        m_depth = 0;
-        for (const char* name : {"apps", "folders", "items"})
-            if (!(m_sections & sectionBit(name)))
-                return fail(u"The file has no \"%1\""_s.arg(QLatin1StringView(name)));
-        return true;
-    }
-
-    bool start_array(std::size_t)
-    {
-        if (m_skip > 0) {
-            ++m_skip;
-            return true;
-        }
-        if (startSkipping())
-            return true;
-        if (m_depth == 1 && m_expectValue) {
-            m_expectValue = false;
-            m_depth = 2;
-            m_sections |= sectionBit(m_key.c_str());
-            return true;
-        }
-        return wrongType();
-    }
-
-    bool end_array()
-    {
-        if (m_skip > 0)
-            return endSkipped();
-        m_depth = 1;
-        m_section = Section::none;
-        return true;
-    }
-
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&)
-    {
-        if (error.isEmpty())
-            error = u"The file is not valid JSON (at byte %1)"_s.arg(position);
-        return false;
-    }
-
-private:
-    enum class Kind
-    {
-        null,
-        string,
-        other,
-    };
-
-    static QString fromUtf8(const std::string& text)
-    {
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    }
-    static unsigned bit(Field field) { return 1u << static_cast<unsigned>(field); }
-    static unsigned sectionBit(const char* name)
-    {
-        const std::string_view key(name);
-        return key == "apps" ? 1u : key == "folders" ? 2u : key == "items" ? 4u : 0u;
-    }
-
-    bool inRecordValue() const { return m_depth == 3 && m_expectValue; }
-
-    bool intern(Interner<QString>& interner, const std::string& text, QString& into)
-    {
-        into = *interner.get(text, [](const std::string& t) { return std::optional<QString>(fromUtf8(t)); });
-        m_seen |= bit(m_field);
-        return true;
-    }
-
-    // A value under a key the reader does not know (or at the top level) is passed over, however deep.
-    bool startSkipping()
-    {
-        const bool unknownTopLevel = m_depth == 1 && m_expectValue && m_section == Section::none;
-        const bool unknownField = inRecordValue() && m_field == Field::unknown;
-        if (!unknownTopLevel && !unknownField)
-            return false;
-        m_expectValue = false;
-        m_skip = 1;
-        return true;
-    }
-    bool endSkipped()
-    {
-        --m_skip;
-        return true;
-    }
-
-    bool scalar(Kind kind)
-    {
-        if (m_skip > 0)
-            return true;
-        if (m_depth == 1 && m_expectValue && m_section == Section::none) {
-            m_expectValue = false;
-            return true;
-        }
-        if (!inRecordValue())
-            return wrongType();
-        m_expectValue = false;
-        if (m_field == Field::unknown)
-            return true;
-        if (kind == Kind::null && isOptional(m_field, m_section)) {
-            m_seen &= ~bit(m_field);
-            if (m_field == Field::name)
-                m_name.reset();
-            else if (m_field == Field::contentLinkTitle)
-                m_linkTitle.reset();
-            else
-                m_linkUrl.reset();
-            return true;
-        }
-        return wrongType();
-    }
-
-    bool number(double value)
-    {
-        if (m_skip > 0 || !inRecordValue() || m_field != Field::createdAt)
-            return scalar(Kind::other);
-        m_expectValue = false;
-        const auto date = dateFromReferenceSeconds(value);
-        if (!date)
-            return fail(u"The date %1 is out of range"_s.arg(value));
-        m_createdAt = *date;
-        m_seen |= bit(m_field);
-        return true;
-    }
-
-    bool wrongType()
-    {
-        if (m_depth <= 1 && m_section == Section::none && !m_expectValue)
-            return fail(u"The file does not hold an object"_s);
-        if (m_depth == 1 || (m_depth == 2 && !m_expectValue))
-            return fail(u"\"%1\" does not hold a list of objects"_s.arg(QString::fromStdString(m_key)));
-        return fail(u"\"%1\" has a value of the wrong type"_s.arg(QString::fromStdString(m_key)));
-    }
+    bool invalid() { return fail(u"The file is not valid JSON (at byte %1)"_s.arg(m_in.errorOffset())); }
 
     bool fail(const QString& message)
     {
@@ -523,49 +602,38 @@ private:
         return false;
     }
 
-    bool require(std::initializer_list<std::pair<Field, const char*>> fields, const char* what)
+    bool require(Section section, std::initializer_list<Field> fields, const char* what)
     {
-        for (const auto& [field, name] : fields)
+        for (const Field field : fields)
             if (!(m_seen & bit(field)))
-                return fail(u"A %1 has no \"%2\""_s.arg(QLatin1StringView(what), QLatin1StringView(name)));
+                return fail(u"A %1 has no \"%2\""_s.arg(QLatin1StringView(what), keyOf(section, field)));
         return true;
     }
 
-    bool finishRecord()
+    bool finishRecord(Section section)
     {
-        switch (m_section) {
+        switch (section) {
         case Section::apps:
-            if (!require({{Field::name, "name"}, {Field::bundleId, "bundleId"}, {Field::bundleUrl, "bundleUrl"}},
-                         "application"))
+            if (!require(section, {Field::name, Field::bundleId, Field::bundleUrl}, "application"))
                 return false;
             result.apps.push_back({std::move(*m_name), m_bundleId, m_url});
             return true;
         case Section::folders:
-            if (!require({{Field::id, "id"},
-                          {Field::name, "name"},
-                          {Field::icon, "icon"},
-                          {Field::color, "color"},
-                          {Field::createdAt, "createdAt"}},
-                         "collection"))
+            if (!require(section, {Field::id, Field::name, Field::icon, Field::color, Field::createdAt}, "collection"))
                 return false;
             result.folders.push_back({m_id, std::move(*m_name), m_icon, m_color, m_createdAt});
             return true;
         case Section::items:
-            if (!require({{Field::id, "id"},
-                          {Field::string, "string"},
-                          {Field::createdAt, "createdAt"},
-                          {Field::appBundleId, "appBundleId"},
-                          {Field::appName, "appName"},
-                          {Field::appBundleUrl, "appBundleUrl"},
-                          {Field::itemType, "itemType"},
-                          {Field::pbType, "pbType"},
-                          {Field::collectionId, "collectionId"}},
+            if (!require(section,
+                         {Field::id, Field::string, Field::createdAt, Field::appBundleId, Field::appName,
+                          Field::appBundleUrl, Field::itemType, Field::pbType, Field::collectionId},
                          "clip"))
                 return false;
-            result.items.push_back({m_id, std::move(m_string), m_createdAt, m_appBundleId, m_appName, m_url, m_itemType,
-                                    m_pbType, m_collectionId, std::move(m_name), std::move(m_linkTitle),
-                                    std::move(m_linkUrl)});
-            m_string = QString();
+            // Every field is moved: the next clip must set the required ones again, and the optional ones are
+            // reset before it.
+            result.items.emplace_back(m_id, std::move(m_string), m_createdAt, std::move(m_appBundleId),
+                                      std::move(m_appName), std::move(m_url), m_itemType, std::move(m_pbType),
+                                      m_collectionId, std::move(m_name), std::move(m_linkTitle), std::move(m_linkUrl));
             return true;
         case Section::none:
             break;
@@ -573,14 +641,9 @@ private:
         return true;
     }
 
-    int m_depth = 0;
-    int m_skip = 0;
-    bool m_expectValue = false;
-    unsigned m_sections = 0;
-    Section m_section = Section::none;
-    Field m_field = Field::unknown;
-    std::string m_key;
+    JsonPullReader& m_in;
     unsigned m_seen = 0;
+    size_t m_nextKey = 0;
 
     QUuid m_id;
     QUuid m_collectionId;
@@ -605,6 +668,21 @@ private:
     Interner<QUuid> m_uuids;
 };
 
+tl::expected<Importation, ExchangeError> readAll(JsonPullReader& in)
+{
+    Reader reader(in);
+    bool read = false;
+    try {
+        read = reader.read();
+    } catch (const std::exception& exception) {
+        // Running out of memory is all that can escape the reader; it fails the file like any other error.
+        reader.error = QString::fromUtf8(exception.what());
+    }
+    if (!read)
+        return tl::unexpected(ExchangeError{ExchangeError::Kind::undecodable, reader.error});
+    return std::move(reader.result);
+}
+
 } // namespace
 
 double referenceSeconds(const QDateTime& date)
@@ -621,16 +699,7 @@ std::optional<QDateTime> dateFromReferenceSeconds(double seconds)
 
 std::optional<QUuid> canonicalUuid(QStringView text)
 {
-    if (text.size() != 36)
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (hyphen ? c != u'-' : !hex)
-            return std::nullopt;
-    }
-    return QUuid::fromString(text);
+    return uuidFrom(text.utf16(), text.size());
 }
 
 Encoder::Encoder(QByteArray& out) : m_out(out) {}
@@ -754,111 +823,19 @@ QByteArray encode(const Importation& importation)
     return out;
 }
 
-namespace
-{
-
-/// Reads a device in chunks for the parser, up to a budget, so a file is never held whole beside its clips.
-class DeviceSource
-{
-public:
-    DeviceSource(QIODevice& device, qint64 budget) : m_device(device), m_budget(budget) {}
-
-    /// Whether a character is available at the current position.
-    bool ensure()
-    {
-        if (m_position < m_buffer.size())
-            return true;
-        if (m_ended)
-            return false;
-        m_buffer = m_device.read(std::min<qint64>(chunkSize, m_budget - m_read + 1));
-        m_position = 0;
-        m_read += m_buffer.size();
-        if (m_buffer.isEmpty()) {
-            m_ended = true;
-            m_failed = !m_device.atEnd();
-            return false;
-        }
-        if (m_read > m_budget) {
-            m_overBudget = m_ended = true;
-            m_buffer.clear();
-            return false;
-        }
-        return true;
-    }
-    char current() const { return m_buffer.at(m_position); }
-    void advance() { ++m_position; }
-    bool overBudget() const { return m_overBudget; }
-    bool failed() const { return m_failed; }
-
-private:
-    static constexpr qint64 chunkSize = 1 << 20;
-    QIODevice& m_device;
-    qint64 m_budget;
-    qint64 m_read = 0;
-    QByteArray m_buffer;
-    qsizetype m_position = 0;
-    bool m_ended = false;
-    bool m_overBudget = false;
-    bool m_failed = false;
-};
-
-class DeviceIterator
-{
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = char;
-
-    DeviceIterator() = default;
-    explicit DeviceIterator(DeviceSource* source) : m_source(source->ensure() ? source : nullptr) {}
-
-    char operator*() const { return m_source->current(); }
-    DeviceIterator& operator++()
-    {
-        m_source->advance();
-        if (!m_source->ensure())
-            m_source = nullptr;
-        return *this;
-    }
-    bool operator==(const DeviceIterator& other) const { return m_source == other.m_source; }
-
-private:
-    DeviceSource* m_source = nullptr;
-};
-
-template <typename Iterator> tl::expected<Importation, ExchangeError> parse(Iterator begin, Iterator end)
-{
-    Reader reader;
-    bool parsed = false;
-    try {
-        parsed = json::sax_parse(begin, end, &reader);
-    } catch (const std::exception& exception) {
-        // The parser reports through the reader; what still escapes (running out of memory) is a failed read.
-        reader.error = QString::fromUtf8(exception.what());
-    }
-    if (!parsed)
-        return tl::unexpected(ExchangeError{ExchangeError::Kind::undecodable,
-                                            reader.error.isEmpty() ? u"The file is not valid JSON"_s : reader.error});
-    return std::move(reader.result);
-}
-
-} // namespace
-
 tl::expected<Importation, ExchangeError> decode(QByteArrayView bytes)
 {
-    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
-    return parse(begin, begin + bytes.size());
+    JsonPullReader in(bytes);
+    return readAll(in);
 }
 
 tl::expected<Importation, ExchangeError> decode(QIODevice& device, qint64 maximumSize)
 {
-    DeviceSource source(device, maximumSize);
-    auto result = parse(DeviceIterator(&source), DeviceIterator());
-    if (source.overBudget())
+    JsonPullReader in(device, maximumSize);
+    auto result = readAll(in);
+    if (in.overBudget())
         return tl::unexpected(ExchangeError{ExchangeError::Kind::tooLarge, {}});
-    if (source.failed())
+    if (in.readFailed())
         return tl::unexpected(ExchangeError{ExchangeError::Kind::unreadable, device.errorString()});
     return result;
 }

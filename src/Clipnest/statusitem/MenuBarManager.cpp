@@ -21,11 +21,28 @@ namespace
 
 constexpr int iconPoints = 22;
 
+/// The clipboard shape of the icon on a 22-point square: a board, its clip and three lines of text. Drawn here
+/// rather than read from a picture file, so the tray does not load a vector-image engine for it.
+void drawShape(QPainter& painter, const QColor& colour)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(colour, 1.6));
+    painter.drawRoundedRect(QRectF(4.5, 4, 13, 16), 2, 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(8, 2, 6, 4), 1, 1);
+    painter.setPen(QPen(colour, 1.4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(8, 11), QPointF(14, 11));
+    painter.drawLine(QPointF(8, 14), QPointF(14, 14));
+    painter.drawLine(QPointF(8, 17), QPointF(12, 17));
+}
+
 } // namespace
 
 MenuBarManager::MenuBarManager(SettingsReader settings, std::function<void()> toggleSideWindow, QObject* parent)
     : QObject(parent), m_settings(std::move(settings)), m_toggleSideWindow(std::move(toggleSideWindow)),
-      m_menu(std::make_unique<QMenu>()), m_image(u":/images/statusMenuIcon.svg"_s)
+      m_menu(std::make_unique<QMenu>())
 {}
 
 MenuBarManager::~MenuBarManager()
@@ -152,10 +169,11 @@ QPixmap MenuBarManager::iconPixmap(qreal ratio) const
     // dark panels alike.
     const QPalette palette = QGuiApplication::palette();
     const auto tinted = [&](const QColor& colour) {
-        QPixmap shape = m_image.pixmap(QSize(iconPoints, iconPoints), ratio);
+        QPixmap shape(QSize(iconPoints, iconPoints) * ratio);
+        shape.setDevicePixelRatio(ratio);
+        shape.fill(Qt::transparent);
         QPainter painter(&shape);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(QRect(QPoint(), shape.size() / shape.devicePixelRatio()), colour);
+        drawShape(painter, colour);
         return shape;
     };
     const QPixmap glyph = tinted(palette.color(QPalette::WindowText));

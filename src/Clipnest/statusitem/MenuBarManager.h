@@ -69,7 +69,6 @@ private:
     std::function<void()> m_toggleSideWindow;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
-    QIcon m_image;
     QString m_lastMessage;
     bool m_isMessagePending = false;
     qreal m_opacity = 1.0;

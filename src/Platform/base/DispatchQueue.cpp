@@ -55,6 +55,13 @@ struct DispatchQueue::Impl
     /// Set for a queue whose delays follow `advanceClock` instead of the steady clock.
     std::optional<Clock::time_point> manualNow;
     std::thread thread;
+    /// The thread starts with the first task: many queues of an idle program never get one.
+    std::once_flag started;
+
+    void start()
+    {
+        std::call_once(started, [this] { thread = std::thread([this] { run(); }); });
+    }
 
     void run()
     {
@@ -113,7 +120,6 @@ struct DispatchQueue::Impl
 DispatchQueue::DispatchQueue(QString label) : m_impl(std::make_unique<Impl>())
 {
     m_impl->label = std::move(label);
-    m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
 }
 
 std::unique_ptr<DispatchQueue> DispatchQueue::withManualClock(QString label)
@@ -158,6 +164,8 @@ DispatchQueue::~DispatchQueue()
         m_impl->delayed = {};
     }
     m_impl->wake.notify_all();
+    if (!m_impl->thread.joinable())
+        return; // never given a task
     if (m_impl->thread.get_id() == std::this_thread::get_id())
         m_impl->thread.detach(); // the last task destroyed its own queue
     else
@@ -194,6 +202,7 @@ void DispatchQueue::async(std::function<void()> task)
         std::lock_guard lock(m_impl->mutex);
         m_impl->ready.push_back(std::move(task));
     }
+    m_impl->start();
     m_impl->wake.notify_one();
 }
 
@@ -231,6 +240,7 @@ void DispatchQueue::asyncAfter(std::chrono::milliseconds delay, std::function<vo
         std::lock_guard lock(m_impl->mutex);
         m_impl->delayed.push(Delayed{m_impl->now() + delay, m_impl->nextOrder++, std::move(task)});
     }
+    m_impl->start();
     m_impl->wake.notify_one();
 }
 

@@ -14,6 +14,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -406,12 +407,12 @@ QStyle::StandardPixmap standardFallback(QStringView symbol)
     return QStyle::SP_FileIcon;
 }
 
-/// The style's icon, made when it is first drawn or measured: each one decodes a stack of pictures, and a menu
-/// that has not been opened needs none of them.
-class StandardIconEngine final : public QIconEngine
+/// An icon made when it is first drawn or measured: a theme look-up reads the theme's index and caches, and a
+/// style icon decodes a stack of pictures, while a menu that has not been opened needs none of them.
+class DeferredIconEngine final : public QIconEngine
 {
 public:
-    explicit StandardIconEngine(QStyle::StandardPixmap pixmap) : m_pixmap(pixmap) {}
+    explicit DeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -442,19 +443,20 @@ public:
     {
         return made().availableSizes(mode, state);
     }
+    QString iconName() override { return made().name(); }
     bool isNull() override { return made().isNull(); }
-    QString key() const override { return QStringLiteral("StandardIconEngine"); }
-    QIconEngine* clone() const override { return new StandardIconEngine(*this); }
+    QString key() const override { return QStringLiteral("DeferredIconEngine"); }
+    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
 
 private:
     QIcon& made()
     {
         if (!m_icon)
-            m_icon = QApplication::style()->standardIcon(m_pixmap);
+            m_icon = m_make();
         return *m_icon;
     }
 
-    QStyle::StandardPixmap m_pixmap;
+    std::function<QIcon()> m_make;
     std::optional<QIcon> m_icon;
 };
 
@@ -513,12 +515,14 @@ QIcon icon(QStringView symbol)
             drawn.addPixmap(image(symbol, size, QApplication::palette().color(QPalette::WindowText)));
         return drawn;
     }
-    useFallbackTheme();
-    for (const QString& name : themeNames(symbol)) {
-        if (QIcon::hasThemeIcon(name))
-            return QIcon::fromTheme(name);
-    }
-    return QIcon(new StandardIconEngine(standardFallback(symbol)));
+    return QIcon(new DeferredIconEngine([symbol = symbol.toString()] {
+        useFallbackTheme();
+        for (const QString& name : themeNames(symbol)) {
+            if (QIcon::hasThemeIcon(name))
+                return QIcon::fromTheme(name);
+        }
+        return QApplication::style()->standardIcon(standardFallback(symbol));
+    }));
 }
 
 QPixmap image(QStringView symbol, int size, const QColor& color, qreal devicePixelRatio)

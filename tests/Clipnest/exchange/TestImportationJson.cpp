@@ -66,6 +66,14 @@ void TestImportationJson::readsWhatTheFileCarries()
     QCOMPARE(item.collectionId, folder.id);
     QCOMPARE(item.createdAt.toMSecsSinceEpoch(), 978'307'200'000 + 700'000'000'250);
     QVERIFY(!item.name && !item.contentLinkTitle && !item.contentLinkUrl);
+
+    // Escapes read the same in a clip's own text and in the texts clips share.
+    const QByteArray escaped =
+        replaced(replaced(itemJson, "\"hello\"", R"("\ud83c\udf89 \"q\"\u00e9")"), "\"Editor\"", R"("Edit\u00f6r\t")");
+    const auto unescaped = ImportationJson::decode(file({}, {}, escaped));
+    QVERIFY2(unescaped, qPrintable(unescaped ? QString() : unescaped.error().message));
+    QCOMPARE(unescaped->items.at(0).string, u"🎉 \"q\"é"_s);
+    QCOMPARE(unescaped->items.at(0).appName, u"Editör\t"_s);
 }
 
 void TestImportationJson::failsAsAWhole_data()
@@ -93,6 +101,8 @@ void TestImportationJson::failsAsAWhole_data()
     QTest::newRow("optional name is a list")
         << file({}, {}, replaced(itemJson, "\"string\"", "\"name\":[],\"string\""));
     QTest::newRow("ill-formed UTF-8") << file({replaced(appJson, "Editor\"", "Edit\xff\"")}, {}, {});
+    QTest::newRow("unpaired surrogate escape") << file({}, {}, replaced(itemJson, "hello", "\\ud83c"));
+    QTest::newRow("cut short in a clip") << file({}, {folderJson}, itemJson).left(120);
     QTest::newRow("good clip, then a broken one")
         << file({}, {folderJson}, itemJson + "," + replaced(itemJson, "\"pbType\"", "\"pb\""));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/base/DispatchQueue.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -26,6 +27,7 @@ private slots:
     void cancelledWorkItemNeverRuns();
     void mainQueueRunsOnTheMainThread();
     void destructionRunsDueTasks();
+    void threadStartsWithTheFirstTask();
 };
 
 void TestDispatchQueue::runsTasksInOrderOnOneThread()
@@ -141,6 +143,24 @@ void TestDispatchQueue::destructionRunsDueTasks()
         queue.asyncAfter(10s, [&] { runs += 1000; });
     }
     QCOMPARE(runs.load(), 50);
+}
+
+void TestDispatchQueue::threadStartsWithTheFirstTask()
+{
+    const auto threads = [] { return QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const auto before = threads();
+    {
+        DispatchQueue idle(u"Test.Idle"_s);
+        DispatchQueue delayed(u"Test.Delayed"_s);
+        QCOMPARE(threads(), before);
+        // A delayed task starts the thread too, and runs on it in time.
+        std::atomic_bool ran = false;
+        delayed.asyncAfter(10ms, [&] { ran = true; });
+        QCOMPARE(threads(), before + 1);
+        QTRY_VERIFY(ran.load());
+    }
+    // A queue that never ran a thread goes without one to join.
+    QTRY_COMPARE(threads(), before);
 }
 
 QTEST_GUILESS_MAIN(TestDispatchQueue)

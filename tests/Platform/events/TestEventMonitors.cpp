@@ -59,6 +59,18 @@ void TestEventMonitors::tellsOwnPressesFromOthers()
     XUser::clickAt(outside + QPoint(10, 10));
     QTRY_COMPARE(global.size(), 2);
     QCOMPARE(replaced, 0);
+
+    // Stopped, it hears nothing more; started again, the new handler hears the presses.
+    monitor.stopGlobal();
+    QVERIFY(!monitor.hasGlobalMonitor());
+    XUser::clickAt(outside + QPoint(20, 20));
+    QTest::qWait(300);
+    QCOMPARE(global.size(), 2);
+    monitor.startGlobal(EventType::leftMouseDown, [&](const Event&) { ++replaced; });
+    QVERIFY(monitor.hasGlobalMonitor());
+    XUser::clickAt(outside + QPoint(30, 30));
+    QTRY_COMPARE(replaced, 1);
+    QCOMPARE(global.size(), 2);
 }
 
 QTEST_MAIN(TestEventMonitors)

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ClipboardPeer.h"
-#include "support/FirstRun.h"
 #include "support/LocalHttpServer.h"
+#include "support/RunningProgram.h"
 #include "support/XtermPeer.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -24,25 +22,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace
 {
 
-const QString serviceName = u"com.quietmill42.Clipnest"_s;
-
-bool nameIsTaken()
+QStringList storedTexts(const RunningProgram& program)
 {
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName);
-}
-
-QString storePath(const QString& root)
-{
-    return root + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s;
-}
-
-QStringList storedTexts(const QString& root)
-{
-    QProcess sqlite;
-    sqlite.start(u"sqlite3"_s,
-                 {u"-readonly"_s, storePath(root), u"select string from CDClipboardItem order by createdAt"_s});
-    sqlite.waitForFinished(10000);
-    return QString::fromUtf8(sqlite.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return program.stored(u"select string from CDClipboardItem order by createdAt"_s);
 }
 
 QByteArray bytesOf(const QString& path)
@@ -109,65 +91,20 @@ private:
     QProcess m_windowManager;
 };
 
-/// The program as the user starts it on the private display, with every XDG folder below `root`; its log is
-/// kept for the test to read.
-class Program
+/// The program on the private display, its log kept for the test to read.
+RunningProgram::Options logged(const QStringList& environment = {})
 {
-public:
-    explicit Program(const QString& root, const QStringList& extraEnvironment = {})
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"XDG_DATA_HOME"_s, root + u"/data"_s);
-        environment.insert(u"XDG_CONFIG_HOME"_s, root + u"/config"_s);
-        FirstRun::markLaunchedBefore(root + u"/config"_s);
-        environment.insert(u"XDG_CACHE_HOME"_s, root + u"/cache"_s);
-        environment.insert(u"DISPLAY"_s, qEnvironmentVariable("DISPLAY"));
-        environment.remove(u"QT_QPA_PLATFORM"_s);
-        for (const QString& pair : extraEnvironment)
-            environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral(CLIPNEST_BINARY), QStringList());
-    }
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    return {.environment = environment, .channels = QProcess::MergedChannels};
+}
 
-    /// Running, named on the bus, and past the first poll ticks, so the next copy is not the baseline.
-    bool waitUntilCapturing()
-    {
-        if (!m_process.waitForStarted(5000))
-            return false;
-        for (int n = 0; n < 200 && !nameIsTaken(); ++n)
-            QTest::qWait(100);
-        QTest::qWait(2000);
-        return nameIsTaken() && m_process.state() == QProcess::Running;
-    }
-    void kill()
-    {
-        ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL);
-        m_process.waitForFinished(5000);
-    }
-    void terminate()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(20000);
-    }
-    QProcess& process() { return m_process; }
-    QString log()
-    {
-        m_log += QString::fromUtf8(m_process.readAll());
-        return m_log;
-    }
-
-private:
-    QProcess m_process;
-    QString m_log;
-};
+/// Running, named on the bus, and past the first poll ticks, so the next copy is not the baseline.
+bool startCapturing(RunningProgram& program)
+{
+    if (!program.start())
+        return false;
+    QTest::qWait(2000);
+    return program.nameIsTaken() && program.isRunning();
+}
 
 /// A number from the process's /proc status ("Threads", "VmRSS" in kB); -1 when unreadable.
 qint64 processStatus(qint64 pid, const QByteArray& field)
@@ -224,7 +161,6 @@ private:
 
 void TestClipnestDurability::init()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!nameIsTaken(), 10000);
     m_root = std::make_unique<QTemporaryDir>();
     m_display = std::make_unique<PrivateDisplay>();
 }
@@ -250,51 +186,51 @@ bool TestClipnestDurability::startSession()
 void TestClipnestDurability::killedSoonAfterACopyKeepsIt()
 {
     QVERIFY(startSession());
-    Program program(m_root->path());
-    QVERIFY(program.waitUntilCapturing());
+    RunningProgram program(m_root->path(), logged());
+    QVERIFY(startCapturing(program));
     QVERIFY(m_peer->offer({}, "copied a second before the crash"));
     QTest::qWait(1000);
     program.kill();
-    QCOMPARE(storedTexts(m_root->path()), QStringList{u"copied a second before the crash"_s});
+    QCOMPARE(storedTexts(program), QStringList{u"copied a second before the crash"_s});
 }
 
 void TestClipnestDurability::killedAfterABurstKeepsItsCopies()
 {
     QVERIFY(startSession());
-    Program program(m_root->path());
-    QVERIFY(program.waitUntilCapturing());
+    RunningProgram program(m_root->path(), logged());
+    QVERIFY(startCapturing(program));
     for (int n = 1; n <= 20; ++n) {
         QVERIFY(m_peer->offer({}, "burst copy " + QByteArray::number(n)));
         QTest::qWait(700);
     }
     program.kill();
-    const QStringList stored = storedTexts(m_root->path());
+    const QStringList stored = storedTexts(program);
     QVERIFY2(stored.size() >= 19, qPrintable(stored.join(u", "_s)));
 }
 
 void TestClipnestDurability::endOfTheDisplayKeepsTheCopy()
 {
     QVERIFY(startSession());
-    Program program(m_root->path());
-    QVERIFY(program.waitUntilCapturing());
+    RunningProgram program(m_root->path(), logged());
+    QVERIFY(startCapturing(program));
     QVERIFY(m_peer->offer({}, "copied before the display went"));
     QTest::qWait(1000);
     m_display->kill();
     QVERIFY(program.process().waitForFinished(20000));
-    QCOMPARE(storedTexts(m_root->path()), QStringList{u"copied before the display went"_s});
+    QCOMPARE(storedTexts(program), QStringList{u"copied before the display went"_s});
 }
 
 void TestClipnestDurability::storeOfANewerVersionIsLeftAsItWas()
 {
-    const QString path = storePath(m_root->path());
+    const QString path = RunningProgram::storeFile(m_root->path());
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QCOMPARE(QProcess::execute(u"sqlite3"_s, {path, u"create table Future (x); pragma user_version = 999;"_s}), 0);
     const QByteArray before = bytesOf(path);
     QVERIFY(!before.isEmpty());
 
     QVERIFY(startSession());
-    Program program(m_root->path());
-    QVERIFY(program.waitUntilCapturing());
+    RunningProgram program(m_root->path(), logged());
+    QVERIFY(startCapturing(program));
     QTRY_VERIFY_WITH_TIMEOUT(program.log().contains(u"newer version"_s), 10000);
     QVERIFY(program.log().contains(path));
     // Capture goes on without a store: nothing is written, and nothing is moved aside.
@@ -307,28 +243,29 @@ void TestClipnestDurability::storeOfANewerVersionIsLeftAsItWas()
     QVERIFY(QFile::rename(path, path + u".newer"_s));
     QTest::qWait(6000);
     QVERIFY(m_peer->offer({}, "copied after the move"));
-    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root->path()), QStringList{u"copied after the move"_s}, 10000);
-    program.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(program), QStringList{u"copied after the move"_s}, 10000);
+    program.stop();
     QCOMPARE(bytesOf(path + u".newer"_s), before);
 }
 
 void TestClipnestDurability::storePathThatIsAFolderIsReported()
 {
-    const QString path = storePath(m_root->path());
+    const QString path = RunningProgram::storeFile(m_root->path());
     QVERIFY(QDir().mkpath(path));
     QVERIFY(startSession());
-    Program program(m_root->path());
-    QVERIFY(program.waitUntilCapturing());
+    RunningProgram program(m_root->path(), logged());
+    QVERIFY(startCapturing(program));
     QTRY_VERIFY_WITH_TIMEOUT(program.log().contains(u"could not open its clip store "_s + path), 10000);
-    program.terminate();
+    program.stop();
     QVERIFY(QFileInfo(path).isDir());
 }
 
 void TestClipnestDurability::filesAreTheUsersAlone()
 {
+    RunningProgram program(m_root->path(), logged());
     // A data folder restored from a backup at 0755, with a settings file at 0644.
-    const QString data = m_root->path() + u"/data/com.quietmill42.Clipnest"_s;
-    const QString config = m_root->path() + u"/config/com.quietmill42.Clipnest"_s;
+    const QString data = program.dataFolder();
+    const QString config = program.configFolder();
     const auto wide = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                       QFile::ReadOther | QFile::ExeOther;
     for (const QString& folder : QStringList{data, data + u"/Images"_s, config}) {
@@ -345,11 +282,11 @@ void TestClipnestDurability::filesAreTheUsersAlone()
 
     QVERIFY(startSession());
     const mode_t previous = ::umask(022);
-    Program program(m_root->path());
+    const bool capturing = startCapturing(program);
     ::umask(previous);
-    QVERIFY(program.waitUntilCapturing());
+    QVERIFY(capturing);
     QVERIFY(m_peer->offer({}, "kept to the user"));
-    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root->path()), QStringList{u"kept to the user"_s}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(program), QStringList{u"kept to the user"_s}, 10000);
 
     const auto others =
         QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
@@ -372,7 +309,7 @@ void TestClipnestDurability::filesAreTheUsersAlone()
     QVERIFY2(seen.contains(u"Clipnest2.sqlite-wal"_s) && seen.contains(u"Clipnest2.sqlite-shm"_s),
              qPrintable(seen.join(u", "_s)));
     QVERIFY2(open.isEmpty(), qPrintable(open.join(u", "_s)));
-    program.terminate();
+    program.stop();
 }
 
 void TestClipnestDurability::copiedLinkToThisMachineIsNotFetched()
@@ -381,20 +318,21 @@ void TestClipnestDurability::copiedLinkToThisMachineIsNotFetched()
     server.setPage("/admin/delete-everything", "text/html", "<head><title>Gone</title></head>");
     const QUrl link = server.url(u"/admin/delete-everything?confirm=1"_s);
     QVERIFY(startSession());
-    Program program(m_root->path());
-    QVERIFY(program.waitUntilCapturing());
+    RunningProgram program(m_root->path(), logged());
+    QVERIFY(startCapturing(program));
     QVERIFY(m_peer->offer({}, link.toEncoded()));
-    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root->path()), QStringList{link.toString(QUrl::FullyEncoded)}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(program), QStringList{link.toString(QUrl::FullyEncoded)}, 10000);
     // Time for a preview that would have been asked for; the server's socket is served while waiting.
     QTest::qWait(3000);
     QCOMPARE(server.received().size(), 0);
-    program.terminate();
+    program.stop();
 }
 
 void TestClipnestDurability::runawayTransformEndsWithItsRun()
 {
+    RunningProgram program(m_root->path(), logged());
     // A new-clip transform whose fill loops natively, out of the engine's interrupt's reach.
-    const QString store = m_root->path() + u"/data/com.quietmill42.Clipnest/Default"_s;
+    const QString store = program.dataFolder() + u"/Default"_s;
     QVERIFY(QDir().mkpath(store));
     {
         QFile transforms(store + u"/transforms"_s);
@@ -404,8 +342,7 @@ void TestClipnestDurability::runawayTransformEndsWithItsRun()
                          R"("script":"function transform(c) { return new Array(4294967295).fill(1); }"}])");
     }
     QVERIFY(startSession());
-    Program program(m_root->path());
-    QVERIFY(program.waitUntilCapturing());
+    QVERIFY(startCapturing(program));
     const qint64 pid = program.process().processId();
 
     QStringList copied;
@@ -421,7 +358,7 @@ void TestClipnestDurability::runawayTransformEndsWithItsRun()
             sawWorker = sawWorker || childNames(pid).contains(u"clipnest-script"_s);
             QTest::qWait(100);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root->path()), copied, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(storedTexts(program), copied, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!childNames(pid).contains(u"clipnest-script"_s), 5000);
         if (n == 1) {
             threads = processStatus(pid, "Threads");
@@ -433,15 +370,16 @@ void TestClipnestDurability::runawayTransformEndsWithItsRun()
     QCOMPARE(processStatus(pid, "Threads"), threads);
     QVERIFY2(processStatus(pid, "VmRSS") < residentKb + 30 * 1024,
              qPrintable(QString::number(processStatus(pid, "VmRSS") - residentKb)));
-    program.terminate();
+    program.stop();
 }
 
 void TestClipnestDurability::logCarriesNoClipText()
 {
     QVERIFY(startSession());
     // Every category of ours at its most talkative.
-    Program program(m_root->path(), {u"QT_LOGGING_RULES=clipnest.*.debug=true;toolcrate.*.debug=true"_s});
-    QVERIFY(program.waitUntilCapturing());
+    RunningProgram program(m_root->path(),
+                           logged({u"QT_LOGGING_RULES=clipnest.*.debug=true;toolcrate.*.debug=true"_s}));
+    QVERIFY(startCapturing(program));
     QProcess concealed;
     concealed.start(QStringLiteral(CLIPNEST_LINEEDIT_PEER), {u"--offer-concealed"_s, u"hunter2-concealed-secret"_s});
     QVERIFY(concealed.waitForReadyRead(10000));
@@ -450,8 +388,8 @@ void TestClipnestDurability::logCarriesNoClipText()
     concealed.kill();
     concealed.waitForFinished(5000);
     QVERIFY(m_peer->offer({}, "plain-copy-with-a-marker"));
-    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root->path()), QStringList{u"plain-copy-with-a-marker"_s}, 10000);
-    program.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(program), QStringList{u"plain-copy-with-a-marker"_s}, 10000);
+    program.stop();
     const QString log = program.log();
     QVERIFY2(!log.contains(u"hunter2-concealed-secret"_s), qPrintable(log));
     QVERIFY2(!log.contains(u"plain-copy-with-a-marker"_s), qPrintable(log));

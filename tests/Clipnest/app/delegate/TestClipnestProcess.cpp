@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ClipboardPeer.h"
-#include "support/FirstRun.h"
+#include "support/RunningProgram.h"
 #include "support/XUser.h"
 #include "support/XtermPeer.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
@@ -13,42 +12,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
-
-const QString serviceName = u"com.quietmill42.Clipnest"_s;
-
-/// The program as the user starts it, on the test's display and session bus, with every XDG folder in a
-/// temporary folder.
-std::unique_ptr<QProcess> startProgram(const QString& root)
-{
-    auto process = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_DATA_HOME"_s, root + u"/data"_s);
-    environment.insert(u"XDG_CONFIG_HOME"_s, root + u"/config"_s);
-    FirstRun::markLaunchedBefore(root + u"/config"_s);
-    environment.insert(u"XDG_CACHE_HOME"_s, root + u"/cache"_s);
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(QStringLiteral(CLIPNEST_BINARY), QStringList());
-    return process;
-}
-
-bool nameIsTaken()
-{
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName);
-}
 
 /// Whether one of the window's ancestors is the tray host's panel.
 bool isInTray(const QString& window)
@@ -65,6 +36,23 @@ bool isInTray(const QString& window)
     }
     return false;
 }
+
+/// Where the test leaves a screenshot named `name`, for the user to look at.
+QString shotPath(const QString& name)
+{
+    return QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(name);
+}
+
+/// The status menu's entries, in their order.
+enum class MenuEntry
+{
+    pause,
+    pasteStack,
+    captureText,
+    about,
+    settings,
+    mainWindow
+};
 
 QImage screenshot(const QString& path)
 {
@@ -85,14 +73,6 @@ double contrast(const QImage& screen, const QRect& icon)
         }
     }
     return total / (icon.width() * icon.height());
-}
-
-/// Rows of the saved store file as the sqlite3 tool reads them.
-QStringList storedTexts(const QString& root)
-{
-    return XUser::output(u"sqlite3"_s, {u"-readonly"_s, root + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
-                                        u"select string from CDClipboardItem order by string"_s})
-        .split(u'\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -119,13 +99,18 @@ private slots:
 private:
     bool findIcon();
     QString openStatusMenu();
+    bool chooseFromStatusMenu(MenuEntry entry);
     bool openSettings();
     bool chooseFile(const QString& path);
     bool closeAlert();
     QString windowAtLeast(const QSize& size);
+    QStringList storedTexts() const
+    {
+        return m_program.stored(u"select string from CDClipboardItem order by string"_s);
+    }
 
     QTemporaryDir m_root;
-    std::unique_ptr<QProcess> m_program;
+    RunningProgram m_program{m_root.path()};
     XtermPeer m_xterm;
     ClipboardPeer m_peer;
     QString m_icon;
@@ -135,12 +120,8 @@ private:
 
 void TestClipnestProcess::initTestCase()
 {
-    QVERIFY2(!nameIsTaken(), "another program already owns the name on this bus");
-    QSettings(m_root.path() + u"/config/com.quietmill42.Clipnest/shortcuts.ini"_s, QSettings::IniFormat)
-        .setValue(u"captureText"_s, u"Ctrl+Alt+C"_s);
-    m_program = startProgram(m_root.path());
-    QVERIFY(m_program->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(nameIsTaken(), 20000);
+    m_program.setShortcut(u"captureText"_s, u"Ctrl+Alt+C"_s);
+    QVERIFY(m_program.start());
 }
 
 /// The program's icon in the tray and its place; false when it does not dock within ten seconds.
@@ -163,7 +144,7 @@ bool TestClipnestProcess::findIcon()
 void TestClipnestProcess::iconDocksInTheTray()
 {
     QVERIFY2(findIcon(), "no window of the program sits in the tray");
-    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"tray-icon.png"_s);
+    const QString shot = shotPath(u"tray-icon.png"_s);
     // The icon docks a moment before it is first painted.
     QTRY_VERIFY_WITH_TIMEOUT((m_brightContrast = contrast(screenshot(shot), m_iconPlace)) > 0, 5000);
 }
@@ -177,7 +158,7 @@ void TestClipnestProcess::copyIsCaptured()
     QTest::qWait(1500);
     QVERIFY(m_peer.offer({}, "copied while capturing"));
     // Stored once the poll has seen it and the store has saved, within its five-second save delay.
-    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(m_root.path()), QStringList{u"copied while capturing"_s}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(), QStringList{u"copied while capturing"_s}, 20000);
 }
 
 /// Opens the status menu with a right click on the icon; its window, or empty when none came up.
@@ -198,6 +179,18 @@ QString TestClipnestProcess::openStatusMenu()
     return menu;
 }
 
+/// Opens the status menu and chooses `entry` with the keys; false when no menu came up.
+bool TestClipnestProcess::chooseFromStatusMenu(MenuEntry entry)
+{
+    if (openStatusMenu().isEmpty())
+        return false;
+    // The menu opens with nothing selected: the first Down selects the first entry.
+    for (int step = 0; step <= int(entry); ++step)
+        XUser::xdotool({u"key"_s, u"Down"_s});
+    XUser::xdotool({u"key"_s, u"Return"_s});
+    return true;
+}
+
 void TestClipnestProcess::rightClickShowsTheStatusMenu()
 {
     QVERIFY(!m_icon.isEmpty());
@@ -206,7 +199,7 @@ void TestClipnestProcess::rightClickShowsTheStatusMenu()
     // Seven entries and three separators.
     const QRect place = XUser::geometry(menu);
     QVERIFY(place.height() > 7 * 16);
-    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"status-menu.png"_s);
+    const QString shot = shotPath(u"status-menu.png"_s);
     QVERIFY(!screenshot(shot).isNull());
     qInfo("status menu screenshot: %s", qPrintable(shot));
 
@@ -235,9 +228,7 @@ void TestClipnestProcess::pauseDimsTheIcon()
     QVERIFY(m_brightContrast > 0);
     // The settings reach the icon within the settings observer's half second.
     QTRY_VERIFY_WITH_TIMEOUT(
-        contrast(screenshot(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"tray-icon-paused.png"_s)),
-                 m_iconPlace) < m_brightContrast * 0.8,
-        10000);
+        contrast(screenshot(shotPath(u"tray-icon-paused.png"_s)), m_iconPlace) < m_brightContrast * 0.8, 10000);
     // A paused program captures nothing; the termination below saves whatever it would have kept.
     QVERIFY(m_peer.offer({}, "copied while paused"));
     QTest::qWait(1500);
@@ -258,14 +249,9 @@ QString TestClipnestProcess::windowAtLeast(const QSize& size)
 void TestClipnestProcess::settingsEntryOpensTheSettingsWindow()
 {
     QVERIFY(windowAtLeast({700, 700}).isEmpty());
-    const QString menu = openStatusMenu();
-    QVERIFY(!menu.isEmpty());
-    // Pause, the paste stack, text capture, about, then settings.
-    for (int step = 0; step < 5; ++step)
-        XUser::xdotool({u"key"_s, u"Down"_s});
-    XUser::xdotool({u"key"_s, u"Return"_s});
+    QVERIFY(chooseFromStatusMenu(MenuEntry::settings));
     QTRY_VERIFY_WITH_TIMEOUT(!windowAtLeast({700, 700}).isEmpty(), 10000);
-    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"settings-window.png"_s);
+    const QString shot = shotPath(u"settings-window.png"_s);
     QTest::qWait(300);
     QVERIFY(!screenshot(shot).isNull());
     qInfo("settings window screenshot: %s", qPrintable(shot));
@@ -287,17 +273,13 @@ void TestClipnestProcess::shortcutRecordedInThePaneFires()
     XUser::xdotool({u"key"_s, u"space"_s});
     QTest::qWait(300);
     XUser::xdotool({u"key"_s, u"ctrl+alt+j"_s});
-    const QString shortcuts = m_root.path() + u"/config/com.quietmill42.Clipnest/shortcuts.ini"_s;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !QSettings(shortcuts, QSettings::IniFormat).value(u"togglePasteboardObservation"_s).toString().isEmpty(),
-        10000);
-    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"settings-shortcuts.png"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_program.shortcut(u"togglePasteboardObservation"_s).isEmpty(), 10000);
+    const QString shot = shotPath(u"settings-shortcuts.png"_s);
     QVERIFY(!screenshot(shot).isNull());
 
     // Live at once: capturing was paused, the new combination resumes it (the icon brightens) and pauses it again.
     const auto iconContrast = [this] {
-        return contrast(screenshot(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"tray-icon-shortcut.png"_s)),
-                        m_iconPlace);
+        return contrast(screenshot(shotPath(u"tray-icon-shortcut.png"_s)), m_iconPlace);
     };
     QVERIFY(iconContrast() < m_brightContrast * 0.8);
     XUser::xdotool({u"key"_s, u"ctrl+alt+j"_s});
@@ -309,14 +291,9 @@ void TestClipnestProcess::shortcutRecordedInThePaneFires()
 void TestClipnestProcess::mainWindowEntryOpensTheMainWindow()
 {
     QVERIFY(windowAtLeast({1200, 700}).isEmpty());
-    const QString menu = openStatusMenu();
-    QVERIFY(!menu.isEmpty());
-    // Past settings to the main window.
-    for (int step = 0; step < 6; ++step)
-        XUser::xdotool({u"key"_s, u"Down"_s});
-    XUser::xdotool({u"key"_s, u"Return"_s});
+    QVERIFY(chooseFromStatusMenu(MenuEntry::mainWindow));
     QTRY_VERIFY_WITH_TIMEOUT(!windowAtLeast({1200, 700}).isEmpty(), 10000);
-    const QString shot = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"main-window.png"_s);
+    const QString shot = shotPath(u"main-window.png"_s);
     QTest::qWait(500);
     QVERIFY(!screenshot(shot).isNull());
     qInfo("main window screenshot: %s", qPrintable(shot));
@@ -324,26 +301,25 @@ void TestClipnestProcess::mainWindowEntryOpensTheMainWindow()
 
 void TestClipnestProcess::secondLaunchReachesTheRunningProgram()
 {
-    QDBusMessage activate = QDBusMessage::createMethodCall(serviceName, u"/com/quietmill42/Clipnest"_s,
+    QDBusMessage activate = QDBusMessage::createMethodCall(RunningProgram::serviceName, u"/com/quietmill42/Clipnest"_s,
                                                            u"org.freedesktop.Application"_s, u"Activate"_s);
     activate << QVariantMap();
     QCOMPARE(QDBusConnection::sessionBus().call(activate, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage);
 
-    const auto second = startProgram(m_root.path());
-    QVERIFY(second->waitForFinished(20000));
-    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second->exitCode(), 0);
-    QCOMPARE(m_program->state(), QProcess::Running);
+    const RunningProgram::Finished second = m_program.run({});
+    QVERIFY2(second.status == 0, qPrintable(u"status %1: %2"_s.arg(second.status).arg(second.err)));
+    QCOMPARE(m_program.process().state(), QProcess::Running);
 }
 
 void TestClipnestProcess::terminationSavesAndEndsCleanly()
 {
-    const QString store = m_root.path() + u"/data/com.quietmill42.Clipnest/Default"_s;
-    // SIGTERM, to the one process this test started.
-    m_program->terminate();
-    QVERIFY(m_program->waitForFinished(20000));
-    QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_program->exitCode(), 0);
+    const QString store = m_program.dataFolder() + u"/Default"_s;
+    // SIGTERM, to the one process this test started; by hand, as its name must be gone once it has ended.
+    QProcess& program = m_program.process();
+    program.terminate();
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
     QFile settings(store + u"/preference"_s);
     QVERIFY(settings.open(QIODevice::ReadOnly));
     const QJsonObject stored = QJsonDocument::fromJson(settings.readAll()).object();
@@ -354,19 +330,15 @@ void TestClipnestProcess::terminationSavesAndEndsCleanly()
     const QJsonArray seeded = QJsonDocument::fromJson(transforms.readAll()).array();
     QCOMPARE(seeded.size(), 11);
     QCOMPARE(seeded.first().toObject().value(u"name"_s).toString(), u"Uppercase"_s);
-    QCOMPARE(storedTexts(m_root.path()), QStringList{u"copied while capturing"_s});
-    QVERIFY(!nameIsTaken());
+    QCOMPARE(storedTexts(), QStringList{u"copied while capturing"_s});
+    QVERIFY(!m_program.nameIsTaken());
 }
 
 /// Opens the settings window from the status menu; false when it does not show.
 bool TestClipnestProcess::openSettings()
 {
-    if (openStatusMenu().isEmpty())
+    if (!chooseFromStatusMenu(MenuEntry::settings))
         return false;
-    // Pause, the paste stack, text capture, about, then settings.
-    for (int step = 0; step < 5; ++step)
-        XUser::xdotool({u"key"_s, u"Down"_s});
-    XUser::xdotool({u"key"_s, u"Return"_s});
     if (!QTest::qWaitFor([this] { return !windowAtLeast({700, 500}).isEmpty(); }, 10000))
         return false;
     // The sidebar has the keys once the window is active.
@@ -430,10 +402,8 @@ void TestClipnestProcess::exportAndImportCarryTheClipsAcross()
                R"("appBundleId":"","appName":"","appBundleUrl":"","itemType":"Text","pbType":"public.utf8-plain-text",)"
                R"("collectionId":"11111111-2222-4333-8444-555555555555"}]})");
     file.close();
-    const auto carried = [](const QString& root) {
-        return XUser::output(u"sqlite3"_s, {u"-readonly"_s, root + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
-                                            u"select count(*) from CDClipboardItem where string like 'carried %'"_s})
-            .trimmed();
+    const auto carried = [](const RunningProgram& program) {
+        return program.stored(u"select count(*) from CDClipboardItem where string like 'carried %'"_s).value(0);
     };
     const auto importFile = [this](const QString& path) {
         // The import pane sits two rows above the last: past support and export.
@@ -447,17 +417,12 @@ void TestClipnestProcess::exportAndImportCarryTheClipsAcross()
         QVERIFY(closeAlert());
     };
 
-    if (m_program->state() != QProcess::NotRunning) {
-        m_program->terminate();
-        QVERIFY(m_program->waitForFinished(20000));
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(!nameIsTaken(), 10000);
-    m_program = startProgram(m_root.path());
-    QTRY_VERIFY_WITH_TIMEOUT(nameIsTaken(), 20000);
+    QVERIFY(m_program.stop());
+    QVERIFY(m_program.start());
     QVERIFY(findIcon());
     QVERIFY(openSettings());
     importFile(source);
-    QTRY_COMPARE_WITH_TIMEOUT(carried(m_root.path()), u"2"_s, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(carried(m_program), u"2"_s, 10000);
 
     // Back to the sidebar, down to export, and past the two pickers to its button.
     const QString exported = files.filePath(u"exported.json"_s);
@@ -467,31 +432,23 @@ void TestClipnestProcess::exportAndImportCarryTheClipsAcross()
     QVERIFY(chooseFile(exported));
     QVERIFY(closeAlert());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(exported), 10000);
-    m_program->terminate();
-    QVERIFY(m_program->waitForFinished(20000));
+    QVERIFY(m_program.stop());
 
     QTemporaryDir fresh;
-    QTRY_VERIFY_WITH_TIMEOUT(!nameIsTaken(), 10000);
-    m_program = startProgram(fresh.path());
-    QTRY_VERIFY_WITH_TIMEOUT(nameIsTaken(), 20000);
+    RunningProgram freshProgram(fresh.path());
+    QVERIFY(freshProgram.start());
     QVERIFY(findIcon());
     QVERIFY(openSettings());
     importFile(exported);
-    QTRY_COMPARE_WITH_TIMEOUT(carried(fresh.path()), u"2"_s, 10000);
-    QCOMPARE(XUser::output(u"sqlite3"_s,
-                           {u"-readonly"_s, fresh.path() + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
-                            u"select name from CDCollection order by name"_s}),
-             u"Home\nWork\n"_s);
-    m_program->terminate();
-    QVERIFY(m_program->waitForFinished(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(carried(freshProgram), u"2"_s, 10000);
+    QCOMPARE(freshProgram.stored(u"select name from CDCollection order by name"_s),
+             (QStringList{u"Home"_s, u"Work"_s}));
+    QVERIFY(freshProgram.stop());
 }
 
 void TestClipnestProcess::cleanupTestCase()
 {
-    if (m_program && m_program->state() != QProcess::NotRunning) {
-        m_program->kill();
-        m_program->waitForFinished(5000);
-    }
+    m_program.kill();
     m_peer.end();
 }
 

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/model/Preference.h"
-#include "support/FirstRun.h"
+#include "support/RunningProgram.h"
+#include "support/XUser.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QSize>
 #include <QTemporaryDir>
@@ -22,16 +20,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace
 {
 
-const QString serviceName = u"com.quietmill42.Clipnest"_s;
 const QString clipRecords = u"iCloud.com.quietmill42.Clipnest/com.apple.coredata.cloudkit.zone/CD_CDClipboardItem"_s;
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 /// The user at the shared display's keyboard.
 bool press(const QString& keys)
@@ -44,7 +33,7 @@ bool press(const QString& keys)
 struct Machine
 {
     /// The side window opens with Ctrl+Alt+`letter`.
-    Machine(const QString& name, char letter) : name(name), sideWindowKeys(u"ctrl+alt+"_s + QLatin1Char(letter))
+    explicit Machine(char letter) : letter(letter), sideWindowKeys(u"ctrl+alt+"_s + QLatin1Char(letter))
     {
         mirror = root.path() + u"/Sync"_s;
         QDir().mkpath(mirror);
@@ -58,85 +47,48 @@ struct Machine
             file.write(preference.toJson());
         QSettings cloud(root.path() + u"/config/com.quietmill42.Clipnest/cloud.ini"_s, QSettings::IniFormat);
         cloud.setValue(u"Cloud.folder"_s, mirror);
-        QSettings(root.path() + u"/config/com.quietmill42.Clipnest/shortcuts.ini"_s, QSettings::IniFormat)
-            .setValue(u"toggleSideWindow"_s, QString(u"Ctrl+Alt+"_s + QChar::fromLatin1(letter).toUpper()));
     }
 
     ~Machine()
     {
-        for (QProcess* process : {program.get(), bus.get()}) {
-            if (process && process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(10000))
-                    process->kill();
-            }
+        program.reset();
+        if (bus && bus->state() != QProcess::NotRunning) {
+            bus->terminate();
+            if (!bus->waitForFinished(10000))
+                bus->kill();
         }
     }
 
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"XDG_DATA_HOME"_s, root.path() + u"/data"_s);
-        environment.insert(u"XDG_CONFIG_HOME"_s, root.path() + u"/config"_s);
-        FirstRun::markLaunchedBefore(root.path() + u"/config"_s);
-        environment.insert(u"XDG_CACHE_HOME"_s, root.path() + u"/cache"_s);
-        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, busAddress);
-        environment.remove(u"QT_QPA_PLATFORM"_s);
-        return environment;
-    }
-
+    /// The machine's own bus, then the program on it; true once the program owns its name there.
     bool start()
     {
         bus = std::make_unique<QProcess>();
         bus->start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
         if (!bus->waitForReadyRead(10000))
             return false;
-        busAddress = QString::fromUtf8(bus->readLine()).trimmed();
-        program = std::make_unique<QProcess>();
-        program->setProcessEnvironment(environment());
-        program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program->start(QStringLiteral(CLIPNEST_BINARY), QStringList());
-        return program->waitForStarted();
-    }
-
-    bool isRunning() const
-    {
-        QDBusConnection connection = QDBusConnection::connectToBus(busAddress, name);
-        const bool taken = connection.isConnected() && connection.interface()->isServiceRegistered(serviceName);
-        QDBusConnection::disconnectFromBus(name);
-        return taken;
+        const QString busAddress = QString::fromUtf8(bus->readLine()).trimmed();
+        program = std::make_unique<RunningProgram>(root.path(), RunningProgram::Options{.busAddress = busAddress});
+        program->setShortcut(u"toggleSideWindow"_s, u"Ctrl+Alt+"_s + QChar::fromLatin1(letter).toUpper());
+        return program->start();
     }
 
     /// What a script adds through the command line.
-    int add(const QString& text) const
-    {
-        QProcess cli;
-        cli.setProcessEnvironment(environment());
-        cli.start(QStringLiteral(CLIPNEST_BINARY), {u"add"_s, text});
-        cli.waitForFinished(20000);
-        return cli.exitCode();
-    }
+    int add(const QString& text) const { return program->run({u"add"_s, text}).status; }
 
-    /// Rows of the saved store file as the sqlite3 tool reads them, one line each.
+    /// Rows of the saved store file, one line each.
     QStringList stored(const QString& columns) const
     {
-        return run(u"sqlite3"_s, {u"-readonly"_s, root.path() + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s,
-                                  u"select %1 from CDClipboardItem order by string"_s.arg(columns)})
-            .split(u'\n', Qt::SkipEmptyParts);
+        return program->stored(u"select %1 from CDClipboardItem order by string"_s.arg(columns));
     }
     QStringList storedTexts() const { return stored(u"string"_s); }
 
     /// This program's visible window whose size passes `matches`, or empty.
     template <typename Matches> QString shownWindow(Matches matches) const
     {
-        const QString pid = QString::number(program->processId());
-        for (const QString& window :
-             run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, pid}).split(u'\n', Qt::SkipEmptyParts)) {
-            const QString info = run(u"xwininfo"_s, {u"-id"_s, window});
-            const auto number = [&info](const QString& label) {
-                return QRegularExpression(label + uR"(:\s+(\d+))"_s).match(info).captured(1).toInt();
-            };
-            if (matches(QSize(number(u"Width"_s), number(u"Height"_s))))
+        const QString pid = QString::number(program->process().processId());
+        for (const QString& window : XUser::output(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, pid})
+                                         .split(u'\n', Qt::SkipEmptyParts)) {
+            if (matches(XUser::geometry(window).size()))
                 return window;
         }
         return {};
@@ -174,13 +126,12 @@ struct Machine
         return QDir(mirror + u'/' + clipRecords).entryList({u"*.json"_s}, QDir::Files, QDir::Name);
     }
 
-    QString name;
+    char letter = 0;
     QString sideWindowKeys;
     QTemporaryDir root;
     QString mirror;
-    QString busAddress;
     std::unique_ptr<QProcess> bus;
-    std::unique_ptr<QProcess> program;
+    std::unique_ptr<RunningProgram> program;
 };
 
 /// What the sync engine does: every file of `from` that `to` lacks or has older arrives there, with its time.
@@ -234,12 +185,10 @@ private:
 
 void TestTwoInstancesSync::initTestCase()
 {
-    m_first = std::make_unique<Machine>(u"first"_s, 'v');
-    m_second = std::make_unique<Machine>(u"second"_s, 'b');
+    m_first = std::make_unique<Machine>('v');
+    m_second = std::make_unique<Machine>('b');
     QVERIFY(m_first->start());
     QVERIFY(m_second->start());
-    QTRY_VERIFY_WITH_TIMEOUT(m_first->isRunning(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_second->isRunning(), 20000);
 }
 
 void TestTwoInstancesSync::cleanupTestCase()
@@ -300,10 +249,10 @@ void TestTwoInstancesSync::editsReachTheOtherMachine()
     QVERIFY(second.openSideWindow());
     QVERIFY(press(u"ctrl+e"_s));
     QTRY_VERIFY_WITH_TIMEOUT(!second.shownEditor().isEmpty(), 10000);
-    QCOMPARE(QProcess::execute(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, second.shownEditor()}), 0);
+    XUser::xdotool({u"windowactivate"_s, u"--sync"_s, second.shownEditor()});
     QTest::qWait(300);
     QVERIFY(press(u"ctrl+a"_s));
-    QCOMPARE(QProcess::execute(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"20"_s, u"edited on the second"_s}), 0);
+    XUser::xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"edited on the second"_s});
     QVERIFY(press(u"ctrl+Return"_s));
     QTRY_VERIFY_WITH_TIMEOUT(second.shownEditor().isEmpty(), 10000);
     if (!second.shownSideWindow().isEmpty())

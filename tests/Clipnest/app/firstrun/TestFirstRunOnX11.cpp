@@ -5,29 +5,22 @@
 #include "Clipnest/windows/CompactManager.h"
 #include "Platform/events/GlobalShortcutService.h"
 #include "support/Catalogue.h"
+#include "support/RunningProgram.h"
 #include "support/TestDataFolder.h"
 #include "support/XUser.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDir>
-#include <QProcess>
+#include <QFile>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Clipnest;
 
 namespace
 {
-
-const QString serviceName = u"com.quietmill42.Clipnest"_s;
 
 /// The tour's window: the program's visible window named "Clipnest" at the tour's size.
 QString shownOnboarding()
@@ -37,11 +30,6 @@ QString shownOnboarding()
             return window;
     }
     return {};
-}
-
-bool nameIsTaken()
-{
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName);
 }
 
 void clickIn(const QString& window, QPoint point)
@@ -74,17 +62,13 @@ private slots:
     void cleanupTestCase();
 
 private:
-    void startProgram();
-    void stopProgram();
-
     QTemporaryDir m_root;
-    std::unique_ptr<QProcess> m_program;
+    RunningProgram m_program{m_root.path(), {.launchedBefore = false}};
     TourMap m_map;
 };
 
 void TestFirstRunOnX11::initTestCase()
 {
-    QVERIFY2(!nameIsTaken(), "another program already owns the name on this bus");
     QVERIFY(Catalogue::installEnglish());
     TestDataFolder folder;
     Store store;
@@ -124,33 +108,9 @@ void TestFirstRunOnX11::initTestCase()
     Store::install(nullptr);
 }
 
-void TestFirstRunOnX11::startProgram()
-{
-    m_program = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_DATA_HOME"_s, m_root.path() + u"/data"_s);
-    environment.insert(u"XDG_CONFIG_HOME"_s, m_root.path() + u"/config"_s);
-    environment.insert(u"XDG_CACHE_HOME"_s, m_root.path() + u"/cache"_s);
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    m_program->setProcessEnvironment(environment);
-    m_program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_program->start(QStringLiteral(CLIPNEST_BINARY), QStringList());
-    QVERIFY(m_program->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(nameIsTaken(), 20000);
-}
-
-void TestFirstRunOnX11::stopProgram()
-{
-    if (!m_program || m_program->state() != QProcess::Running)
-        return;
-    ::kill(pid_t(m_program->processId()), SIGTERM);
-    QVERIFY(m_program->waitForFinished(20000));
-    QTRY_VERIFY_WITH_TIMEOUT(!nameIsTaken(), 10000);
-}
-
 void TestFirstRunOnX11::firstLaunchShowsTheTourWhoseShortcutWorks()
 {
-    startProgram();
+    QVERIFY(m_program.start());
     QString tour;
     QTRY_VERIFY_WITH_TIMEOUT(!(tour = shownOnboarding()).isEmpty(), 15000);
     QVERIFY(XUser::shownSideWindow(tour).isEmpty());
@@ -169,9 +129,7 @@ void TestFirstRunOnX11::firstLaunchShowsTheTourWhoseShortcutWorks()
     XUser::xdotool({u"key"_s, u"space"_s});
     QTest::qWait(300);
     XUser::xdotool({u"key"_s, u"ctrl+alt+y"_s});
-    const QString shortcuts = m_root.path() + u"/config/com.quietmill42.Clipnest/shortcuts.ini"_s;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !QSettings(shortcuts, QSettings::IniFormat).value(u"toggleSideWindow"_s).toString().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_program.shortcut(u"toggleSideWindow"_s).isEmpty(), 10000);
 
     // Live at once, from anywhere.
     XUser::xdotool({u"key"_s, u"ctrl+alt+y"_s});
@@ -186,26 +144,23 @@ void TestFirstRunOnX11::firstLaunchShowsTheTourWhoseShortcutWorks()
     clickIn(tour, m_map.getStarted);
     QTRY_VERIFY_WITH_TIMEOUT(shownOnboarding().isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!XUser::shownSideWindow({}).isEmpty(), 10000);
-    stopProgram();
+    QVERIFY(m_program.stop());
 }
 
 void TestFirstRunOnX11::secondLaunchShowsNoTour()
 {
-    stopProgram();
-    QVERIFY(QFile::exists(m_root.path() + u"/data/com.quietmill42.Clipnest/Clipnest2.sqlite"_s));
-    startProgram();
+    QVERIFY(m_program.stop());
+    QVERIFY(QFile::exists(RunningProgram::storeFile(m_root.path())));
+    QVERIFY(m_program.start());
     // The tour would open within the launch's first turns; give it well over that.
     QTest::qWait(3000);
     QVERIFY(shownOnboarding().isEmpty());
-    stopProgram();
+    QVERIFY(m_program.stop());
 }
 
 void TestFirstRunOnX11::cleanupTestCase()
 {
-    if (m_program && m_program->state() == QProcess::Running) {
-        m_program->kill();
-        m_program->waitForFinished(5000);
-    }
+    m_program.kill();
 }
 
 QTEST_MAIN(TestFirstRunOnX11)

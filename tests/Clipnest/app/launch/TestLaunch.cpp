@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/RunningProgram.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,25 +39,17 @@ void TestLaunch::quitsOnTerminationWithStatusZero()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"HOME"_s, home.path());
-    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
-    environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
-    environment.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
-
-    QProcess app;
-    app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(QStringLiteral(CLIPNEST_EXECUTABLE));
-    QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
+    RunningProgram app(
+        home.path(),
+        {.launchedBefore = false, .environment = {u"HOME="_s + home.path()}, .channels = QProcess::ForwardedChannels});
+    QVERIFY(app.start());
     // Terminating before the handler is in place would kill it outright, which is not what is tested here.
-    QTRY_VERIFY_WITH_TIMEOUT(app.state() != QProcess::Running || catchesSignal(app.processId(), SIGTERM), 20000);
-    QCOMPARE(app.state(), QProcess::Running);
+    const qint64 pid = app.process().processId();
+    QTRY_VERIFY_WITH_TIMEOUT(!app.isRunning() || catchesSignal(pid, SIGTERM), 20000);
+    QVERIFY(app.isRunning());
 
-    ::kill(pid_t(app.processId()), SIGTERM);
-    QVERIFY(app.waitForFinished(20000));
-    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(app.exitCode(), 0);
+    // SIGTERM: the program must end on its own, with status 0.
+    QVERIFY(app.stop());
 }
 
 QTEST_GUILESS_MAIN(TestLaunch)

@@ -2,16 +2,12 @@
 // The review prompt as the running program reaches it: pastes from the side window into another program.
 #include "support/ClipboardPeer.h"
 #include "support/LineEditPeer.h"
+#include "support/RunningProgram.h"
 #include "support/XUser.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,32 +40,18 @@ private:
     void pasteNewest();
 
     QTemporaryDir m_root;
-    std::unique_ptr<QProcess> m_program;
+    RunningProgram m_program{m_root.path(), {.launchedBefore = false}};
     LineEditPeer m_lineEdit;
     ClipboardPeer m_copier;
 };
 
 void TestReviewPromptRoad::initTestCase()
 {
-    const QString serviceName = u"com.quietmill42.Clipnest"_s;
-    QVERIFY2(!QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName),
-             "another program already owns the name on this bus");
-    const QString config = m_root.path() + u"/config/com.quietmill42.Clipnest"_s;
-    QSettings(config + u"/shortcuts.ini"_s, QSettings::IniFormat).setValue(u"toggleSideWindow"_s, u"Ctrl+Alt+V"_s);
+    m_program.setShortcut(u"toggleSideWindow"_s, u"Ctrl+Alt+V"_s);
     // A user past the first-run tour, never asked for a review.
-    QSettings(config + u"/com.quietmill42.Clipnest.conf"_s, QSettings::IniFormat)
+    QSettings(m_program.configFolder() + u"/com.quietmill42.Clipnest.conf"_s, QSettings::IniFormat)
         .setValue(u"Hub.firstLaunchedAt"_s, u"2026-01-01T00:00:00Z"_s);
-    m_program = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_DATA_HOME"_s, m_root.path() + u"/data"_s);
-    environment.insert(u"XDG_CONFIG_HOME"_s, m_root.path() + u"/config"_s);
-    environment.insert(u"XDG_CACHE_HOME"_s, m_root.path() + u"/cache"_s);
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    m_program->setProcessEnvironment(environment);
-    m_program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_program->start(QStringLiteral(CLIPNEST_BINARY), QStringList());
-    QVERIFY(m_program->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName), 20000);
+    QVERIFY(m_program.start());
     QVERIFY(m_lineEdit.start());
     // Two poll ticks, so the copy is not the baseline.
     QTest::qWait(1500);
@@ -99,7 +81,7 @@ void TestReviewPromptRoad::sixthPasteAsksForAReviewOnce()
     pasteNewest();
     QString prompt;
     QTRY_VERIFY_WITH_TIMEOUT(!(prompt = shownPrompt()).isEmpty(), 5000);
-    const QString stored = m_root.path() + u"/config/com.quietmill42.Clipnest/com.quietmill42.Clipnest.conf"_s;
+    const QString stored = m_program.configFolder() + u"/com.quietmill42.Clipnest.conf"_s;
     QVERIFY(QSettings(stored, QSettings::IniFormat).value(u"ReviewManager.checkedAt"_s).isValid());
 
     // "Not Now" is the prompt's answer to Escape; the same day asks no more.
@@ -113,11 +95,7 @@ void TestReviewPromptRoad::sixthPasteAsksForAReviewOnce()
 
 void TestReviewPromptRoad::cleanupTestCase()
 {
-    if (!m_program)
-        return;
-    m_program->terminate();
-    if (!m_program->waitForFinished(10000))
-        m_program->kill();
+    m_program.stop();
 }
 
 QTEST_MAIN(TestReviewPromptRoad)

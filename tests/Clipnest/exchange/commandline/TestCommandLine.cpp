@@ -3,7 +3,7 @@
 #include "Clipnest/model/FolderLoader.h"
 #include "Platform/store/Context.h"
 #include "support/ClipboardPeer.h"
-#include "support/FirstRun.h"
+#include "support/RunningProgram.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -12,34 +12,13 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
-#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Clipnest;
-
-namespace
-{
-
-const QString serviceName = u"com.quietmill42.Clipnest"_s;
-
-struct Outcome
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-bool nameIsTaken()
-{
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName);
-}
-
-} // namespace
 
 /// `clipnest` as scripts run it, on the test's session bus and display, with every folder of the program in a
 /// temporary folder: first with no program running, then against the running program.
@@ -60,63 +39,16 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QProcessEnvironment environment() const;
-    Outcome clipnest(const QStringList& arguments, const QByteArray& input = {}) const;
-    QString dataDir() const { return m_root.path() + u"/data/com.quietmill42.Clipnest"_s; }
-    void startProgram();
-    void endProgram();
+    RunningProgram::Finished clipnest(const QStringList& arguments, const QByteArray& input = {}) const
+    {
+        return m_program.run(arguments, input);
+    }
+    QString dataDir() const { return m_program.dataFolder(); }
+    bool nameIsTaken() const { return m_program.nameIsTaken(); }
 
     QTemporaryDir m_root;
-    std::unique_ptr<QProcess> m_program;
+    RunningProgram m_program{m_root.path()};
 };
-
-QProcessEnvironment TestCommandLine::environment() const
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_DATA_HOME"_s, m_root.path() + u"/data"_s);
-    environment.insert(u"XDG_CONFIG_HOME"_s, m_root.path() + u"/config"_s);
-    FirstRun::markLaunchedBefore(m_root.path() + u"/config"_s);
-    environment.insert(u"XDG_CACHE_HOME"_s, m_root.path() + u"/cache"_s);
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    return environment;
-}
-
-Outcome TestCommandLine::clipnest(const QStringList& arguments, const QByteArray& input) const
-{
-    QProcess process;
-    process.setProcessEnvironment(environment());
-    process.start(QStringLiteral(CLIPNEST_BINARY), arguments);
-    if (!process.waitForStarted(5000))
-        return {};
-    if (!input.isEmpty())
-        process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(30000))
-        process.kill();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
-
-void TestCommandLine::startProgram()
-{
-    m_program = std::make_unique<QProcess>();
-    m_program->setProcessEnvironment(environment());
-    m_program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_program->start(QStringLiteral(CLIPNEST_BINARY), QStringList());
-    QVERIFY(m_program->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(nameIsTaken(), 20000);
-}
-
-void TestCommandLine::endProgram()
-{
-    if (!m_program)
-        return;
-    m_program->terminate();
-    if (!m_program->waitForFinished(15000))
-        m_program->kill();
-    m_program.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(!nameIsTaken(), 10000);
-}
 
 void TestCommandLine::initTestCase()
 {
@@ -128,20 +60,18 @@ void TestCommandLine::coldStartBuildsTheStoreOnce()
 {
     QVERIFY(!QFileInfo::exists(dataDir()));
     // Two scripts at once on a fresh installation, with no program running: one store, nothing kept aside.
-    QProcess first;
-    first.setProcessEnvironment(environment());
-    first.start(QStringLiteral(CLIPNEST_BINARY), {u"get"_s});
-    const Outcome second = clipnest({u"collections"_s, u"--json"_s});
-    QVERIFY(first.waitForFinished(30000));
-    QCOMPARE(first.exitCode(), 0);
-    QCOMPARE(first.readAllStandardOutput(), QByteArray());
+    const std::unique_ptr<QProcess> first = m_program.launch({u"get"_s});
+    const RunningProgram::Finished second = clipnest({u"collections"_s, u"--json"_s});
+    QVERIFY(first->waitForFinished(30000));
+    QCOMPARE(first->exitCode(), 0);
+    QCOMPARE(first->readAllStandardOutput(), QByteArray());
     QCOMPARE(second.status, 0);
     QCOMPARE(second.out, u"[]\n"_s);
     QCOMPARE(QDir(dataDir()).entryList({u"Clipnest2.sqlite*"_s}, QDir::Files).filter(u"unreadable"_s), QStringList());
     QVERIFY(QFileInfo::exists(dataDir() + u"/Clipnest2.sqlite"_s));
 
     // The transforms are there before the program ever ran.
-    const Outcome transformed = clipnest({u"transform"_s, u"uppercase"_s, u"straße"_s});
+    const RunningProgram::Finished transformed = clipnest({u"transform"_s, u"uppercase"_s, u"straße"_s});
     QCOMPARE(transformed.status, 0);
     QCOMPARE(transformed.out, u"STRASSE\n"_s);
     QVERIFY(clipnest({u"transforms"_s}).out.startsWith(u"Uppercase\nLowercase\n"_s));
@@ -173,7 +103,7 @@ void TestCommandLine::wrongCommandLinesSayWhy()
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, reason);
-    const Outcome outcome = clipnest(arguments);
+    const RunningProgram::Finished outcome = clipnest(arguments);
     QCOMPARE(outcome.status, status);
     QVERIFY2(outcome.err.contains(reason), qPrintable(outcome.err));
     QCOMPARE(outcome.out, QString());
@@ -190,7 +120,7 @@ void TestCommandLine::addThenGetFromTheRunningProgram()
             (void)context->save();
         });
     }
-    startProgram();
+    QVERIFY(m_program.start());
     QCOMPARE(clipnest({u"add"_s, u"Ärger 100% sure"_s}).status, 0);
     QCOMPARE(clipnest({u"add"_s, u"ärger 100 percent"_s}).status, 0);
     QCOMPARE(clipnest({u"add"_s, u"--collection"_s, u"Work"_s, u"filed"_s}).status, 0);
@@ -220,7 +150,7 @@ void TestCommandLine::addThenGetFromTheRunningProgram()
 void TestCommandLine::transformRunsInTheProgram()
 {
     QVERIFY(nameIsTaken());
-    const Outcome outcome = clipnest({u"transform"_s, u"Uppercase"_s, u"ärger"_s, u"--json"_s});
+    const RunningProgram::Finished outcome = clipnest({u"transform"_s, u"Uppercase"_s, u"ärger"_s, u"--json"_s});
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out, u"\"ÄRGER\"\n"_s);
 }
@@ -229,7 +159,7 @@ void TestCommandLine::openReachesTheRunningProgram()
 {
     // Opening asks the running program to come forward; it does not start a second one.
     QCOMPARE(clipnest({u"open"_s}).status, 0);
-    QCOMPARE(m_program->state(), QProcess::Running);
+    QCOMPARE(m_program.process().state(), QProcess::Running);
     QVERIFY(nameIsTaken());
 }
 
@@ -250,12 +180,12 @@ void TestCommandLine::clearLeavesAnotherProgramNothing()
 
 void TestCommandLine::addStartsTheProgramWhenNoneRuns()
 {
-    endProgram();
+    QVERIFY(m_program.stop());
     QCOMPARE(clipnest({u"add"_s, u"after a restart"_s}).status, 0);
     QVERIFY(nameIsTaken());
     QTRY_COMPARE_WITH_TIMEOUT(clipnest({u"get"_s, u"--limit"_s, u"1"_s}).out, u"after a restart\n"_s, 10000);
     // The command line started it on its own; it is ended by the process id the bus names.
-    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(serviceName);
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(RunningProgram::serviceName);
     QVERIFY(pid.isValid() && pid.value() > 0);
     QCOMPARE(::kill(static_cast<pid_t>(pid.value()), SIGTERM), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!nameIsTaken(), 15000);
@@ -263,7 +193,7 @@ void TestCommandLine::addStartsTheProgramWhenNoneRuns()
 
 void TestCommandLine::cleanupTestCase()
 {
-    endProgram();
+    m_program.stop();
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/preview/ItemVisualView.h"
 #include "Clipnest/preview/PdfView.h"
+#include "support/RunningProgram.h"
 #include "support/TestDataFolder.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -59,25 +57,13 @@ private slots:
 void TestPreviewEngines::idleProgramCarriesNoPreviewEngine()
 {
     TestDataFolder folder;
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, sub] :
-         {std::pair{u"XDG_DATA_HOME"_s, u"/data"_s}, std::pair{u"XDG_CONFIG_HOME"_s, u"/config"_s},
-          std::pair{u"XDG_CACHE_HOME"_s, u"/cache"_s}})
-        environment.insert(name, folder.root() + sub);
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(CLIPNEST_BINARY), QStringList());
-    QVERIFY(program.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        QDBusConnection::sessionBus().interface()->isServiceRegistered(u"com.quietmill42.Clipnest"_s), 20000);
+    RunningProgram program(folder.root(), {.launchedBefore = false});
+    QVERIFY(program.start());
     QTest::qWait(2000);
-    QCOMPARE(mapped(program.processId(), engineLibraries), QStringList());
-    qInfo("Idle resident memory of the program: %lld kB", residentKb(program.processId()));
-    program.terminate();
-    if (!program.waitForFinished(5000))
-        program.kill();
+    const qint64 pid = program.process().processId();
+    QCOMPARE(mapped(pid, engineLibraries), QStringList());
+    qInfo("Idle resident memory of the program: %lld kB", residentKb(pid));
+    program.stop();
 }
 
 void TestPreviewEngines::pdfEngineLoadsWithTheFirstPdfShown()

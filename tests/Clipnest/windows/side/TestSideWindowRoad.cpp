@@ -2,20 +2,15 @@
 // The main road of the running program: copies in another program, the shortcut, the side window, a search,
 // and the paste back where the user was typing.
 #include "support/ClipboardPeer.h"
-#include "support/FirstRun.h"
 #include "support/LineEditPeer.h"
+#include "support/RunningProgram.h"
 #include "support/XUser.h"
 #include "support/XtermPeer.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -57,30 +52,15 @@ private:
     void openSideWindow();
 
     QTemporaryDir m_root;
-    std::unique_ptr<QProcess> m_program;
+    RunningProgram m_program{m_root.path()};
     LineEditPeer m_lineEdit;
     ClipboardPeer m_copier;
 };
 
 void TestSideWindowRoad::initTestCase()
 {
-    const QString serviceName = u"com.quietmill42.Clipnest"_s;
-    QVERIFY2(!QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName),
-             "another program already owns the name on this bus");
-    QSettings(m_root.path() + u"/config/com.quietmill42.Clipnest/shortcuts.ini"_s, QSettings::IniFormat)
-        .setValue(u"toggleSideWindow"_s, u"Ctrl+Alt+V"_s);
-    m_program = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_DATA_HOME"_s, m_root.path() + u"/data"_s);
-    environment.insert(u"XDG_CONFIG_HOME"_s, m_root.path() + u"/config"_s);
-    FirstRun::markLaunchedBefore(m_root.path() + u"/config"_s);
-    environment.insert(u"XDG_CACHE_HOME"_s, m_root.path() + u"/cache"_s);
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    m_program->setProcessEnvironment(environment);
-    m_program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_program->start(QStringLiteral(CLIPNEST_BINARY), QStringList());
-    QVERIFY(m_program->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName), 20000);
+    m_program.setShortcut(u"toggleSideWindow"_s, u"Ctrl+Alt+V"_s);
+    QVERIFY(m_program.start());
     QVERIFY(m_lineEdit.start());
     // Two poll ticks, so the first copy is not the baseline.
     QTest::qWait(1500);
@@ -185,11 +165,7 @@ void TestSideWindowRoad::plainPasteOfRichTextGivesItsTextOnly()
 
 void TestSideWindowRoad::cleanupTestCase()
 {
-    if (!m_program)
-        return;
-    m_program->terminate();
-    if (!m_program->waitForFinished(10000))
-        m_program->kill();
+    m_program.stop();
 }
 
 QTEST_MAIN(TestSideWindowRoad)

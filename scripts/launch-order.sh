@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes src/Clipnest/app/launch-order.ld: the functions of the program that a launch runs until the program
-# idles, which the link places together before the rest of the code. Run it on a Release build after changes
+# idles, which the link places together before the rest of the code, and the read-only data it leaves alone. Run it on a Release build after changes
 # to what the launch does (an out-of-date list costs memory, never correctness):
 #   scripts/launch-order.sh build-bench
 # The program runs under callgrind (valgrind) in a private X11 session with a tray host, as one that ran before.
@@ -88,6 +88,19 @@ out="$here/src/Clipnest/app/launch-order.ld"
     echo "    }"
     echo "}"
     echo "INSERT BEFORE .text;"
+    # Read-only data the idle program does not read goes after the rest: the type names (compared only now
+    # and then) and the sounds' and pictures' bytes among the resources.
+    echo "SECTIONS"
+    echo "{"
+    echo "    .rodata.seldom :"
+    echo "    {"
+    echo "        *(.rodata._ZTS*)"
+    echo "        *qrc_clipnest_copy_sounds.cpp.o(.rodata._ZL16qt_resource_data)"
+    echo "        *qrc_clipnest_onboard_images.cpp.o(.rodata._ZL16qt_resource_data)"
+    echo "        *qrc_clipnest_window_images.cpp.o(.rodata._ZL16qt_resource_data)"
+    echo "    }"
+    echo "}"
+    echo "INSERT AFTER .rodata;"
 } >"$out.new"
 mv "$out.new" "$out"
 echo "launch-order: $(grep -c '^        \*' "$out") functions in $out"

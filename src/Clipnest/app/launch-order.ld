@@ -558,3 +558,14 @@ SECTIONS
     }
 }
 INSERT BEFORE .text;
+SECTIONS
+{
+    .rodata.seldom :
+    {
+        *(.rodata._ZTS*)
+        *qrc_clipnest_copy_sounds.cpp.o(.rodata._ZL16qt_resource_data)
+        *qrc_clipnest_onboard_images.cpp.o(.rodata._ZL16qt_resource_data)
+        *qrc_clipnest_window_images.cpp.o(.rodata._ZL16qt_resource_data)
+    }
+}
+INSERT AFTER .rodata;

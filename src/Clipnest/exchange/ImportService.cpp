@@ -9,6 +9,7 @@
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
 
+#include <deque>
 #include <future>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,6 +27,8 @@ using Platform::Predicate;
 constexpr qsizetype lookupChunk = 500;
 // How many clips are made ready for the store at a time, on a worker, while the store writes the last ones.
 constexpr size_t storeChunk = 256;
+// How many chunks are being made at a time: one worker alone falls behind the store.
+constexpr size_t workersAhead = 3;
 
 ExchangeError storeError(const Platform::StoreError& error)
 {
@@ -219,8 +222,8 @@ Rows itemRows(const std::vector<const Importation::Item*>& items, size_t first, 
     return std::move(rows.values);
 }
 
-/// Stores `items`; making a chunk's values costs about as much as SQLite writing them, so the next chunk is
-/// made on a worker meanwhile.
+/// Stores `items`; making a chunk's values costs about as much as SQLite writing them, so the next chunks are
+/// made on workers meanwhile.
 tl::expected<void, Platform::StoreError> insertItems(Platform::Context& context,
                                                      const std::vector<const Importation::Item*>& items)
 {
@@ -234,25 +237,30 @@ tl::expected<void, Platform::StoreError> insertItems(Platform::Context& context,
     if (auto aside = context.setIndexesAside(CDClipboardItem::entityName, u"id"_s, static_cast<qint64>(items.size()));
         !aside)
         return aside;
-    Rows chunk = itemRows(items, 0, std::min(items.size(), storeChunk));
+    std::deque<std::future<Rows>> made;
+    size_t asked = 0;
     std::vector<SqlValue> spent;
-    for (size_t first = 0; first < items.size(); first += storeChunk) {
+    const auto ask = [&] {
+        const size_t first = asked;
+        asked = std::min(items.size(), asked + storeChunk);
+        made.push_back(std::async(std::launch::async, [&items, first, end = asked, spent = std::move(spent)]() mutable {
+            spent = {}; // freed off the store's queue, which has the writing to do
+            return itemRows(items, first, end);
+        }));
+        spent = {};
+    };
+    while (asked < items.size() && made.size() < workersAhead)
+        ask();
+    while (!made.empty()) {
+        Rows chunk = made.front().get();
+        made.pop_front();
         if (!chunk)
-            return tl::unexpected(chunk.error());
-        const size_t next = first + storeChunk;
-        std::future<Rows> following;
-        if (next < items.size())
-            following = std::async(std::launch::async, [&items, next, end = std::min(items.size(), next + storeChunk),
-                                                        spent = std::move(spent)]() mutable {
-                spent = {}; // freed off the store's queue, which has the writing to do
-                return itemRows(items, next, end);
-            });
+            return tl::unexpected(chunk.error()); // the workers still end before `items` goes
+        if (asked < items.size())
+            ask();
         if (auto inserted = context.insertUnindexed(*columns, *chunk); !inserted)
-            return tl::unexpected(inserted.error()); // the worker still ends before `items` goes
-        if (following.valid()) {
-            spent = std::move(*chunk);
-            chunk = following.get();
-        }
+            return tl::unexpected(inserted.error());
+        spent = std::move(*chunk);
     }
     return {};
 }
@@ -335,6 +343,8 @@ ImportService::import(const std::vector<Importation::App>& apps, const std::vect
             if (!clipIds)
                 return tl::unexpected(clipIds.error());
             std::vector<const Importation::Item*> fresh;
+            fresh.reserve(static_cast<size_t>(candidates.size()));
+            clipIds->reserve(clipIds->size() + candidates.size());
             for (const Importation::Item& item : items) {
                 if (!selectedIds.contains(item.collectionId) || clipIds->contains(item.id))
                     continue;

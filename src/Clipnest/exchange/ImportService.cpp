@@ -233,9 +233,8 @@ tl::expected<void, Platform::StoreError> insertItems(Platform::Context& context,
         Platform::InsertColumns::make(context.store()->model(), CDClipboardItem::entityName, itemColumns());
     if (!columns)
         return tl::unexpected(columns.error());
-    // Imported ids come in no order; their index is built sorted at the save when they are most of the clips.
-    if (auto aside = context.setIndexesAside(CDClipboardItem::entityName, u"id"_s, static_cast<qint64>(items.size()));
-        !aside)
+    // Imported ids come in no order: when the clips are most of the store, its indexes are built at the save.
+    if (auto aside = context.setIndexesAside(CDClipboardItem::entityName, static_cast<qint64>(items.size())); !aside)
         return aside;
     std::deque<std::future<Rows>> made;
     size_t asked = 0;

@@ -283,12 +283,10 @@ tl::expected<void, StoreError> Context::insertUnindexed(const InsertColumns& col
     return {};
 }
 
-tl::expected<void, StoreError> Context::setIndexesAside(const QString& entityName, const QString& attribute,
-                                                        qint64 rows)
+tl::expected<void, StoreError> Context::setIndexesAside(const QString& entityName, qint64 rows)
 {
-    const EntityDescription* entity = m_store->model().entity(entityName);
-    if (!entity || !entity->attribute(attribute))
-        return failure(StoreError::Kind::invalidRequest, u"No attribute "_s + attribute + u" in "_s + entityName);
+    if (!m_store->model().entity(entityName))
+        return failure(StoreError::Kind::invalidRequest, u"No entity "_s + entityName);
     if (auto started = begin(); !started)
         return tl::unexpected(started.error());
     try {
@@ -300,12 +298,9 @@ tl::expected<void, StoreError> Context::setIndexesAside(const QString& entityNam
         if (stored > rows)
             return {};
         // Only indexes of the schema's own: those of constraints have no statement and cannot be dropped.
-        SQLite::Statement indexes(database,
-                                  "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
-                                  "tbl_name = ? AND sql IS NOT NULL AND "
-                                  "(SELECT name FROM pragma_index_info(sqlite_master.name) WHERE seqno = 0) = ?");
+        SQLite::Statement indexes(
+            database, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL");
         indexes.bind(1, entityName.toStdString());
-        indexes.bind(2, attribute.toStdString());
         std::vector<std::pair<std::string, std::string>> found;
         while (indexes.executeStep())
             found.emplace_back(indexes.getColumn(0).getString(), indexes.getColumn(1).getString());

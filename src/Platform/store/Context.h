@@ -99,10 +99,9 @@ public:
     [[nodiscard]] tl::expected<void, StoreError> insertUnindexed(const InsertColumns& columns,
                                                                  const std::vector<StoreSql::SqlValue>& values);
     /// Ahead of writing about `rows` rows of `entity`: when they are at least as many as those stored, the
-    /// entity's indexes led by `attribute` go until the save, which builds them again. Values that come in no
-    /// order of their own (random identifiers) cost several times more to index one by one than sorted at once.
-    [[nodiscard]] tl::expected<void, StoreError> setIndexesAside(const QString& entity, const QString& attribute,
-                                                                 qint64 rows);
+    /// entity's indexes go until the save, which builds them again. Built sorted at once they cost far less than
+    /// kept up row by row, above all for values in no order of their own (random identifiers).
+    [[nodiscard]] tl::expected<void, StoreError> setIndexesAside(const QString& entity, qint64 rows);
     /// Writes `changes` into the object; fails with notFound when it no longer exists.
     [[nodiscard]] tl::expected<void, StoreError> update(const ObjectId& objectId, const Values& changes);
     [[nodiscard]] tl::expected<void, StoreError> remove(const ObjectId& objectId);

@@ -455,8 +455,12 @@ void TestExportImport::importedClipsAreFoundBeforeTheirSearchEntries()
     {
         auto connection = Platform::StoreConnection::open(file);
         SQLite::Database& sqlite = connection.value()->database();
-        // The index was set aside for the import and is whole again.
-        QCOMPARE(sqlite.execAndGet("SELECT count(*) FROM sqlite_master WHERE name = 'CDClipboardItem_id'").getInt(), 1);
+        // The indexes were set aside for the import and are whole again.
+        QCOMPARE(sqlite
+                     .execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                 "tbl_name = 'CDClipboardItem'")
+                     .getInt(),
+                 4);
         sqlite.exec("INSERT INTO CDClipboardItem_search (CDClipboardItem_search) VALUES ('integrity-check')");
     }
     // A deletion after the entries were written takes them back, each row's once.
@@ -560,10 +564,13 @@ void TestExportImport::failedImportChangesNothing()
     QCOMPARE(store.count(CDClipboardItem::entityName), 0u);
     QCOMPARE(store.count(CDCollection::entityName), 0u);
     QCOMPARE(store.count(CDClipboardApp::entityName), 0u);
-    // The import sets the id index aside for its writes; the failure brings it back.
+    // The import sets the indexes aside for its writes; the failure brings them back.
     SQLite::Database sqlite(QDir(path(u"store"_s)).filePath(StoreSchema::fileName()).toStdString(),
                             SQLite::OPEN_READONLY);
-    QCOMPARE(sqlite.execAndGet("SELECT count(*) FROM sqlite_master WHERE name = 'CDClipboardItem_id'").getInt(), 1);
+    QCOMPARE(
+        sqlite.execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'CDClipboardItem'")
+            .getInt(),
+        4);
     QCOMPARE(sqlite.execAndGet("SELECT count(*) FROM CDClipboardItem_unindexed").getInt(), 0);
 }
 

@@ -129,11 +129,6 @@ SqlValue text(const std::optional<QString>& string)
     return string ? text(string->toUtf8()) : SqlValue();
 }
 
-QByteArray encoded(const QUrl& url)
-{
-    return url.toString(QUrl::FullyEncoded).toUtf8();
-}
-
 /// The stored values of imported clips, one row after another, made straight from the file's clips. The values
 /// that repeat from clip to clip (applications, types, collections) are converted once.
 class ItemRows
@@ -153,9 +148,9 @@ public:
             link = QUrl(item.string);
         const QByteArray string = item.string.toUtf8();
         const auto kindOnly = [&](ItemType type) { return item.itemType == type ? text(string) : SqlValue(); };
-        values.push_back(text(item.id.toByteArray(QUuid::WithoutBraces).toUpper()));
+        values.push_back(text(Platform::StoreSql::uuidText(item.id)));
         values.push_back(text(string));
-        values.push_back({SqlValue::Type::integer, item.createdAt.toMSecsSinceEpoch(), 0, {}});
+        values.push_back({SqlValue::Type::integer, Platform::StoreSql::dateInteger(item.createdAt), 0, {}});
         values.push_back(repeated(item.appName));
         values.push_back(repeated(item.appBundleId));
         values.push_back(repeated(item.appBundleUrl));
@@ -163,10 +158,11 @@ public:
         values.push_back(repeated(item.collectionId));
         values.push_back(repeated(item.pbType));
         values.push_back(text(item.name));
-        values.push_back(link ? text(encoded(*link)) : SqlValue());
+        values.push_back(link ? text(Platform::StoreSql::urlText(*link)) : SqlValue());
         values.push_back(text(item.contentLinkTitle));
-        values.push_back(item.itemType == ItemType::file ? text(encoded(QUrl::fromLocalFile(item.string)))
-                                                         : SqlValue());
+        values.push_back(item.itemType == ItemType::file
+                             ? text(Platform::StoreSql::urlText(QUrl::fromLocalFile(item.string)))
+                             : SqlValue());
         values.push_back(kindOnly(ItemType::multipleFiles));
         values.push_back(kindOnly(ItemType::color));
         values.push_back(kindOnly(ItemType::emoji));
@@ -199,11 +195,8 @@ private:
     {
         return cached(m_texts, string, [](const QString& s) { return s.toUtf8(); });
     }
-    SqlValue repeated(const QUrl& url) { return cached(m_urls, url, encoded); }
-    SqlValue repeated(const QUuid& id)
-    {
-        return cached(m_ids, id, [](const QUuid& u) { return u.toByteArray(QUuid::WithoutBraces).toUpper(); });
-    }
+    SqlValue repeated(const QUrl& url) { return cached(m_urls, url, Platform::StoreSql::urlText); }
+    SqlValue repeated(const QUuid& id) { return cached(m_ids, id, Platform::StoreSql::uuidText); }
 
     QHash<QString, QByteArray> m_texts;
     QHash<QUrl, QByteArray> m_urls;

@@ -339,6 +339,21 @@ QString casefold(const QString& text)
     return text.toCaseFolded();
 }
 
+QByteArray uuidText(const QUuid& uuid)
+{
+    return uuid.toByteArray(QUuid::WithoutBraces).toUpper();
+}
+
+qint64 dateInteger(const QDateTime& date)
+{
+    return date.toMSecsSinceEpoch();
+}
+
+QByteArray urlText(const QUrl& url)
+{
+    return url.toString(QUrl::FullyEncoded).toUtf8();
+}
+
 tl::expected<SqlValue, StoreError> toSql(const QVariant& value, AttributeType type)
 {
     SqlValue sql;
@@ -354,12 +369,12 @@ tl::expected<SqlValue, StoreError> toSql(const QVariant& value, AttributeType ty
         const QUuid uuid = value.userType() == QMetaType::QUuid ? value.toUuid() : QUuid(value.toString());
         if (uuid.isNull())
             return invalid(u"Not a UUID"_s);
-        return text(uuid.toString(QUuid::WithoutBraces).toUpper());
+        return SqlValue{SqlValue::Type::text, 0, 0, uuidText(uuid)};
     }
     case AttributeType::date: {
         if (!value.canConvert<QDateTime>() || !value.toDateTime().isValid())
             return invalid(u"Not a date"_s);
-        return integer(value.toDateTime().toMSecsSinceEpoch());
+        return integer(dateInteger(value.toDateTime()));
     }
     case AttributeType::string:
         return text(value.toString());
@@ -381,7 +396,7 @@ tl::expected<SqlValue, StoreError> toSql(const QVariant& value, AttributeType ty
         return SqlValue{SqlValue::Type::real, 0, number, {}};
     }
     case AttributeType::url:
-        return text(value.toUrl().toString(QUrl::FullyEncoded));
+        return SqlValue{SqlValue::Type::text, 0, 0, urlText(value.toUrl())};
     case AttributeType::bytes:
         sql.type = SqlValue::Type::blob;
         sql.bytes = value.toByteArray();

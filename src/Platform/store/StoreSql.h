@@ -6,7 +6,9 @@
 #include "Platform/store/StoreError.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <tl/expected.hpp>
@@ -52,6 +54,11 @@ bool isSearchable(const EntityDescription& entity);
 QString casefold(const QString& text);
 
 [[nodiscard]] tl::expected<SqlValue, StoreError> toSql(const QVariant& value, AttributeType type);
+/// The stored forms of a UUID, a date and a URL, for writers that skip `toSql`: lookups only match what every
+/// writer stores alike.
+[[nodiscard]] QByteArray uuidText(const QUuid& uuid);
+[[nodiscard]] qint64 dateInteger(const QDateTime& date);
+[[nodiscard]] QByteArray urlText(const QUrl& url);
 
 /// The WHERE condition of `predicate` over `entity`; an ObjectId of another store matches nothing.
 [[nodiscard]] tl::expected<Statement, StoreError> compile(const Predicate& predicate, const EntityDescription& entity,

@@ -5,6 +5,7 @@
 #include "support/XUser.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -193,6 +194,10 @@ void TestMenuBarManager::iconReadsOnLightAndDarkPanels()
             }
         }
         QVERIFY2(contrasting > 20, qPrintable(panel.name() + u": "_s + QString::number(contrasting)));
+        // Enlarged, for a person to look at the icon on each panel.
+        shown.scaled(shown.size() * 8)
+            .save(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR))
+                      .filePath(u"tray-icon-on-"_s + panel.name().mid(1) + u".png"_s));
     }
 }
 

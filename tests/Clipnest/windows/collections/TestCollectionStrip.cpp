@@ -74,6 +74,7 @@ void TestCollectionStrip::cleanup()
     m_view.reset();
     m_list.reset();
     m_folders.reset();
+    m_defaults.reset();
     m_database.reset();
     m_folder.reset();
 }

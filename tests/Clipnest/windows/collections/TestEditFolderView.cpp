@@ -52,6 +52,7 @@ void TestEditFolderView::init()
 void TestEditFolderView::cleanup()
 {
     m_folders.reset();
+    m_defaults.reset();
     m_database.reset();
     m_folder.reset();
 }

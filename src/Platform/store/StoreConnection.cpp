@@ -137,11 +137,12 @@ tl::expected<std::unique_ptr<StoreConnection>, StoreError> StoreConnection::open
         sqlite3* handle = connection->m_database->getHandle();
         sqlite3_create_function_v2(handle, "casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    nullptr, casefoldFunction, nullptr, nullptr, nullptr);
-        if (!SearchTokenizer::install(handle))
-            return tl::unexpected(StoreError{StoreError::Kind::sql, u"The search tokenizer cannot be installed"_s});
-        // Reading the journal mode touches the file, so a file that is no database fails here already.
+        // Reading the journal mode touches the file, so a file that is no database fails here already, with the
+        // error that says so (installing the tokenizer reads the schema and would only say it failed).
         connection->m_database->exec("PRAGMA journal_mode = WAL");
         connection->m_database->exec("PRAGMA synchronous = NORMAL");
+        if (!SearchTokenizer::install(handle))
+            return tl::unexpected(StoreError{StoreError::Kind::sql, u"The search tokenizer cannot be installed"_s});
         // Copying the log back into the file costs a writer as much as a third of its time; with a hook of our
         // own SQLite leaves that to us.
         if (connection->m_checkpointWanted)

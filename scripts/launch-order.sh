@@ -23,32 +23,47 @@ mkdir -p "$work/config/com.quietmill42.Clipnest"
 # A first launch opens the tour, a window the idle program does not have.
 printf '[General]\nHub.firstLaunchedAt=2026-01-01T00:00:00Z\n' \
     >"$work/config/com.quietmill42.Clipnest/com.quietmill42.Clipnest.conf"
-XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" QT_QPA_PLATFORM=xcb \
-    valgrind --tool=callgrind --demangle=no --compress-strings=no --callgrind-out-file="$work/profile.%p" \
-    "$program" >/dev/null 2>"$work/valgrind.log" &
-pid=$!
-# Idle: past the launch's late work (a trim seconds after it), then several seconds in a row with hardly any CPU.
-ticks=$(getconf CLK_TCK)
-cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo -1; }
-quiet=0
-last=$(cpu)
-for _ in $(seq 1 150); do
-    sleep 2
-    now=$(cpu)
-    [ "$now" -ge 0 ] || { cat "$work/valgrind.log" >&2; echo "launch-order: the program ended" >&2; exit 1; }
-    if [ $((now - last)) -lt $((ticks / 5)) ]; then quiet=$((quiet + 1)); else quiet=0; fi
-    last=$now
-    [ $quiet -lt 4 ] || [ "$SECONDS" -lt 30 ] || break
-done
-# A dump now, not at exit: quitting runs code the idle program does not need.
-callgrind_control --dump "$pid" >/dev/null
-for _ in $(seq 1 300); do
-    grep -qs '^totals:' "$work/profile.$pid.1" && break
-    sleep 0.2
-done
-kill -KILL "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
-grep -qs '^totals:' "$work/profile.$pid.1" || { cat "$work/valgrind.log" >&2; echo "launch-order: no profile" >&2; exit 1; }
+# Runs one launch under callgrind until the program idles and leaves its profile in "$work/profile.$1".
+profile() {
+    XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" QT_QPA_PLATFORM=xcb \
+        valgrind --tool=callgrind --demangle=no --compress-strings=no --callgrind-out-file="$work/run.%p" \
+        "$program" >/dev/null 2>"$work/valgrind.log" &
+    local pid=$!
+    # Idle: past the launch's late work (a trim seconds after it), then several seconds in a row with hardly any CPU.
+    local ticks quiet last now
+    ticks=$(getconf CLK_TCK)
+    cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo -1; }
+    quiet=0
+    last=$(cpu)
+    local started=$SECONDS
+    for _ in $(seq 1 150); do
+        sleep 2
+        now=$(cpu)
+        [ "$now" -ge 0 ] || { cat "$work/valgrind.log" >&2; echo "launch-order: the program ended" >&2; exit 1; }
+        if [ $((now - last)) -lt $((ticks / 5)) ]; then quiet=$((quiet + 1)); else quiet=0; fi
+        last=$now
+        [ $quiet -lt 4 ] || [ $((SECONDS - started)) -lt 30 ] || break
+    done
+    # A dump now, not at exit: quitting runs code the idle program does not need.
+    callgrind_control --dump "$pid" >/dev/null
+    for _ in $(seq 1 300); do
+        grep -qs '^totals:' "$work/run.$pid.1" && break
+        sleep 0.2
+    done
+    # A clean quit, so the next launch opens the store as every later launch does, not one left mid-write.
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 1 150); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    grep -qs '^totals:' "$work/run.$pid.1" || { cat "$work/valgrind.log" >&2; echo "launch-order: no profile" >&2; exit 1; }
+    mv "$work/run.$pid.1" "$work/profile.$1"
+}
+# The first launch makes the store; every later one opens it, and runs code of its own for that.
+profile 1
+profile 2
 
 # The names callgrind saw run in the program's own object (it cannot always tell the object of code that
 # already sits outside the main text section), kept where the program has them. A part that GCC split off as cold sits in the
@@ -64,9 +79,10 @@ out="$here/src/Clipnest/app/launch-order.ld"
     # The C runtime's start and a library built without a section per function, whole.
     echo "        *Scrt1.o(.text) *crt1.o(.text) *crtbeginS.o(.text) *crtbegin.o(.text) *libc_nonshared.a:*(.text .text.*) *libSQLiteCpp.a:*(.text)"
     awk -v object="$program" '
+        FNR == 1 { inside = 0 }
         /^ob=/ { inside = (substr($0, 4) == object || substr($0, 4) == "???") }
         /^fn=/ && inside { print substr($0, 4) }
-    ' "$work/profile.$pid.1" | sort -u >"$work/ran"
+    ' "$work/profile.1" "$work/profile.2" | sort -u >"$work/ran"
     nm --defined-only "$program" | awk '$2 ~ /^[tTwW]$/ { print $3 }' | sort -u >"$work/functions"
     comm -12 "$work/ran" "$work/functions" |
         awk '{

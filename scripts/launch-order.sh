@@ -78,13 +78,17 @@ out="$here/src/Clipnest/app/launch-order.ld"
     echo "    {"
     # The C runtime's start and a library built without a section per function, whole.
     echo "        *Scrt1.o(.text) *crt1.o(.text) *crtbeginS.o(.text) *crtbegin.o(.text) *libc_nonshared.a:*(.text .text.*) *libSQLiteCpp.a:*(.text)"
-    awk -v object="$program" '
-        FNR == 1 { inside = 0 }
-        /^ob=/ { inside = (substr($0, 4) == object || substr($0, 4) == "???") }
-        /^fn=/ && inside { print substr($0, 4) }
-    ' "$work/profile.1" "$work/profile.2" | sort -u >"$work/ran"
+    for run in 1 2; do
+        awk -v object="$program" '
+            /^ob=/ { inside = (substr($0, 4) == object || substr($0, 4) == "???") }
+            /^fn=/ && inside { print substr($0, 4) }
+        ' "$work/profile.$run" | sort -u >"$work/ran.$run"
+    done
     nm --defined-only "$program" | awk '$2 ~ /^[tTwW]$/ { print $3 }' | sort -u >"$work/functions"
-    comm -12 "$work/ran" "$work/functions" |
+    # What both launches run first, then what only the first and only a later one runs: each launch then
+    # leaves the other's share of the pages alone.
+    { comm -12 "$work/ran.1" "$work/ran.2"; comm -23 "$work/ran.1" "$work/ran.2"; comm -13 "$work/ran.1" "$work/ran.2"; } |
+        awk 'NR == FNR { known[$0] = 1; next } ($0 in known)' "$work/functions" - |
         awk '{
             name = $0
             cold = match(name, /\.cold(\.[0-9]+)?$/)

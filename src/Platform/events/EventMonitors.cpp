@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EventMonitors.h"
 
+#include "Platform/base/EngineModule.h"
+#include "Platform/events/xinput/XInputModule.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -8,8 +11,6 @@
 #include <QSocketNotifier>
 #include <QWindow>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XInput2.h>
 #include <algorithm>
 #include <optional>
 
@@ -62,68 +63,46 @@ class GlobalMonitor : public Token
 public:
     static std::unique_ptr<GlobalMonitor> make(EventMask mask, Handler handler)
     {
-        Display* display = XOpenDisplay(nullptr);
-        if (!display)
+        auto* create = EngineModule::function<XInputModule::CreateSource>(XInputModule::name.toString(),
+                                                                          XInputModule::createSourceSymbol);
+        std::unique_ptr<XInputModule::PressSource> source(create ? create() : nullptr);
+        if (!source)
             return nullptr;
-        int opcode = 0;
-        int event = 0;
-        int error = 0;
-        int major = 2;
-        int minor = 2; // from 2.1 on, raw events arrive during other clients' grabs too
-        if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
-            XIQueryVersion(display, &major, &minor) != Success) {
-            XCloseDisplay(display);
-            return nullptr;
-        }
-        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(bits, XI_RawButtonPress);
-        XIEventMask eventMask{XIAllMasterDevices, sizeof(bits), bits};
-        XISelectEvents(display, DefaultRootWindow(display), &eventMask, 1);
-        XFlush(display);
-        return std::unique_ptr<GlobalMonitor>(new GlobalMonitor(display, opcode, mask, std::move(handler)));
+        return std::unique_ptr<GlobalMonitor>(new GlobalMonitor(std::move(source), mask, std::move(handler)));
     }
 
     ~GlobalMonitor() override
     {
         m_notifier.reset();
-        XCloseDisplay(m_display);
+        m_source.reset();
     }
 
 private:
-    GlobalMonitor(Display* display, int opcode, EventMask mask, Handler handler)
-        : m_display(display), m_opcode(opcode), m_mask(mask), m_handler(std::move(handler)),
-          m_notifier(std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read))
+    GlobalMonitor(std::unique_ptr<XInputModule::PressSource> source, EventMask mask, Handler handler)
+        : m_source(std::move(source)), m_mask(mask), m_handler(std::move(handler)),
+          m_notifier(std::make_unique<QSocketNotifier>(m_source->fileDescriptor(), QSocketNotifier::Read))
     {
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { drain(); });
     }
 
     void drain()
     {
-        while (XPending(m_display) > 0) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            XGenericEventCookie* cookie = &event.xcookie;
-            if (cookie->type != GenericEvent || cookie->extension != m_opcode || !XGetEventData(m_display, cookie))
-                continue;
-            std::optional<EventType> type;
-            if (cookie->evtype == XI_RawButtonPress) {
-                const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
-                type = raw->detail == Button1   ? std::optional(EventType::leftMouseDown)
-                       : raw->detail == Button3 ? std::optional(EventType::rightMouseDown)
-                                                : std::nullopt;
-            }
-            XFreeEventData(m_display, cookie);
+        m_source->drain([this](int button) {
+            constexpr int leftButton = 1;
+            constexpr int rightButton = 3;
+            const std::optional<EventType> type = button == leftButton    ? std::optional(EventType::leftMouseDown)
+                                                  : button == rightButton ? std::optional(EventType::rightMouseDown)
+                                                                          : std::nullopt;
             if (!type || !m_mask.testFlag(*type))
-                continue;
+                return;
             // Raw events carry no position; the pointer is read when the press is handled, a few milliseconds on.
             const QPoint position = QCursor::pos();
             if (!isOverOwnWindow(position))
                 m_handler(Event{*type, position, nullptr});
-        }
+        });
     }
 
-    Display* m_display;
-    int m_opcode;
+    std::unique_ptr<XInputModule::PressSource> m_source;
     EventMask m_mask;
     Handler m_handler;
     std::unique_ptr<QSocketNotifier> m_notifier;

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <cstdlib>
+#include <utility>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -51,6 +52,8 @@ std::optional<quint32> cardinalProperty(xcb_connection_t* connection, xcb_window
 
 struct X11SyntheticKeyboard::Impl
 {
+    XTest xtest = XTest::useIfPresent;
+    bool isOpened = false;
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     bool hasXTest = false;
@@ -61,6 +64,29 @@ struct X11SyntheticKeyboard::Impl
     {
         if (connection)
             xcb_disconnect(connection);
+    }
+
+    /// Connects with the first question or keystroke: an idle program asks nothing, and most users paste long
+    /// after launch, if at all. False when the display cannot be reached; the keyboard then sends nothing.
+    bool open()
+    {
+        if (std::exchange(isOpened, true))
+            return root != XCB_WINDOW_NONE;
+        int screenNumber = 0;
+        connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(connection))
+            return false;
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+            xcb_screen_next(&screens);
+        if (screens.rem == 0)
+            return false;
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_test_id);
+        hasXTest = xtest == XTest::useIfPresent && extension && extension->present;
+        activeWindowAtom = internAtom(connection, "_NET_ACTIVE_WINDOW");
+        pidAtom = internAtom(connection, "_NET_WM_PID");
+        root = screens.data->root;
+        return true;
     }
 
     void fakeKey(uint8_t type, xcb_keycode_t keycode)
@@ -94,21 +120,10 @@ struct X11SyntheticKeyboard::Impl
 
 std::unique_ptr<X11SyntheticKeyboard> X11SyntheticKeyboard::open(XTest xtest)
 {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return nullptr;
     auto impl = std::make_unique<Impl>();
-    int screenNumber = 0;
-    impl->connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(impl->connection))
-        return nullptr;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(impl->connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem == 0)
-        return nullptr;
-    impl->root = screens.data->root;
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(impl->connection, &xcb_test_id);
-    impl->hasXTest = xtest == XTest::useIfPresent && extension && extension->present;
-    impl->activeWindowAtom = internAtom(impl->connection, "_NET_ACTIVE_WINDOW");
-    impl->pidAtom = internAtom(impl->connection, "_NET_WM_PID");
+    impl->xtest = xtest;
     return std::unique_ptr<X11SyntheticKeyboard>(new X11SyntheticKeyboard(std::move(impl)));
 }
 
@@ -118,11 +133,13 @@ X11SyntheticKeyboard::~X11SyntheticKeyboard() = default;
 
 bool X11SyntheticKeyboard::isTrusted() const
 {
-    return m_impl->hasXTest;
+    return m_impl->open() && m_impl->hasXTest;
 }
 
 std::optional<DisplayWindow> X11SyntheticKeyboard::activeWindow()
 {
+    if (!m_impl->open())
+        return std::nullopt;
     const std::optional<quint32> id =
         cardinalProperty(m_impl->connection, m_impl->root, m_impl->activeWindowAtom, XCB_ATOM_WINDOW);
     if (!id || *id == XCB_WINDOW_NONE)
@@ -133,6 +150,8 @@ std::optional<DisplayWindow> X11SyntheticKeyboard::activeWindow()
 
 void X11SyntheticKeyboard::activate(quint32 window)
 {
+    if (!m_impl->open())
+        return;
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -165,7 +184,7 @@ PasteKey X11SyntheticKeyboard::pasteKeyOfActiveWindow()
 
 bool X11SyntheticKeyboard::sendPaste()
 {
-    if (!m_impl->hasXTest)
+    if (!isTrusted())
         return false;
     const PasteKey pasteKey = pasteKeyOfActiveWindow();
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_impl->connection);

@@ -11,7 +11,8 @@ namespace Platform
 
 /// The synthetic keyboard on X11: the active window from the root's _NET_ACTIVE_WINDOW and the window's
 /// _NET_WM_PID, activation through the window manager's _NET_ACTIVE_WINDOW message, keystrokes through the
-/// XTest extension. Trusted means the server offers XTest. Keeps an xcb connection of its own.
+/// XTest extension. Trusted means the server offers XTest. Keeps an xcb connection of its own, opened with the
+/// first use.
 class X11SyntheticKeyboard final : public SyntheticKeyboard
 {
 public:
@@ -22,7 +23,8 @@ public:
         ignore,
     };
 
-    /// Opens the display named by DISPLAY; null when there is none.
+    /// A keyboard on the display named by DISPLAY; null when none is named. A display that cannot be reached
+    /// makes a keyboard that is not trusted and sends nothing.
     static std::unique_ptr<X11SyntheticKeyboard> open(XTest xtest = XTest::useIfPresent);
     ~X11SyntheticKeyboard() override;
 

@@ -5,6 +5,7 @@
 #include "Platform/workspace/DesktopEntryIndex.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QVariant>
@@ -41,7 +42,18 @@ public:
         kdeDesktopFile = atom("_KDE_NET_WM_DESKTOP_FILE");
         clientLeader = atom("WM_CLIENT_LEADER");
     }
-    ~Display() { xcb_disconnect(m_connection); }
+    /// The display of `other` on `connection`, which stays its owner's: atoms and root windows are the
+    /// server's, the same on every connection to it.
+    Display(const Display& other, xcb_connection_t* connection)
+        : activeWindow(other.activeWindow), wmPid(other.wmPid), gtkApplicationId(other.gtkApplicationId),
+          kdeDesktopFile(other.kdeDesktopFile), clientLeader(other.clientLeader), m_connection(connection),
+          m_root(other.m_root), m_ownsConnection(false)
+    {}
+    ~Display()
+    {
+        if (m_ownsConnection)
+            xcb_disconnect(m_connection);
+    }
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
@@ -82,7 +94,16 @@ public:
 private:
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = XCB_WINDOW_NONE;
+    bool m_ownsConnection = true;
 };
+
+/// Qt's own connection to the display the workspace watches, if the program shows its windows there; none
+/// otherwise.
+xcb_connection_t* applicationConnection()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
 
 QString text(const QByteArray& bytes)
 {
@@ -216,9 +237,12 @@ struct X11Workspace::Impl
     bool drainEvents(X11Workspace* workspace, std::optional<RunningApplication>& last);
 
     DesktopEntryIndex index;
-    std::mutex queryMutex;
-    Display queries;
     Display events;
+    std::mutex queryMutex;
+    // Queries and their replies need no events of their own, so they go over Qt's connection where there is
+    // one (xcb lets any thread use it) rather than a further connection of ours, which costs its buffers
+    // and the server's setup data for as long as the program runs.
+    std::unique_ptr<Display> queries;
     Xcb::EventThread watcher;
 };
 
@@ -257,7 +281,13 @@ X11Workspace::~X11Workspace()
 std::unique_ptr<X11Workspace> X11Workspace::open(QStringList applicationDirs)
 {
     auto impl = std::make_unique<Impl>(std::move(applicationDirs));
-    if (!impl->queries.isOpen() || !impl->events.isOpen())
+    if (!impl->events.isOpen())
+        return nullptr;
+    if (xcb_connection_t* shared = applicationConnection())
+        impl->queries = std::make_unique<Display>(impl->events, shared);
+    else
+        impl->queries = std::make_unique<Display>();
+    if (!impl->queries->isOpen())
         return nullptr;
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(impl->events.connection(), impl->events.root(), XCB_CW_EVENT_MASK, &mask);
@@ -277,7 +307,7 @@ std::unique_ptr<X11Workspace> X11Workspace::open(QStringList applicationDirs)
 std::optional<RunningApplication> X11Workspace::frontmostApplication()
 {
     std::lock_guard lock(m_impl->queryMutex);
-    return frontmostOf(m_impl->queries, m_impl->index);
+    return frontmostOf(*m_impl->queries, m_impl->index);
 }
 
 std::optional<RunningApplication> X11Workspace::applicationOfWindow(quint32 window)
@@ -285,7 +315,7 @@ std::optional<RunningApplication> X11Workspace::applicationOfWindow(quint32 wind
     if (window == XCB_WINDOW_NONE)
         return std::nullopt;
     std::lock_guard lock(m_impl->queryMutex);
-    RunningApplication application = applicationOf(m_impl->queries, window, m_impl->index);
+    RunningApplication application = applicationOf(*m_impl->queries, window, m_impl->index);
     if (!application.isIdentified())
         return std::nullopt;
     return application;

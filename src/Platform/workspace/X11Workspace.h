@@ -14,7 +14,8 @@ namespace Platform
 /// one the window names (_GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE), or whose StartupWMClass is the window's
 /// class, or whose Exec runs the program. A window without these properties is named by its client leader's, or
 /// by its nearest ancestor's. A thread of its own watches the root window on its own xcb connection
-/// and posts the activations; queries use a second connection from the calling thread.
+/// and posts the activations; queries go, from the calling thread, over Qt's connection to the display or
+/// else over a second one of its own.
 class X11Workspace final : public Workspace
 {
 public:

@@ -7,6 +7,8 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <mutex>
+
 namespace Toolcrate
 {
 
@@ -65,6 +67,8 @@ struct HttpClient::Impl
 {
     QThread thread;
     QObject* context = nullptr; // lives on `thread`, parent of the engine's objects
+    // Most clients of an idle program are never asked anything, so the thread starts with the first request.
+    std::once_flag started;
     // Made on `thread` with the first request; none when the network module cannot be loaded.
     std::unique_ptr<NetworkModule::NetworkEngine> engine;
     bool isEngineMade = false;
@@ -79,20 +83,26 @@ struct HttpClient::Impl
         }
         return engine.get();
     }
+
+    void start()
+    {
+        std::call_once(started, [this] {
+            thread.setObjectName(QStringLiteral("HttpClient"));
+            context = new QObject;
+            context->moveToThread(&thread);
+            thread.start();
+        });
+    }
 };
 
 HttpClient::HttpClient() : HttpClient(Options{}) {}
 
-HttpClient::HttpClient(Options options) : m_options(options), m_impl(std::make_unique<Impl>())
-{
-    m_impl->thread.setObjectName(QStringLiteral("HttpClient"));
-    m_impl->context = new QObject;
-    m_impl->context->moveToThread(&m_impl->thread);
-    m_impl->thread.start();
-}
+HttpClient::HttpClient(Options options) : m_options(options), m_impl(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient()
 {
+    if (!m_impl->context)
+        return; // never asked anything
     // Pending replies go with the manager; their completions are not called.
     QMetaObject::invokeMethod(
         m_impl->context,
@@ -108,6 +118,7 @@ HttpClient::~HttpClient()
 void HttpClient::send(const Request& request, Completion done)
 {
     tl::expected<UrlRequest, Error> urlRequest = request.makeURLRequest();
+    m_impl->start();
     QMetaObject::invokeMethod(
         m_impl->context,
         [impl = m_impl.get(), options = m_options, urlRequest = std::move(urlRequest),

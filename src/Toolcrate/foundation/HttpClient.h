@@ -18,7 +18,7 @@
 namespace Toolcrate
 {
 
-/// A thin asynchronous HTTP client. It owns one network thread with its own QNetworkAccessManager, made with the
+/// A thin asynchronous HTTP client. It owns one network thread with its own QNetworkAccessManager, both made with the
 /// first request (QtNetwork is loaded then, not at start), so it may be called from any thread or queue; completions
 /// run on that network thread and should hop to the caller's own queue before doing real work. Any number of requests
 /// may run at once.

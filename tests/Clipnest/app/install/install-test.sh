@@ -14,7 +14,7 @@ for file in bin/clipnest libexec/clipnest/clipnest-app share/applications/com.qu
     share/icons/hicolor/scalable/apps/com.quietmill42.Clipnest.svg; do
     test -e "$root/$file" || fail "$file is not installed"
 done
-for module in sound vision cipher network keychain; do
+for module in sound vision cipher network keychain xinput; do
     library="$root/libexec/clipnest/modules/libclipnest-$module.so"
     test -f "$library" || fail "the $module module is not installed"
     if ldd "$library" | grep -q "not found"; then fail "the $module module misses a library"; fi

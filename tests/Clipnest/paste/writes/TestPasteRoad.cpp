@@ -187,19 +187,31 @@ void TestPasteRoad::plainWriteCarriesTextAndMarkersOnly()
 void TestPasteRoad::ctrlVPastesIntoTheOtherProgramWhenTrusted_data()
 {
     QTest::addColumn<bool>("hasXTest");
-    QTest::newRow("XTest present: typed into the other program") << true;
-    QTest::newRow("XTest missing: nothing typed, the how-to instead") << false;
+    QTest::addColumn<bool>("isReachable");
+    QTest::newRow("XTest present: typed into the other program") << true << true;
+    QTest::newRow("XTest missing: nothing typed, the how-to instead") << false << true;
+    // The keyboard connects with its first use, so a display gone by then is found out there.
+    QTest::newRow("display unreachable: nothing typed, the how-to instead") << true << false;
 }
 
 void TestPasteRoad::ctrlVPastesIntoTheOtherProgramWhenTrusted()
 {
     QFETCH(bool, hasXTest);
+    QFETCH(bool, isReachable);
     LineEditPeer peer;
     QVERIFY(peer.start());
     showOwnWindow();
     using XTest = Platform::X11SyntheticKeyboard::XTest;
+    const QByteArray display = qgetenv("DISPLAY");
+    if (!isReachable)
+        qputenv("DISPLAY", ":65000");
     const auto keyboard = Platform::X11SyntheticKeyboard::open(hasXTest ? XTest::useIfPresent : XTest::ignore);
-    QCOMPARE(keyboard->isTrusted(), hasXTest);
+    const bool isTrusted = keyboard && keyboard->isTrusted();
+    qputenv("DISPLAY", display);
+    QVERIFY(keyboard);
+    QCOMPARE(isTrusted, hasXTest && isReachable);
+    if (!isReachable)
+        QVERIFY(!keyboard->activeWindow());
     Clipnest::WindowPresenter presenter;
     QSignalSpy howTo(&presenter, &Clipnest::WindowPresenter::accessibilityRequested);
     PasteService paste(
@@ -213,9 +225,9 @@ void TestPasteRoad::ctrlVPastesIntoTheOtherProgramWhenTrusted()
     waitFor([&](CopyService::Done done) { m_copy->copyText(u"pasted by Ctrl+V"_s, done); });
     paste.paste();
     QVERIFY(finished.size() == 1 || finished.wait(5000));
-    QCOMPARE(finished.first().first().toBool(), hasXTest);
-    QCOMPARE(howTo.size(), hasXTest ? 0 : 1);
-    if (hasXTest) {
+    QCOMPARE(finished.first().first().toBool(), isTrusted);
+    QCOMPARE(howTo.size(), isTrusted ? 0 : 1);
+    if (isTrusted) {
         QTRY_COMPARE(peer.text(), u"pasted by Ctrl+V"_s);
     } else {
         QTest::qWait(300); // room for a keystroke that must not come

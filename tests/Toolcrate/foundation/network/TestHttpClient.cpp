@@ -3,8 +3,11 @@
 #include "support/LocalHttpServer.h"
 #include "support/Outcome.h"
 
+#include <QDir>
 #include <QJsonObject>
 #include <QTest>
+
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using Toolcrate::HttpClient;
@@ -31,6 +34,7 @@ private slots:
     void stopsAtTheBodyCap();
     void followsOnlyTheAllowedRedirects();
     void keepsNoCookies();
+    void startsItsThreadWithTheFirstRequest();
 
 private:
     tl::expected<HttpClient::Response, HttpClient::Error> sendAndWait(HttpClient& client,
@@ -199,6 +203,28 @@ void TestHttpClient::keepsNoCookies()
     QVERIFY(sendAndWait(client, HttpClient::Request{m_server.url(u"/set"_s)}));
     QVERIFY(sendAndWait(client, HttpClient::Request{m_server.url(u"/check"_s)}));
     QVERIFY(!m_server.received().last().headers.contains("cookie"));
+}
+
+void TestHttpClient::startsItsThreadWithTheFirstRequest()
+{
+    const auto threads = [] { return QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    m_server.setPage("/first", "text/plain", "first");
+    const auto before = threads();
+    {
+        HttpClient unused; // never asked: nothing to start, nothing to wait for when it goes
+    }
+    HttpClient client;
+    QCOMPARE(threads(), before);
+    // The first request may come from any thread, not only the one that made the client.
+    auto outcome = std::make_shared<SendOutcome>();
+    std::thread([&] {
+        client.send(HttpClient::Request{m_server.url(u"/first"_s)},
+                    [outcome](auto result) { outcome->set(std::move(result)); });
+    }).join();
+    QTRY_VERIFY(outcome->isSet());
+    QVERIFY(outcome->value());
+    QCOMPARE(outcome->value()->data, QByteArray("first"));
+    QCOMPARE(threads(), before + 1);
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

@@ -4,6 +4,7 @@
 #include "support/Outcome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QTest>
 
@@ -207,7 +208,16 @@ void TestHttpClient::keepsNoCookies()
 
 void TestHttpClient::startsItsThreadWithTheFirstRequest()
 {
-    const auto threads = [] { return QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    // Only the client's own threads: the network engine and Qt may start threads of their own meanwhile.
+    const auto threads = [] {
+        qsizetype count = 0;
+        for (const QString& task : QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile name(u"/proc/self/task/"_s + task + u"/comm"_s);
+            if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "HttpClient")
+                ++count;
+        }
+        return count;
+    };
     m_server.setPage("/first", "text/plain", "first");
     const auto before = threads();
     {

@@ -51,12 +51,23 @@ tl::unexpected<StoreError> failure(StoreError::Kind kind, const QString& message
     return tl::unexpected(StoreError{kind, message});
 }
 
+/// The file's pages, tables and indexes, checked on a connection of its own that knows no virtual table.
+/// SQLite 3.44 and later also walk every full-text index in the check: on a large store that costs the launch
+/// its whole index again, and an index out of step with its rows costs searches, never clips, so it is no
+/// reason to set the store aside.
+std::string quickCheck(const std::string& path)
+{
+    SQLite::Database check(path, SQLite::OPEN_READONLY);
+    sqlite3_drop_modules(check.getHandle(), nullptr);
+    return check.execAndGet("PRAGMA quick_check").getString();
+}
+
 /// Checks the file, brings its schema to the model's version and reads (or makes) its identifier.
 tl::expected<QUuid, StoreError> prepareFile(StoreConnection& connection, const StoreModel& model)
 {
     SQLite::Database& db = connection.database();
     try {
-        const std::string check = db.execAndGet("PRAGMA quick_check").getString();
+        const std::string check = quickCheck(db.getFilename());
         if (check != "ok")
             return failure(StoreError::Kind::unreadable, u"Integrity check failed: "_s + QString::fromStdString(check));
     } catch (const SQLite::Exception& exception) {

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <atomic>
 
 using namespace Qt::Literals::StringLiterals;
@@ -121,6 +122,8 @@ private slots:
     void differenceReportsFewestMoves();
     void unreadableFileIsKeptAside_data();
     void unreadableFileIsKeptAside();
+    void damagedFileIsKeptAsideButADamagedSearchIndexIsNot_data();
+    void damagedFileIsKeptAsideButADamagedSearchIndexIsNot();
     void migratesForward();
     void pathThatIsNoFileStaysInPlace();
     void longLogIsCopiedBackIntoTheFile_data();
@@ -632,6 +635,51 @@ void TestStore::unreadableFileIsKeptAside()
     auto again = Store::openKeepingAside(path, noteModel());
     QVERIFY(again);
     QVERIFY(!again->keptAsidePath);
+}
+
+void TestStore::damagedFileIsKeptAsideButADamagedSearchIndexIsNot_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("keptAside");
+    // The index's leaf pages go, its structure record stays: the full-text check calls the index malformed.
+    QTest::newRow("search index") << u"DELETE FROM Note_search_data WHERE id > 10"_s << false;
+    // The notes' own pages filled with garbage.
+    QTest::newRow("table pages") << QString() << true;
+}
+
+void TestStore::damagedFileIsKeptAsideButADamagedSearchIndexIsNot()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, keptAside);
+    m_context->performAndWait([&] {
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(m_context->insert(u"Note"_s, note(u"Note number %1 with a longer title"_s.arg(i))));
+        QVERIFY(m_context->save());
+    });
+    m_context.reset();
+    m_store.reset();
+    if (!damage.isEmpty()) {
+        QProcess sqlite;
+        sqlite.start(u"sqlite3"_s, {storePath(), damage});
+        QVERIFY(sqlite.waitForFinished());
+        QCOMPARE(sqlite.exitCode(), 0);
+    } else {
+        SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READONLY);
+        const int root = db.execAndGet("SELECT rootpage FROM sqlite_master WHERE name = 'Note'").getInt();
+        const int pageSize = db.execAndGet("PRAGMA page_size").getInt();
+        QVERIFY(root > 1);
+        QFile file(storePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(qint64(root - 1) * pageSize + 8));
+        file.write(QByteArray(pageSize - 8, '\xee'));
+    }
+    auto opened = Store::openKeepingAside(storePath(), noteModel());
+    QVERIFY2(opened, qPrintable(opened ? QString() : opened.error().message));
+    QCOMPARE(opened->keptAsidePath.has_value(), keptAside);
+    if (keptAside)
+        return;
+    auto context = *opened->store->newContext(u"Test.Damaged"_s);
+    context->performAndWait([&] { QCOMPARE(context->fetch(FetchRequest(u"Note"_s))->size(), 200u); });
 }
 
 void TestStore::migratesForward()

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -83,16 +84,27 @@ public:
 
     double memoryMegabytes() const { return processMemoryMegabytes(m_process.processId(), "Rss"); }
 
-    /// The CPU time of every thread so far, in microseconds, from the scheduler's own count.
-    double cpuMicroseconds() const
+    /// The CPU time of each thread so far, in microseconds, from the scheduler's own count, by thread id.
+    QHash<QString, double> cpuMicroseconds() const
     {
-        double total = 0;
+        QHash<QString, double> threads;
         QDirIterator tasks(u"/proc/%1/task"_s.arg(m_process.processId()), QDir::Dirs | QDir::NoDotAndDotDot);
         while (tasks.hasNext()) {
-            QFile schedstat(tasks.next() + u"/schedstat"_s);
+            const QString task = tasks.next();
+            QFile schedstat(task + u"/schedstat"_s);
             if (schedstat.open(QIODevice::ReadOnly))
-                total += schedstat.readAll().split(' ').front().toDouble() / 1000.0;
+                threads.insert(task, schedstat.readAll().split(' ').front().toDouble() / 1000.0);
         }
+        return threads;
+    }
+
+    /// What the threads spent between two readings. One that ended meanwhile counts for nothing rather than
+    /// for minus its whole life: a thread ends when it has had nothing to do.
+    static double spent(const QHash<QString, double>& before, const QHash<QString, double>& after)
+    {
+        double total = 0;
+        for (auto thread = after.cbegin(); thread != after.cend(); ++thread)
+            total += thread.value() - before.value(thread.key(), 0);
         return total;
     }
 
@@ -166,11 +178,11 @@ void BM_IdleProgram(benchmark::State& state)
         std::vector<double> programMemory;
         std::vector<double> floorMemory;
         for (int i = 0; i < windows; ++i) {
-            const double programBefore = program.cpuMicroseconds();
-            const double floorBefore = floor.cpuMicroseconds();
+            const auto programBefore = program.cpuMicroseconds();
+            const auto floorBefore = floor.cpuMicroseconds();
             std::this_thread::sleep_for(window);
-            programTicks.push_back((program.cpuMicroseconds() - programBefore) / ticks);
-            floorTicks.push_back((floor.cpuMicroseconds() - floorBefore) / ticks);
+            programTicks.push_back(Running::spent(programBefore, program.cpuMicroseconds()) / ticks);
+            floorTicks.push_back(Running::spent(floorBefore, floor.cpuMicroseconds()) / ticks);
             differences.push_back(programTicks.back() - floorTicks.back());
             programMemory.push_back(program.memoryMegabytes());
             floorMemory.push_back(floor.memoryMegabytes());

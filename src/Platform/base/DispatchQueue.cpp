@@ -7,11 +7,16 @@
 #include <QTimer>
 #include <queue>
 
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace Platform
@@ -39,6 +44,81 @@ struct Delayed
 
 thread_local const void* currentQueue = nullptr;
 
+/// Most queues work only at launch and at a capture: a thread with nothing to do for this long ends, and the
+/// next task starts another.
+constexpr auto idleExitDelay = std::chrono::seconds(5);
+/// As the system's default; only the pages a task touches are ever resident.
+constexpr std::size_t stackSize = 8 * 1024 * 1024;
+
+/// A thread on a stack mapped here: the C library keeps the stacks of ended threads of its own making for
+/// reuse, touched pages and all, so only a stack that is unmapped after the join gives its memory back.
+class StackThread
+{
+public:
+    StackThread() = default;
+    StackThread(StackThread&& other) noexcept
+        : m_thread(other.m_thread), m_stack(std::exchange(other.m_stack, nullptr)), m_mappingSize(other.m_mappingSize)
+    {}
+    StackThread& operator=(StackThread&&) = delete;
+    ~StackThread() { join(); }
+
+    bool joinable() const { return m_stack != nullptr; }
+    bool isCurrent() const { return joinable() && pthread_equal(m_thread, pthread_self()); }
+
+    /// Throws std::system_error, as std::thread does, when no thread can be made.
+    void start(void* (*entry)(void*), void* argument)
+    {
+        const std::size_t guard = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        void* mapping = ::mmap(nullptr, guard + stackSize, PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
+        if (mapping == MAP_FAILED)
+            throw std::system_error(errno, std::generic_category(), "no stack for a queue's thread");
+        // Below the stack, so an overflow faults instead of writing into whatever lies there.
+        ::mprotect(mapping, guard, PROT_NONE);
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstack(&attributes, static_cast<char*>(mapping) + guard, stackSize);
+        const int failed = pthread_create(&m_thread, &attributes, entry, argument);
+        pthread_attr_destroy(&attributes);
+        if (failed) {
+            ::munmap(mapping, guard + stackSize);
+            throw std::system_error(failed, std::generic_category(), "no thread for a queue");
+        }
+        m_stack = mapping;
+        m_mappingSize = guard + stackSize;
+    }
+
+    void join()
+    {
+        if (!joinable())
+            return;
+        pthread_join(m_thread, nullptr);
+        ::munmap(m_stack, m_mappingSize);
+        m_stack = nullptr;
+    }
+
+    /// Has the main thread join the thread once it has ended, and unmap its stack: a thread cannot unmap its
+    /// own. Without an event loop it is detached, and its stack stays mapped.
+    static void joinOnMain(StackThread&& thread)
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) {
+            if (thread.joinable())
+                pthread_detach(thread.m_thread);
+            thread.m_stack = nullptr;
+            return;
+        }
+        auto ending = std::make_shared<StackThread>(std::move(thread));
+        QMetaObject::invokeMethod(
+            app, [ending] { ending->join(); }, Qt::QueuedConnection);
+    }
+
+private:
+    pthread_t m_thread{};
+    void* m_stack = nullptr;
+    std::size_t m_mappingSize = 0;
+};
+
 } // namespace
 
 struct DispatchQueue::Impl
@@ -54,13 +134,24 @@ struct DispatchQueue::Impl
     bool stopping = false;
     /// Set for a queue whose delays follow `advanceClock` instead of the steady clock.
     std::optional<Clock::time_point> manualNow;
-    std::thread thread;
-    /// The thread starts with the first task: many queues of an idle program never get one.
-    std::once_flag started;
+    /// Starts with the first task (many queues of an idle program never get one) and ends when idle.
+    StackThread thread;
+    bool isThreadRunning = false;
 
-    void start()
+    /// Under `mutex`.
+    void startLocked()
     {
-        std::call_once(started, [this] { thread = std::thread([this] { run(); }); });
+        if (isThreadRunning)
+            return;
+        // One that ended when idle let go of the mutex for good, so this waits only for its exit.
+        thread.join();
+        thread.start(
+            [](void* self) -> void* {
+                static_cast<Impl*>(self)->run();
+                return nullptr;
+            },
+            this);
+        isThreadRunning = true;
     }
 
     void run()
@@ -83,7 +174,13 @@ struct DispatchQueue::Impl
             }
             if (stopping)
                 return;
-            if (delayed.empty() || manualNow) {
+            if (delayed.empty()) {
+                if (wake.wait_for(lock, idleExitDelay) == std::cv_status::timeout && ready.empty() && delayed.empty() &&
+                    !stopping) {
+                    endWhenIdle(lock);
+                    return;
+                }
+            } else if (manualNow) {
                 wake.wait(lock);
             } else {
                 // A copy: a push while the lock is released may move the element the top refers to.
@@ -94,6 +191,18 @@ struct DispatchQueue::Impl
     }
 
     Clock::time_point now() const { return manualNow ? *manualNow : Clock::now(); }
+
+    /// Ends the calling thread, the queue's. Without an event loop to join it, the queue keeps it, to join
+    /// before its next thread.
+    void endWhenIdle(std::unique_lock<std::mutex>& lock)
+    {
+        isThreadRunning = false;
+        if (!QCoreApplication::instance())
+            return;
+        StackThread ending(std::move(thread));
+        lock.unlock(); // from here on the queue may go
+        StackThread::joinOnMain(std::move(ending));
+    }
 
     void postToMain(std::function<void()> task, std::chrono::milliseconds delay)
     {
@@ -164,12 +273,10 @@ DispatchQueue::~DispatchQueue()
         m_impl->delayed = {};
     }
     m_impl->wake.notify_all();
-    if (!m_impl->thread.joinable())
-        return; // never given a task
-    if (m_impl->thread.get_id() == std::this_thread::get_id())
-        m_impl->thread.detach(); // the last task destroyed its own queue
+    if (m_impl->thread.isCurrent())
+        StackThread::joinOnMain(std::move(m_impl->thread)); // the last task destroyed its own queue
     else
-        m_impl->thread.join();
+        m_impl->thread.join(); // none when never given a task or ended when idle
 }
 
 DispatchQueue& DispatchQueue::main()
@@ -201,8 +308,8 @@ void DispatchQueue::async(std::function<void()> task)
     {
         std::lock_guard lock(m_impl->mutex);
         m_impl->ready.push_back(std::move(task));
+        m_impl->startLocked();
     }
-    m_impl->start();
     m_impl->wake.notify_one();
 }
 
@@ -239,8 +346,8 @@ void DispatchQueue::asyncAfter(std::chrono::milliseconds delay, std::function<vo
     {
         std::lock_guard lock(m_impl->mutex);
         m_impl->delayed.push(Delayed{m_impl->now() + delay, m_impl->nextOrder++, std::move(task)});
+        m_impl->startLocked();
     }
-    m_impl->start();
     m_impl->wake.notify_one();
 }
 

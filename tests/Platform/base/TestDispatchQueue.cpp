@@ -28,6 +28,7 @@ private slots:
     void mainQueueRunsOnTheMainThread();
     void destructionRunsDueTasks();
     void threadStartsWithTheFirstTask();
+    void threadEndsWhenIdleAndComesBackWithTheNextTask();
 };
 
 void TestDispatchQueue::runsTasksInOrderOnOneThread()
@@ -161,6 +162,30 @@ void TestDispatchQueue::threadStartsWithTheFirstTask()
     }
     // A queue that never ran a thread goes without one to join.
     QTRY_COMPARE(threads(), before);
+}
+
+void TestDispatchQueue::threadEndsWhenIdleAndComesBackWithTheNextTask()
+{
+    const auto threads = [] { return QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const auto before = threads();
+    DispatchQueue queue(u"Test.Idle"_s);
+    // A task due later than the idle time keeps the thread: it must still run.
+    std::atomic_bool ranLate = false;
+    queue.asyncAfter(5500ms, [&] { ranLate = true; });
+    QCOMPARE(threads(), before + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(ranLate.load(), 10000);
+    // Then nothing is left to do, and the thread goes.
+    QTRY_COMPARE_WITH_TIMEOUT(threads(), before, 10000);
+    // The next task brings one back, and runs on it as on any queue's thread.
+    bool wasCurrent = false;
+    bool innerRan = false;
+    queue.sync([&] {
+        wasCurrent = queue.isCurrent();
+        queue.sync([&] { innerRan = true; });
+    });
+    QVERIFY(wasCurrent);
+    QVERIFY(innerRan);
+    QCOMPARE(threads(), before + 1);
 }
 
 QTEST_GUILESS_MAIN(TestDispatchQueue)

@@ -367,7 +367,8 @@ void TestClipnestDurability::runawayTransformEndsWithItsRun()
     }
     QVERIFY(sawWorker);
     QVERIFY(threads > 0 && residentKb > 0);
-    QCOMPARE(processStatus(pid, "Threads"), threads);
+    // No run leaves a thread behind; queues idle meanwhile may have ended theirs.
+    QVERIFY2(processStatus(pid, "Threads") <= threads, qPrintable(QString::number(processStatus(pid, "Threads"))));
     QVERIFY2(processStatus(pid, "VmRSS") < residentKb + 30 * 1024,
              qPrintable(QString::number(processStatus(pid, "VmRSS") - residentKb)));
     program.stop();

@@ -234,7 +234,8 @@ void TestHttpClient::startsItsThreadWithTheFirstRequest()
     QTRY_VERIFY(outcome->isSet());
     QVERIFY(outcome->value());
     QCOMPARE(outcome->value()->data, QByteArray("first"));
-    QCOMPARE(threads(), before + 1);
+    // The client's thread, and whatever the network engine starts beside it.
+    QVERIFY(threads() > before);
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

@@ -234,8 +234,7 @@ void TestHttpClient::startsItsThreadWithTheFirstRequest()
     QTRY_VERIFY(outcome->isSet());
     QVERIFY(outcome->value());
     QCOMPARE(outcome->value()->data, QByteArray("first"));
-    // The client's thread, and whatever the network engine starts beside it.
-    QVERIFY(threads() > before);
+    QCOMPARE(threads(), before + 1);
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

@@ -56,7 +56,9 @@ double median(std::vector<double> values)
 class Running
 {
 public:
-    explicit Running(const QString& program)
+    /// With `storeMade`, a launch as every later one: the program first runs once on the same folders, making
+    /// its store, and quits.
+    explicit Running(const QString& program, bool storeMade = false)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_DATA_HOME"_s, m_root.path() + u"/data"_s);
@@ -68,6 +70,13 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
+        if (storeMade) {
+            m_process.start(program, {});
+            m_process.waitForStarted(10000);
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+            m_process.terminate();
+            m_process.waitForFinished(10000);
+        }
         m_process.start(program, {});
         m_process.waitForStarted(10000);
     }
@@ -157,7 +166,7 @@ void BM_IdleProgram(benchmark::State& state)
         return;
     for (auto _ : state) {
         Running floor(QStringLiteral(CLIPNEST_BENCH_FLOOR));
-        Running program(QStringLiteral(CLIPNEST_BINARY));
+        Running program(QStringLiteral(CLIPNEST_BINARY), state.range(0) == 1);
         // Long enough for both to dock their icons and for the launch's late work to be done.
         std::this_thread::sleep_for(std::chrono::seconds(5));
         if (!floor.isRunning() || !program.isRunning()) {
@@ -201,7 +210,10 @@ void BM_IdleProgram(benchmark::State& state)
         state.counters["floor_tick_cpu_us"] = floorPerTick;
         state.counters["tick_above_floor_us"] = aboveFloor;
         verdict("sound engine loaded while idle (0 = no)", soundLoaded ? 1 : 0, "", "=", 0);
-        std::printf("idle RSS %.2f MB, the bare tray program's %.2f MB\n", rss, floorRss);
+        std::printf("%s: idle RSS %.2f MB, the bare tray program's %.2f MB\n",
+                    state.range(0) == 1 ? "a later launch, on the store an earlier one made"
+                                        : "the first launch, which makes the store",
+                    rss, floorRss);
         verdict("idle RSS above the bare tray program", rss - floorRss, "MB", "<=", rssAboveFloorTargetMb);
         // The floor's own timer, tray and event loop cost the same in both: what the tick adds is the difference.
         std::printf("CPU per 500 ms, all threads, median of %d windows of %lld s: %.2f us, the bare tray program's "
@@ -212,7 +224,8 @@ void BM_IdleProgram(benchmark::State& state)
         verdict("CPU of an idle tick above the bare tray program", aboveFloor, "us", "<", idleTickTargetUs);
     }
 }
-BENCHMARK(BM_IdleProgram)->Unit(benchmark::kSecond)->Iterations(1);
+// The first launch makes the store; every later one opens it.
+BENCHMARK(BM_IdleProgram)->Arg(0)->Arg(1)->ArgNames({"later"})->Unit(benchmark::kSecond)->Iterations(1);
 
 QByteArray noisePng(int seed)
 {
@@ -240,7 +253,7 @@ void BM_MemoryGivenBack(benchmark::State& state)
     const bool pictures = state.range(0) == 1;
     const int copies = pictures ? 200 : 50;
     for (auto _ : state) {
-        Running program(QStringLiteral(CLIPNEST_BINARY));
+        Running program(QStringLiteral(CLIPNEST_BINARY), state.range(0) == 1);
         std::this_thread::sleep_for(std::chrono::seconds(5));
         if (!program.isRunning()) {
             state.SkipWithError("the program did not keep running");

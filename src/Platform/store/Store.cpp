@@ -210,6 +210,7 @@ Store::~Store()
 
 tl::expected<std::shared_ptr<Store>, StoreError> Store::open(const QString& path, StoreModel model)
 {
+    StoreConnection::configureSqlite(); // before the version read below is SQLite's first use
     const int known = static_cast<int>(model.migrations.size());
     if (const std::optional<int> version = storedVersion(path); version && *version > known)
         return failure(

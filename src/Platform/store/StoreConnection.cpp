@@ -118,14 +118,18 @@ void StoreConnection::Finalize::operator()(sqlite3_stmt* statement) const
     sqlite3_finalize(statement);
 }
 
+void StoreConnection::configureSqlite()
+{
+    // SQLite would hand each connection a block of twenty cached pages up front, written all through, that no
+    // later release gives back; pages taken one at a time are only there while used.
+    [[maybe_unused]] static const bool pagesAsUsed =
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+}
+
 tl::expected<std::unique_ptr<StoreConnection>, StoreError> StoreConnection::open(const QString& path,
                                                                                  std::function<bool()> checkpointWanted)
 {
-    // SQLite would hand each connection a block of twenty cached pages up front, written all through, that no
-    // later release gives back; pages taken one at a time are only there while used. Possible only before the
-    // first connection sets SQLite up: a later call changes nothing.
-    [[maybe_unused]] static const bool pagesAsUsed =
-        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+    configureSqlite();
     std::unique_ptr<StoreConnection> connection(new StoreConnection);
     connection->m_checkpointWanted = std::move(checkpointWanted);
     try {

@@ -37,6 +37,9 @@ public:
     /// Only then, with the log grown very long, does the connection copy the log back into the file itself.
     [[nodiscard]] static tl::expected<std::unique_ptr<StoreConnection>, StoreError>
     open(const QString& path, std::function<bool()> checkpointWanted = {});
+    /// Sets SQLite up the way the store wants it. Only the first use of SQLite in the process can, so whatever
+    /// opens a store file calls this before it touches SQLite at all; later calls change nothing.
+    static void configureSqlite();
 
     SQLite::Database& database() { return *m_database; }
     /// A prepared statement for `sql`, reset and with its parameters bound; it is reset again when the guard

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes src/Clipnest/app/launch-order.ld: the functions of the program that a launch runs until the program
-# idles, which the link places together before the rest of the code, and the read-only data it leaves alone. Run it on a Release build after changes
-# to what the launch does (an out-of-date list costs memory, never correctness):
+# idles, which the link places together before the rest of the code, and the read-only data it leaves alone.
+# Run it on a Release build after changes to what the launch does (an out-of-date list costs memory, never
+# correctness):
 #   scripts/launch-order.sh build-bench
 # The program runs under callgrind (valgrind) in a private X11 session with a tray host, as one that ran before.
 set -eu
@@ -66,9 +67,10 @@ profile 1
 profile 2
 
 # The names callgrind saw run in the program's own object (it cannot always tell the object of code that
-# already sits outside the main text section), kept where the program has them. A part that GCC split off as cold sits in the
-# function's ".text.unlikely." section; the rest in ".text.", or ".text.startup." for start-up-only code. A
-# complete-object constructor or destructor (C1, D1) is an alias in the section of the base-object one (C2, D2).
+# already sits outside the main text section), kept where the program has them. A part that GCC split off as
+# cold sits in the function's ".text.unlikely." section; the rest in ".text.", or ".text.startup." for
+# start-up-only code. A complete-object constructor or destructor (C1, D1) is an alias in the section of the
+# base-object one (C2, D2).
 out="$here/src/Clipnest/app/launch-order.ld"
 {
     echo "/* The functions a launch runs until the program idles, written by scripts/launch-order.sh. */"

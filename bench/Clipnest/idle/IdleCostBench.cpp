@@ -253,7 +253,7 @@ void BM_MemoryGivenBack(benchmark::State& state)
     const bool pictures = state.range(0) == 1;
     const int copies = pictures ? 200 : 50;
     for (auto _ : state) {
-        Running program(QStringLiteral(CLIPNEST_BINARY), state.range(0) == 1);
+        Running program(QStringLiteral(CLIPNEST_BINARY));
         std::this_thread::sleep_for(std::chrono::seconds(5));
         if (!program.isRunning()) {
             state.SkipWithError("the program did not keep running");

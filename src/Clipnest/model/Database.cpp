@@ -51,8 +51,10 @@ struct Database::Shared : std::enable_shared_from_this<Database::Shared>
     std::shared_ptr<Platform::Store> store;
     std::shared_ptr<Platform::CloudMirror> mirror;
     std::shared_ptr<Platform::Context> context;
-    /// Counts read saved clips on a connection of their own, so a long count never holds up a load.
-    std::shared_ptr<Platform::Context> countContext;
+    /// Counts read saved clips on a connection of their own, so a long count never holds up a load. Made with
+    /// the first count: an idle program that shows no window needs no third connection.
+    std::shared_ptr<Platform::Context> countContext; // under mutex
+    bool isCountContextTried = false;                // under mutex
     std::unique_ptr<Toolcrate::Debouncer> saveDebouncer;
     /// Set with the first request after a save and never pushed back, so a save waits at most saveMaxWait.
     std::unique_ptr<Toolcrate::Debouncer> saveDeadline;
@@ -66,9 +68,15 @@ struct Database::Shared : std::enable_shared_from_this<Database::Shared>
         return context;
     }
 
-    std::shared_ptr<Platform::Context> currentCountContext() const
+    std::shared_ptr<Platform::Context> currentCountContext()
     {
         std::lock_guard lock(mutex);
+        if (!countContext && !isCountContextTried && store && context) {
+            isCountContextTried = true;
+            // Without a connection of their own, counts run on the background context.
+            if (auto made = store->newContext(u"Database.CountContext"_s))
+                countContext = *made;
+        }
         return countContext ? countContext : context;
     }
 
@@ -177,7 +185,6 @@ void Database::setup(bool enablesSync)
     const QString path = QDir(directory).filePath(StoreSchema::fileName());
     auto opened = Platform::Store::openKeepingAside(path, StoreSchema::model());
     std::shared_ptr<Platform::Context> context;
-    std::shared_ptr<Platform::Context> countContext;
     if (opened) {
         if (opened->keptAsidePath)
             postStoreError(path, *opened->keptAsideReason, *opened->keptAsidePath);
@@ -186,9 +193,6 @@ void Database::setup(bool enablesSync)
             context = *made;
         else
             postStoreError(path, made.error(), {});
-        // Without a connection of their own, counts run on the background context.
-        if (auto counter = opened->store->newContext(u"Database.CountContext"_s))
-            countContext = *counter;
     } else {
         postStoreError(path, opened.error(), {});
     }
@@ -207,7 +211,8 @@ void Database::setup(bool enablesSync)
         else
             Platform::CloudSyncMonitor::shared().reset(false, Platform::CloudAccount::folder().has_value());
         m_shared->context = std::move(context);
-        m_shared->countContext = std::move(countContext);
+        m_shared->countContext.reset();
+        m_shared->isCountContextTried = false;
     }
     // Posted also when opening failed, so waiting loaders go on (and find the earlier store, or none).
     Platform::NotificationCenter::defaultCenter().post(didSetupContainer);

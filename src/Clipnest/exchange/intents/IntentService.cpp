@@ -52,14 +52,14 @@ IntentService::IntentService(const IntentDispatcher& dispatcher, uid_t allowedUi
     : QDBusVirtualObject(parent), m_dispatcher(dispatcher), m_allowedUid(allowedUid)
 {
     qDBusRegisterMetaType<QList<QStringList>>();
-    m_pool.setMaxThreadCount(callThreads);
 }
 
 IntentService::~IntentService()
 {
     if (m_bus.isConnected())
         m_bus.unregisterObject(IntentInterface::objectPath());
-    m_pool.waitForDone();
+    if (m_pool)
+        m_pool->waitForDone();
 }
 
 bool IntentService::registerOn(QDBusConnection bus)
@@ -106,7 +106,11 @@ bool IntentService::handleMessage(const QDBusMessage& message, const QDBusConnec
         return true;
     }
     message.setDelayedReply(true);
-    m_pool.start([this, message, method, bus = connection]() mutable {
+    std::call_once(m_poolMade, [this] {
+        m_pool = std::make_unique<QThreadPool>();
+        m_pool->setMaxThreadCount(callThreads);
+    });
+    m_pool->start([this, message, method, bus = connection]() mutable {
         const auto reply = [&]() -> QDBusMessage {
             if (!isAllowed(message, bus))
                 return message.createErrorReply(QDBusError::AccessDenied,

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <memory>
 #include <mutex>
 #include <sys/types.h>
 #include <unistd.h>
@@ -47,7 +48,9 @@ private:
     std::mutex m_mutex;
     /// The senders already checked; unique names are never reused on a bus.
     QHash<QString, bool> m_checkedSenders;
-    QThreadPool m_pool;
+    /// Made with the first call: most sessions never get one, and a pool reads the machine's CPUs at once.
+    std::unique_ptr<QThreadPool> m_pool;
+    std::once_flag m_poolMade;
     QDBusConnection m_bus{QString()};
 };
 

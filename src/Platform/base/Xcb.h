@@ -32,17 +32,22 @@ struct Opened
     xcb_window_t root = XCB_WINDOW_NONE;
 };
 
+/// The root window of screen `screenNumber` on `connection`; none when the server has no such screen.
+inline xcb_window_t rootOf(xcb_connection_t* connection, int screenNumber)
+{
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    return screens.rem ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
 inline Opened open()
 {
     int screenNumber = 0;
     Opened opened{xcb_connect(nullptr, &screenNumber), XCB_WINDOW_NONE};
     if (xcb_connection_has_error(opened.connection))
         return opened;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(opened.connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem)
-        opened.root = screens.data->root;
+    opened.root = rootOf(opened.connection, screenNumber);
     return opened;
 }
 

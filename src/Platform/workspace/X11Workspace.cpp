@@ -4,6 +4,8 @@
 #include "Platform/base/Xcb.h"
 #include "Platform/workspace/DesktopEntryIndex.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -34,13 +36,20 @@ public:
         const Xcb::Opened opened = Xcb::open();
         m_connection = opened.connection;
         m_root = opened.root;
-        if (m_root == XCB_WINDOW_NONE)
-            return;
-        activeWindow = atom("_NET_ACTIVE_WINDOW");
-        wmPid = atom("_NET_WM_PID");
-        gtkApplicationId = atom("_GTK_APPLICATION_ID");
-        kdeDesktopFile = atom("_KDE_NET_WM_DESKTOP_FILE");
-        clientLeader = atom("WM_CLIENT_LEADER");
+        internAtoms();
+    }
+    /// The display DISPLAY names, on `shared`, which stays its owner's.
+    explicit Display(xcb_connection_t* shared) : m_connection(shared), m_ownsConnection(false)
+    {
+        int screenNumber = 0;
+        char* host = nullptr;
+        int displayNumber = 0;
+        if (!xcb_parse_display(nullptr, &host, &displayNumber, &screenNumber))
+            screenNumber = 0;
+        std::free(host);
+        if (!xcb_connection_has_error(m_connection))
+            m_root = Xcb::rootOf(m_connection, screenNumber);
+        internAtoms();
     }
     /// The display of `other` on `connection`, which stays its owner's: atoms and root windows are the
     /// server's, the same on every connection to it.
@@ -92,6 +101,17 @@ public:
     xcb_atom_t clientLeader = XCB_ATOM_NONE;
 
 private:
+    void internAtoms()
+    {
+        if (m_root == XCB_WINDOW_NONE)
+            return;
+        activeWindow = atom("_NET_ACTIVE_WINDOW");
+        wmPid = atom("_NET_WM_PID");
+        gtkApplicationId = atom("_GTK_APPLICATION_ID");
+        kdeDesktopFile = atom("_KDE_NET_WM_DESKTOP_FILE");
+        clientLeader = atom("WM_CLIENT_LEADER");
+    }
+
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = XCB_WINDOW_NONE;
     bool m_ownsConnection = true;
@@ -227,37 +247,72 @@ std::optional<RunningApplication> frontmostOf(const Display& display, DesktopEnt
 
 } // namespace
 
-struct X11Workspace::Impl
+struct X11Workspace::Impl final : QAbstractNativeEventFilter
 {
     explicit Impl(QStringList applicationDirs) : index(std::move(applicationDirs)) {}
-    ~Impl() { watcher.stop(); }
+    ~Impl() override
+    {
+        if (isFiltering && QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+        watcher.stop();
+    }
+
+    /// Activations as Qt reads them, when the program is on the display: its connection already hears the root
+    /// window, so no connection or thread of ours is needed for them.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (notify->window == queries->root() && notify->atom == queries->activeWindow) {
+            std::lock_guard lock(queryMutex);
+            announce(frontmostOf(*queries, index));
+        }
+        return false; // Qt has its own use for root window events
+    }
 
     /// Posts the window that came to the front, if it did; true when the replies it read may have queued
     /// further events.
-    bool drainEvents(X11Workspace* workspace, std::optional<RunningApplication>& last);
+    bool drainEvents();
+    void announce(std::optional<RunningApplication> current);
 
+    X11Workspace* workspace = nullptr;
     DesktopEntryIndex index;
-    Display events;
+    /// A connection of its own and the thread that watches it, when the program does not show its windows on
+    /// the display.
+    std::unique_ptr<Display> events;
+    Xcb::EventThread watcher;
+    bool isFiltering = false;
     std::mutex queryMutex;
     // Queries and their replies need no events of their own, so they go over Qt's connection where there is
     // one (xcb lets any thread use it) rather than a further connection of ours, which costs its buffers
     // and the server's setup data for as long as the program runs.
     std::unique_ptr<Display> queries;
-    Xcb::EventThread watcher;
+    /// The last window announced; on the thread that watches.
+    std::optional<RunningApplication> last;
 };
 
-bool X11Workspace::Impl::drainEvents(X11Workspace* workspace, std::optional<RunningApplication>& last)
+bool X11Workspace::Impl::drainEvents()
 {
     bool activeWindowChanged = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(events.connection())) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(events->connection())) {
         if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
-            reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == events.activeWindow)
+            reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == events->activeWindow)
             activeWindowChanged = true;
         std::free(event);
     }
     if (!activeWindowChanged)
         return false;
-    std::optional<RunningApplication> current = frontmostOf(events, index);
+    announce(frontmostOf(*events, index));
+    // The replies read above may have brought further events into xcb's queue, where poll() cannot see them.
+    return true;
+}
+
+void X11Workspace::Impl::announce(std::optional<RunningApplication> current)
+{
     // Each window counts, even of one application: the paste goes back to the very window. So does a window
     // that names itself more fully than when it was seen first (a process id set after mapping).
     if (current && (!last || *current != *last)) {
@@ -266,8 +321,6 @@ bool X11Workspace::Impl::drainEvents(X11Workspace* workspace, std::optional<Runn
     }
     if (current)
         last = std::move(current);
-    // The replies read above may have brought further events into xcb's queue, where poll() cannot see them.
-    return true;
 }
 
 X11Workspace::X11Workspace(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -281,26 +334,37 @@ X11Workspace::~X11Workspace()
 std::unique_ptr<X11Workspace> X11Workspace::open(QStringList applicationDirs)
 {
     auto impl = std::make_unique<Impl>(std::move(applicationDirs));
-    if (!impl->events.isOpen())
-        return nullptr;
-    if (xcb_connection_t* shared = applicationConnection())
-        impl->queries = std::make_unique<Display>(impl->events, shared);
-    else
-        impl->queries = std::make_unique<Display>();
-    if (!impl->queries->isOpen())
-        return nullptr;
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(impl->events.connection(), impl->events.root(), XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(impl->events.connection());
-    // Taken before the watcher starts, so that an activation right after opening is not missed.
-    std::optional<RunningApplication> initial = frontmostOf(impl->events, impl->index);
     Impl* state = impl.get();
-    std::unique_ptr<X11Workspace> workspace(new X11Workspace(std::move(impl)));
-    X11Workspace* self = workspace.get();
-    if (!state->watcher.start(state->events.connection(), [state, self, last = std::move(initial)]() mutable {
-            return state->drainEvents(self, last);
-        }))
+    xcb_connection_t* shared = applicationConnection();
+    if (shared) {
+        state->queries = std::make_unique<Display>(shared);
+    } else {
+        state->events = std::make_unique<Display>();
+        if (!state->events->isOpen())
+            return nullptr;
+        state->queries = std::make_unique<Display>();
+    }
+    if (!state->queries->isOpen())
         return nullptr;
+    Display& watched = shared ? *state->queries : *state->events;
+    // Added to what the connection already hears of the root window, which Qt's own needs.
+    uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    if (XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            watched.connection(), xcb_get_window_attributes(watched.connection(), watched.root()), nullptr));
+        attributes)
+        mask |= attributes->your_event_mask;
+    xcb_change_window_attributes(watched.connection(), watched.root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(watched.connection());
+    // Taken before the watching starts, so that an activation right after opening is not missed.
+    state->last = frontmostOf(watched, state->index);
+    std::unique_ptr<X11Workspace> workspace(new X11Workspace(std::move(impl)));
+    state->workspace = workspace.get();
+    if (shared) {
+        QCoreApplication::instance()->installNativeEventFilter(state);
+        state->isFiltering = true;
+    } else if (!state->watcher.start(state->events->connection(), [state] { return state->drainEvents(); })) {
+        return nullptr;
+    }
     return workspace;
 }
 

@@ -13,9 +13,9 @@ namespace Platform
 /// its _NET_WM_PID (when the window lives on this machine), its program /proc/PID/exe, and its desktop entry the
 /// one the window names (_GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE), or whose StartupWMClass is the window's
 /// class, or whose Exec runs the program. A window without these properties is named by its client leader's, or
-/// by its nearest ancestor's. A thread of its own watches the root window on its own xcb connection
-/// and posts the activations; queries go, from the calling thread, over Qt's connection to the display or
-/// else over a second one of its own.
+/// by its nearest ancestor's. When the program shows its windows on the display, the activations come with Qt's
+/// events on the main thread and queries go over Qt's connection; otherwise a thread of its own watches the
+/// root window on a connection of its own, and queries go over a second one.
 class X11Workspace final : public Workspace
 {
 public:

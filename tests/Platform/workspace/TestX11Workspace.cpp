@@ -148,6 +148,8 @@ void TestX11Workspace::postsEachActivationOfAnotherApplication()
         window->show();
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
+        // Activations come in with the program's events: each is taken in before the next one happens.
+        QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty() && activated.last().window == quint32(window->winId()), 5000);
     }
     QVERIFY(m_xterm.activate());
     QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty() && activated.last().processIdentifier == m_xterm.pid(), 5000);

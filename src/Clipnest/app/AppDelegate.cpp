@@ -7,7 +7,6 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Platform/base/DispatchQueue.h"
-#include "Platform/base/Heap.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/store/Context.h"
 #include "Toolcrate/foundation/UserDefaults.h"
@@ -231,9 +230,10 @@ void AppDelegate::setup()
             for (const auto& task : tasks)
                 task();
         });
-        // What the launch built and dropped again (the store's set-up, the icon theme's index) would otherwise
-        // stay with the idle program.
-        guard->m_launchQueue->asyncAfter(launchTrimDelay, [] { Platform::Heap::giveMemoryBack(); });
+        // What the launch built and dropped again (the store's set-up, the icon theme's index) and the pages its
+        // first reads cached would otherwise stay with the idle program.
+        guard->m_launchQueue->asyncAfter(launchTrimDelay,
+                                         [&database = guard->m_services.database] { database.giveMemoryBack(); });
         guard->m_finishedLaunching = true;
         emit guard->didFinishLaunching();
     });

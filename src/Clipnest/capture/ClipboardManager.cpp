@@ -222,17 +222,10 @@ void ClipboardManager::checkPasteboard()
     if (stores && !m_trimPending.exchange(true)) {
         m_queue.asyncAfter(trimDelay, [this] {
             m_trimPending = false;
-            const std::shared_ptr<Platform::Context> context =
-                m_shared->database ? m_shared->database->backgroundContext() : nullptr;
-            if (!context) {
+            if (m_shared->database)
+                m_shared->database->giveMemoryBack();
+            else
                 Platform::Heap::giveMemoryBack();
-                return;
-            }
-            context->perform([weak = std::weak_ptr(context)] {
-                if (const auto alive = weak.lock())
-                    alive->releaseMemory();
-                Platform::Heap::giveMemoryBack();
-            });
         });
     }
 }

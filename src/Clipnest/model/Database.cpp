@@ -10,6 +10,7 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/model/StoreSchema.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Heap.h"
 #include "Platform/base/Log.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/Paths.h"
@@ -286,6 +287,20 @@ std::shared_ptr<Platform::CloudMirror> Database::mirror() const
 std::shared_ptr<Platform::Context> Database::backgroundContext() const
 {
     return m_shared->currentContext();
+}
+
+void Database::giveMemoryBack()
+{
+    const std::shared_ptr<Platform::Context> context = m_shared->currentContext();
+    if (!context) {
+        Platform::Heap::giveMemoryBack();
+        return;
+    }
+    context->perform([weak = std::weak_ptr(context)] {
+        if (const auto alive = weak.lock())
+            alive->releaseMemory();
+        Platform::Heap::giveMemoryBack();
+    });
 }
 
 void Database::save()

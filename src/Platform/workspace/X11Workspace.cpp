@@ -268,8 +268,13 @@ struct X11Workspace::Impl final : QAbstractNativeEventFilter
             return false;
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (notify->window == queries->root() && notify->atom == queries->activeWindow) {
-            std::lock_guard lock(queryMutex);
-            announce(frontmostOf(*queries, index));
+            std::optional<RunningApplication> current;
+            {
+                std::lock_guard lock(queryMutex);
+                current = frontmostOf(*queries, index);
+            }
+            // Outside the lock: an observer without a queue of its own may ask at once who is in front.
+            announce(std::move(current));
         }
         return false; // Qt has its own use for root window events
     }

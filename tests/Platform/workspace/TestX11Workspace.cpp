@@ -45,6 +45,7 @@ private slots:
     void identifiesAQtWindowByItsProgram();
     void identifiesAQtWindowByTheEntryItNames();
     void postsEachActivationOfAnotherApplication();
+    void postsActivationsBetweenOtherPrograms();
 
 private:
     std::optional<RunningApplication> frontmostOnce(X11Workspace& workspace);
@@ -52,6 +53,7 @@ private:
     QTemporaryDir m_applications;
     QStringList m_applicationDirs;
     XtermPeer m_xterm;
+    XtermPeer m_otherXterm;
 };
 
 void TestX11Workspace::initTestCase()
@@ -63,6 +65,7 @@ void TestX11Workspace::initTestCase()
     m_applicationDirs = {m_applications.path(), u"/usr/share/applications"_s};
 
     QVERIFY(m_xterm.start());
+    QVERIFY(m_otherXterm.start());
 }
 
 void TestX11Workspace::cleanupTestCase() {}
@@ -167,6 +170,29 @@ void TestX11Workspace::postsEachActivationOfAnotherApplication()
     const qint64 own = QCoreApplication::applicationPid();
     QCOMPARE(order, (QList<qint64>{own, own, m_xterm.pid()}));
     QCOMPARE(windows.mid(0, 2), (QList<quint32>{quint32(first.winId()), quint32(second.winId())}));
+}
+
+void TestX11Workspace::postsActivationsBetweenOtherPrograms()
+{
+    // Run on xcb, the workspace hears activations with Qt's events; run again on the offscreen platform (its own
+    // ctest entry), on a connection and thread of its own.
+    const auto workspace = X11Workspace::open(m_applicationDirs);
+    QVERIFY(workspace);
+    QList<qint64> activated;
+    auto observation = workspace->notificationCenter().addObserver(
+        Platform::Workspace::didActivateApplicationNotification, &Platform::DispatchQueue::main(),
+        [&](const Platform::Notification& notification) {
+            activated.append(notification.userInfo.value(Platform::Workspace::applicationKey)
+                                 .value<RunningApplication>()
+                                 .processIdentifier);
+        });
+    for (XtermPeer* xterm : {&m_otherXterm, &m_xterm, &m_otherXterm}) {
+        QVERIFY(xterm->activate());
+        QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty() && activated.last() == xterm->pid(), 5000);
+    }
+    if (activated.first() != m_otherXterm.pid()) // the first activation may find it in front already
+        activated.removeFirst();
+    QCOMPARE(activated, (QList<qint64>{m_otherXterm.pid(), m_xterm.pid(), m_otherXterm.pid()}));
 }
 
 QTEST_MAIN(TestX11Workspace)

@@ -51,13 +51,6 @@ public:
             m_root = Xcb::rootOf(m_connection, screenNumber);
         internAtoms();
     }
-    /// The display of `other` on `connection`, which stays its owner's: atoms and root windows are the
-    /// server's, the same on every connection to it.
-    Display(const Display& other, xcb_connection_t* connection)
-        : activeWindow(other.activeWindow), wmPid(other.wmPid), gtkApplicationId(other.gtkApplicationId),
-          kdeDesktopFile(other.kdeDesktopFile), clientLeader(other.clientLeader), m_connection(connection),
-          m_root(other.m_root), m_ownsConnection(false)
-    {}
     ~Display()
     {
         if (m_ownsConnection)
@@ -252,7 +245,7 @@ struct X11Workspace::Impl final : QAbstractNativeEventFilter
     explicit Impl(QStringList applicationDirs) : index(std::move(applicationDirs)) {}
     ~Impl() override
     {
-        if (isFiltering && QCoreApplication::instance())
+        if (!events && QCoreApplication::instance()) // heard through Qt's events
             QCoreApplication::instance()->removeNativeEventFilter(this);
         watcher.stop();
     }
@@ -290,7 +283,6 @@ struct X11Workspace::Impl final : QAbstractNativeEventFilter
     /// the display.
     std::unique_ptr<Display> events;
     Xcb::EventThread watcher;
-    bool isFiltering = false;
     std::mutex queryMutex;
     // Queries and their replies need no events of their own, so they go over Qt's connection where there is
     // one (xcb lets any thread use it) rather than a further connection of ours, which costs its buffers
@@ -364,12 +356,10 @@ std::unique_ptr<X11Workspace> X11Workspace::open(QStringList applicationDirs)
     state->last = frontmostOf(watched, state->index);
     std::unique_ptr<X11Workspace> workspace(new X11Workspace(std::move(impl)));
     state->workspace = workspace.get();
-    if (shared) {
+    if (shared)
         QCoreApplication::instance()->installNativeEventFilter(state);
-        state->isFiltering = true;
-    } else if (!state->watcher.start(state->events->connection(), [state] { return state->drainEvents(); })) {
+    else if (!state->watcher.start(state->events->connection(), [state] { return state->drainEvents(); }))
         return nullptr;
-    }
     return workspace;
 }
 

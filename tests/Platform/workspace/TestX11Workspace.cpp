@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/NotificationCenter.h"
 #include "Platform/workspace/X11Workspace.h"
 #include "support/XtermPeer.h"
 
@@ -30,6 +31,18 @@ void writeEntry(const QString& path, const QString& name, const QString& exec)
 QString ownExecutable()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+}
+
+/// Appends each application `workspace` posts as activated to `activated`, for as long as the result lives.
+Platform::NotificationCenter::Observation recordActivations(X11Workspace& workspace,
+                                                            QList<RunningApplication>& activated)
+{
+    return workspace.notificationCenter().addObserver(
+        Platform::Workspace::didActivateApplicationNotification, &Platform::DispatchQueue::main(),
+        [&activated](const Platform::Notification& notification) {
+            activated.append(
+                notification.userInfo.value(Platform::Workspace::applicationKey).value<RunningApplication>());
+        });
 }
 
 } // namespace
@@ -134,12 +147,7 @@ void TestX11Workspace::postsEachActivationOfAnotherApplication()
     const auto workspace = X11Workspace::open(m_applicationDirs);
     QVERIFY(workspace);
     QList<RunningApplication> activated;
-    auto observation = workspace->notificationCenter().addObserver(
-        Platform::Workspace::didActivateApplicationNotification, &Platform::DispatchQueue::main(),
-        [&](const Platform::Notification& notification) {
-            activated.append(
-                notification.userInfo.value(Platform::Workspace::applicationKey).value<RunningApplication>());
-        });
+    const auto observation = recordActivations(*workspace, activated);
 
     QVERIFY(m_xterm.activate());
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -178,21 +186,18 @@ void TestX11Workspace::postsActivationsBetweenOtherPrograms()
     // ctest entry), on a connection and thread of its own.
     const auto workspace = X11Workspace::open(m_applicationDirs);
     QVERIFY(workspace);
-    QList<qint64> activated;
-    auto observation = workspace->notificationCenter().addObserver(
-        Platform::Workspace::didActivateApplicationNotification, &Platform::DispatchQueue::main(),
-        [&](const Platform::Notification& notification) {
-            activated.append(notification.userInfo.value(Platform::Workspace::applicationKey)
-                                 .value<RunningApplication>()
-                                 .processIdentifier);
-        });
+    QList<RunningApplication> activated;
+    const auto observation = recordActivations(*workspace, activated);
     for (XtermPeer* xterm : {&m_otherXterm, &m_xterm, &m_otherXterm}) {
         QVERIFY(xterm->activate());
-        QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty() && activated.last() == xterm->pid(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty() && activated.last().processIdentifier == xterm->pid(), 5000);
     }
-    if (activated.first() != m_otherXterm.pid()) // the first activation may find it in front already
-        activated.removeFirst();
-    QCOMPARE(activated, (QList<qint64>{m_otherXterm.pid(), m_xterm.pid(), m_otherXterm.pid()}));
+    QList<qint64> order;
+    for (const RunningApplication& application : std::as_const(activated))
+        order.append(application.processIdentifier);
+    if (order.first() != m_otherXterm.pid()) // the first activation may find it in front already
+        order.removeFirst();
+    QCOMPARE(order, (QList<qint64>{m_otherXterm.pid(), m_xterm.pid(), m_otherXterm.pid()}));
 }
 
 QTEST_MAIN(TestX11Workspace)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes src/Clipnest/app/launch-order.ld: the functions of the program that a launch runs until the program
 # idles, which the link places together before the rest of the code, and the read-only data it leaves alone.
+# What still runs after the launch trim drops the code pages comes first, so the idle program pages in few.
 # Run it on a Release build after changes to what the launch does (an out-of-date list costs memory, never
 # correctness):
 #   scripts/launch-order.sh build-bench
@@ -24,10 +25,14 @@ mkdir -p "$work/config/com.quietmill42.Clipnest"
 # A first launch opens the tour, a window the idle program does not have.
 printf '[General]\nHub.firstLaunchedAt=2026-01-01T00:00:00Z\n' \
     >"$work/config/com.quietmill42.Clipnest/com.quietmill42.Clipnest.conf"
-# Runs one launch under callgrind until the program idles and leaves its profile in "$work/profile.$1".
+# The launch trim that drops the program's code pages: callgrind cuts the profile in two where it returns.
+trim=_ZN8Platform11ProgramCode8giveBackEv
+# Runs one launch under callgrind until the program idles and leaves its profile in "$work/profile.$1", and what
+# ran after the trim in "$work/after.$1".
 profile() {
     XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" QT_QPA_PLATFORM=xcb \
-        valgrind --tool=callgrind --demangle=no --compress-strings=no --callgrind-out-file="$work/run.%p" \
+        valgrind --tool=callgrind --demangle=no --compress-strings=no --dump-after="$trim" \
+        --callgrind-out-file="$work/run.%p" \
         "$program" >/dev/null 2>"$work/valgrind.log" &
     local pid=$!
     # Idle: past the launch's late work (a trim seconds after it), then several seconds in a row with hardly any CPU.
@@ -45,10 +50,17 @@ profile() {
         last=$now
         [ $quiet -lt 4 ] || [ $((SECONDS - started)) -lt 30 ] || break
     done
+    # The trim is behind, and what follows it up to the idle: queues ending their threads seconds after it.
+    for _ in $(seq 1 150); do
+        grep -qs '^totals:' "$work/run.$pid.1" && break
+        sleep 0.2
+    done
+    grep -qs '^totals:' "$work/run.$pid.1" || { kill -KILL "$pid"; echo "launch-order: the launch trim did not run" >&2; exit 1; }
+    sleep 12
     # A dump now, not at exit: quitting runs code the idle program does not need.
     callgrind_control --dump "$pid" >/dev/null
     for _ in $(seq 1 300); do
-        grep -qs '^totals:' "$work/run.$pid.1" && break
+        grep -qs '^totals:' "$work/run.$pid.2" && break
         sleep 0.2
     done
     # A clean quit, so the next launch opens the store as every later launch does, not one left mid-write.
@@ -59,8 +71,9 @@ profile() {
     done
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    grep -qs '^totals:' "$work/run.$pid.1" || { cat "$work/valgrind.log" >&2; echo "launch-order: no profile" >&2; exit 1; }
+    grep -qs '^totals:' "$work/run.$pid.2" || { cat "$work/valgrind.log" >&2; echo "launch-order: no profile" >&2; exit 1; }
     mv "$work/run.$pid.1" "$work/profile.$1"
+    mv "$work/run.$pid.2" "$work/after.$1"
 }
 # The first launch makes the store; every later one opens it, and runs code of its own for that.
 profile 1
@@ -78,35 +91,46 @@ out="$here/src/Clipnest/app/launch-order.ld"
     echo "{"
     echo "    .text.launch :"
     echo "    {"
-    # The C runtime's start and a library built without a section per function, whole.
-    echo "        *Scrt1.o(.text) *crt1.o(.text) *crtbeginS.o(.text) *crtbegin.o(.text) *libc_nonshared.a:*(.text .text.*) *libSQLiteCpp.a:*(.text)"
-    for run in 1 2; do
+    ran() {
         awk -v object="$program" '
             /^ob=/ { inside = (substr($0, 4) == object || substr($0, 4) == "???") }
             /^fn=/ && inside { print substr($0, 4) }
-        ' "$work/profile.$run" | sort -u >"$work/ran.$run"
+        ' "$1" | sort -u
+    }
+    for run in 1 2; do
+        ran "$work/profile.$run" >"$work/ran.$run"
+        ran "$work/after.$run" >"$work/after.ran.$run"
     done
     nm --defined-only "$program" | awk '$2 ~ /^[tTwW]$/ { print $3 }' | sort -u >"$work/functions"
-    # What both launches run first, then what only the first and only a later one runs: each launch then
-    # leaves the other's share of the pages alone.
+    # The trim's own code runs on after the pages are gone; the profile counts it before the cut.
+    { cat "$work/after.ran.1" "$work/after.ran.2"; grep '11ProgramCode' "$work/functions"; } | sort -u >"$work/after"
+    # Each name once, as one line of input sections, where the program has it.
+    sections() {
+        awk 'NR == FNR { known[$0] = 1; next } ($0 in known) && !seen[$0]++' "$work/functions" - |
+            awk '{
+                name = $0
+                cold = match(name, /\.cold(\.[0-9]+)?$/)
+                if (cold)
+                    name = substr(name, 1, RSTART - 1)
+                names = name
+                base = name
+                if (sub(/C1E/, "C2E", base) || sub(/D1E/, "D2E", base))
+                    names = names " " base
+                count = split(names, each, " ")
+                line = ""
+                for (i = 1; i <= count; i++)
+                    line = line (cold ? " .text.unlikely." each[i] \
+                                      : " .text." each[i] " .text.startup." each[i] " .text.hot." each[i])
+                printf "        *(%s)\n", substr(line, 2)
+            }'
+    }
+    sections <"$work/after"
+    # The C runtime's start and a library built without a section per function, whole.
+    echo "        *Scrt1.o(.text) *crt1.o(.text) *crtbeginS.o(.text) *crtbegin.o(.text) *libc_nonshared.a:*(.text .text.*) *libSQLiteCpp.a:*(.text)"
+    # What both launches run, then what only the first and only a later one runs: each launch then leaves the
+    # other's share of the pages alone.
     { comm -12 "$work/ran.1" "$work/ran.2"; comm -23 "$work/ran.1" "$work/ran.2"; comm -13 "$work/ran.1" "$work/ran.2"; } |
-        awk 'NR == FNR { known[$0] = 1; next } ($0 in known)' "$work/functions" - |
-        awk '{
-            name = $0
-            cold = match(name, /\.cold(\.[0-9]+)?$/)
-            if (cold)
-                name = substr(name, 1, RSTART - 1)
-            names = name
-            base = name
-            if (sub(/C1E/, "C2E", base) || sub(/D1E/, "D2E", base))
-                names = names " " base
-            count = split(names, each, " ")
-            line = ""
-            for (i = 1; i <= count; i++)
-                line = line (cold ? " .text.unlikely." each[i] \
-                                  : " .text." each[i] " .text.startup." each[i] " .text.hot." each[i])
-            printf "        *(%s)\n", substr(line, 2)
-        }'
+        grep -vxF -f "$work/after" | sections
     echo "    }"
     echo "}"
     echo "INSERT BEFORE .text;"

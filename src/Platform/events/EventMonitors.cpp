@@ -43,9 +43,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Widgets see the same press again after their window; the window's copy is the one that counts.
-        auto* window = qobject_cast<QWindow*>(watched);
-        if (window && event->type() == QEvent::MouseButtonPress) {
+        // Widgets see the same press again after their window; the window's copy is the one that counts. The
+        // type is asked first: every event of the program passes here, the idle poll's timer among them.
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        if (auto* window = qobject_cast<QWindow*>(watched)) {
             const auto* press = static_cast<QMouseEvent*>(event);
             if (const std::optional<EventType> type = typeOf(press->button()); type && m_mask.testFlag(*type))
                 m_handler(Event{*type, press->globalPosition().toPoint(), window});

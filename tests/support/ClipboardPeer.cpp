@@ -83,9 +83,14 @@ QList<Platform::PasteboardItem> ClipboardPeer::readNewOwner(Platform::Pasteboard
     waited.start();
     // The loop runs meanwhile: a read of this process's own clipboard needs it.
     while (waited.elapsed() < 5000) {
-        if (pasteboard.changeCount() > before) {
-            if (QList<Platform::PasteboardItem> items = pasteboard.items(); !items.isEmpty())
+        if (const qint64 seen = pasteboard.changeCount(); seen > before) {
+            QList<Platform::PasteboardItem> items = pasteboard.items();
+            // The old owner's end and the new one's start are two changes: a read between them would be
+            // superseded by the second as soon as it arrives.
+            QTest::qWait(100);
+            if (!items.isEmpty() && pasteboard.changeCount() == seen)
                 return items;
+            continue;
         }
         QTest::qWait(20);
     }

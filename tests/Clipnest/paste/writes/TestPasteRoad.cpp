@@ -133,6 +133,9 @@ void TestPasteRoad::showOwnWindow()
     m_ownWindow->show();
     m_ownWindow->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_ownWindow.get()));
+    // The window manager names the active window a moment after it hands over the focus; a paste that read the
+    // name before would still see the window it came from in front.
+    QTRY_COMPARE(m_keyboard->activeWindow().value_or(Platform::DisplayWindow{}).id, quint32(m_ownWindow->winId()));
 }
 
 void TestPasteRoad::fullWriteOffersEveryTypeAndTheMarker()

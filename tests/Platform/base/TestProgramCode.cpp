@@ -58,6 +58,12 @@ private slots:
 
 void TestProgramCode::codeLeavesTheResidentSetAndStillRuns()
 {
+    QFile status(u"/proc/self/status"_s);
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    if (!QString::fromUtf8(status.readAll()).contains(u"TracerPid:\t0\n"_s)) {
+        QVERIFY(!Platform::ProgramCode::giveBack());
+        QSKIP("a debugger's breakpoints would be dropped with the pages, so the code stays");
+    }
     QCOMPARE(touchTable(), 7);
     const qint64 before = residentProgramKilobytes();
     QVERIFY2(before >= tableSize / 1024, qPrintable(u"%1 kB resident"_s.arg(before)));

@@ -288,7 +288,7 @@ struct X11Workspace::Impl final : QAbstractNativeEventFilter
     // one (xcb lets any thread use it) rather than a further connection of ours, which costs its buffers
     // and the server's setup data for as long as the program runs.
     std::unique_ptr<Display> queries;
-    /// The last window announced; on the thread that watches.
+    /// The last window announced; on the thread that hears the activations (the main thread with Qt's events).
     std::optional<RunningApplication> last;
 };
 

@@ -180,8 +180,14 @@ QList<Source> sources(const QList<QByteArray>& offered)
 QList<QByteArray> fileUris(const QByteArray& list)
 {
     QList<QByteArray> uris;
-    for (QByteArray line : list.split('\n')) {
-        line = line.trimmed();
+    // Lines end in CR LF, but owners also end them in a bare LF or end the list with a NUL (GTK file managers).
+    qsizetype start = 0;
+    while (start < list.size()) {
+        qsizetype end = start;
+        while (end < list.size() && list[end] != '\r' && list[end] != '\n' && list[end] != '\0')
+            ++end;
+        const QByteArray line = list.sliced(start, end - start).trimmed();
+        start = end + 1;
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);

@@ -48,7 +48,8 @@ QList<QByteArray> targets(const PasteboardType& type);
 /// they stand for depends on their data.
 QList<Source> sources(const QList<QByteArray>& offered);
 
-/// The file URIs of a URI list, in order: comment lines and URIs of other schemes left out.
+/// The file URIs of a URI list, in order: lines end at CR, LF or NUL; comment lines and URIs of other schemes
+/// left out.
 QList<QByteArray> fileUris(const QByteArray& list);
 
 } // namespace X11TargetTable

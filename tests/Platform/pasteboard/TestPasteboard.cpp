@@ -98,6 +98,9 @@ void TestPasteboard::keepsOnlyFileUrisOfAList()
     QCOMPARE(TargetTable::fileUris("# from a file manager\r\nfile:///a%20b\r\nhttps://example.org/\n\nfile:///c\n"_ba),
              (Names{"file:///a%20b", "file:///c"}));
     QCOMPARE(TargetTable::fileUris("not a uri at all"_ba), Names{});
+    // A GTK file manager ends its list with a NUL rather than a line end; another writer ends lines in CR alone.
+    QCOMPARE(TargetTable::fileUris("file:///a%20b\r\nfile:///c\0"_ba), (Names{"file:///a%20b", "file:///c"}));
+    QCOMPARE(TargetTable::fileUris("file:///a\rfile:///b\r\0\0"_ba), (Names{"file:///a", "file:///b"}));
 }
 
 void TestPasteboard::readsTextAndFileUrlsStrictly_data()

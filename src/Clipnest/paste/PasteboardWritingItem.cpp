@@ -72,9 +72,10 @@ QStringList PasteboardWritingItem::writableTypes() const
 {
     QStringList types;
     for (const QString& type : unique(m_item.pbTypes)) {
-        if (UniformType::conformsTo(type, UniformType::image()) && !value(type))
-            continue;
-        types.append(type);
+        // A type offered without bytes is worse than none: a reader that prefers it takes it and pastes nothing.
+        const bool hasBytes = isPlainTextType(type) ? !m_preData.string.isEmpty() : !value(type).value_or("").isEmpty();
+        if (hasBytes)
+            types.append(type);
     }
     return types;
 }

@@ -54,7 +54,7 @@ public:
     const ClipboardItem& item() const { return m_item; }
     const PreData& preData() const { return m_preData; }
 
-    /// The recorded types, each once, in order; an image type that no data can answer is left out.
+    /// The recorded types, each once, in order; a type that no data or only empty data answers is left out.
     QStringList writableTypes() const;
     std::optional<QByteArray> value(const QString& type) const { return m_preData.answer(type); }
 

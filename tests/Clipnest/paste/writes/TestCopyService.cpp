@@ -142,13 +142,17 @@ void TestCopyService::writerAnswersEachType_data()
     QTest::addColumn<QString>("asked");
     QTest::addColumn<Bytes>("answer");
     const QStringList textAndHtml{plain, u"public.html"_s};
-    QTest::newRow("repeats offered once, in order") << QStringList{plain, u"public.rtf"_s, plain} << Meta{}
-                                                    << QStringList{plain, u"public.rtf"_s} << plain << Bytes("TEXT");
+    QTest::newRow("repeats offered once, in order")
+        << QStringList{plain, u"com.example.custom"_s, plain} << Meta{{u"com.example.custom"_s, "x"}}
+        << QStringList{plain, u"com.example.custom"_s} << plain << Bytes("TEXT");
+    QTest::newRow("a type without bytes is not offered")
+        << QStringList{plain, u"public.html"_s, u"com.example.empty"_s} << Meta{{u"com.example.empty"_s, ""}}
+        << QStringList{plain} << u"public.html"_s << Bytes();
     QTest::newRow("html without rich text from the kept bytes")
         << textAndHtml << Meta{{u"public.html"_s, "<b>text</b>"}} << textAndHtml << u"public.html"_s
         << Bytes("<b>text</b>");
     QTest::newRow("plain text transformed, never the kept bytes")
-        << textAndHtml << Meta{{plain, "raw"}} << textAndHtml << plain << Bytes("TEXT");
+        << textAndHtml << Meta{{plain, "raw"}} << QStringList{plain} << plain << Bytes("TEXT");
     QTest::newRow("public.plain-text by its exact name")
         << QStringList{u"public.plain-text"_s} << Meta{} << QStringList{u"public.plain-text"_s}
         << u"public.plain-text"_s << Bytes("TEXT");
@@ -157,9 +161,8 @@ void TestCopyService::writerAnswersEachType_data()
         << Meta{{u"public.utf16-external-plain-text"_s, QByteArray("t\0e\0", 4)}}
         << QStringList{u"public.utf16-external-plain-text"_s} << u"public.utf16-external-plain-text"_s
         << Bytes(QByteArray("t\0e\0", 4));
-    QTest::newRow("utf-16 text with nothing kept")
-        << QStringList{u"public.utf16-external-plain-text"_s} << Meta{}
-        << QStringList{u"public.utf16-external-plain-text"_s} << u"public.utf16-external-plain-text"_s << Bytes();
+    QTest::newRow("utf-16 text with nothing kept") << QStringList{u"public.utf16-external-plain-text"_s} << Meta{}
+                                                   << QStringList{} << u"public.utf16-external-plain-text"_s << Bytes();
     QTest::newRow("an unknown type still finds its kept bytes")
         << QStringList{u"com.example.custom"_s} << Meta{{u"com.example.custom"_s, "x"}}
         << QStringList{u"com.example.custom"_s} << u"com.example.custom"_s << Bytes("x");
@@ -213,13 +216,12 @@ void TestCopyService::writesEndWithTheOwnMarker_data()
     QTest::newRow("two file clips, each followed by its file") << Write([=](CopyService& s, CopyService::Done d) {
         s.copy({first, second}, d);
     })
-                                                               << Contents{{{fileUrl, u"<none>"_s}, {marker, u"1"_s}},
+                                                               << Contents{{{marker, u"1"_s}},
                                                                            {{fileUrl, u"file:///reachable/a.txt"_s}},
-                                                                           {{fileUrl, u"<none>"_s}},
+                                                                           {},
                                                                            {{fileUrl, u"file:///reachable/b.txt"_s}}};
     QTest::newRow("a file that cannot be reached writes only its clip")
-        << Write([=](CopyService& s, CopyService::Done d) { s.copy({gone}, d); })
-        << Contents{{{fileUrl, u"<none>"_s}, {marker, u"1"_s}}};
+        << Write([=](CopyService& s, CopyService::Done d) { s.copy({gone}, d); }) << Contents{{{marker, u"1"_s}}};
     QTest::newRow("empty copy leaves the marker alone")
         << Write([](CopyService& s, CopyService::Done d) { s.copy({}, d); }) << Contents{{{marker, u"1"_s}}};
     QTest::newRow("plain copy: one string per clip, the first clip's source")

@@ -51,6 +51,16 @@ std::optional<Detection> Detection::fromItem(const Platform::PasteboardItem& ite
     }
 
     detection.content = DetectedContent::detect(item, service, unformatted);
+    // The clip keeps one rich text, the RTF where both are offered; the HTML stays beside it as raw data, so
+    // that a paste into an HTML-first program gets HTML and not RTF source.
+    if (const auto* rich = detection.content.as<DetectedContent::RichText>();
+        rich && item.hasType(Platform::PasteboardType::html()) &&
+        rich->data == item.data(Platform::PasteboardType::rtf()).value_or(QByteArray())) {
+        if (std::optional<QByteArray> html = item.data(Platform::PasteboardType::html()); html && !html->isEmpty()) {
+            detection.meta.size += html->size();
+            detection.meta.map.insert(Platform::PasteboardType::html(), std::move(*html));
+        }
+    }
     // The same text decoded twice: one copy is kept, not two, which counts for a long text.
     if (const auto* text = detection.content.as<DetectedContent::Text>(); text && text->string == detection.string)
         detection.string = text->string;

@@ -21,6 +21,15 @@ bool isPlainTextType(const QString& type)
 namespace
 {
 
+/// Whether stored rich text is RTF; what is not is HTML, the only other rich text a clip keeps.
+bool isRtf(const QByteArray& richText)
+{
+    qsizetype start = 0;
+    while (start < richText.size() && QChar::isSpace(uchar(richText[start])))
+        ++start;
+    return richText.sliced(start).startsWith("{\\rtf");
+}
+
 QStringList unique(const QStringList& types)
 {
     QStringList result;
@@ -89,8 +98,9 @@ PasteboardWritingItem::PreData::answer(const QString& type,
         if (auto found = imageByType.constFind(type); found != imageByType.cend())
             return *found;
     }
-    if ((UniformType::conformsTo(type, UniformType::rtf()) || UniformType::conformsTo(type, UniformType::html())) &&
-        richText)
+    // The rich text answers its own format only; the other flavour, when the source offered both, is kept bytes.
+    if (richText && (isRtf(*richText) ? UniformType::conformsTo(type, UniformType::rtf())
+                                      : UniformType::conformsTo(type, UniformType::html())))
         return richText;
     // Exact names: other text types (UTF-16 text, say) keep the bytes they had.
     if (isPlainTextType(type))

@@ -43,8 +43,8 @@ public:
         static PreData make(const ClipboardItem& item, const CopySources& sources, const TextTransform& transform);
 
         /// The data of one type, first rule that has data: image bytes in that type's format, the rich text for
-        /// rich-text types, the transformed text for the plain-text types, then `beforeKept` when given, then
-        /// the bytes kept for the type; none when nothing answers.
+        /// the rich-text type of its own format (RTF or HTML), the transformed text for the plain-text types,
+        /// then `beforeKept` when given, then the bytes kept for the type; none when nothing answers.
         std::optional<QByteArray> answer(const QString& type,
                                          const std::function<std::optional<QByteArray>()>& beforeKept = {}) const;
     };

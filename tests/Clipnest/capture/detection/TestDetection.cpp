@@ -85,6 +85,7 @@ private slots:
     void ranksRepresentations();
     void plainTextModeTakesThePlainText();
     void keepsRawDataOfOtherTypes();
+    void keepsTheHtmlBesideTheRtf();
     void dropsSwitchedOffKinds();
     void equalityFollowsContent();
     void severalFilesMakeOneDetection();
@@ -250,6 +251,26 @@ void TestDetection::keepsRawDataOfOtherTypes()
     QCOMPARE(other->content.itemType(), ItemType::other);
     const PasteboardItem noData({type("com.example.custom")}, [](const PasteboardType&) { return std::nullopt; });
     QCOMPARE(Detection::fromItem(noData, detector), std::nullopt);
+}
+
+void TestDetection::keepsTheHtmlBesideTheRtf()
+{
+    DetectService detector = service();
+    const auto detect = [&](const QList<std::pair<PasteboardType, QByteArray>>& entries) {
+        return Detection::fromItem(PasteboardItem::withData(entries), detector);
+    };
+    // An office suite offers both; the RTF is the clip's rich text and the HTML stays as raw data.
+    const std::optional<Detection> both = detect({{PasteboardType::string(), "Bold"},
+                                                  {PasteboardType::rtf(), "{\\rtf1 Bold}"},
+                                                  {PasteboardType::html(), "<b>Bold</b>"}});
+    QVERIFY(both);
+    QCOMPARE(describe(both->content), u"richText:{\\rtf1 Bold}"_s);
+    QCOMPARE(both->meta.map.value(PasteboardType::html()), "<b>Bold</b>"_ba);
+    // HTML alone is the rich text itself, kept once.
+    const std::optional<Detection> html =
+        detect({{PasteboardType::string(), "Bold"}, {PasteboardType::html(), "<b>Bold</b>"}});
+    QVERIFY(html);
+    QVERIFY(!html->meta.map.contains(PasteboardType::html()));
 }
 
 void TestDetection::dropsSwitchedOffKinds()

@@ -124,6 +124,8 @@ class TestCopyService : public QObject
 private slots:
     void writerAnswersEachType_data();
     void writerAnswersEachType();
+    void richTextAnswersItsOwnFormat_data();
+    void richTextAnswersItsOwnFormat();
     void imagesAreServedInTheirTypesFormat();
     void writesEndWithTheOwnMarker_data();
     void writesEndWithTheOwnMarker();
@@ -180,6 +182,46 @@ void TestCopyService::writerAnswersEachType()
     QCOMPARE(writer.writableTypes(), offered);
     QCOMPARE(writer.value(asked), answer);
     QCOMPARE(writer.pasteboardItem().data(PasteboardType(asked)), answer);
+}
+
+void TestCopyService::richTextAnswersItsOwnFormat_data()
+{
+    QTest::addColumn<QByteArray>("richText");
+    QTest::addColumn<QStringList>("pbTypes");
+    QTest::addColumn<Meta>("meta");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<Bytes>("rtf");
+    QTest::addColumn<Bytes>("html");
+    const QByteArray rtf = "{\\rtf1\\ansi {\\b Bold}}";
+    const QByteArray html = "<b>Bold</b>";
+    const QString rtfType = u"public.rtf"_s;
+    const QString htmlType = u"public.html"_s;
+    QTest::newRow("both flavours: the RTF and the HTML kept beside it")
+        << rtf << QStringList{plain, rtfType, htmlType} << Meta{{htmlType, html}}
+        << QStringList{plain, rtfType, htmlType} << Bytes(rtf) << Bytes(html);
+    QTest::newRow("an older RTF clip offers no HTML") << rtf << QStringList{plain, rtfType, htmlType} << Meta{}
+                                                      << QStringList{plain, rtfType} << Bytes(rtf) << Bytes();
+    QTest::newRow("an HTML clip offers no RTF") << html << QStringList{plain, htmlType, rtfType} << Meta{}
+                                                << QStringList{plain, htmlType} << Bytes() << Bytes(html);
+    QTest::newRow("RTF after blank lines is still RTF") << "\r\n " + rtf << QStringList{rtfType, htmlType} << Meta{}
+                                                        << QStringList{rtfType} << Bytes("\r\n " + rtf) << Bytes();
+}
+
+void TestCopyService::richTextAnswersItsOwnFormat()
+{
+    QFETCH(QByteArray, richText);
+    QFETCH(QStringList, pbTypes);
+    QFETCH(Meta, meta);
+    QFETCH(QStringList, offered);
+    QFETCH(Bytes, rtf);
+    QFETCH(Bytes, html);
+    const ClipboardItem item = clip(ItemType::richText, ItemContent::RichText{u"Bold"_s}, pbTypes);
+    CopySources withRichText = sources(meta);
+    withRichText.richText = [richText](const ClipboardItem&) { return std::optional(richText); };
+    const PasteboardWritingItem writer(item, PasteboardWritingItem::PreData::make(item, withRichText, upper));
+    QCOMPARE(writer.writableTypes(), offered);
+    QCOMPARE(writer.value(u"public.rtf"_s), rtf);
+    QCOMPARE(writer.value(u"public.html"_s), html);
 }
 
 void TestCopyService::imagesAreServedInTheirTypesFormat()

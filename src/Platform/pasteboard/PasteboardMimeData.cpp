@@ -15,10 +15,17 @@ namespace Platform
 namespace
 {
 
+// File managers paste files from these rather than from the URI list: GTK's "copy" or "cut" line followed by
+// the URIs, and KDE's flag that the files were cut.
+constexpr QLatin1StringView gnomeCopiedFiles("x-special/gnome-copied-files");
+constexpr QLatin1StringView kdeCutSelection("application/x-kde-cutselection");
+
 /// The formats Qt is handed for `type`. Qt answers UTF8_STRING, STRING and TEXT itself from "text/plain", so
 /// those targets become that one format.
 QStringList formatsOf(const PasteboardType& type)
 {
+    if (type == PasteboardType::fileUrl())
+        return {QString::fromLatin1(X11TargetTable::uriList()), gnomeCopiedFiles, kdeCutSelection};
     QStringList formats;
     for (const QByteArray& target : X11TargetTable::targets(type)) {
         const bool derivedByQt = target == "UTF8_STRING" || target == "STRING" || target == "TEXT";
@@ -37,10 +44,15 @@ QStringList formatsOf(const PasteboardType& type)
 
 PasteboardMimeData::PasteboardMimeData(QList<PasteboardItem> items) : m_items(std::move(items))
 {
+    const bool hasFiles = std::ranges::any_of(
+        m_items, [](const PasteboardItem& item) { return item.hasType(PasteboardType::fileUrl()); });
     for (const PasteboardItem& item : m_items) {
         for (const PasteboardType& type : item.types()) {
             // Clips kept before the protocol's own targets were told apart may still carry some.
             if (X11TargetTable::isProtocolTarget(type.identifier().toUtf8()))
+                continue;
+            // A file manager's own copy of these, kept with a clip, may say "cut" or name files since moved.
+            if (hasFiles && (type.identifier() == gnomeCopiedFiles || type.identifier() == kdeCutSelection))
                 continue;
             for (const QString& format : formatsOf(type)) {
                 if (m_typeOfFormat.contains(format))
@@ -127,6 +139,9 @@ QByteArray PasteboardMimeData::bytes(const PasteboardType& type, const QString& 
         return texts.join('\n');
     }
     if (type == PasteboardType::fileUrl()) {
+        // What this program writes is always a copy: pasting it never moves the files.
+        if (format == kdeCutSelection)
+            return QByteArrayLiteral("0");
         QByteArrayList uris;
         for (const PasteboardItem& item : m_items) {
             if (!item.hasType(type))
@@ -135,7 +150,11 @@ QByteArray PasteboardMimeData::bytes(const PasteboardType& type, const QString& 
             if (uri && !uri->isEmpty() && !uris.contains(*uri))
                 uris.append(*uri);
         }
-        return uris.isEmpty() ? QByteArray() : uris.join("\r\n") + "\r\n";
+        if (uris.isEmpty())
+            return {};
+        if (format == gnomeCopiedFiles)
+            return "copy\n" + uris.join('\n');
+        return uris.join("\r\n") + "\r\n";
     }
     for (const PasteboardItem& item : m_items) {
         if (item.hasType(type))

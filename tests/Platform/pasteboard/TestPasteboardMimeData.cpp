@@ -14,6 +14,7 @@ class TestPasteboardMimeData : public QObject
 
 private slots:
     void laysItemsOverOneSelection();
+    void filesAreAlwaysACopy();
     void producesDataOnlyWhenAsked();
 };
 
@@ -35,15 +36,35 @@ void TestPasteboardMimeData::laysItemsOverOneSelection()
     QCOMPARE(mime.formats(),
              (QStringList{u"text/plain"_s, u"text/plain;charset=utf-8"_s, u"text/html"_s, u"com.example.custom"_s,
                           u"org.nspasteboard.ConcealedType"_s, u"application/x-nspasteboard-concealed-type"_s,
-                          u"x-kde-passwordManagerHint"_s, u"text/uri-list"_s}));
+                          u"x-kde-passwordManagerHint"_s, u"text/uri-list"_s, u"x-special/gnome-copied-files"_s,
+                          u"application/x-kde-cutselection"_s}));
     QCOMPARE(mime.data(u"text/plain"_s), "first\nsecond");
     QCOMPARE(mime.text(), u"first\nsecond"_s);
     QCOMPARE(mime.data(u"text/html"_s), "<b>first</b>");
     QCOMPARE(mime.data(u"com.example.custom"_s), "one");
     QCOMPARE(mime.data(u"x-kde-passwordManagerHint"_s), "secret");
     QCOMPARE(mime.data(u"text/uri-list"_s), "file:///a\r\nfile:///b\r\n");
+    QCOMPARE(mime.data(u"x-special/gnome-copied-files"_s), "copy\nfile:///a\nfile:///b");
+    QCOMPARE(mime.data(u"application/x-kde-cutselection"_s), "0");
     QVERIFY(!mime.hasFormat(u"image/png"_s));
     QCOMPARE(mime.data(u"image/png"_s), QByteArray());
+}
+
+void TestPasteboardMimeData::filesAreAlwaysACopy()
+{
+    // A file manager's cut, kept with the clip as raw data, must not make a later paste move the files.
+    PasteboardMimeData mime({
+        PasteboardItem::withData({{PasteboardType(u"x-special/gnome-copied-files"_s), "cut\nfile:///old"},
+                                  {PasteboardType(u"application/x-kde-cutselection"_s), "1"}}),
+        PasteboardItem::withData({{PasteboardType::fileUrl(), "file:///a%20b"}}),
+    });
+    QCOMPARE(mime.formats(),
+             (QStringList{u"text/uri-list"_s, u"x-special/gnome-copied-files"_s, u"application/x-kde-cutselection"_s}));
+    QCOMPARE(mime.data(u"x-special/gnome-copied-files"_s), "copy\nfile:///a%20b");
+    QCOMPARE(mime.data(u"application/x-kde-cutselection"_s), "0");
+    // Without files, raw data of these names passes as any other.
+    PasteboardMimeData raw({PasteboardItem::withData({{PasteboardType(u"application/x-kde-cutselection"_s), "1"}})});
+    QCOMPARE(raw.data(u"application/x-kde-cutselection"_s), "1");
 }
 
 void TestPasteboardMimeData::producesDataOnlyWhenAsked()

@@ -53,6 +53,39 @@ bool ClipboardPeer::own(const QStringList& arguments)
     return m_process.readLine().trimmed() == "ready";
 }
 
+bool ClipboardPeer::replay(const QString& name, const QByteArray& from, const QByteArray& to)
+{
+    // Each line of "targets" is "FILE<TAB>TARGET", or "-<TAB>TARGET" for one listed but refused.
+    const QString folder = QStringLiteral(CLIPNEST_RECORDED_DIR) + u'/' + name;
+    QFile list(folder + u"/targets"_s);
+    if (!list.open(QIODevice::ReadOnly))
+        return false;
+    QStringList arguments;
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab < 0)
+            continue;
+        const QString file = QString::fromUtf8(line.first(tab));
+        const QString target = QString::fromUtf8(line.sliced(tab + 1));
+        if (file == u"-"_s) {
+            arguments << u"-r"_s << target;
+            continue;
+        }
+        QFile recorded(folder + u'/' + file);
+        if (!recorded.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray bytes = recorded.readAll();
+        if (!from.isEmpty())
+            bytes.replace(from, to);
+        const QString copy = m_dir.filePath(u"replay-"_s + file);
+        QFile out(copy);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+            return false;
+        arguments << u"-t"_s << target << u'@' + copy;
+    }
+    return own(arguments);
+}
+
 QByteArray ClipboardPeer::lastLine()
 {
     QByteArray line;

@@ -30,6 +30,10 @@ public:
     /// Runs the test owner with `arguments` (its options are listed in SelectionOwnerMain.cpp); true once it
     /// owns the selection.
     bool own(const QStringList& arguments);
+    /// Runs the test owner offering what a real program offered on a copy, recorded once in
+    /// tests/support/recorded/`name`: its targets in its order, each with its bytes, and those it listed but
+    /// refused. `from` in the recorded bytes becomes `to` (the folder the recording's files were in, say).
+    bool replay(const QString& name, const QByteArray& from = {}, const QByteArray& to = {});
     /// Offers as `offer` does, then waits until `pasteboard` has seen the new owner and reads its items; empty
     /// when it did not within five seconds.
     QList<Platform::PasteboardItem> offerTo(Platform::Pasteboard& pasteboard, const QByteArray& target,

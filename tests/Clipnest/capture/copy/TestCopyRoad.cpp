@@ -33,6 +33,8 @@ using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 using namespace Clipnest;
 
+using Answers = QHash<QByteArray, QByteArray>;
+
 /// The whole road of a copy on a private X11 display: xclip owns the clipboard while an xterm is the active
 /// application, the engine polls, detects and writes, and sqlite3 reads the saved store file.
 class TestCopyRoad : public QObject
@@ -52,6 +54,8 @@ private slots:
     void markedAndIgnoredCopiesStoreNothing();
     void storedClipGoesBackWithWhatWasCopied_data();
     void storedClipGoesBackWithWhatWasCopied();
+    void realProgramsCopiesGoBackAsTheyCame_data();
+    void realProgramsCopiesGoBackAsTheyCame();
     void copyIsKeptWithTheSourceTheDisplayNames();
     void clipboardOutlivesItsOwner();
     void ownWriteIsReadBackAtOnce();
@@ -64,6 +68,10 @@ private:
     /// Waits until the saved store holds `count` clips.
     bool waitForClips(int count) const;
     QString file(const QString& name, const QByteArray& contents) const;
+    std::optional<ClipboardItem> newestClip() const;
+    /// Writes `clip` to the clipboard as the program's copy does; false when it did not within ten seconds.
+    bool writeBack(const ClipboardItem& clip) const;
+    static QByteArray readClipboard(const QByteArray& target);
 
     std::unique_ptr<TestDataFolder> m_folder;
     ClipboardPeer m_peer;
@@ -281,6 +289,19 @@ void TestCopyRoad::storedClipGoesBackWithWhatWasCopied()
     QVERIFY(waitForClips(before + 1));
     m_peer.end();
 
+    const std::optional<ClipboardItem> clip = newestClip();
+    QVERIFY(clip);
+    QVERIFY(writeBack(*clip));
+    const QByteArray read = readClipboard(target);
+    if (target == "image/png")
+        QCOMPARE(QImage::fromData(read, "PNG").convertToFormat(QImage::Format_RGB32),
+                 QImage::fromData(data, "PNG").convertToFormat(QImage::Format_RGB32));
+    else
+        QCOMPARE(read, data);
+}
+
+std::optional<ClipboardItem> TestCopyRoad::newestClip() const
+{
     std::optional<ClipboardItem> clip;
     const auto context = Database::shared().backgroundContext();
     context->performAndWait([&] {
@@ -293,30 +314,105 @@ void TestCopyRoad::storedClipGoesBackWithWhatWasCopied()
                 clip = *record;
         }
     });
-    QVERIFY(clip);
-    // The picture's file is written after the clip; the write back needs it.
-    if (clip->itemContent.as<ItemContent::Image>())
-        QTRY_VERIFY(ImageService::shared().imageData(*clip->itemContent.as<ItemContent::Image>()).has_value());
+    return clip;
+}
 
+bool TestCopyRoad::writeBack(const ClipboardItem& clip) const
+{
+    // The picture's file is written after the clip; the write back needs it.
+    if (const auto* image = clip.itemContent.as<ItemContent::Image>();
+        image && !QTest::qWaitFor([&] { return ImageService::shared().imageData(*image).has_value(); }, 10000))
+        return false;
     CopyService writer(
         Platform::Pasteboard::general(), [](const QString& text) { return text; },
         storedClipSources(ItemMetaService::shared(), ImageService::shared(), BookmarkService::shared(),
                           Database::shared()));
     bool written = false;
-    writer.copy({*clip}, [&] { written = true; });
-    QTRY_VERIFY(written);
+    writer.copy({clip}, [&] { written = true; });
+    return QTest::qWaitFor([&] { return written; }, 10000);
+}
 
-    // xclip asks this process, which now owns the clipboard, so the loop has to run while it reads.
+QByteArray TestCopyRoad::readClipboard(const QByteArray& target)
+{
+    // xclip asks this process, which owns the clipboard, so the loop has to run while it reads.
     QProcess xclip;
-    xclip.start(u"xclip"_s, {u"-selection"_s, u"clipboard"_s, u"-o"_s, u"-t"_s, QString::fromLatin1(target)});
+    xclip.start(u"xclip"_s, {u"-selection"_s, u"clipboard"_s, u"-o"_s, u"-t"_s, QString::fromUtf8(target)});
     QSignalSpy finished(&xclip, &QProcess::finished);
-    QVERIFY(finished.wait(10000));
-    const QByteArray read = xclip.readAllStandardOutput();
-    if (target == "image/png")
-        QCOMPARE(QImage::fromData(read, "PNG").convertToFormat(QImage::Format_RGB32),
-                 QImage::fromData(data, "PNG").convertToFormat(QImage::Format_RGB32));
-    else
-        QCOMPARE(read, data);
+    if (!finished.wait(10000))
+        return "<no answer>";
+    return xclip.readAllStandardOutput();
+}
+
+void TestCopyRoad::realProgramsCopiesGoBackAsTheyCame_data()
+{
+    QTest::addColumn<QString>("recording");
+    QTest::addColumn<QString>("itemType");
+    QTest::addColumn<QString>("string");
+    // What the written clipboard must answer for each of these targets, exactly.
+    QTest::addColumn<Answers>("answers");
+    const auto recorded = [](const QString& recording, const QString& file) {
+        QFile in(QStringLiteral(CLIPNEST_RECORDED_DIR) + u'/' + recording + u'/' + file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
+    };
+
+    // Its HTML was offered empty beside the picture, and Firefox's editor pasted that nothing.
+    QTest::newRow("Firefox image") << u"firefox-image"_s << u"Image"_s << QString() << Answers{};
+    // Its HTML was answered with the RTF, which HTML-first editors showed as RTF source.
+    QTest::newRow("LibreOffice Writer rich text") << u"writer-rich-text"_s << u"Rich Text"_s << u"Bold and plain"_s
+                                                  << Answers{{"text/rtf", recorded(u"writer-rich-text"_s, u"rtf"_s)},
+                                                             {"text/html", recorded(u"writer-rich-text"_s, u"html"_s)},
+                                                             {"UTF8_STRING", "Bold and plain"}};
+    // Its list ends in a NUL, which cost the last file; GTK file managers paste from their own target.
+    const QByteArray folder = QUrl::fromLocalFile(QDir(m_folder->root()).filePath(u"files"_s)).toEncoded();
+    const QByteArray uris = folder + "/first%20file.txt\r\n" + folder + "/second.txt\r\n";
+    QTest::newRow("PCManFM two files") << u"pcmanfm-two-files"_s << u"Multiple Files"_s << QString()
+                                       << Answers{{"text/uri-list", uris},
+                                                  {"x-special/gnome-copied-files",
+                                                   "copy\n" + folder + "/first%20file.txt\n" + folder + "/second.txt"},
+                                                  {"application/x-kde-cutselection", "0"}};
+}
+
+void TestCopyRoad::realProgramsCopiesGoBackAsTheyCame()
+{
+    QFETCH(QString, recording);
+    QFETCH(QString, itemType);
+    QFETCH(QString, string);
+    QFETCH(Answers, answers);
+    const QString files = QDir(m_folder->root()).filePath(u"files"_s);
+    QVERIFY(QDir().mkpath(files));
+    file(u"files/first file.txt"_s, "one\n");
+    file(u"files/second.txt"_s, "two\n");
+
+    const int before = rows(u"select count(*) from CDClipboardItem"_s).value(0).toInt();
+    ClipboardPeer owner;
+    QVERIFY(owner.replay(recording, "file:///tmp/i50rec/files", QUrl::fromLocalFile(files).toEncoded()));
+    QVERIFY(waitForClips(before + 1));
+    const QString last = u" from CDClipboardItem order by rowid desc limit 1"_s;
+    QCOMPARE(rows(u"select itemType"_s + last), QStringList{itemType});
+    if (!string.isEmpty())
+        QCOMPARE(rows(u"select string"_s + last), QStringList{string});
+    owner.end();
+
+    const std::optional<ClipboardItem> clip = newestClip();
+    QVERIFY(clip);
+    if (itemType == u"Multiple Files"_s)
+        QCOMPARE(clip->itemContent.as<ItemContent::MultipleFiles>()->urls.size(), 2);
+    QVERIFY(writeBack(*clip));
+
+    // Every target offered has bytes behind it: a reader takes the first it prefers, empty or not.
+    const QList<QByteArray> offered = readClipboard("TARGETS").split('\n');
+    for (const QByteArray& target : offered) {
+        if (target.isEmpty() || target == "TARGETS" || target == "TIMESTAMP" || target == "MULTIPLE" ||
+            target == "SAVE_TARGETS")
+            continue;
+        QVERIFY2(!readClipboard(target).isEmpty(), target.constData());
+    }
+    for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
+        QVERIFY2(offered.contains(it.key()), it.key().constData());
+        QCOMPARE(readClipboard(it.key()), it.value());
+    }
+    if (itemType == u"Image"_s)
+        QCOMPARE(QImage::fromData(readClipboard("image/png"), "PNG").size(), QSize(120, 80));
 }
 
 void TestCopyRoad::copyIsKeptWithTheSourceTheDisplayNames()

@@ -8,6 +8,8 @@
 //   --drip MS         send every answer incrementally, one chunk of --chunk bytes (default 4096) every MS
 //   --class I,C       WM_CLASS of the owner window      --pid   _NET_WM_PID on it
 //   --leader I,C      a client leader window with this WM_CLASS and _NET_WM_PID, named by the owner window
+//   --group I,C       the same as the owner window's group leader (WM_HINTS)
+//   --transient I,C   the same as the window the owner window is transient for
 //   --flip N US       take the selection N times, US microseconds apart, the text of each "flip-i", the last
 //                     "flip-last"
 //   --exit-after MS   leave MS milliseconds after owning, without giving the selection up; before leaving, ask a
@@ -99,6 +101,8 @@ int main(int argc, char** argv)
     size_t chunk = 4096;
     std::string windowClass;
     std::string leaderClass;
+    std::string groupClass;
+    std::string transientClass;
     bool pid = false;
     int flips = 0;
     int flipMicroseconds = 0;
@@ -124,6 +128,10 @@ int main(int argc, char** argv)
             windowClass = next();
         } else if (arg == "--leader") {
             leaderClass = next();
+        } else if (arg == "--group") {
+            groupClass = next();
+        } else if (arg == "--transient") {
+            transientClass = next();
         } else if (arg == "--pid") {
             pid = true;
         } else if (arg == "--flip") {
@@ -150,14 +158,31 @@ int main(int argc, char** argv)
         setClass(window, windowClass);
     if (pid)
         setPid(window);
-    if (!leaderClass.empty()) {
-        const xcb_window_t leader = xcb_generate_id(connection);
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, leader, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+    const auto namedWindow = [&](const std::string& spec) {
+        const xcb_window_t named = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, named, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           XCB_COPY_FROM_PARENT, 0, nullptr);
-        setClass(leader, leaderClass);
-        setPid(leader);
+        setClass(named, spec);
+        setPid(named);
+        return named;
+    };
+    if (!leaderClass.empty()) {
+        const xcb_window_t leader = namedWindow(leaderClass);
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("WM_CLIENT_LEADER"), XCB_ATOM_WINDOW, 32, 1,
                             &leader);
+    }
+    if (!groupClass.empty()) {
+        // Only the window group field is set: flags, then eight fields, the last the group.
+        std::vector<uint32_t> hints(9, 0);
+        hints[0] = 1u << 6;
+        hints[8] = namedWindow(groupClass);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
+                            hints.data());
+    }
+    if (!transientClass.empty()) {
+        const xcb_window_t parent = namedWindow(transientClass);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32,
+                            1, &parent);
     }
 
     // A server time to own the selection with: the one of a property change of our own.

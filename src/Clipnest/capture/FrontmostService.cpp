@@ -61,12 +61,17 @@ std::optional<Platform::RunningApplication> FrontmostService::frontmostApp() con
 std::optional<Platform::RunningApplication> FrontmostService::currentApplication() const
 {
     const std::optional<Platform::RunningApplication> app = frontmostApp();
-    if (!app || !m_workspace || !app->isIdentified() || app->localizedName.isEmpty())
+    if (!app || !m_workspace)
         return std::nullopt;
     const std::optional<Platform::RunningApplication> active = m_workspace->frontmostApplication();
     if (!active || !active->isSameApplication(*app))
         return std::nullopt;
-    return app;
+    // A window may be activated before its program names it (LibreOffice's does, as it starts); what the
+    // active window says now counts over what it said then.
+    const Platform::RunningApplication& named = active->isIdentified() ? *active : *app;
+    if (!named.isIdentified() || named.localizedName.isEmpty())
+        return std::nullopt;
+    return named;
 }
 
 std::optional<ClipboardApp> FrontmostService::currentApp() const

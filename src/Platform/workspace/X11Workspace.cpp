@@ -139,45 +139,70 @@ QString executableOf(qint64 pid)
     return target;
 }
 
-/// The first window from `window` up towards the root that says whose it is (its class, its process or its
-/// client leader), and the leader it names; an owner's window is often an unnamed child or helper window.
-std::pair<xcb_window_t, xcb_window_t> namedWindowOf(const Display& display, xcb_window_t window)
+/// The windows an unnamed window points to for its program, in the order asked: its client leader, its group
+/// leader (WM_HINTS) and the window it is transient for.
+QList<xcb_window_t> relatedWindowsOf(const Display& display, xcb_window_t window)
+{
+    QList<xcb_window_t> related;
+    const auto add = [&](xcb_window_t other) {
+        if (other != XCB_WINDOW_NONE && other != window && other != display.root() && !related.contains(other))
+            related.append(other);
+    };
+    add(display.cardinal(window, display.clientLeader));
+    // WM_HINTS: flags, input, initial state, icon pixmap, icon window, icon x, icon y, icon mask, window group.
+    constexpr uint32_t windowGroupHint = 1u << 6;
+    const QByteArray hints = display.property(window, XCB_ATOM_WM_HINTS);
+    if (hints.size() >= 9 * 4) {
+        uint32_t flags = 0;
+        uint32_t group = 0;
+        std::memcpy(&flags, hints.constData(), 4);
+        std::memcpy(&group, hints.constData() + 8 * 4, 4);
+        if (flags & windowGroupHint)
+            add(group);
+    }
+    add(display.cardinal(window, XCB_ATOM_WM_TRANSIENT_FOR));
+    return related;
+}
+
+/// The first window from `window` up towards the root that says whose it is (its class, its process, or a
+/// window it points to), and the windows it points to; an owner's window is often an unnamed child or helper.
+std::pair<xcb_window_t, QList<xcb_window_t>> namedWindowOf(const Display& display, xcb_window_t window)
 {
     constexpr int depthLimit = 16; // windows nest a few levels deep; a loop or a deep tree is no client's
     for (int depth = 0; depth < depthLimit && window != XCB_WINDOW_NONE && window != display.root(); ++depth) {
-        const xcb_window_t leader = display.cardinal(window, display.clientLeader);
+        QList<xcb_window_t> related = relatedWindowsOf(display, window);
         if (!display.property(window, XCB_ATOM_WM_CLASS).isEmpty() || display.cardinal(window, display.wmPid) != 0 ||
-            leader != XCB_WINDOW_NONE)
-            return {window, leader};
+            !related.isEmpty())
+            return {window, std::move(related)};
         XcbReply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(display.connection(), xcb_query_tree(display.connection(), window), nullptr));
         if (!tree)
             break;
         window = tree->parent;
     }
-    return {XCB_WINDOW_NONE, XCB_WINDOW_NONE};
+    return {XCB_WINDOW_NONE, {}};
 }
 
-/// The application of `window`: what its own properties, else its client leader's, say. Always the window
-/// itself, with an empty identity when nothing names it.
+/// The application of `window`: what its own properties, else those of the windows it points to, say. Always
+/// the window itself, with an empty identity when nothing names it.
 RunningApplication applicationOf(const Display& display, xcb_window_t window, DesktopEntryIndex& index)
 {
     RunningApplication application;
     application.window = window;
-    const auto [named, leader] = namedWindowOf(display, window);
+    const auto [named, related] = namedWindowOf(display, window);
     if (named == XCB_WINDOW_NONE)
         return application;
-    // The first of the window and its leader that holds a property wins for it.
+    // The first of the window and those it points to that holds a property wins for it.
     const auto property = [&](xcb_atom_t name) {
         QByteArray value = display.property(named, name);
-        if (value.isEmpty() && leader != XCB_WINDOW_NONE && leader != named)
-            value = display.property(leader, name);
+        for (qsizetype i = 0; value.isEmpty() && i < related.size(); ++i)
+            value = display.property(related[i], name);
         return value;
     };
     const auto cardinal = [&](xcb_atom_t name) {
         uint32_t number = display.cardinal(named, name);
-        if (number == 0 && leader != XCB_WINDOW_NONE && leader != named)
-            number = display.cardinal(leader, name);
+        for (qsizetype i = 0; number == 0 && i < related.size(); ++i)
+            number = display.cardinal(related[i], name);
         return number;
     };
 

@@ -420,12 +420,16 @@ void TestCopyRoad::copyIsKeptWithTheSourceTheDisplayNames()
     const QString last = u"select string, appName from CDClipboardItem order by rowid desc limit 1"_s;
     int count = rows(u"select count(*) from CDClipboardItem"_s).value(0).toInt();
 
-    // The owner's window names no program, its client leader does: the leader's class is the source.
-    ClipboardPeer owner;
-    QVERIFY(owner.own({u"-t"_s, u"UTF8_STRING"_s, u"from a leader"_s, u"--leader"_s, u"toolpeer,ToolPeer"_s}));
-    QVERIFY(waitForClips(++count));
-    QCOMPARE(rows(last), QStringList{u"from a leader|ToolPeer"_s});
-    owner.end();
+    // The owner's window names no program, a window it points to does: that window's class is the source.
+    for (const auto& [option, name] : {std::pair{u"--leader"_s, u"LeaderPeer"_s},
+                                       {u"--group"_s, u"GroupPeer"_s},
+                                       {u"--transient"_s, u"TransientPeer"_s}}) {
+        ClipboardPeer owner;
+        const QString text = u"from a window named by "_s + option;
+        QVERIFY(owner.own({u"-t"_s, u"UTF8_STRING"_s, text, option, name.toLower() + u',' + name}));
+        QVERIFY(waitForClips(++count));
+        QCOMPARE(rows(last), QStringList{text + u'|' + name});
+    }
 
     // An Xt window has no process id and no desktop entry; its class names it, and xclip's copy is kept.
     QProcess xaw;
@@ -443,6 +447,23 @@ void TestCopyRoad::copyIsKeptWithTheSourceTheDisplayNames()
     copy({}, "from beside an Xt window");
     QVERIFY(waitForClips(++count));
     QCOMPARE(rows(last), QStringList{u"from beside an Xt window|XLogo"_s});
+
+    // A window activated before it names its program (LibreOffice's, as it starts) is named by what it says
+    // at the copy.
+    QVERIFY(m_xterm.activate());
+    QTRY_COMPARE(FrontmostService::shared().frontmostApp().value_or(Platform::RunningApplication()).localizedName,
+                 u"XTerm"_s);
+    QCOMPARE(QProcess::execute(u"/usr/bin/xprop"_s, {u"-id"_s, window, u"-remove"_s, u"WM_CLASS"_s}), 0);
+    QCOMPARE(QProcess::execute(u"/usr/bin/xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window}), 0);
+    QTRY_COMPARE(FrontmostService::shared().frontmostApp().value_or(Platform::RunningApplication()).window,
+                 window.toUInt());
+    QVERIFY(!FrontmostService::shared().frontmostApp()->isIdentified());
+    QCOMPARE(QProcess::execute(u"/usr/bin/xdotool"_s,
+                               {u"set_window"_s, u"--classname"_s, u"latelogo"_s, u"--class"_s, u"LateLogo"_s, window}),
+             0);
+    copy({}, "from a window named late");
+    QVERIFY(waitForClips(++count));
+    QCOMPARE(rows(last), QStringList{u"from a window named late|LateLogo"_s});
     xaw.kill();
     xaw.waitForFinished(5000);
     QVERIFY(m_xterm.activate());

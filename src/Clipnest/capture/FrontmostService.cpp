@@ -64,10 +64,10 @@ std::optional<Platform::RunningApplication> FrontmostService::currentApplication
     if (!app || !m_workspace)
         return std::nullopt;
     const std::optional<Platform::RunningApplication> active = m_workspace->frontmostApplication();
-    if (!active || !active->isSameApplication(*app))
+    if (!active || (active->window != app->window && !active->isSameApplication(*app)))
         return std::nullopt;
-    // A window may be activated before its program names it (LibreOffice's does, as it starts); what the
-    // active window says now counts over what it said then.
+    // A window may be activated before its program has fully named it (LibreOffice's is, as it starts: by its
+    // process first, by its class later); what the active window says now counts over what it said then.
     const Platform::RunningApplication& named = active->isIdentified() ? *active : *app;
     if (!named.isIdentified() || named.localizedName.isEmpty())
         return std::nullopt;

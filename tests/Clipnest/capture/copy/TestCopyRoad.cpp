@@ -448,22 +448,29 @@ void TestCopyRoad::copyIsKeptWithTheSourceTheDisplayNames()
     QVERIFY(waitForClips(++count));
     QCOMPARE(rows(last), QStringList{u"from beside an Xt window|XLogo"_s});
 
-    // A window activated before it names its program (LibreOffice's, as it starts) is named by what it says
-    // at the copy.
-    QVERIFY(m_xterm.activate());
-    QTRY_COMPARE(FrontmostService::shared().frontmostApp().value_or(Platform::RunningApplication()).localizedName,
-                 u"XTerm"_s);
-    QCOMPARE(QProcess::execute(u"/usr/bin/xprop"_s, {u"-id"_s, window, u"-remove"_s, u"WM_CLASS"_s}), 0);
-    QCOMPARE(QProcess::execute(u"/usr/bin/xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window}), 0);
-    QTRY_COMPARE(FrontmostService::shared().frontmostApp().value_or(Platform::RunningApplication()).window,
-                 window.toUInt());
-    QVERIFY(!FrontmostService::shared().frontmostApp()->isIdentified());
-    QCOMPARE(QProcess::execute(u"/usr/bin/xdotool"_s,
-                               {u"set_window"_s, u"--classname"_s, u"latelogo"_s, u"--class"_s, u"LateLogo"_s, window}),
-             0);
-    copy({}, "from a window named late");
-    QVERIFY(waitForClips(++count));
-    QCOMPARE(rows(last), QStringList{u"from a window named late|LateLogo"_s});
+    // A window activated before it is fully named (LibreOffice's, as it starts) is named by what it says at the
+    // copy: first with no name at all, then with another one.
+    const auto setClass = [&](const QString& name) {
+        return QProcess::execute(u"/usr/bin/xdotool"_s,
+                                 {u"set_window"_s, u"--classname"_s, name.toLower(), u"--class"_s, name, window});
+    };
+    for (const QString& early : {QString(), u"EarlyLogo"_s}) {
+        QVERIFY(m_xterm.activate());
+        QTRY_COMPARE(FrontmostService::shared().frontmostApp().value_or(Platform::RunningApplication()).localizedName,
+                     u"XTerm"_s);
+        if (early.isEmpty())
+            QCOMPARE(QProcess::execute(u"/usr/bin/xprop"_s, {u"-id"_s, window, u"-remove"_s, u"WM_CLASS"_s}), 0);
+        else
+            QCOMPARE(setClass(early), 0);
+        QCOMPARE(QProcess::execute(u"/usr/bin/xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window}), 0);
+        QTRY_COMPARE(FrontmostService::shared().frontmostApp().value_or(Platform::RunningApplication()).localizedName,
+                     early);
+        QCOMPARE(setClass(u"LateLogo"_s), 0);
+        const QString text = u"from a window named late, first named '"_s + early + u"'"_s;
+        copy({}, text.toUtf8());
+        QVERIFY(waitForClips(++count));
+        QCOMPARE(rows(last), QStringList{text + u"|LateLogo"_s});
+    }
     xaw.kill();
     xaw.waitForFinished(5000);
     QVERIFY(m_xterm.activate());

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MenuBarManager.h"
 
+#include "Platform/base/Log.h"
+#include "Platform/base/Paths.h"
 #include "Toolcrate/interface/Symbol.h"
 
 #include <QAction>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QEasingCurve>
 #include <QGuiApplication>
 #include <QMenu>
@@ -80,10 +86,36 @@ void MenuBarManager::makeStatusItem()
     redraw();
     m_statusItem->show();
     if (m_isMessagePending)
-        showMessage(m_lastMessage);
+        showTrayMessage(m_lastMessage);
 }
 
 void MenuBarManager::showMessage(const QString& message)
+{
+    // The desktop's notification service where there is one (it may start on demand, so it is called rather
+    // than looked for), the balloon by the icon otherwise.
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
+                                       u"org.freedesktop.Notifications"_s, u"Notify"_s);
+    const QString& name = Platform::Paths::bundleIdentifier();
+    call << QGuiApplication::applicationDisplayName() << 0u << name << QGuiApplication::applicationDisplayName()
+         << message << QStringList()
+         << QVariantMap{{u"desktop-entry"_s, name}, {u"urgency"_s, QVariant::fromValue(uchar(1))}} << -1;
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, message](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        const QDBusPendingReply<uint> reply = *finished;
+        if (!reply.isError())
+            return;
+        if (!m_hasLoggedNoNotifications) {
+            qCInfo(Platform::Log::statusitem)
+                << "No notification service answered:" << reply.error().name() << "- messages show by the tray icon";
+            m_hasLoggedNoNotifications = true;
+        }
+        showTrayMessage(message);
+    });
+}
+
+void MenuBarManager::showTrayMessage(const QString& message)
 {
     m_lastMessage = message;
     m_isMessagePending = !m_statusItem;

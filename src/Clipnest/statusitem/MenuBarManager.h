@@ -47,7 +47,8 @@ public:
     /// Titles the first entry of the menu "pause" or "resume", as the current settings say.
     void updatePauseItem();
     void showMenu();
-    /// Shows a warning beside the icon; kept until the icon exists when there is none yet.
+    /// Shows a warning through the desktop's notification service (org.freedesktop.Notifications on the
+    /// session bus); where none answers, beside the icon, kept until the icon exists when there is none yet.
     void showMessage(const QString& message);
     /// Moves the icon sideways and back, when the settings ask for it; a shake under way starts again.
     void shakeStatusItem();
@@ -62,6 +63,7 @@ public:
 
 private:
     void makeStatusItem();
+    void showTrayMessage(const QString& message);
     void statusMenuButtonTouched(QSystemTrayIcon::ActivationReason reason);
     void redraw();
 
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     QString m_lastMessage;
     bool m_isMessagePending = false;
+    bool m_hasLoggedNoNotifications = false;
     qreal m_opacity = 1.0;
     int m_shakeOffset = 0;
     QVariantAnimation* m_shake = nullptr;

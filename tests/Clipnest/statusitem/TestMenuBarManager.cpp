@@ -5,6 +5,7 @@
 #include "support/XUser.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
@@ -16,6 +17,32 @@ using namespace Qt::Literals::StringLiterals;
 using Clipnest::MenuBarManager;
 using Clipnest::MenuItem;
 using Clipnest::Preference;
+
+/// A notification daemon of the test's own on the session bus: it records what it is asked to show.
+class FakeNotifications : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Shown
+    {
+        QString appName;
+        QString icon;
+        QString summary;
+        QString body;
+        QVariantMap hints;
+    };
+    QList<Shown> shown;
+
+public slots:
+    uint Notify(const QString& appName, uint, const QString& icon, const QString& summary, const QString& body,
+                const QStringList&, const QVariantMap& hints, int)
+    {
+        shown.append({appName, icon, summary, body, hints});
+        return uint(shown.size());
+    }
+};
 
 class TestMenuBarManager : public QObject
 {
@@ -31,6 +58,7 @@ private slots:
     void leftClickTogglesTheSideWindow();
     void menuItemRunsItsClosure();
     void iconReadsOnLightAndDarkPanels();
+    void messagesGoToTheNotificationService();
 
 private:
     TestDataFolder m_folder;
@@ -199,6 +227,34 @@ void TestMenuBarManager::iconReadsOnLightAndDarkPanels()
             .save(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR))
                       .filePath(u"tray-icon-on-"_s + panel.name().mid(1) + u".png"_s));
     }
+}
+
+void TestMenuBarManager::messagesGoToTheNotificationService()
+{
+    // Its own connection, as a daemon has: the call goes through the bus as it does on a desktop.
+    QDBusConnection daemonBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"fake-daemon"_s);
+    FakeNotifications daemon;
+    QVERIFY(daemonBus.registerObject(u"/org/freedesktop/Notifications"_s, &daemon, QDBusConnection::ExportAllSlots));
+    QVERIFY(daemonBus.registerService(u"org.freedesktop.Notifications"_s));
+
+    Preference preference;
+    preference.showsInMenuBar = false; // a desktop without a tray still hears of it
+    MenuBarManager manager([&] { return preference; }, {});
+    manager.showMessage(u"The clip store could not be saved."_s);
+    QTRY_COMPARE(daemon.shown.size(), 1);
+    QCOMPARE(daemon.shown[0].body, u"The clip store could not be saved."_s);
+    QCOMPARE(daemon.shown[0].summary, QGuiApplication::applicationDisplayName());
+    QCOMPARE(daemon.shown[0].hints.value(u"urgency"_s).toInt(), 1);
+
+    // Once the service has gone, the message waits for the icon and shows there, without a crash or a loss.
+    QVERIFY(daemonBus.unregisterService(u"org.freedesktop.Notifications"_s));
+    manager.showMessage(u"A second message."_s);
+    QTest::qWait(500);
+    QCOMPARE(daemon.shown.size(), 1);
+    preference.showsInMenuBar = true;
+    manager.update(preference);
+    QVERIFY(manager.statusItem());
+    QDBusConnection::disconnectFromBus(u"fake-daemon"_s);
 }
 
 QTEST_MAIN(TestMenuBarManager)

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QVariantAnimation>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,6 +27,9 @@ namespace
 {
 
 constexpr int iconPoints = 22;
+// A tray embeds a new icon within a moment; one that has not after some seconds draws icons its own way.
+constexpr auto panelProbeInterval = std::chrono::milliseconds(250);
+constexpr int panelProbeTries = 20;
 
 /// The clipboard shape of the icon on a 22-point square: a board, its clip and three lines of text. Drawn here
 /// rather than read from a picture file, so the tray does not load a vector-image engine for it.
@@ -42,6 +46,15 @@ void drawShape(QPainter& painter, const QColor& colour)
     painter.drawLine(QPointF(8, 11), QPointF(14, 11));
     painter.drawLine(QPointF(8, 14), QPointF(14, 14));
     painter.drawLine(QPointF(8, 17), QPointF(12, 17));
+}
+
+/// The icon theme's symbolic icon of the program, when the theme has one.
+std::optional<QIcon> symbolicIcon()
+{
+    const QString name = Platform::Paths::bundleIdentifier() + u"-symbolic"_s;
+    if (!QIcon::hasThemeIcon(name))
+        return std::nullopt;
+    return QIcon::fromTheme(name);
 }
 
 } // namespace
@@ -85,6 +98,7 @@ void MenuBarManager::makeStatusItem()
     m_shakeOffset = 0;
     redraw();
     m_statusItem->show();
+    probePanel(panelProbeTries);
     if (m_isMessagePending)
         showTrayMessage(m_lastMessage);
 }
@@ -194,30 +208,72 @@ bool MenuBarManager::isShaking() const
     return m_shake && m_shake->state() == QAbstractAnimation::Running;
 }
 
+void MenuBarManager::setPanelColour(std::optional<QColor> colour)
+{
+    m_panel = std::move(colour);
+    redraw();
+}
+
+void MenuBarManager::probePanel(int triesLeft)
+{
+    if (!m_statusItem)
+        return;
+    // An icon the tray has not embedded yet has no place; one drawn by a tray of its own has none either.
+    const QRect place = m_statusItem->geometry();
+    QScreen* screen = place.isValid() ? QGuiApplication::screenAt(place.center()) : nullptr;
+    if (!screen || place.topLeft() == QPoint()) {
+        if (triesLeft > 0)
+            QTimer::singleShot(panelProbeInterval, this, [this, triesLeft] { probePanel(triesLeft - 1); });
+        return;
+    }
+    // The icon's top row is always clear of the glyph, so its ends show the panel through the icon's window.
+    const QImage row = screen->grabWindow(0, place.x(), place.y(), place.width(), 1).toImage();
+    if (row.isNull() || row.width() < 2)
+        return;
+    const QColor left = row.pixelColor(0, 0);
+    const QColor right = row.pixelColor(row.width() - 1, 0);
+    setPanelColour(
+        QColor((left.red() + right.red()) / 2, (left.green() + right.green()) / 2, (left.blue() + right.blue()) / 2));
+}
+
 QPixmap MenuBarManager::iconPixmap(qreal ratio) const
 {
-    // The picture is a shape only; its colours come from the palette. Which panel the tray sits on is not
-    // known, so the shape in the text colour gets a thin edge in the window colour: it reads on light and on
-    // dark panels alike.
     const QPalette palette = QGuiApplication::palette();
-    const auto tinted = [&](const QColor& colour) {
-        QPixmap shape(QSize(iconPoints, iconPoints) * ratio);
-        shape.setDevicePixelRatio(ratio);
-        shape.fill(Qt::transparent);
-        QPainter painter(&shape);
-        drawShape(painter, colour);
-        return shape;
-    };
-    const QPixmap glyph = tinted(palette.color(QPalette::WindowText));
-    const QPixmap edge = tinted(palette.color(QPalette::Window));
     QPixmap canvas(QSize(iconPoints, iconPoints) * ratio);
     canvas.setDevicePixelRatio(ratio);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     painter.setOpacity(m_opacity);
-    for (const QPoint offset : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
-        painter.drawPixmap(QPoint(m_shakeOffset, 0) + offset, edge);
-    painter.drawPixmap(QPoint(m_shakeOffset, 0), glyph);
+    if (const std::optional<QIcon> symbolic = symbolicIcon()) {
+        symbolic->paint(&painter, QRect(m_shakeOffset, 0, iconPoints, iconPoints));
+        return canvas;
+    }
+    // The glyph is a shape only; its colour comes from the palette: the one of text and background that stands
+    // out more on the panel. Where the panel is not known, the text colour with a thin edge in the background
+    // colour reads on light and dark panels alike.
+    QColor glyphColour = palette.color(QPalette::WindowText);
+    const QColor backgroundColour = palette.color(QPalette::Window);
+    if (m_panel) {
+        const auto contrast = [&](const QColor& colour) {
+            return std::abs(qGray(colour.rgb()) - qGray(m_panel->rgb()));
+        };
+        if (contrast(backgroundColour) > contrast(glyphColour))
+            glyphColour = backgroundColour;
+    }
+    const auto tinted = [&](const QColor& colour) {
+        QPixmap shape(QSize(iconPoints, iconPoints) * ratio);
+        shape.setDevicePixelRatio(ratio);
+        shape.fill(Qt::transparent);
+        QPainter shapePainter(&shape);
+        drawShape(shapePainter, colour);
+        return shape;
+    };
+    if (!m_panel) {
+        const QPixmap edge = tinted(backgroundColour);
+        for (const QPoint offset : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
+            painter.drawPixmap(QPoint(m_shakeOffset, 0) + offset, edge);
+    }
+    painter.drawPixmap(QPoint(m_shakeOffset, 0), tinted(glyphColour));
     return canvas;
 }
 
@@ -229,7 +285,8 @@ void MenuBarManager::redraw()
     const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
     // Qt keeps every picture an icon has painted in its pixmap cache: a new picture per shake step would fill
     // it with copies of a dozen frames. Each frame is drawn once and handed over as the same icon.
-    const FrameLook look{m_opacity, ratio, QGuiApplication::palette().cacheKey()};
+    const FrameLook look{m_opacity, ratio, QGuiApplication::palette().cacheKey(),
+                         m_panel ? std::optional(m_panel->rgb()) : std::nullopt};
     if (!(look == m_framesOf)) {
         m_frames.clear();
         m_framesOf = look;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QVariantAnimation;
@@ -56,8 +57,14 @@ public:
 
     /// The icon's opacity: 1 while capturing, 0.5 while paused.
     qreal opacity() const { return m_opacity; }
-    /// The status icon as drawn now, at `ratio` device pixels per point.
+    /// The status icon as drawn now, at `ratio` device pixels per point: the icon theme's symbolic icon of the
+    /// program where the theme has one, else the program's glyph in whichever palette colour stands out on the
+    /// panel (light on a dark panel, dark on a light one).
     QPixmap iconPixmap(qreal ratio) const;
+    /// The colour of the panel behind the icon, read off the screen once the tray has embedded the icon; none
+    /// until then, or where the tray draws the icon elsewhere.
+    std::optional<QColor> panelColour() const { return m_panel; }
+    void setPanelColour(std::optional<QColor> colour);
     /// How far the icon is moved right now, in pixels.
     int shakeOffset() const { return m_shakeOffset; }
 
@@ -66,6 +73,8 @@ private:
     void showTrayMessage(const QString& message);
     void statusMenuButtonTouched(QSystemTrayIcon::ActivationReason reason);
     void redraw();
+    /// Reads the panel's colour beside the icon, asking again a little later while the tray has not placed it.
+    void probePanel(int triesLeft);
 
     SettingsReader m_settings;
     std::function<void()> m_toggleSideWindow;
@@ -75,6 +84,7 @@ private:
     bool m_isMessagePending = false;
     bool m_hasLoggedNoNotifications = false;
     qreal m_opacity = 1.0;
+    std::optional<QColor> m_panel;
     int m_shakeOffset = 0;
     QVariantAnimation* m_shake = nullptr;
     /// The icons drawn so far by shake offset, for the opacity, pixel ratio and palette in `m_framesOf`.
@@ -84,6 +94,7 @@ private:
         qreal opacity = 0;
         qreal ratio = 0;
         qint64 palette = 0;
+        std::optional<QRgb> panel;
         bool operator==(const FrameLook&) const = default;
     };
     FrameLook m_framesOf;

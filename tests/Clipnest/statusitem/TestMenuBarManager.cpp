@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -57,7 +58,9 @@ private slots:
     void shakeHandsOverTheSameFramesEachTime();
     void leftClickTogglesTheSideWindow();
     void menuItemRunsItsClosure();
+    void iconReadsOnLightAndDarkPanels_data();
     void iconReadsOnLightAndDarkPanels();
+    void readsThePanelOfARealTray();
     void messagesGoToTheNotificationService();
 
 private:
@@ -144,6 +147,8 @@ void TestMenuBarManager::shakeHandsOverTheSameFramesEachTime()
     preference.animatesStatusItemWhenCopy = true;
     MenuBarManager manager([&] { return preference; }, {});
     manager.update(preference);
+    // Learning the panel's colour draws the frames anew, once.
+    QTRY_VERIFY_WITH_TIMEOUT(manager.panelColour().has_value(), 10000);
     const auto framesOfOneShake = [&manager] {
         QHash<int, qint64> frames;
         manager.shakeStatusItem();
@@ -204,29 +209,63 @@ void TestMenuBarManager::menuItemRunsItsClosure()
     plain.trigger();
 }
 
+void TestMenuBarManager::iconReadsOnLightAndDarkPanels_data()
+{
+    QTest::addColumn<QColor>("panel");
+    QTest::addColumn<bool>("isKnown");
+    QTest::newRow("light panel") << QColor(0xdc, 0xda, 0xd5) << true;
+    QTest::newRow("dark panel") << QColor(0x2b, 0x2b, 0x2b) << true;
+    QTest::newRow("white panel") << QColor(Qt::white) << true;
+    QTest::newRow("black panel") << QColor(Qt::black) << true;
+    QTest::newRow("dark panel not known") << QColor(0x2b, 0x2b, 0x2b) << false;
+    QTest::newRow("light panel not known") << QColor(0xdc, 0xda, 0xd5) << false;
+}
+
 void TestMenuBarManager::iconReadsOnLightAndDarkPanels()
+{
+    QFETCH(QColor, panel);
+    QFETCH(bool, isKnown);
+    Preference preference;
+    MenuBarManager manager([&] { return preference; }, {});
+    manager.setPanelColour(isKnown ? std::optional(panel) : std::nullopt);
+    const QImage icon = manager.iconPixmap(1.0).toImage();
+    QImage shown(icon.size(), QImage::Format_RGB32);
+    shown.fill(panel);
+    QPainter(&shown).drawImage(0, 0, icon);
+    // Some of the icon's pixels differ clearly from the panel, and on a known panel they are all on the side
+    // away from it: a light glyph on a dark panel, a dark one on a light panel, with no edge of the other kind.
+    const bool isDark = qGray(panel.rgb()) < 128;
+    int contrasting = 0;
+    int wrongSide = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const int difference = qGray(shown.pixel(x, y)) - qGray(panel.rgb());
+            if (std::abs(difference) > 96)
+                ++contrasting;
+            if (isDark ? difference < -8 : difference > 8)
+                ++wrongSide;
+        }
+    }
+    QVERIFY2(contrasting > 20, qPrintable(panel.name() + u": "_s + QString::number(contrasting)));
+    if (isKnown)
+        QCOMPARE(wrongSide, 0);
+    // Enlarged, for a person to look at the icon on each panel.
+    shown.scaled(shown.size() * 8)
+        .save(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR))
+                  .filePath(u"tray-icon-on-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') +
+                            u".png"_s));
+}
+
+void TestMenuBarManager::readsThePanelOfARealTray()
 {
     Preference preference;
     MenuBarManager manager([&] { return preference; }, {});
-    const QImage icon = manager.iconPixmap(1.0).toImage();
-    // On each panel some of the icon's pixels differ clearly from the panel itself.
-    for (const QColor& panel : {QColor(0xdc, 0xda, 0xd5), QColor(0x2b, 0x2b, 0x2b), QColor(Qt::white)}) {
-        QImage shown(icon.size(), QImage::Format_RGB32);
-        shown.fill(panel);
-        QPainter(&shown).drawImage(0, 0, icon);
-        int contrasting = 0;
-        for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x) {
-                if (std::abs(qGray(shown.pixel(x, y)) - qGray(panel.rgb())) > 96)
-                    ++contrasting;
-            }
-        }
-        QVERIFY2(contrasting > 20, qPrintable(panel.name() + u": "_s + QString::number(contrasting)));
-        // Enlarged, for a person to look at the icon on each panel.
-        shown.scaled(shown.size() * 8)
-            .save(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR))
-                      .filePath(u"tray-icon-on-"_s + panel.name().mid(1) + u".png"_s));
-    }
+    manager.update(preference);
+    // The session's tray embeds the icon, and the panel behind it is read off the screen.
+    QTRY_VERIFY_WITH_TIMEOUT(manager.panelColour().has_value(), 10000);
+    const QRect place = manager.statusItem()->geometry();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, place.x(), place.y(), 1, 1).toImage();
+    QCOMPARE(manager.panelColour()->rgb(), screen.pixelColor(0, 0).rgb());
 }
 
 void TestMenuBarManager::messagesGoToTheNotificationService()

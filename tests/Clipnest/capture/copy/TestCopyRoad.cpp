@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -56,6 +57,7 @@ private slots:
     void storedClipGoesBackWithWhatWasCopied();
     void realProgramsCopiesGoBackAsTheyCame_data();
     void realProgramsCopiesGoBackAsTheyCame();
+    void fileClipPastesIntoAGtkFileManager();
     void copyIsKeptWithTheSourceTheDisplayNames();
     void clipboardOutlivesItsOwner();
     void ownWriteIsReadBackAtOnce();
@@ -413,6 +415,50 @@ void TestCopyRoad::realProgramsCopiesGoBackAsTheyCame()
     }
     if (itemType == u"Image"_s)
         QCOMPARE(QImage::fromData(readClipboard("image/png"), "PNG").size(), QSize(120, 80));
+}
+
+void TestCopyRoad::fileClipPastesIntoAGtkFileManager()
+{
+    const QString files = QDir(m_folder->root()).filePath(u"to paste"_s);
+    const QString target = QDir(m_folder->root()).filePath(u"pasted here"_s);
+    QVERIFY(QDir().mkpath(files) && QDir().mkpath(target));
+    file(u"to paste/first file.txt"_s, "one\n");
+    file(u"to paste/second.txt"_s, "two\n");
+    const int before = rows(u"select count(*) from CDClipboardItem"_s).value(0).toInt();
+    // Copied where only a URI list is offered, so no file manager's own target is kept with the clip.
+    const QByteArray folder = QUrl::fromLocalFile(files).toEncoded();
+    copy("text/uri-list", folder + "/first%20file.txt\r\n" + folder + "/second.txt\r\n");
+    QVERIFY(waitForClips(before + 1));
+    m_peer.end();
+    const std::optional<ClipboardItem> clip = newestClip();
+    QVERIFY(clip && clip->itemContent.as<ItemContent::MultipleFiles>());
+    QVERIFY(writeBack(*clip));
+
+    // Thunar pastes from x-special/gnome-copied-files alone; the loop runs while it reads this process's clipboard.
+    QProcess thunar;
+    thunar.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    thunar.setStandardOutputFile(QProcess::nullDevice());
+    thunar.start(u"/usr/bin/thunar"_s, {target});
+    QVERIFY(thunar.waitForStarted(5000));
+    const auto endThunar = qScopeGuard([&] {
+        thunar.kill();
+        thunar.waitForFinished(5000);
+    });
+    QProcess search;
+    search.start(u"/usr/bin/xdotool"_s, {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--class"_s, u"Thunar"_s});
+    QSignalSpy found(&search, &QProcess::finished);
+    QVERIFY(found.wait(20000));
+    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).value(0);
+    QVERIFY(!window.isEmpty());
+    QProcess keys;
+    keys.start(u"/usr/bin/xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window, u"key"_s, u"ctrl+v"_s});
+    QSignalSpy typed(&keys, &QProcess::finished);
+    QVERIFY(typed.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(target).filePath(u"second.txt"_s)), 15000);
+    QTRY_VERIFY(QFile::exists(QDir(target).filePath(u"first file.txt"_s)));
+    // A copy, not a move.
+    QVERIFY(QFile::exists(QDir(files).filePath(u"first file.txt"_s)));
+    QVERIFY(m_xterm.activate());
 }
 
 void TestCopyRoad::copyIsKeptWithTheSourceTheDisplayNames()

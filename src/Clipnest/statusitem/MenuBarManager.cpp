@@ -30,6 +30,8 @@ constexpr int iconPoints = 22;
 // A tray embeds a new icon within a moment; one that has not after some seconds draws icons its own way.
 constexpr auto panelProbeInterval = std::chrono::milliseconds(250);
 constexpr int panelProbeTries = 20;
+// A notification service started on demand answers within a moment; one that hangs must not hold the message.
+constexpr auto notificationTimeLimit = std::chrono::milliseconds(5000);
 
 /// The clipboard shape of the icon on a 22-point square: a board, its clip and three lines of text. Drawn here
 /// rather than read from a picture file, so the tray does not load a vector-image engine for it.
@@ -114,7 +116,8 @@ void MenuBarManager::showMessage(const QString& message)
     call << QGuiApplication::applicationDisplayName() << 0u << name << QGuiApplication::applicationDisplayName()
          << message << QStringList()
          << QVariantMap{{u"desktop-entry"_s, name}, {u"urgency"_s, QVariant::fromValue(uchar(1))}} << -1;
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(call, int(notificationTimeLimit.count())), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, message](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const QDBusPendingReply<uint> reply = *finished;

@@ -27,7 +27,10 @@ bool isPublicIpv4(quint32 address)
              in(0x0a000000, 8) ||  // private
              in(0xac100000, 12) || // private
              in(0xc0a80000, 16) || // private
-             in(0xa9fe0000, 16));  // link-local
+             in(0x64400000, 10) || // carrier-grade NAT, the provider's own network
+             in(0xc6120000, 15) || // benchmarking, often a lab network
+             in(0xa9fe0000, 16) || // link-local
+             in(0xe0000000, 4));   // multicast
 }
 
 bool isPublicIpv6(const std::array<quint8, 16>& bytes)
@@ -41,8 +44,9 @@ bool isPublicIpv6(const std::array<quint8, 16>& bytes)
         allZero = allZero && bytes[size_t(n)] == 0;
     if (allZero) // "::" and "::1"
         return false;
-    return !((bytes[0] & 0xfe) == 0xfc ||                      // unique local
-             (bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80)); // link-local
+    return !((bytes[0] & 0xfe) == 0xfc ||                       // unique local
+             (bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80) || // link-local
+             bytes[0] == 0xff);                                 // multicast
 }
 
 bool isPublicSocketAddress(const sockaddr* address)

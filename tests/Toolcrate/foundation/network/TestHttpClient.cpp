@@ -4,6 +4,7 @@
 #include "support/Outcome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QTest>
@@ -33,6 +34,9 @@ private slots:
     void decodesJsonWhateverTheStatus();
     void givesUpOnASilentServerWithinTheLimit();
     void stopsAtTheBodyCap();
+    void refusesADeclaredLengthOverTheCapBeforeTheBody();
+    void stopsReadingAnEndlessBodyAtTheCap();
+    void connectsToTheGivenAddressUnderTheHostsName();
     void followsOnlyTheAllowedRedirects();
     void keepsNoCookies();
     void startsItsThreadWithTheFirstRequest();
@@ -177,6 +181,50 @@ void TestHttpClient::stopsAtTheBodyCap()
     const auto response = sendAndWait(client, HttpClient::Request{m_server.url(u"/big"_s)});
     QVERIFY(!response);
     QCOMPARE(response.error().kind, HttpClient::Error::Kind::tooLarge);
+}
+
+void TestHttpClient::refusesADeclaredLengthOverTheCapBeforeTheBody()
+{
+    m_server.setPage("/owed", "text/html", {});
+    m_server.setSending("/owed", {64 * 1024 * 1024, 0});
+    HttpClient client({std::chrono::seconds(10), 1024 * 1024, 3});
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto response = sendAndWait(client, HttpClient::Request{m_server.url(u"/owed"_s)});
+    QVERIFY(!response);
+    QCOMPARE(response.error().kind, HttpClient::Error::Kind::tooLarge);
+    QVERIFY2(elapsed.elapsed() < 5000, "the client waited for a body it should have refused");
+}
+
+void TestHttpClient::stopsReadingAnEndlessBodyAtTheCap()
+{
+    m_server.setPage("/endless", "text/html", {});
+    m_server.setSending("/endless", {std::nullopt, qint64(1) << 30});
+    constexpr qint64 cap = 1024 * 1024;
+    HttpClient client({std::chrono::seconds(20), cap, 3});
+    const auto response = sendAndWait(client, HttpClient::Request{m_server.url(u"/endless"_s)});
+    QVERIFY(!response);
+    QCOMPARE(response.error().kind, HttpClient::Error::Kind::tooLarge);
+    // Past what the client reads ahead, only the sockets' buffers take more (about 1 MiB on loopback).
+    QTest::qWait(300);
+    QVERIFY2(m_server.sentBytes() < cap + 3 * 1024 * 1024,
+             qPrintable(u"the client took %1 bytes past a cap of %2"_s.arg(m_server.sentBytes()).arg(cap)));
+}
+
+void TestHttpClient::connectsToTheGivenAddressUnderTheHostsName()
+{
+    m_server.setPage("/named", "text/plain", "named");
+    // The name does not resolve anywhere, so only the given address can reach the server.
+    QUrl url = m_server.url(u"/named"_s);
+    url.setHost(u"pinned.invalid"_s);
+    HttpClient::Request request{url};
+    request.connectAddress = u"127.0.0.1"_s;
+    HttpClient client({std::chrono::seconds(10), 0, 0});
+    const auto response = sendAndWait(client, request);
+    QVERIFY(response);
+    QCOMPARE(response->data, QByteArray("named"));
+    QCOMPARE(response->urlResponse.url, url);
+    QCOMPARE(m_server.received().last().headers.value("host"), "pinned.invalid:" + QByteArray::number(url.port()));
 }
 
 void TestHttpClient::followsOnlyTheAllowedRedirects()

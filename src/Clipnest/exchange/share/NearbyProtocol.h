@@ -23,7 +23,8 @@ inline constexpr qint64 maxAnnouncementBytes = 1024;
 
 struct Announcement
 {
-    /// The announcing install's identifier, kept with its key; a peer is known by it.
+    /// The announcing install's identifier, kept with its key; a peer is known by it. Letters, digits, '-', '_'
+    /// and '.' only, as it names the peer's pin in the settings file. The name comes without control characters.
     QString peerId;
     QString displayName;
     /// Where its link accepts connections, on the address the datagram came from.

@@ -18,6 +18,8 @@ private slots:
     void textMustBeUtf8();
     void announcementsOfOthersAreIgnored_data();
     void announcementsOfOthersAreIgnored();
+    void namesAreShownWithoutControls_data();
+    void namesAreShownWithoutControls();
     void pairingCodeIsTheSameOnBothEnds();
 };
 
@@ -100,6 +102,9 @@ void TestNearbyProtocol::announcementsOfOthersAreIgnored_data()
     QTest::newRow("other service") << QByteArray(R"({"service":"other","id":"x","name":"n","port":1})") << false;
     QTest::newRow("no id") << QByteArray(R"({"service":"clipnest","name":"n","port":1})") << false;
     QTest::newRow("port out of range") << QByteArray(R"({"service":"clipnest","id":"x","port":70000})") << false;
+    QTest::newRow("id with a slash, which would name a settings group")
+        << encode(Announcement{u"a/b"_s, u"desk"_s, 4000, false}) << false;
+    QTest::newRow("id with a control character") << encode(Announcement{u"id\x01"_s, u"desk"_s, 4000, false}) << false;
     QTest::newRow("not json") << QByteArray("\x01\x02garbage") << false;
     QTest::newRow("too large") << QByteArray(R"({"service":"clipnest","id":"x","port":1,"pad":")") +
                                       QByteArray(2000, 'a') + QByteArray(R"("})")
@@ -111,6 +116,30 @@ void TestNearbyProtocol::announcementsOfOthersAreIgnored()
     QFETCH(QByteArray, datagram);
     QFETCH(bool, isOurs);
     QCOMPARE(decodeAnnouncement(datagram).has_value(), isOurs);
+}
+
+void TestNearbyProtocol::namesAreShownWithoutControls_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << u"Anna's desk"_s << u"Anna's desk"_s;
+    QTest::newRow("NUL and newline") << u"desk\0\nroot"_s << u"deskroot"_s;
+    QTest::newRow("right-to-left override") << u"evil\u202Etxt.exe"_s << u"eviltxt.exe"_s;
+    QTest::newRow("isolates and marks") << u"\u2067a\u2069\u200Fb\u061C"_s << u"ab"_s;
+    QTest::newRow("line separator") << u"one\u2028two"_s << u"onetwo"_s;
+    QTest::newRow("other scripts stay") << u"مكتب 日本"_s << u"مكتب 日本"_s;
+}
+
+void TestNearbyProtocol::namesAreShownWithoutControls()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, shown);
+    const auto announcement = decodeAnnouncement(encode(Announcement{u"id-1"_s, sent, 4000, false}));
+    QVERIFY(announcement);
+    QCOMPARE(announcement->displayName, shown);
+    const auto hello = decodeHello(encode(Hello{u"id-1"_s, sent}));
+    QVERIFY(hello);
+    QCOMPARE(hello->displayName, shown);
 }
 
 void TestNearbyProtocol::pairingCodeIsTheSameOnBothEnds()

@@ -26,11 +26,6 @@ bool isKnownType(quint8 type)
     return type >= quint8(FrameType::hello) && type <= quint8(FrameType::text);
 }
 
-qint64 capOf(FrameType type)
-{
-    return type == FrameType::text ? maxTextBytes : maxControlBytes;
-}
-
 bool isIdCharacter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' ||
@@ -126,7 +121,7 @@ FrameReader::Status FrameReader::next(Frame& frame)
         return Status::incomplete;
     // The length is judged before its bytes arrive, so an oversized frame is never buffered whole.
     const qint64 length = qFromBigEndian<quint32>(m_buffer.constData() + 1);
-    if (length > capOf(FrameType(type)))
+    if (length > (type == quint8(FrameType::text) && m_takesText ? maxTextBytes : maxControlBytes))
         return Status::malformed;
     if (m_buffer.size() < headerSize + length)
         return Status::incomplete;

@@ -77,9 +77,12 @@ public:
     void append(const QByteArray& bytes) { m_buffer.append(bytes); }
     Status next(Frame& frame);
     qint64 buffered() const { return m_buffer.size(); }
+    /// Whether a text may come next: until a peer is let in, every frame is held to the control frames' cap.
+    void setTakesText(bool takesText) { m_takesText = takesText; }
 
 private:
     QByteArray m_buffer;
+    bool m_takesText = true;
 };
 
 struct Hello

@@ -48,6 +48,7 @@ void TestNearbyProtocol::framesSurviveAnySplit()
 void TestNearbyProtocol::readerRefusesWhatItCannotCarry_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("takesText");
     QTest::addColumn<int>("status");
     const auto header = [](quint8 type, quint32 length) {
         QByteArray bytes(1, char(type));
@@ -55,19 +56,26 @@ void TestNearbyProtocol::readerRefusesWhatItCannotCarry_data()
         return bytes;
     };
     // The length alone decides: the oversized body is never waited for.
-    QTest::newRow("text over the cap") << header(4, maxTextBytes + 1) << int(FrameReader::Status::malformed);
-    QTest::newRow("text at the cap") << header(4, maxTextBytes) << int(FrameReader::Status::incomplete);
-    QTest::newRow("control over its cap") << header(1, maxControlBytes + 1) << int(FrameReader::Status::malformed);
-    QTest::newRow("unknown type") << QByteArray("\x09", 1) << int(FrameReader::Status::malformed);
-    QTest::newRow("type zero") << header(0, 0) << int(FrameReader::Status::malformed);
-    QTest::newRow("half a header") << QByteArray("\x04\x00", 2) << int(FrameReader::Status::incomplete);
+    QTest::newRow("text over the cap") << header(4, maxTextBytes + 1) << true << int(FrameReader::Status::malformed);
+    QTest::newRow("text at the cap") << header(4, maxTextBytes) << true << int(FrameReader::Status::incomplete);
+    QTest::newRow("control over its cap")
+        << header(1, maxControlBytes + 1) << true << int(FrameReader::Status::malformed);
+    QTest::newRow("unknown type") << QByteArray("\x09", 1) << true << int(FrameReader::Status::malformed);
+    QTest::newRow("type zero") << header(0, 0) << true << int(FrameReader::Status::malformed);
+    QTest::newRow("half a header") << QByteArray("\x04\x00", 2) << true << int(FrameReader::Status::incomplete);
+    QTest::newRow("text before the peer is let in")
+        << header(4, maxControlBytes + 1) << false << int(FrameReader::Status::malformed);
+    QTest::newRow("control frame before the peer is let in")
+        << header(1, maxControlBytes) << false << int(FrameReader::Status::incomplete);
 }
 
 void TestNearbyProtocol::readerRefusesWhatItCannotCarry()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, takesText);
     QFETCH(int, status);
     FrameReader reader;
+    reader.setTakesText(takesText);
     reader.append(bytes);
     Frame frame;
     QCOMPARE(int(reader.next(frame)), status);

@@ -350,6 +350,7 @@ ImportService::import(const std::vector<Importation::App>& apps, const std::vect
             if (auto inserted = insertItems(*context, fresh); !inserted)
                 return inserted;
             summary.items = static_cast<int>(fresh.size());
+            summary.keptItems = static_cast<int>(candidates.size()) - summary.items;
             return context->save();
         };
         if (auto stored = step(); !stored) {

@@ -555,10 +555,13 @@ private:
             }
             // One question at a time: a later one would take the screen from the one the user is reading.
             if (isAsking()) {
-                qCInfo(nearby) << "declined an invitation: the user is answering another";
+                if (!m_hasLoggedBusy)
+                    qCInfo(nearby) << "declining invitations while the user answers another";
+                m_hasLoggedBusy = true;
                 decline(link);
                 return false;
             }
+            m_hasLoggedBusy = false;
             if (Link* old = linkOf(hello->peerId))
                 close(old, nullptr);
             link->peerId = hello->peerId;
@@ -619,6 +622,7 @@ private:
     bool m_isRunning = false;
     bool m_hasLoggedFullList = false;
     bool m_hasLoggedFullLinks = false;
+    bool m_hasLoggedBusy = false;
 };
 
 } // namespace

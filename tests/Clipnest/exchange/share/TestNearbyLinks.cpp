@@ -29,6 +29,7 @@ private slots:
     void declinesAnInvitationLeftUnanswered();
     void asksOneQuestionAtATime();
     void capsTheKnownPeersAndForgetsThemWhenLost();
+    void carriesATextAtTheCapOnceLetIn();
 
 private:
     quint16 enginePort() { return NearbyTest::announcedPort(m_groupPort, m_engine->peerId()); }
@@ -41,6 +42,7 @@ private:
     QStringList m_found;
     QStringList m_lost;
     QList<std::pair<QString, Nearby::PeerState>> m_states;
+    QList<QByteArray> m_received;
 };
 
 void TestNearbyLinks::initTestCase()
@@ -73,7 +75,7 @@ void TestNearbyLinks::init()
             [this](const QString& peerId, Nearby::PeerState state, const QString&) {
                 m_states.append({peerId, state});
             },
-        .received = {},
+        .received = [this](const QString&, const QByteArray& bytes) { m_received.append(bytes); },
         .invited = [this](const QString& peerId, const QString&, const QString&) { m_invited.append(peerId); },
         .refused = [](const QString&, const char*) {},
     });
@@ -88,6 +90,7 @@ void TestNearbyLinks::cleanup()
     m_found.clear();
     m_lost.clear();
     m_states.clear();
+    m_received.clear();
 }
 
 void TestNearbyLinks::capsTheLinksThatWait()
@@ -184,6 +187,36 @@ void TestNearbyLinks::capsTheKnownPeersAndForgetsThemWhenLost()
     QTRY_COMPARE_WITH_TIMEOUT(m_lost.size(), Nearby::maxFoundPeers, 5000);
     announce(u"real-peer"_s);
     QTRY_VERIFY(m_found.contains(u"real-peer"_s));
+}
+
+void TestNearbyLinks::carriesATextAtTheCapOnceLetIn()
+{
+    // The small buffers before the hello must not hold back a full text after it.
+    Nearby::EngineOptions options{.identityFolder = m_folders.filePath(u"guest"_s), .displayName = u"guest"_s};
+    options.interfaceAddress = NearbyTest::loopback;
+    options.port = m_groupPort;
+    options.announceIntervalMs = 200;
+    bool found = false;
+    bool connected = false;
+    auto guest = PeerShareManager::moduleEngine(options)({
+        .found = [&](const QString& peerId, const QString&) { found = found || peerId == m_engine->peerId(); },
+        .lost = {},
+        .stateChanged = [&](const QString&, Nearby::PeerState state,
+                            const QString&) { connected = state == Nearby::PeerState::connected; },
+        .received = {},
+        .invited = {},
+        .refused = {},
+    });
+    QVERIFY(guest && guest->start());
+    QTRY_VERIFY(found);
+    guest->invite(m_engine->peerId(), 10'000);
+    QTRY_VERIFY(!m_invited.isEmpty());
+    m_engine->answer(m_invited.first(), true);
+    QTRY_VERIFY(connected);
+    const QByteArray text(int(Nearby::maxTextBytes), 'x');
+    QVERIFY(guest->send(m_engine->peerId(), text));
+    QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, 10'000);
+    QCOMPARE(m_received.first(), text);
 }
 
 QTEST_GUILESS_MAIN(TestNearbyLinks)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QTest>
+#include <QThread>
 
 #include <thread>
 
@@ -198,17 +199,40 @@ void TestHttpClient::refusesADeclaredLengthOverTheCapBeforeTheBody()
 
 void TestHttpClient::stopsReadingAnEndlessBodyAtTheCap()
 {
-    m_server.setPage("/endless", "text/html", {});
-    m_server.setSending("/endless", {std::nullopt, qint64(1) << 30});
-    constexpr qint64 cap = 1024 * 1024;
+    // A server on a thread of its own sends as fast as a real one, not at the pace of the test's event loop.
+    QThread serving;
+    serving.start();
+    auto* context = new QObject;
+    context->moveToThread(&serving);
+    std::unique_ptr<LocalHttpServer> server;
+    QMetaObject::invokeMethod(
+        context,
+        [&server] {
+            server = std::make_unique<LocalHttpServer>();
+            server->setPage("/endless", "text/html", {});
+            server->setSending("/endless", {std::nullopt, qint64(1) << 30});
+        },
+        Qt::BlockingQueuedConnection);
+    constexpr qint64 cap = 4 * 1024 * 1024;
     HttpClient client({std::chrono::seconds(20), cap, 3});
-    const auto response = sendAndWait(client, HttpClient::Request{m_server.url(u"/endless"_s)});
+    const auto response = sendAndWait(client, HttpClient::Request{server->url(u"/endless"_s)});
     QVERIFY(!response);
     QCOMPARE(response.error().kind, HttpClient::Error::Kind::tooLarge);
-    // Past what the client reads ahead, only the sockets' buffers take more (about 1 MiB on loopback).
     QTest::qWait(300);
-    QVERIFY2(m_server.sentBytes() < cap + 3 * 1024 * 1024,
-             qPrintable(u"the client took %1 bytes past a cap of %2"_s.arg(m_server.sentBytes()).arg(cap)));
+    qint64 sent = 0;
+    QMetaObject::invokeMethod(
+        context,
+        [&server, &sent, context] {
+            sent = server->sentBytes();
+            server.reset();
+            delete context;
+        },
+        Qt::BlockingQueuedConnection);
+    serving.quit();
+    serving.wait();
+    // Past what the client reads ahead, only the sockets' buffers take more: a few MiB on loopback. Read to
+    // the end of each piece it is told of, it took 70-100 MB.
+    QVERIFY2(sent < 4 * cap, qPrintable(u"the server got %1 bytes out past a cap of %2"_s.arg(sent).arg(cap)));
 }
 
 void TestHttpClient::connectsToTheGivenAddressUnderTheHostsName()

@@ -40,7 +40,7 @@ qint64 Importation::utf8Size(QStringView text)
 QString Importation::oversizedClipMessage()
 {
     return QStringLiteral("A clip of the file is larger than %1 MB, more than a copy keeps. Nothing was imported.")
-        .arg(maximumClipBytes / (1024 * 1024));
+        .arg(maximumClipBytes / (qint64(1024) * 1024));
 }
 
 size_t qHash(const Importation::App& app, size_t seed)

@@ -169,9 +169,9 @@ QString randomColor()
 /// Whether `path` begins as an SQLite database does; read before anything is copied.
 bool hasDatabaseHeader(const QString& path)
 {
-    static constexpr char magic[] = "SQLite format 3";
+    static constexpr QByteArrayView magic("SQLite format 3\0", 16);
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(sizeof magic) == QByteArray(magic, sizeof magic);
+    return file.open(QIODevice::ReadOnly) && file.read(magic.size()) == magic;
 }
 
 /// The bytes of the store and its journals together.
@@ -216,7 +216,7 @@ public:
         m_bytes += bytes;
         if (m_bytes > PasteImporter::maximumTextBytes)
             throw SQLite::Exception("the clips of the store hold more than " +
-                                    std::to_string(PasteImporter::maximumTextBytes / (1024 * 1024)) +
+                                    std::to_string(PasteImporter::maximumTextBytes / (qint64(1024) * 1024)) +
                                     " MB of text, more than an import takes");
     }
     void nextTable() { m_rows = 0; }
@@ -276,7 +276,7 @@ tl::expected<PasteImporter, ExchangeError> PasteImporter::open(const QString& fo
         return tl::unexpected(
             failure(ExchangeError::Kind::tooLarge,
                     u"The store in %1 is larger than %2 GB, more than an import copies."_s.arg(folder).arg(
-                        maximumStoreBytes / (1024 * 1024 * 1024))));
+                        maximumStoreBytes / (qint64(1024) * 1024 * 1024))));
     const QString cache = Platform::Paths::ensureDir(Platform::Paths::cacheDir());
     if (const qint64 free = QStorageInfo(cache).bytesAvailable(); free >= 0 && free < storeBytes(source))
         return tl::unexpected(

@@ -29,7 +29,7 @@ public:
 class QtNetworkEngine final : public NetworkModule::NetworkEngine
 {
 public:
-    static constexpr qint64 readAhead = 256 * 1024;
+    static constexpr qint64 readAhead = qint64(256) * 1024;
 
     explicit QtNetworkEngine(QObject* context) : m_manager(new QNetworkAccessManager(context))
     {

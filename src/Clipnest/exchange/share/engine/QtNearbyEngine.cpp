@@ -41,7 +41,7 @@ using namespace Clipnest::Nearby;
 constexpr int helloTimeoutMs = 10'000;
 // Frames are taken off the socket as they arrive, so a small buffer is enough and bounds what one link holds
 // beyond its frame.
-constexpr qint64 socketBufferBytes = 64 * 1024;
+constexpr qint64 socketBufferBytes = qint64(64) * 1024;
 constexpr auto pinGroup = "pinned"_L1;
 
 QByteArray fingerprintOf(const QSslCertificate& certificate)

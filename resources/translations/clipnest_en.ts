@@ -1359,6 +1359,20 @@
         <source>Import Successful</source>
         <translation>Import Successful</translation>
     </message>
+    <message id="import.added" numerus="yes">
+        <source>Added %n clips.</source>
+        <translation>
+            <numerusform>Added %n clip.</numerusform>
+            <numerusform>Added %n clips.</numerusform>
+        </translation>
+    </message>
+    <message id="import.alreadyStored" numerus="yes">
+        <source>%n clips were already stored and were left as they were.</source>
+        <translation>
+            <numerusform>%n clip was already stored and was left as it was.</numerusform>
+            <numerusform>%n clips were already stored and were left as they were.</numerusform>
+        </translation>
+    </message>
     <message id="Error">
         <source>Error</source>
         <translation>Error</translation>

@@ -123,8 +123,11 @@ LinkService::LinkService()
                   })
 {}
 
-LinkService::LinkService(std::unique_ptr<Snugstore::Storage> storage, Limits limits, ManagedItemWriter writer)
-    : m_limits(limits), m_writer(std::move(writer)), m_linkStorage(std::move(storage)),
+LinkService::LinkService(std::unique_ptr<Snugstore::Storage> storage, Limits limits, ManagedItemWriter writer,
+                         HostResolver resolver)
+    : m_limits(limits), m_writer(std::move(writer)),
+      m_resolver(resolver ? std::move(resolver) : HostResolver(Toolcrate::PublicHost::addresses)),
+      m_linkStorage(std::move(storage)),
       m_allowsPrivateAddresses(
           Toolcrate::DefaultsValue<bool>::from(Toolcrate::UserDefaults::standard().object(allowsPrivateAddressesKey))
               .value_or(false)),
@@ -207,16 +210,20 @@ void LinkService::fetchStep(const std::shared_ptr<Fetch>& fetch, const QUrl& url
          });
 }
 
-bool LinkService::mayReach(const QUrl& url) const
+std::optional<QString> LinkService::reachableAddress(const QUrl& url) const
 {
     if (!isWebUrl(url))
-        return false;
-    if (m_allowsPrivateAddresses || Toolcrate::PublicHost::resolvesPublicly(url.host(QUrl::FullyEncoded)))
-        return true;
+        return std::nullopt;
+    const QString host = url.host(QUrl::FullyEncoded);
+    const QStringList addresses = m_resolver(host);
+    if (m_allowsPrivateAddresses && !addresses.isEmpty())
+        return addresses.first();
+    if (std::optional<QString> address = Toolcrate::PublicHost::publicAddress(host, addresses))
+        return address;
     // The address is clip content, so the log says only that a fetch was refused.
-    qCDebug(Platform::Log::enrichment) << "A link preview was not fetched: its host is this machine or a private "
-                                          "network";
-    return false;
+    qCDebug(Platform::Log::enrichment) << "A link preview was not fetched: its host is this machine, a private "
+                                          "network or unknown";
+    return std::nullopt;
 }
 
 void LinkService::send(const std::shared_ptr<Fetch>& fetch, HttpClient::Request request, qint64 cap, int redirectsLeft,
@@ -225,10 +232,12 @@ void LinkService::send(const std::shared_ptr<Fetch>& fetch, HttpClient::Request 
     // Every target is checked here, the redirects' too: the client follows none itself.
     if (m_isClosing)
         return;
-    if (!mayReach(request.url)) {
+    const std::optional<QString> address = reachableAddress(request.url);
+    if (!address) {
         done(std::nullopt);
         return;
     }
+    request.connectAddress = address;
     request.timeout = fetch->remaining();
     request.maxBodyBytes = cap;
     m_client->send(request, [this, fetch, request, cap, redirectsLeft, done = std::move(done)](

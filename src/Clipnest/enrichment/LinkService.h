@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <atomic>
@@ -55,6 +56,8 @@ public:
 
     /// Runs a change on a clip's stored object on the store's queue; skips it when the object is gone.
     using ManagedItemWriter = std::function<void(const ClipboardItem&, std::function<void(CDClipboardItem&)>)>;
+    /// The addresses a host name stands for, in the order to try them; empty when it does not resolve.
+    using HostResolver = std::function<QStringList(const QString& host)>;
 
     /// The preview pictures on disk; used on the service's queue only.
     class LinkStorage
@@ -80,8 +83,10 @@ public:
 
     /// The real store ("Images" in the data folder), default limits, and the program's database.
     LinkService();
-    /// `storage` may be none (its creation failed): titles are still fetched, no picture is kept.
-    LinkService(std::unique_ptr<Snugstore::Storage> storage, Limits limits, ManagedItemWriter writer);
+    /// `storage` may be none (its creation failed): titles are still fetched, no picture is kept. Without a
+    /// `resolver`, names are looked up in the system's resolver.
+    LinkService(std::unique_ptr<Snugstore::Storage> storage, Limits limits, ManagedItemWriter writer,
+                HostResolver resolver = {});
     ~LinkService();
 
     /// The "Images" store with its memory cache bounded to 10, or none when it cannot be made.
@@ -106,8 +111,9 @@ private:
     struct Fetch;
     void fetchMetadata(const std::shared_ptr<Fetch>& fetch);
     void loadImage(const std::shared_ptr<Fetch>& fetch, const QUrl& imageUrl);
-    /// Whether the link's host may be asked: on the open internet, unless the hidden setting allows more.
-    bool mayReach(const QUrl& url) const;
+    /// The address the link's host is asked at, when it may be asked: on the open internet, unless the hidden
+    /// setting allows more. The request goes to this address, so the name is resolved once, here.
+    std::optional<QString> reachableAddress(const QUrl& url) const;
     /// Sends `request` on the queue when its target may be reached, follows up to `redirectsLeft` redirects the
     /// same way, and hands `done` a successful answer within `cap` bytes, or none.
     void send(const std::shared_ptr<Fetch>& fetch, Toolcrate::HttpClient::Request request, qint64 cap,
@@ -119,6 +125,7 @@ private:
 
     Limits m_limits;
     ManagedItemWriter m_writer;
+    HostResolver m_resolver;
     LinkStorage m_linkStorage;
     bool m_allowsPrivateAddresses = false;
     Snugstore::LRUCache<QString, QImage> m_thumbnailCache{Snugstore::LRUCache<QString, QImage>::noLimit, 6};

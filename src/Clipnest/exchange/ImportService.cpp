@@ -286,6 +286,10 @@ ImportService::import(const std::vector<Importation::App>& apps, const std::vect
         return tl::unexpected(storeError(made.error()));
     const std::shared_ptr<Platform::Context> context = *made;
     const std::vector<Importation::Folder> selected = selectedFolders(folders, selection);
+    // Every source's clips obey capture's cap, whatever their file allowed.
+    for (const Importation::Item& item : items)
+        if (Importation::utf8Size(item.string) > Importation::maximumClipBytes)
+            return tl::unexpected(ExchangeError{ExchangeError::Kind::tooLarge, Importation::oversizedClipMessage()});
 
     tl::expected<Summary, ExchangeError> result;
     context->performAndWait([&] {
@@ -346,6 +350,7 @@ ImportService::import(const std::vector<Importation::App>& apps, const std::vect
             if (auto inserted = insertItems(*context, fresh); !inserted)
                 return inserted;
             summary.items = static_cast<int>(fresh.size());
+            summary.keptItems = static_cast<int>(candidates.size()) - summary.items;
             return context->save();
         };
         if (auto stored = step(); !stored) {

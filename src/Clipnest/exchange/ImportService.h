@@ -27,6 +27,8 @@ public:
         int folders = 0;
         int apps = 0;
         int items = 0;
+        /// Clips of the selected collections left out because a clip of their id was already stored.
+        int keptItems = 0;
     };
 
     explicit ImportService(Database& database);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Importation.h"
 
+#include "Platform/pasteboard/Pasteboard.h"
+
 #include <QDir>
 #include <QHashFunctions>
 
@@ -20,6 +22,25 @@ std::optional<Importation::OpenPanel> Importation::openPanel(ManagerApp app)
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+static_assert(Importation::maximumClipBytes == Platform::Pasteboard::defaultItemSizeLimit);
+
+qint64 Importation::utf8Size(QStringView text)
+{
+    qint64 size = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // A surrogate pair is four bytes, two for each half.
+        size += u < 0x80 ? 1 : u < 0x800 || c.isSurrogate() ? 2 : 3;
+    }
+    return size;
+}
+
+QString Importation::oversizedClipMessage()
+{
+    return QStringLiteral("A clip of the file is larger than %1 MB, more than a copy keeps. Nothing was imported.")
+        .arg(maximumClipBytes / (qint64(1024) * 1024));
 }
 
 size_t qHash(const Importation::App& app, size_t seed)

@@ -85,6 +85,14 @@ struct Importation
     };
     static std::optional<OpenPanel> openPanel(ManagerApp app);
 
+    /// The most a clip's text may hold, in UTF-8: what capture keeps of a copy by default, so an import brings
+    /// in nothing a copy could not.
+    static constexpr qint64 maximumClipBytes = 32 * 1024 * 1024;
+    /// The bytes of `text` in UTF-8, counted without making them.
+    static qint64 utf8Size(QStringView text);
+    /// What the user is told of a file with a clip over the cap.
+    static QString oversizedClipMessage();
+
     std::vector<App> apps;
     std::vector<Folder> folders;
     std::vector<Item> items;

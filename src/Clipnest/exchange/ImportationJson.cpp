@@ -531,6 +531,8 @@ private:
             m_color = m_in.wideText().toString();
             return true;
         case Field::string:
+            if (Importation::utf8Size(m_in.wideText()) > Importation::maximumClipBytes)
+                return fail(Importation::oversizedClipMessage());
             m_string = m_in.wideText().toString();
             return true;
         case Field::contentLinkTitle:
@@ -593,7 +595,12 @@ private:
         return *interner.get(text, [](std::string_view t) { return std::optional<QString>(fromUtf8(t)); });
     }
 
-    bool invalid() { return fail(u"The file is not valid JSON (at byte %1)"_s.arg(m_in.errorOffset())); }
+    bool invalid()
+    {
+        if (m_in.stringTooLong())
+            return fail(Importation::oversizedClipMessage());
+        return fail(u"The file is not valid JSON (at byte %1)"_s.arg(m_in.errorOffset()));
+    }
 
     bool fail(const QString& message)
     {
@@ -670,6 +677,8 @@ private:
 
 tl::expected<Importation, ExchangeError> readAll(JsonPullReader& in)
 {
+    // No text of the file is longer than its longest clip, so the reader stops at once on a larger one.
+    in.setStringLimit(Importation::maximumClipBytes);
     Reader reader(in);
     bool read = false;
     try {

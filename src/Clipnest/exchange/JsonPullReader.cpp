@@ -312,6 +312,10 @@ template <bool wide> bool JsonPullReader::readString()
             if (plain < plainBlock)
                 break;
         }
+        if ((wide ? n : i) > m_stringLimit) {
+            m_stringTooLong = true;
+            return failed(start + i);
+        }
         if (start + i == m_end) {
             if (!refill(start))
                 return failed(start + i);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     };
 
     Token next(Strings strings = Strings::utf8);
+    /// Strings longer than `length` (UTF-16 units when read as UTF-16, else bytes of the input) end the input
+    /// with `stringTooLong`, read no further than a piece past it.
+    void setStringLimit(qsizetype length) { m_stringLimit = length; }
     /// Passes over the rest of the value that began with `first`, however deep; false on an error.
     bool skip(Token first);
 
@@ -65,6 +69,7 @@ public:
     /// Where the error was found, in bytes from the start of the input.
     qint64 errorOffset() const { return m_errorOffset; }
     bool overBudget() const { return m_overBudget; }
+    bool stringTooLong() const { return m_stringTooLong; }
     /// Whether the device failed to deliver the rest of its input.
     bool readFailed() const { return m_readFailed; }
 
@@ -112,6 +117,8 @@ private:
     bool m_ended = false;
     bool m_overBudget = false;
     bool m_readFailed = false;
+    qsizetype m_stringLimit = std::numeric_limits<qsizetype>::max();
+    bool m_stringTooLong = false;
 
     QByteArray m_buffer;
     /// Start of the bytes in hand and how much input lay before them.

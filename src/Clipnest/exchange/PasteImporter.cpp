@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QThread>
@@ -165,6 +166,66 @@ QString randomColor()
     return rawValue(cases[QRandomGenerator::system()->bounded(static_cast<int>(cases.size()))]);
 }
 
+/// Whether `path` begins as an SQLite database does; read before anything is copied.
+bool hasDatabaseHeader(const QString& path)
+{
+    static constexpr QByteArrayView magic("SQLite format 3\0", 16);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(magic.size()) == magic;
+}
+
+/// The bytes of the store and its journals together.
+qint64 storeBytes(const QString& database)
+{
+    qint64 total = 0;
+    for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+        total += QFileInfo(database + suffix).size();
+    return total;
+}
+
+/// Fails the load unless `name` is a plain table: a view, a virtual table or a computed column would run SQL
+/// the file brings, which can make a small file expand into any number of rows.
+void requirePlainTable(SQLite::Database& db, const char* name)
+{
+    SQLite::Statement kind(db, "SELECT type, sql FROM sqlite_schema WHERE name = ? COLLATE NOCASE");
+    kind.bind(1, name);
+    if (!kind.executeStep())
+        return; // the query of the table says it is missing
+    const std::string type = kind.getColumn(0).getString();
+    const QString sql = QString::fromStdString(kind.getColumn(1).getString()).simplified();
+    if (type != "table" || sql.startsWith(u"CREATE VIRTUAL"_s, Qt::CaseInsensitive))
+        throw SQLite::Exception(std::string(name) + " is not a plain table");
+    SQLite::Statement columns(db, "SELECT count(*) FROM pragma_table_xinfo(?) WHERE hidden != 0");
+    columns.bind(1, name);
+    if (columns.executeStep() && columns.getColumn(0).getInt64() != 0)
+        throw SQLite::Exception(std::string(name) + " has computed columns");
+}
+
+/// Counts what a load takes in, and ends it past the caps.
+class LoadBudget
+{
+public:
+    void row()
+    {
+        if (++m_rows > PasteImporter::maximumRows)
+            throw SQLite::Exception("a table of the store holds more than " +
+                                    std::to_string(PasteImporter::maximumRows) + " rows, more than an import takes");
+    }
+    void text(qint64 bytes)
+    {
+        m_bytes += bytes;
+        if (m_bytes > PasteImporter::maximumTextBytes)
+            throw SQLite::Exception("the clips of the store hold more than " +
+                                    std::to_string(PasteImporter::maximumTextBytes / (qint64(1024) * 1024)) +
+                                    " MB of text, more than an import takes");
+    }
+    void nextTable() { m_rows = 0; }
+
+private:
+    qint64 m_rows = 0;
+    qint64 m_bytes = 0;
+};
+
 struct List
 {
     qint64 id = 0;
@@ -186,13 +247,14 @@ struct PasteImporter::Impl
     Options options;
     QTemporaryDir copy;
     std::unique_ptr<StoreReader> reader;
+    LoadBudget budget;
 
     explicit Impl(Options given, const QString& copyTemplate) : options(std::move(given)), copy(copyTemplate) {}
 
     std::vector<List> loadLists();
     std::vector<App> loadApps();
     std::vector<Importation::Item> loadItems(const QHash<qint64, QUuid>& folderIds, const std::vector<App>& apps);
-    Importation::App findApp(std::optional<qint64> key, const std::vector<App>& apps) const;
+    static Importation::App findApp(std::optional<qint64> key, const QHash<qint64, const Importation::App*>& apps);
     QString dataText(qint64 dataKey);
 };
 
@@ -207,7 +269,18 @@ tl::expected<PasteImporter, ExchangeError> PasteImporter::open(const QString& fo
     if (!QFileInfo(source).isFile())
         return tl::unexpected(
             failure(ExchangeError::Kind::unreadable, u"%1 holds no %2 store."_s.arg(folder, databaseName)));
+    if (!hasDatabaseHeader(source))
+        return tl::unexpected(
+            failure(ExchangeError::Kind::unreadable, u"%1 in %2 is not an SQLite store."_s.arg(databaseName, folder)));
+    if (storeBytes(source) > maximumStoreBytes)
+        return tl::unexpected(
+            failure(ExchangeError::Kind::tooLarge,
+                    u"The store in %1 is larger than %2 GB, more than an import copies."_s.arg(folder).arg(
+                        maximumStoreBytes / (qint64(1024) * 1024 * 1024))));
     const QString cache = Platform::Paths::ensureDir(Platform::Paths::cacheDir());
+    if (const qint64 free = QStorageInfo(cache).bytesAvailable(); free >= 0 && free < storeBytes(source))
+        return tl::unexpected(
+            failure(ExchangeError::Kind::unreadable, u"There is no room for a copy of the store in %1."_s.arg(folder)));
     auto impl = std::make_unique<Impl>(std::move(options), QDir(cache).filePath(u"import-XXXXXX"_s));
     if (!impl->copy.isValid())
         return tl::unexpected(
@@ -258,6 +331,9 @@ tl::expected<PasteImporter, ExchangeError> PasteImporter::open(const QString& fo
 tl::expected<Importation, ExchangeError> PasteImporter::load()
 {
     try {
+        for (const char* table : {"ZLISTENTITY", "ZAPPLICATIONENTITY", "ZITEMENTITY", "ZITEMDATAENTITY"})
+            requirePlainTable(m_impl->reader->db(), table);
+        m_impl->budget = {};
         const std::vector<List> lists = m_impl->loadLists();
         const std::vector<App> apps = m_impl->loadApps();
         QHash<qint64, QUuid> folderIds;
@@ -282,7 +358,9 @@ std::vector<List> PasteImporter::Impl::loadLists()
 {
     std::vector<List> lists;
     SQLite::Statement query(reader->db(), "SELECT Z_PK, ZNAME, ZIDENTIFIER FROM ZLISTENTITY");
+    budget.nextTable();
     while (query.executeStep()) {
+        budget.row();
         const auto name = optionalText(query.getColumn(1));
         const auto identifier = optionalText(query.getColumn(2));
         if (!name || !identifier || *identifier == sharedHistoryList || *identifier == usefulLinksList)
@@ -299,7 +377,9 @@ std::vector<App> PasteImporter::Impl::loadApps()
 {
     std::vector<App> apps;
     SQLite::Statement query(reader->db(), "SELECT Z_PK, ZBUNDLEIDENTIFIER, ZNAME FROM ZAPPLICATIONENTITY");
+    budget.nextTable();
     while (query.executeStep()) {
+        budget.row();
         const auto bundleId = optionalText(query.getColumn(1));
         const auto name = optionalText(query.getColumn(2));
         if (!bundleId || !name)
@@ -313,12 +393,11 @@ std::vector<App> PasteImporter::Impl::loadApps()
     return apps;
 }
 
-Importation::App PasteImporter::Impl::findApp(std::optional<qint64> key, const std::vector<App>& apps) const
+Importation::App PasteImporter::Impl::findApp(std::optional<qint64> key,
+                                              const QHash<qint64, const Importation::App*>& apps)
 {
-    if (key)
-        for (const App& app : apps)
-            if (app.id == *key)
-                return app.app;
+    if (const Importation::App* app = key ? apps.value(*key) : nullptr)
+        return *app;
     const ClipboardApp& own = ClipboardApp::ownApp();
     return {own.name, own.bundleId, own.bundleUrl};
 }
@@ -341,9 +420,15 @@ std::vector<Importation::Item> PasteImporter::Impl::loadItems(const QHash<qint64
                                                               const std::vector<App>& apps)
 {
     std::vector<Importation::Item> items;
+    QHash<qint64, const Importation::App*> appsByKey;
+    // The first application of a key wins, as a search in the table's order would find it.
+    for (auto app = apps.crbegin(); app != apps.crend(); ++app)
+        appsByKey.insert(app->id, &app->app);
     SQLite::Statement query(reader->db(), "SELECT ZLIST, ZCREATEDAT, ZRAWPREVIEW, ZDATA, ZSOURCEAPPLICATION, ZTITLE "
                                           "FROM ZITEMENTITY");
+    budget.nextTable();
     while (query.executeStep()) {
+        budget.row();
         const std::optional<qint64> list = optionalKey(query.getColumn(0));
         if (!list || !folderIds.contains(*list))
             continue;
@@ -359,7 +444,8 @@ std::vector<Importation::Item> PasteImporter::Impl::loadItems(const QHash<qint64
             text = *preview;
         else if (const auto data = optionalKey(query.getColumn(3)))
             text = dataText(*data);
-        const Importation::App app = findApp(optionalKey(query.getColumn(4)), apps);
+        budget.text(Importation::utf8Size(text));
+        const Importation::App app = findApp(optionalKey(query.getColumn(4)), appsByKey);
         items.push_back({QUuid::createUuid(), PasteImporter::normalizeText(text), *createdAt, app.bundleId, app.name,
                          app.bundleUrl, ItemType::text, plainTextType, folderIds.value(*list),
                          optionalText(query.getColumn(5)).value_or(QString()), std::nullopt, std::nullopt});

@@ -25,6 +25,12 @@ class PasteImporter
 {
 public:
     static const QString databaseName;
+    /// A store and its journals larger than this together are refused before they are copied.
+    static constexpr qint64 maximumStoreBytes = 2LL * 1024 * 1024 * 1024;
+    /// A store with more rows in one of its tables, or more text in its clips, is refused as it is read: the
+    /// whole history is held in memory until it is stored.
+    static constexpr qint64 maximumRows = 1'000'000;
+    static constexpr qint64 maximumTextBytes = 256LL * 1024 * 1024;
 
     struct Options
     {
@@ -36,15 +42,17 @@ public:
         std::chrono::milliseconds readDeadline = std::chrono::seconds(60);
     };
 
-    /// Copies and opens the store of `folder`; fails when there is none, it is locked for writing beyond the
-    /// wait, it cannot be copied, or the copy does not open as a database.
+    /// Copies and opens the store of `folder`; fails when there is none, it is no SQLite database or too large
+    /// (both seen before the copy), it is locked for writing beyond the wait, it cannot be copied, or the copy
+    /// does not open as a database.
     [[nodiscard]] static tl::expected<PasteImporter, ExchangeError> open(const QString& folder, Options options);
 
     PasteImporter(PasteImporter&&) noexcept;
     PasteImporter& operator=(PasteImporter&&) noexcept;
     ~PasteImporter();
 
-    /// New collection and clip identifiers, icons and colours every time. Any failed query ends the load.
+    /// New collection and clip identifiers, icons and colours every time. Any failed query ends the load, and so
+    /// does a table that is a view, a virtual table or has computed columns: those run the file's own SQL.
     [[nodiscard]] tl::expected<Importation, ExchangeError> load();
 
     /// The clip text of a preview that holds a small JSON object: its "text", or a colour's "#RRGGBB".

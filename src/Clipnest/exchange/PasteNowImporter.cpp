@@ -101,12 +101,15 @@ tl::expected<Importation, ExchangeError> PasteNowImporter::decode(QByteArrayView
 
         const QDateTime now = m_now();
         const auto& colors = sortedColorCases();
+        QHash<QString, QUuid> folderIdsByName; // the first list of a name takes its entries
         for (size_t i = 0; i < lists.size(); ++i) {
             const json& list = objectAt(lists, i, "lists");
             result.folders.push_back(
                 {QUuid::createUuid(), text(member(list, "name", json::value_t::string)), randomIcon(),
                  rawValue(colors[QRandomGenerator::system()->bounded(static_cast<int>(colors.size()))]),
                  now.addSecs(static_cast<qint64>(i))});
+            if (!folderIdsByName.contains(result.folders.back().name))
+                folderIdsByName.insert(result.folders.back().name, result.folders.back().id);
         }
 
         for (size_t i = 0; i < entries.size(); ++i) {
@@ -126,16 +129,14 @@ tl::expected<Importation, ExchangeError> PasteNowImporter::decode(QByteArrayView
             const auto app = appsById.constFind(bundleId);
             if (entryText.is_null() || app == appsById.constEnd() || listName.is_null())
                 continue;
-            const QString name = text(listName);
-            const auto folder = std::find_if(result.folders.begin(), result.folders.end(),
-                                             [&](const Importation::Folder& f) { return f.name == name; });
+            const auto folder = folderIdsByName.constFind(text(listName));
             // A time beyond a few thousand years is damage: the entry is left out rather than dated at random.
             const auto createdAt = ImportationJson::dateFromReferenceSeconds(timestamp);
-            if (folder == result.folders.end() || !createdAt)
+            if (folder == folderIdsByName.constEnd() || !createdAt)
                 continue;
             result.items.push_back({QUuid::createUuid(), text(entryText), *createdAt, bundleId, app->name,
                                     app->bundleUrl, baseType == u"public.url"_s ? ItemType::link : ItemType::text,
-                                    types.join(u','), folder->id, std::nullopt, std::nullopt, std::nullopt});
+                                    types.join(u','), *folder, std::nullopt, std::nullopt, std::nullopt});
         }
     } catch (const FormError& error) {
         return tl::unexpected(

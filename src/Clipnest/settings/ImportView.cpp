@@ -120,12 +120,17 @@ ImportView::ImportView(const PaneServices& services, QWidget* parent)
     connect(m_model, &ImportViewModel::loadCutShort, this, [this](const ExchangeError& error) {
         showAlert(this, qtTrId("Error"), explained("import.cutShort", error), true);
     });
-    connect(m_model, &ImportViewModel::importFinished, this, [this](const std::optional<ExchangeError>& error) {
-        if (error)
-            showAlert(this, qtTrId("Error"), explained("import.error", *error), true);
-        else
-            showAlert(this, qtTrId("Import Successful"));
-    });
+    connect(m_model, &ImportViewModel::importFinished, this,
+            [this](const std::optional<ExchangeError>& error, int added, int kept) {
+                if (error) {
+                    showAlert(this, qtTrId("Error"), explained("import.error", *error), true);
+                    return;
+                }
+                QString counts = qtTrId("import.added", added);
+                if (kept > 0)
+                    counts += u' ' + qtTrId("import.alreadyStored", kept);
+                showAlert(this, qtTrId("Import Successful"), counts);
+            });
     connect(m_model, &ImportViewModel::saveFailed, this, [this](const ExchangeError& error) {
         showAlert(this, qtTrId("Error"), explained("saveAs.error", error), true);
     });

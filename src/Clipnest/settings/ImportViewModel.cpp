@@ -163,7 +163,10 @@ void ImportViewModel::importSelected()
         [this](tl::expected<ImportService::Summary, ExchangeError> result) {
             m_isImporting = false;
             emit changed();
-            emit importFinished(result ? std::nullopt : std::optional(result.error()));
+            if (result)
+                emit importFinished(std::nullopt, result->items, result->keptItems);
+            else
+                emit importFinished(result.error(), 0, 0);
         });
 }
 

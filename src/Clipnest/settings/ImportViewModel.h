@@ -55,7 +55,8 @@ signals:
     void loadFailed(const ExchangeError& error);
     /// A load that gave only part of its source.
     void loadCutShort(const ExchangeError& error);
-    void importFinished(const std::optional<ExchangeError>& error);
+    /// `added` clips were stored and `kept` left out as already stored; both 0 on an error.
+    void importFinished(const std::optional<ExchangeError>& error, int added, int kept);
     void saveFailed(const ExchangeError& error);
 
 private:

@@ -116,6 +116,13 @@ PeerShareView::PeerShareView(PeerShareManager& manager, QWidget* parent) : QWidg
     connect(&m_manager, &PeerShareManager::hasReceivedChanged, this, &PeerShareView::refreshButtons);
     connect(&m_manager, &PeerShareManager::peersChanged, this, &PeerShareView::refreshPeers);
     connect(&m_manager, &PeerShareManager::invitationReceived, this, &PeerShareView::ask);
+    connect(&m_manager, &PeerShareManager::invitationEnded, this, [this](const QString& peerId) {
+        if (!m_invitation || peerId != m_invitationPeerId)
+            return;
+        // Nobody is left to answer.
+        m_invitation->disconnect(this);
+        m_invitation->close();
+    });
     connect(&m_manager, &PeerShareManager::failed, this, [this](const QString& message) {
         m_message->setText(message);
         m_message->show();
@@ -174,6 +181,7 @@ void PeerShareView::ask(const QString& peerId, const QString& displayName, const
     connect(box, &QMessageBox::finished, this,
             [this, box, accept, peerId](int) { m_manager.answerInvitation(peerId, box->clickedButton() == accept); });
     m_invitation = box;
+    m_invitationPeerId = peerId;
     box->open();
 }
 

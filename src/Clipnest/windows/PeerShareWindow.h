@@ -48,6 +48,7 @@ private:
     QPushButton* m_save = nullptr;
     QPushButton* m_send = nullptr;
     QPointer<QMessageBox> m_invitation;
+    QString m_invitationPeerId;
 };
 
 /// Opens and closes the view as the manager asks; one window at a time. Main thread.

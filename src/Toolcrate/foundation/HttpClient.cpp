@@ -51,6 +51,7 @@ tl::expected<HttpClient::UrlRequest, HttpClient::Error> HttpClient::Request::mak
     result.body = body;
     result.timeout = timeout;
     result.maxBodyBytes = maxBodyBytes;
+    result.connectAddress = connectAddress;
     return result;
 }
 

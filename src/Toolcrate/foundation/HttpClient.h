@@ -56,6 +56,7 @@ public:
         std::optional<QByteArray> body;
         std::optional<std::chrono::milliseconds> timeout;
         std::optional<qint64> maxBodyBytes;
+        std::optional<QString> connectAddress;
     };
 
     struct Error
@@ -87,6 +88,10 @@ public:
         /// Replace the client's limits for this request.
         std::optional<std::chrono::milliseconds> timeout;
         std::optional<qint64> maxBodyBytes;
+        /// The address to connect to, in place of looking the URL's host up again (so a name checked once cannot
+        /// point elsewhere by the time of the request). The host still names the server in the Host header and in
+        /// the TLS check.
+        std::optional<QString> connectAddress;
 
         [[nodiscard]] tl::expected<UrlRequest, Error> makeURLRequest() const;
     };
@@ -113,7 +118,8 @@ public:
     {
         /// Time for the whole exchange, redirects included.
         std::chrono::milliseconds timeout = std::chrono::seconds(60);
-        /// Larger bodies end the request with `Error::Kind::tooLarge`; 0 means no cap.
+        /// Larger bodies end the request with `Error::Kind::tooLarge`, a larger declared length before the body is
+        /// read; 0 means no cap.
         qint64 maxBodyBytes = 0;
         int maxRedirects = 10;
     };

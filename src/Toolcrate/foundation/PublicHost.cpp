@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PublicHost.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <array>
 #include <cstring>
@@ -27,7 +28,10 @@ bool isPublicIpv4(quint32 address)
              in(0x0a000000, 8) ||  // private
              in(0xac100000, 12) || // private
              in(0xc0a80000, 16) || // private
-             in(0xa9fe0000, 16));  // link-local
+             in(0x64400000, 10) || // carrier-grade NAT, the provider's own network
+             in(0xc6120000, 15) || // benchmarking, often a lab network
+             in(0xa9fe0000, 16) || // link-local
+             in(0xe0000000, 4));   // multicast
 }
 
 bool isPublicIpv6(const std::array<quint8, 16>& bytes)
@@ -41,20 +45,23 @@ bool isPublicIpv6(const std::array<quint8, 16>& bytes)
         allZero = allZero && bytes[size_t(n)] == 0;
     if (allZero) // "::" and "::1"
         return false;
-    return !((bytes[0] & 0xfe) == 0xfc ||                      // unique local
-             (bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80)); // link-local
+    return !((bytes[0] & 0xfe) == 0xfc ||                       // unique local
+             (bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80) || // link-local
+             bytes[0] == 0xff);                                 // multicast
 }
 
-bool isPublicSocketAddress(const sockaddr* address)
+/// The address in text, or an empty string for a family that is neither IPv4 nor IPv6.
+QString addressText(const sockaddr* address)
 {
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    const void* bytes = nullptr;
     if (address->sa_family == AF_INET)
-        return isPublicIpv4(ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr));
-    if (address->sa_family == AF_INET6) {
-        std::array<quint8, 16> bytes{};
-        std::memcpy(bytes.data(), &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, bytes.size());
-        return isPublicIpv6(bytes);
-    }
-    return false;
+        bytes = &reinterpret_cast<const sockaddr_in*>(address)->sin_addr;
+    else if (address->sa_family == AF_INET6)
+        bytes = &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+    if (!bytes || !inet_ntop(address->sa_family, bytes, text.data(), socklen_t(text.size())))
+        return {};
+    return QString::fromLatin1(text.data());
 }
 
 bool isLocalName(const QString& host)
@@ -81,24 +88,44 @@ bool isPublicAddress(const QString& address)
     return false;
 }
 
-bool resolvesPublicly(const QString& host)
+QStringList addresses(const QString& host)
 {
     QString name = host;
     if (name.startsWith(u'[') && name.endsWith(u']'))
         name = name.mid(1, name.size() - 2);
-    if (name.isEmpty() || isLocalName(name))
-        return false;
+    if (name.isEmpty())
+        return {};
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (getaddrinfo(name.toUtf8().constData(), nullptr, &hints, &found) != 0 || !found)
-        return false;
-    bool isPublic = true;
-    for (const addrinfo* entry = found; entry; entry = entry->ai_next)
-        isPublic = isPublic && entry->ai_addr && isPublicSocketAddress(entry->ai_addr);
+        return {};
+    QStringList result;
+    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+        // An address of another family cannot be checked, so it counts as one that is not public.
+        const QString text = entry->ai_addr ? addressText(entry->ai_addr) : QString();
+        result.append(text);
+    }
     freeaddrinfo(found);
-    return isPublic;
+    return result;
+}
+
+std::optional<QString> publicAddress(const QString& host)
+{
+    return isLocalName(host) ? std::nullopt : publicAddress(host, addresses(host));
+}
+
+std::optional<QString> publicAddress(const QString& host, const QStringList& addresses)
+{
+    if (isLocalName(host) || addresses.isEmpty() || !std::all_of(addresses.cbegin(), addresses.cend(), isPublicAddress))
+        return std::nullopt;
+    return addresses.first();
+}
+
+bool resolvesPublicly(const QString& host)
+{
+    return publicAddress(host).has_value();
 }
 
 } // namespace Toolcrate::PublicHost

@@ -142,6 +142,8 @@ private slots:
     void invalidFilesFailAsAWhole_data();
     void invalidFilesFailAsAWhole();
     void failuresAreErrors();
+    void clipsOverTheCaptureCapAreRefused_data();
+    void clipsOverTheCaptureCapAreRefused();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -625,6 +627,25 @@ void TestExportImport::failuresAreErrors()
     QVERIFY(ExportService(store.database).exportItems({}, {}, existing));
     QVERIFY(load(existing).items.empty());
 
+    // A clip of any source over capture's cap fails the import and stores nothing.
+    const Importation::Folder folder{QUuid::createUuid(), u"W"_s, u"folder"_s, u"Red"_s, at(0)};
+    Importation::Item oversized{QUuid::createUuid(),
+                                QString(Importation::maximumClipBytes + 1, u'x'),
+                                at(1),
+                                u"b"_s,
+                                u"n"_s,
+                                QUrl(u"file:///x"_s),
+                                ItemType::text,
+                                {},
+                                folder.id,
+                                {},
+                                {},
+                                {}};
+    const auto refused = ImportService(store.database).import({}, {folder}, {oversized}, {folder});
+    QVERIFY(!refused);
+    QCOMPARE(refused.error().kind, ExchangeError::Kind::tooLarge);
+    QCOMPARE(refused.error().message, Importation::oversizedClipMessage());
+
     // Unreadable and oversized files are refused before they are read.
     auto loaded = ClipnestImporter().load(path(u"nothing-here.json"_s));
     QCOMPARE(loaded.error().kind, ExchangeError::Kind::unreadable);
@@ -635,6 +656,72 @@ void TestExportImport::failuresAreErrors()
     loaded = ClipnestImporter().load(huge.fileName());
     QCOMPARE(loaded.error().kind, ExchangeError::Kind::tooLarge);
     QVERIFY(loaded.error().message.contains(u"MB"_s));
+}
+
+/// The peak resident memory since the last reset, in bytes.
+qint64 peakResidentBytes()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+void resetPeakResident()
+{
+    QFile refs(u"/proc/self/clear_refs"_s);
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+void TestExportImport::clipsOverTheCaptureCapAreRefused_data()
+{
+    QTest::addColumn<qint64>("characters");
+    QTest::addColumn<QByteArray>("character");
+    QTest::addColumn<bool>("loads");
+    constexpr qint64 cap = Importation::maximumClipBytes;
+    QTest::newRow("at the cap") << cap << QByteArray("x") << true;
+    QTest::newRow("one byte over") << cap + 1 << QByteArray("x") << false;
+    // Fewer characters than the cap, more bytes once stored.
+    QTest::newRow("over in UTF-8 only") << cap / 2 << QByteArray("\xe2\x82\xac") << false;
+    QTest::newRow("a clip of most of the file") << qint64(240) * 1024 * 1024 << QByteArray("x") << false;
+}
+
+void TestExportImport::clipsOverTheCaptureCapAreRefused()
+{
+    QFETCH(qint64, characters);
+    QFETCH(QByteArray, character);
+    QFETCH(bool, loads);
+    // Written a piece at a time: the test itself holds none of the clip.
+    QFile file(path(u"one-clip.json"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"apps":[],"folders":[{"id":"6F1C2A4E-0B7D-4E8A-9C3F-2D5E6F7A8B9C","name":"W","icon":"f",)"
+               R"("color":"Red","createdAt":1}],"items":[{"id":"0A1B2C3D-4E5F-4061-8273-9A8B7C6D5E4F","string":")");
+    const QByteArray piece = character.repeated(1024 * 1024 / character.size());
+    const qint64 perPiece = piece.size() / character.size();
+    for (qint64 left = characters; left > 0; left -= perPiece)
+        file.write(left >= perPiece ? piece : character.repeated(left));
+    file.write(R"(","createdAt":2,"appBundleId":"b","appName":"n","appBundleUrl":"file:///x","itemType":"Text",)"
+               R"("pbType":"","collectionId":"6F1C2A4E-0B7D-4E8A-9C3F-2D5E6F7A8B9C"}]})");
+    file.close();
+
+    resetPeakResident();
+    const qint64 before = peakResidentBytes();
+    const auto loaded = ClipnestImporter().load(file.fileName());
+    const qint64 taken = peakResidentBytes() - before;
+    QCOMPARE(bool(loaded), loads);
+    if (loads) {
+        QCOMPARE(loaded->items.front().string.size(), characters);
+        return;
+    }
+    QCOMPARE(loaded.error().message, Importation::oversizedClipMessage());
+    // The reader stops a piece past the cap, holding the text as read and in UTF-16, each with room to grow:
+    // whatever the clip's size. Held whole, the largest clip here would take over 700 MB.
+    QVERIFY2(before < 0 || taken < 8 * Importation::maximumClipBytes,
+             qPrintable(u"the refused import took %1 MB"_s.arg(taken / (1024 * 1024))));
 }
 
 QTEST_GUILESS_MAIN(TestExportImport)

@@ -3,6 +3,7 @@
 
 #include "Clipnest/exchange/PasteImporter.h"
 #include "Clipnest/model/Folder.h"
+#include "Platform/base/Paths.h"
 #include "Platform/workspace/DesktopEntryIndex.h"
 #include "support/TestDataFolder.h"
 
@@ -62,6 +63,10 @@ private slots:
     void unusableStoresFail();
     void normalizesJsonPreviews_data();
     void normalizesJsonPreviews();
+    void expandingStoresAreRefused_data();
+    void expandingStoresAreRefused();
+    void filesAreJudgedBeforeTheyAreCopied_data();
+    void filesAreJudgedBeforeTheyAreCopied();
 
 private:
     QString source() const { return m_folder->root() + u"/copied-over"_s; }
@@ -284,6 +289,84 @@ void TestPasteImporter::unusableStoresFail()
     const auto loaded = importer->load();
     QVERIFY(!loaded);
     QVERIFY(loaded.error().message.contains(u"ZLISTENTITY"_s));
+}
+
+void TestPasteImporter::expandingStoresAreRefused_data()
+{
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<QString>("refusal");
+    const QString others = u"CREATE TABLE ZLISTENTITY (Z_PK INTEGER PRIMARY KEY, ZNAME VARCHAR, ZIDENTIFIER VARCHAR);"
+                           u"INSERT INTO ZLISTENTITY VALUES (1, 'Work', 'work-id');"
+                           u"CREATE TABLE ZAPPLICATIONENTITY (Z_PK INTEGER PRIMARY KEY, ZBUNDLEIDENTIFIER, ZNAME);"
+                           u"CREATE TABLE ZITEMDATAENTITY (Z_PK INTEGER PRIMARY KEY, ZRAWPASTEBOARDITEMS BLOB);"_s;
+    // A few hundred bytes of schema that would make gigabytes of clips.
+    QTest::newRow("clips from a view") << others +
+                                              u"CREATE VIEW ZITEMENTITY AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                              u"SELECT i + 1 FROM n) SELECT 1 AS ZLIST, 7e8 AS ZCREATEDAT, "
+                                              u"printf('%.*c', 1000000, 'x') AS ZRAWPREVIEW, NULL AS ZDATA, "
+                                              u"NULL AS ZSOURCEAPPLICATION, NULL AS ZTITLE FROM n"_s
+                                       << u"ZITEMENTITY is not a plain table"_s;
+    QTest::newRow("a computed preview")
+        << others + u"CREATE TABLE ZITEMENTITY (Z_PK INTEGER PRIMARY KEY, ZLIST INTEGER, ZCREATEDAT TIMESTAMP, "
+                    u"ZRAWPREVIEW BLOB GENERATED ALWAYS AS (printf('%.*c', 1000000, 'x')) VIRTUAL, ZDATA INTEGER, "
+                    u"ZSOURCEAPPLICATION INTEGER, ZTITLE VARCHAR);"
+                    u"INSERT INTO ZITEMENTITY (ZLIST, ZCREATEDAT) SELECT 1, 7e8 FROM ZLISTENTITY;"_s
+        << u"ZITEMENTITY has computed columns"_s;
+    QTest::newRow("more rows than an import takes")
+        << others +
+               u"CREATE TABLE ZITEMENTITY (Z_PK INTEGER PRIMARY KEY, ZLIST INTEGER, ZCREATEDAT TIMESTAMP, "
+               u"ZRAWPREVIEW BLOB, ZDATA INTEGER, ZSOURCEAPPLICATION INTEGER, ZTITLE VARCHAR);"
+               u"INSERT INTO ZITEMENTITY (ZLIST, ZCREATEDAT, ZRAWPREVIEW) WITH RECURSIVE n(i) AS (SELECT 1 UNION "
+               u"ALL SELECT i + 1 FROM n LIMIT %1) SELECT 2, 7e8, 'x' FROM n;"_s.arg(PasteImporter::maximumRows + 1)
+        << u"more than %1 rows"_s.arg(PasteImporter::maximumRows);
+}
+
+void TestPasteImporter::expandingStoresAreRefused()
+{
+    QFETCH(QString, schema);
+    QFETCH(QString, refusal);
+    {
+        SQLite::Database db(database().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(schema.toStdString());
+    }
+    auto importer = PasteImporter::open(source(), options());
+    QVERIFY(importer);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto loaded = importer->load();
+    QVERIFY(!loaded);
+    QVERIFY2(loaded.error().message.contains(refusal), qPrintable(loaded.error().message));
+    QVERIFY2(elapsed.elapsed() < 20'000, "the load ran to its deadline");
+}
+
+void TestPasteImporter::filesAreJudgedBeforeTheyAreCopied_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("3 GiB of nothing") << QByteArray() << (qint64(3) << 30) << int(ExchangeError::Kind::unreadable);
+    QTest::newRow("a store's header, then 3 GiB")
+        << QByteArray("SQLite format 3\0", 16) << (qint64(3) << 30) << int(ExchangeError::Kind::tooLarge);
+}
+
+void TestPasteImporter::filesAreJudgedBeforeTheyAreCopied()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(qint64, size);
+    QFETCH(int, kind);
+    QFile file(database());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(header);
+    QVERIFY(file.resize(size)); // sparse: costs no disk
+    file.close();
+    const QString cache = Platform::Paths::cacheDir();
+    const auto importer = PasteImporter::open(source(), options());
+    QVERIFY(!importer);
+    QCOMPARE(int(importer.error().kind), kind);
+    QVERIFY(!importer.error().message.isEmpty());
+    // Nothing of it was copied.
+    QDirIterator copies(cache, {u"db.sqlite*"_s}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(!copies.hasNext());
 }
 
 void TestPasteImporter::normalizesJsonPreviews_data()

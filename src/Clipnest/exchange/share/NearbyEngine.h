@@ -37,7 +37,15 @@ struct EngineOptions
     int announceIntervalMs = 1000;
     /// A peer unheard of for this long is lost.
     int lostAfterMs = 5000;
+    /// An invitation the user leaves unanswered for this long is declined; a little longer than an inviter
+    /// waits, so the inviter normally gives up first.
+    int answerTimeoutMs = 15'000;
 };
+
+/// A peer can make only this many links wait on this machine at once; more are closed as they come.
+inline constexpr int maxLinks = 16;
+/// Announcements of further new peers are ignored until some are lost.
+inline constexpr int maxFoundPeers = 64;
 
 /// Every call is answered on the thread the engine was made on, which must run an event loop.
 struct EngineCallbacks

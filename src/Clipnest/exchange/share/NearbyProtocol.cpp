@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace Clipnest::Nearby
@@ -24,19 +26,41 @@ bool isKnownType(quint8 type)
     return type >= quint8(FrameType::hello) && type <= quint8(FrameType::text);
 }
 
-qint64 capOf(FrameType type)
+bool isIdCharacter(QChar c)
 {
-    return type == FrameType::text ? maxTextBytes : maxControlBytes;
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' ||
+           c == u'.';
 }
 
-/// The identifier and name as they arrived, or none when either is missing, empty or too long.
+/// Control characters, and the formatting ones that reorder or break the text around them on screen.
+bool isHiddenControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return c.category() == QChar::Other_Control || u == 0x061c || u == 0x200e || u == 0x200f ||
+           (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069) || u == 0x2028 || u == 0x2029;
+}
+
+QString withoutControls(const QString& text)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        if (!isHiddenControl(c))
+            clean.append(c);
+    }
+    return clean;
+}
+
+/// The identifier and the name to show, or none when the identifier is missing, empty, too long or of other
+/// characters, or the name too long.
 std::optional<std::pair<QString, QString>> idAndName(const QJsonObject& object)
 {
     const QString id = object.value("id"_L1).toString();
     const QString name = object.value("name"_L1).toString();
-    if (id.isEmpty() || id.size() > maxIdLength || name.size() > maxNameLength)
+    if (id.isEmpty() || id.size() > maxIdLength || name.size() > maxNameLength ||
+        !std::all_of(id.cbegin(), id.cend(), isIdCharacter))
         return std::nullopt;
-    return std::pair{id, name};
+    return std::pair{id, withoutControls(name)};
 }
 
 std::optional<QJsonObject> objectOf(const QByteArray& bytes)
@@ -97,7 +121,7 @@ FrameReader::Status FrameReader::next(Frame& frame)
         return Status::incomplete;
     // The length is judged before its bytes arrive, so an oversized frame is never buffered whole.
     const qint64 length = qFromBigEndian<quint32>(m_buffer.constData() + 1);
-    if (length > capOf(FrameType(type)))
+    if (length > (type == quint8(FrameType::text) && m_takesText ? maxTextBytes : maxControlBytes))
         return Status::malformed;
     if (m_buffer.size() < headerSize + length)
         return Status::incomplete;

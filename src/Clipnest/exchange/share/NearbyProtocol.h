@@ -23,7 +23,8 @@ inline constexpr qint64 maxAnnouncementBytes = 1024;
 
 struct Announcement
 {
-    /// The announcing install's identifier, kept with its key; a peer is known by it.
+    /// The announcing install's identifier, kept with its key; a peer is known by it. Letters, digits, '-', '_'
+    /// and '.' only, as it names the peer's pin in the settings file. The name comes without control characters.
     QString peerId;
     QString displayName;
     /// Where its link accepts connections, on the address the datagram came from.
@@ -76,9 +77,12 @@ public:
     void append(const QByteArray& bytes) { m_buffer.append(bytes); }
     Status next(Frame& frame);
     qint64 buffered() const { return m_buffer.size(); }
+    /// Whether a text may come next: until a peer is let in, every frame is held to the control frames' cap.
+    void setTakesText(bool takesText) { m_takesText = takesText; }
 
 private:
     QByteArray m_buffer;
+    bool m_takesText = true;
 };
 
 struct Hello

@@ -128,6 +128,8 @@ void PeerShareManager::invite(const QString& peerId)
 
 void PeerShareManager::answerInvitation(const QString& peerId, bool accept)
 {
+    if (peerId == m_askingPeerId)
+        m_askingPeerId.clear();
     if (m_engine)
         m_engine->answer(peerId, accept);
 }
@@ -168,6 +170,8 @@ Nearby::EngineCallbacks PeerShareManager::callbacks()
                 for (qsizetype i = 0; i < self->m_peers.size(); ++i) {
                     if (self->m_peers.at(i).peerId == peerId) {
                         self->m_peers.removeAt(i);
+                        if (self->m_peers.isEmpty())
+                            self->m_peers.squeeze();
                         emit self->peersChanged();
                         return;
                     }
@@ -178,6 +182,10 @@ Nearby::EngineCallbacks PeerShareManager::callbacks()
             [self](const QString& peerId, Nearby::PeerState state, const QString& pairingCode) {
                 if (!self)
                     return;
+                if (state == Nearby::PeerState::notConnected && peerId == self->m_askingPeerId) {
+                    self->m_askingPeerId.clear();
+                    emit self->invitationEnded(peerId);
+                }
                 Peer* entry = self->peer(peerId);
                 if (!entry)
                     return;
@@ -211,6 +219,7 @@ Nearby::EngineCallbacks PeerShareManager::callbacks()
                     self->m_peers.append(Peer{.peerId = peerId, .displayName = displayName});
                     emit self->peersChanged();
                 }
+                self->m_askingPeerId = peerId;
                 emit self->invitationReceived(peerId, displayName, pairingCode);
             },
         .refused =

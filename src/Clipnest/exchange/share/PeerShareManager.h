@@ -79,8 +79,10 @@ signals:
     void peersChanged();
     void textChanged();
     void hasReceivedChanged();
-    /// A peer asks to connect; `pairingCode` is empty when it paired before.
+    /// A peer asks to connect; `pairingCode` is empty when it paired before. The engine asks one at a time.
     void invitationReceived(const QString& peerId, const QString& displayName, const QString& pairingCode);
+    /// The unanswered invitation's link has gone (the peer gave up, or it waited too long): the question is moot.
+    void invitationEnded(const QString& peerId);
     /// Something the user should read: a refused peer, a failed send, a missing engine.
     void failed(const QString& message);
 
@@ -96,6 +98,8 @@ private:
     bool m_triedEngine = false;
     bool m_isRunning = false;
     QList<Peer> m_peers;
+    /// The peer whose invitation waits for the user's answer; empty when none does.
+    QString m_askingPeerId;
     QString m_text;
     bool m_hasReceived = false;
 };

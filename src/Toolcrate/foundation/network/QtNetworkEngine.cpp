@@ -29,6 +29,8 @@ public:
 class QtNetworkEngine final : public NetworkModule::NetworkEngine
 {
 public:
+    static constexpr qint64 readAhead = qint64(256) * 1024;
+
     explicit QtNetworkEngine(QObject* context) : m_manager(new QNetworkAccessManager(context))
     {
         m_manager->setCookieJar(new NoCookieJar(m_manager));
@@ -43,6 +45,15 @@ public:
                HttpClient::Completion done) override
     {
         QNetworkRequest request(urlRequest.url);
+        if (urlRequest.connectAddress) {
+            QUrl pinned = urlRequest.url;
+            pinned.setHost(*urlRequest.connectAddress);
+            request.setUrl(pinned);
+            QUrl named = urlRequest.url;
+            named.setUserInfo({});
+            request.setRawHeader("Host", named.authority(QUrl::FullyEncoded).toLatin1());
+            request.setPeerVerifyName(urlRequest.url.host());
+        }
         request.setTransferTimeout(60'000);
         for (const auto& [name, value] : urlRequest.headers)
             request.setRawHeader(name, value);
@@ -51,11 +62,13 @@ public:
                                                                            : QNetworkRequest::ManualRedirectPolicy);
         request.setMaximumRedirectsAllowed(std::max(0, options.maxRedirects));
         request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+        const qint64 cap = urlRequest.maxBodyBytes.value_or(options.maxBodyBytes);
 
         QNetworkReply* reply = urlRequest.body
                                    ? m_manager->sendCustomRequest(request, urlRequest.method, *urlRequest.body)
                                    : m_manager->sendCustomRequest(request, urlRequest.method);
         auto failure = std::make_shared<std::optional<HttpClient::Error>>();
+        auto body = std::make_shared<QByteArray>();
 
         auto* timer = new QTimer(reply);
         timer->setSingleShot(true);
@@ -66,39 +79,58 @@ public:
         });
         timer->start(urlRequest.timeout.value_or(options.timeout));
 
-        if (const qint64 cap = urlRequest.maxBodyBytes.value_or(options.maxBodyBytes); cap > 0) {
-            QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                             [reply, failure, cap](qint64 received, qint64 total) {
-                                 if (received > cap || total > cap) {
-                                     if (!*failure)
-                                         *failure = HttpClient::Error{HttpClient::Error::Kind::tooLarge,
-                                                                      QStringLiteral("The answer is too large")};
-                                     reply->abort();
-                                 }
-                             });
+        const auto refuse = [reply, failure] {
+            if (!*failure)
+                *failure =
+                    HttpClient::Error{HttpClient::Error::Kind::tooLarge, QStringLiteral("The answer is too large")};
+            reply->abort();
+        };
+        if (cap > 0) {
+            // The network thread reads ahead only this far, so the cap bounds what a fast server gets into memory.
+            reply->setReadBufferSize(std::min<qint64>(cap + 1, readAhead));
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cap, refuse] {
+                bool isKnown = false;
+                const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&isKnown);
+                if (isKnown && declared > cap)
+                    refuse();
+            });
         }
-
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, failure, done = std::move(done)] {
-            reply->deleteLater();
-            if (*failure) {
-                done(tl::make_unexpected(**failure));
-                return;
-            }
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (!status.isValid()) {
-                done(tl::make_unexpected(HttpClient::Error{HttpClient::Error::Kind::transport, reply->errorString()}));
-                return;
-            }
-            HttpClient::Response response;
-            response.data = reply->readAll();
-            response.urlResponse.url = reply->url();
-            response.urlResponse.statusCode = status.toInt();
-            response.urlResponse.reasonPhrase =
-                reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-            for (const auto& pair : reply->rawHeaderPairs())
-                response.urlResponse.headers.append({pair.first, pair.second});
-            done(std::move(response));
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, cap, refuse] {
+            body->append(reply->readAll());
+            if (cap > 0 && body->size() > cap)
+                refuse();
         });
+
+        QObject::connect(reply, &QNetworkReply::finished, reply,
+                         [reply, failure, body, cap, urlRequest, sent = request.url(), done = std::move(done)] {
+                             reply->deleteLater();
+                             if (!*failure) {
+                                 body->append(reply->readAll());
+                                 if (cap > 0 && body->size() > cap)
+                                     *failure = HttpClient::Error{HttpClient::Error::Kind::tooLarge,
+                                                                  QStringLiteral("The answer is too large")};
+                             }
+                             if (*failure) {
+                                 done(tl::make_unexpected(**failure));
+                                 return;
+                             }
+                             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                             if (!status.isValid()) {
+                                 done(tl::make_unexpected(
+                                     HttpClient::Error{HttpClient::Error::Kind::transport, reply->errorString()}));
+                                 return;
+                             }
+                             HttpClient::Response response;
+                             response.data = std::move(*body);
+                             // The answer belongs to the named host, not to the address it was fetched from.
+                             response.urlResponse.url = reply->url() == sent ? urlRequest.url : reply->url();
+                             response.urlResponse.statusCode = status.toInt();
+                             response.urlResponse.reasonPhrase =
+                                 reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+                             for (const auto& pair : reply->rawHeaderPairs())
+                                 response.urlResponse.headers.append({pair.first, pair.second});
+                             done(std::move(response));
+                         });
     }
 
 private:

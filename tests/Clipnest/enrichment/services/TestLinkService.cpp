@@ -82,6 +82,7 @@ private slots:
     void fetchesOnlyWebLinks();
     void followsRedirectsWithinTheirCap();
     void asksNothingOfThisMachineByDefault();
+    void asksTheAddressItCheckedUnderTheLinksName();
     void makesListThumbnails();
 
 private:
@@ -303,6 +304,23 @@ void TestLinkService::asksNothingOfThisMachineByDefault()
     QVERIFY(!fetchAndWait(*service, m_server->url(u"/article"_s)));
     QVERIFY(!fetchAndWait(*service, QUrl(u"http://localhost:%1/article"_s.arg(m_server->url({}).port()))));
     QVERIFY(m_server->received().isEmpty());
+}
+
+void TestLinkService::asksTheAddressItCheckedUnderTheLinksName()
+{
+    // The name resolves only through the service's resolver, so a second lookup elsewhere would reach nothing.
+    auto service = std::make_unique<LinkService>(
+        LinkService::makeImagesStorage(), LinkService::Limits{}, LinkService::ManagedItemWriter{},
+        [](const QString& host) { return host == u"pinned.invalid"_s ? QStringList{u"127.0.0.1"_s} : QStringList{}; });
+    QUrl link = m_server->url(u"/article"_s);
+    link.setHost(u"pinned.invalid"_s);
+    const auto result = fetchAndWait(*service, link);
+    QVERIFY(result);
+    QCOMPARE(result->title, u"A fine article"_s);
+    QVERIFY2(result->imageFileUrl, "the picture, named relative to the page, was not fetched the same way");
+    QCOMPARE(m_server->received().size(), 2);
+    for (const LocalHttpServer::Received& request : m_server->received())
+        QCOMPARE(request.headers.value("host"), "pinned.invalid:" + QByteArray::number(link.port()));
 }
 
 void TestLinkService::makesListThumbnails()

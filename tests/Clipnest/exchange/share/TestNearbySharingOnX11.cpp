@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "RawPeer.h"
+
 #include "Clipnest/app/Program.h"
 #include "Clipnest/exchange/share/NearbyProtocol.h"
 #include "Clipnest/exchange/share/PeerShareManager.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -37,73 +40,9 @@ using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 using namespace Clipnest;
 
-namespace
-{
-
-const QString loopback = u"127.0.0.1"_s;
-
-/// What a peer keeps in its identity folder.
-struct Identity
-{
-    QString peerId;
-    QByteArray key;
-    QByteArray certificate;
-
-    static Identity read(const QString& folder)
-    {
-        const auto bytes = [&folder](const QString& name) {
-            QFile file(QDir(folder).filePath(name));
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        };
-        return {QString::fromUtf8(bytes(u"id"_s)).trimmed(), bytes(u"key.pem"_s), bytes(u"certificate.pem"_s)};
-    }
-};
-
-/// A peer that speaks the link's frames by hand, to say what the program's own engine never would.
-class RawPeer
-{
-public:
-    bool connectTo(quint16 port, const Identity& identity)
-    {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(QSslCertificate(identity.certificate));
-        configuration.setPrivateKey(QSslKey(identity.key, QSsl::Ec));
-        configuration.setPeerVerifyMode(QSslSocket::QueryPeer);
-        configuration.setProtocol(QSsl::TlsV1_3OrLater);
-        socket.setSslConfiguration(configuration);
-        QObject::connect(&socket, &QSslSocket::sslErrors, &socket, [this] { socket.ignoreSslErrors(); });
-        socket.connectToHostEncrypted(loopback, port);
-        // The program answers on this very thread, so wait with its event loop running.
-        return QTest::qWaitFor([this] { return socket.isEncrypted(); }, 5000);
-    }
-
-    void write(const QByteArray& bytes) { socket.write(bytes); }
-
-    /// Waits for the next frame the program sends; none when the link ends first.
-    std::optional<Nearby::Frame> nextFrame()
-    {
-        for (int tries = 0; tries < 50; ++tries) {
-            Nearby::Frame frame;
-            if (reader.next(frame) == Nearby::FrameReader::Status::frame)
-                return frame;
-            if (socket.state() != QAbstractSocket::ConnectedState)
-                return std::nullopt;
-            QTest::qWait(100);
-            reader.append(socket.readAll());
-        }
-        return std::nullopt;
-    }
-
-    bool isClosedByTheOtherEnd()
-    {
-        return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
-    }
-
-    QSslSocket socket;
-    Nearby::FrameReader reader;
-};
-
-} // namespace
+using NearbyTest::Identity;
+using NearbyTest::loopback;
+using NearbyTest::RawPeer;
 
 class TestNearbySharingOnX11 : public QObject
 {
@@ -114,6 +53,7 @@ private slots:
     void cleanupTestCase();
     void gearMenuPairsByCodeAndSavesTheReceivedText();
     void refusesUnpairedChangedAndMalformedPeers();
+    void asksOneQuestionAndDropsItWithItsLink();
     void screenshots_data();
     void screenshots();
 
@@ -123,6 +63,8 @@ private:
     quint16 programPort();
     QStringList storedTexts() const;
     std::unique_ptr<PeerShareManager> makePeer(const QString& folder, const QString& name);
+    /// A stranger's key, made by a peer that starts once.
+    Identity strangerIdentity();
     /// Waits for the program's question and answers it; returns its text.
     QString answerInvitation(PeerShareView* view, bool accept);
 
@@ -162,6 +104,14 @@ std::unique_ptr<PeerShareManager> TestNearbySharingOnX11::makePeer(const QString
         PeerShareManager::Collaborators{.makeEngine = PeerShareManager::moduleEngine(options), .addItem = {}});
 }
 
+Identity TestNearbySharingOnX11::strangerIdentity()
+{
+    const QString folder = m_peers.filePath(u"stranger"_s);
+    if (!QFileInfo::exists(folder))
+        makePeer(folder, u"stranger"_s)->show(QString());
+    return Identity::read(folder);
+}
+
 PeerShareView* TestNearbySharingOnX11::openFromGearMenu()
 {
     auto* side = qobject_cast<SideWindowView*>(m_program->compact->window().contentView());
@@ -180,26 +130,7 @@ PeerShareView* TestNearbySharingOnX11::openFromGearMenu()
 
 quint16 TestNearbySharingOnX11::programPort()
 {
-    QUdpSocket listener;
-    if (!listener.bind(QHostAddress::AnyIPv4, m_groupPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
-        return 0;
-    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
-        if (interface.flags() & QNetworkInterface::IsLoopBack)
-            listener.joinMulticastGroup(QHostAddress(u"239.255.77.77"_s), interface);
-    }
-    const QString programId = m_program->peerShare->peerId();
-    quint16 port = 0;
-    (void)QTest::qWaitFor(
-        [&] {
-            while (listener.hasPendingDatagrams()) {
-                const auto announcement = Nearby::decodeAnnouncement(listener.receiveDatagram().data());
-                if (announcement && announcement->peerId == programId)
-                    port = announcement->port;
-            }
-            return port != 0;
-        },
-        5000);
-    return port;
+    return NearbyTest::announcedPort(m_groupPort, m_program->peerShare->peerId());
 }
 
 QStringList TestNearbySharingOnX11::storedTexts() const
@@ -294,13 +225,7 @@ void TestNearbySharingOnX11::refusesUnpairedChangedAndMalformedPeers()
     const quint16 port = programPort();
     QVERIFY(port != 0);
 
-    // A stranger's key, made by a peer that starts once.
-    const QString strangerFolder = m_peers.filePath(u"stranger"_s);
-    {
-        auto stranger = makePeer(strangerFolder, u"stranger"_s);
-        stranger->show(QString());
-    }
-    const Identity stranger = Identity::read(strangerFolder);
+    const Identity stranger = strangerIdentity();
     const Identity remote = Identity::read(m_peers.filePath(u"remote"_s));
     QVERIFY(!stranger.key.isEmpty() && !remote.key.isEmpty());
 
@@ -343,6 +268,41 @@ void TestNearbySharingOnX11::refusesUnpairedChangedAndMalformedPeers()
         QCOMPARE(m_program->peerShare->text(), u"kept"_s);
     }
     QVERIFY(!storedTexts().contains(u"pushed in"_s));
+    view->close();
+}
+
+void TestNearbySharingOnX11::asksOneQuestionAndDropsItWithItsLink()
+{
+    PeerShareView* view = openFromGearMenu();
+    QVERIFY(view);
+    const quint16 port = programPort();
+    QVERIFY(port != 0);
+    const Identity stranger = strangerIdentity();
+    QVERIFY(!stranger.key.isEmpty());
+
+    RawPeer first;
+    QVERIFY(first.connectTo(port, stranger));
+    first.sayHello(u"first-guest"_s, u"first guest"_s);
+    QTRY_VERIFY(view->invitationBox());
+    QPointer<QMessageBox> question = view->invitationBox();
+    QVERIFY(question->text().contains(u"first guest"_s));
+
+    // Later invitations are declined and leave the question the user is reading alone.
+    for (int n = 0; n < 5; ++n) {
+        RawPeer later;
+        QVERIFY(later.connectTo(port, stranger));
+        later.sayHello(u"later-%1"_s.arg(n), u"later guest"_s);
+        const auto answer = later.nextFrame();
+        QVERIFY(answer);
+        QCOMPARE(answer->type, Nearby::FrameType::decline);
+    }
+    QCOMPARE(view->invitationBox(), question.data());
+    QVERIFY(question->text().contains(u"first guest"_s));
+
+    // The inviter goes away: nobody is left to answer.
+    first.socket.abort();
+    QTRY_VERIFY(!question);
+    QVERIFY(!view->invitationBox());
     view->close();
 }
 

@@ -505,14 +505,21 @@ void TestExchangePanes::importLoadsEachSourceIntoTheStore()
     const auto alert = takeAlert();
     QVERIFY(alert);
     QCOMPARE(alert->first, u"Import Successful"_s);
+    QCOMPARE(alert->second, u"Added 2 clips."_s);
+    // The catalogue carries both English forms.
+    QCOMPARE(qtTrId("import.added", 1), u"Added 1 clip."_s);
+    QCOMPARE(qtTrId("import.alreadyStored", 1), u"1 clip was already stored and was left as it was."_s);
     QCOMPARE(count(CDCollection::entityName), 1u);
     QCOMPARE(count(CDClipboardItem::entityName), 2u);
     QCOMPARE(count(CDClipboardApp::entityName), size_t(apps));
 
-    // The same selection again is a success too, and adds no second collection.
+    // The same selection again is a success too, adds no second collection, and says that nothing was new.
     pane->importButton()->click();
     QTRY_VERIFY(!pane->model().isImporting());
-    QCOMPARE(takeAlert()->first, u"Import Successful"_s);
+    const auto again = takeAlert();
+    QVERIFY(again);
+    QCOMPARE(again->first, u"Import Successful"_s);
+    QCOMPARE(again->second, u"Added 0 clips. 2 clips were already stored and were left as they were."_s);
     QCOMPARE(count(CDCollection::entityName), 1u);
 }
 

@@ -4,9 +4,11 @@
 #include "support/Outcome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QTest>
+#include <QThread>
 
 #include <thread>
 
@@ -33,6 +35,9 @@ private slots:
     void decodesJsonWhateverTheStatus();
     void givesUpOnASilentServerWithinTheLimit();
     void stopsAtTheBodyCap();
+    void refusesADeclaredLengthOverTheCapBeforeTheBody();
+    void stopsReadingAnEndlessBodyAtTheCap();
+    void connectsToTheGivenAddressUnderTheHostsName();
     void followsOnlyTheAllowedRedirects();
     void keepsNoCookies();
     void startsItsThreadWithTheFirstRequest();
@@ -177,6 +182,73 @@ void TestHttpClient::stopsAtTheBodyCap()
     const auto response = sendAndWait(client, HttpClient::Request{m_server.url(u"/big"_s)});
     QVERIFY(!response);
     QCOMPARE(response.error().kind, HttpClient::Error::Kind::tooLarge);
+}
+
+void TestHttpClient::refusesADeclaredLengthOverTheCapBeforeTheBody()
+{
+    m_server.setPage("/owed", "text/html", {});
+    m_server.setSending("/owed", {64 * 1024 * 1024, 0});
+    HttpClient client({std::chrono::seconds(10), 1024 * 1024, 3});
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto response = sendAndWait(client, HttpClient::Request{m_server.url(u"/owed"_s)});
+    QVERIFY(!response);
+    QCOMPARE(response.error().kind, HttpClient::Error::Kind::tooLarge);
+    QVERIFY2(elapsed.elapsed() < 5000, "the client waited for a body it should have refused");
+}
+
+void TestHttpClient::stopsReadingAnEndlessBodyAtTheCap()
+{
+    // A server on a thread of its own sends as fast as a real one, not at the pace of the test's event loop.
+    QThread serving;
+    serving.start();
+    auto* context = new QObject;
+    context->moveToThread(&serving);
+    std::unique_ptr<LocalHttpServer> server;
+    QMetaObject::invokeMethod(
+        context,
+        [&server] {
+            server = std::make_unique<LocalHttpServer>();
+            server->setPage("/endless", "text/html", {});
+            server->setSending("/endless", {std::nullopt, qint64(1) << 30});
+        },
+        Qt::BlockingQueuedConnection);
+    constexpr qint64 cap = 4 * 1024 * 1024;
+    HttpClient client({std::chrono::seconds(20), cap, 3});
+    const auto response = sendAndWait(client, HttpClient::Request{server->url(u"/endless"_s)});
+    QVERIFY(!response);
+    QCOMPARE(response.error().kind, HttpClient::Error::Kind::tooLarge);
+    QTest::qWait(300);
+    qint64 sent = 0;
+    QMetaObject::invokeMethod(
+        context,
+        [&server, &sent, context] {
+            sent = server->sentBytes();
+            server.reset();
+            delete context;
+        },
+        Qt::BlockingQueuedConnection);
+    serving.quit();
+    serving.wait();
+    // Past what the client reads ahead, only the sockets' buffers take more: a few MiB on loopback. Read to
+    // the end of each piece it is told of, it took 70-100 MB.
+    QVERIFY2(sent < 4 * cap, qPrintable(u"the server got %1 bytes out past a cap of %2"_s.arg(sent).arg(cap)));
+}
+
+void TestHttpClient::connectsToTheGivenAddressUnderTheHostsName()
+{
+    m_server.setPage("/named", "text/plain", "named");
+    // The name does not resolve anywhere, so only the given address can reach the server.
+    QUrl url = m_server.url(u"/named"_s);
+    url.setHost(u"pinned.invalid"_s);
+    HttpClient::Request request{url};
+    request.connectAddress = u"127.0.0.1"_s;
+    HttpClient client({std::chrono::seconds(10), 0, 0});
+    const auto response = sendAndWait(client, request);
+    QVERIFY(response);
+    QCOMPARE(response->data, QByteArray("named"));
+    QCOMPARE(response->urlResponse.url, url);
+    QCOMPARE(m_server.received().last().headers.value("host"), "pinned.invalid:" + QByteArray::number(url.port()));
 }
 
 void TestHttpClient::followsOnlyTheAllowedRedirects()

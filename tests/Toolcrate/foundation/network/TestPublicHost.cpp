@@ -30,6 +30,15 @@ void TestPublicHost::tellsPublicHostsFromLocalOnes_data()
     QTest::newRow("just past 172.16/12") << u"172.32.0.1"_s << true;
     QTest::newRow("a printer at 192.168/16") << u"192.168.1.20"_s << false;
     QTest::newRow("link-local IPv4") << u"169.254.169.254"_s << false;
+    QTest::newRow("carrier-grade NAT, first") << u"100.64.0.1"_s << false;
+    QTest::newRow("carrier-grade NAT, last") << u"100.127.255.254"_s << false;
+    QTest::newRow("just past carrier-grade NAT") << u"100.128.0.1"_s << true;
+    QTest::newRow("benchmarking network") << u"198.19.255.1"_s << false;
+    QTest::newRow("just past the benchmarking network") << u"198.20.0.1"_s << true;
+    QTest::newRow("IPv4 multicast") << u"224.0.0.251"_s << false;
+    QTest::newRow("IPv4 multicast, last") << u"239.255.255.250"_s << false;
+    QTest::newRow("IPv6 multicast") << u"ff02::fb"_s << false;
+    QTest::newRow("carrier-grade NAT in IPv6 form") << u"::ffff:100.64.1.1"_s << false;
     QTest::newRow("IPv6 loopback") << u"::1"_s << false;
     QTest::newRow("IPv6 in brackets, as a URL writes it") << u"[::1]"_s << false;
     QTest::newRow("IPv6 unspecified") << u"::"_s << false;

@@ -23,6 +23,7 @@
 #include <QUdpSocket>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -38,6 +39,9 @@ Q_LOGGING_CATEGORY(nearby, "clipnest.exchange.nearby", QtInfoMsg)
 using namespace Clipnest::Nearby;
 
 constexpr int helloTimeoutMs = 10'000;
+// Frames are taken off the socket as they arrive, so a small buffer is enough and bounds what one link holds
+// beyond its frame.
+constexpr qint64 socketBufferBytes = qint64(64) * 1024;
 constexpr auto pinGroup = "pinned"_L1;
 
 QByteArray fingerprintOf(const QSslCertificate& certificate)
@@ -124,6 +128,8 @@ public:
         configuration.setPeerVerifyMode(QSslSocket::QueryPeer);
         m_configuration = configuration;
         m_server->setSslConfiguration(configuration);
+        // Connections still in their handshake count too, so a flood waits in the kernel's backlog.
+        m_server->setMaxPendingConnections(maxLinks);
         connect(m_server, &QSslServer::sslErrors, this,
                 [](QSslSocket* socket, const QList<QSslError>&) { socket->ignoreSslErrors(); });
         connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &QtNearbyEngine::takeConnections);
@@ -198,9 +204,7 @@ public:
         if (!link || link->phase != Link::Phase::awaitingAnswer)
             return;
         if (!accept) {
-            link->socket->write(encode(Frame{FrameType::decline, {}}));
-            link->socket->flush();
-            close(link, nullptr);
+            decline(link);
             return;
         }
         pin(peerId, link->fingerprint);
@@ -364,9 +368,16 @@ private:
             if (announcement->isGoodbye) {
                 if (m_found.remove(id) && !linkOf(id))
                     m_callbacks.lost(id);
+                forgetLostPeers();
                 continue;
             }
             const bool isNew = !m_found.contains(id);
+            if (isNew && m_found.size() >= maxFoundPeers) {
+                if (!m_hasLoggedFullList)
+                    qCInfo(nearby) << "ignoring new peers: already" << maxFoundPeers << "are listed";
+                m_hasLoggedFullList = true;
+                continue;
+            }
             m_found.insert(id, Found{.displayName = announcement->displayName,
                                      .address = datagram.senderAddress(),
                                      .port = announcement->port,
@@ -388,6 +399,16 @@ private:
                 ++it;
             }
         }
+        forgetLostPeers();
+    }
+
+    /// Gives back what a crowd of peers took once it has gone.
+    void forgetLostPeers()
+    {
+        if (m_found.size() < maxFoundPeers)
+            m_hasLoggedFullList = false;
+        if (m_found.isEmpty())
+            m_found.squeeze();
     }
 
     Link* linkOf(const QString& peerId) const
@@ -405,6 +426,8 @@ private:
         link->socket = socket;
         link->phase = phase;
         link->timeout.setSingleShot(true);
+        link->reader.setTakesText(false);
+        socket->setReadBufferSize(socketBufferBytes);
         m_links.append(link);
         connect(&link->timeout, &QTimer::timeout, this, [this, link] { close(link, "peerShare.failed.timeout"); });
         connect(socket, &QSslSocket::readyRead, this, [this, link] { read(link); });
@@ -432,9 +455,23 @@ private:
             m_callbacks.stateChanged(peerId, PeerState::notConnected, {});
     }
 
+    bool isAsking() const
+    {
+        return std::any_of(m_links.cbegin(), m_links.cend(),
+                           [](const Link* link) { return link->phase == Link::Phase::awaitingAnswer; });
+    }
+
+    void decline(Link* link)
+    {
+        link->socket->write(encode(Frame{FrameType::decline, {}}));
+        link->socket->flush();
+        close(link, nullptr);
+    }
+
     void open(Link* link)
     {
         link->phase = Link::Phase::open;
+        link->reader.setTakesText(true);
         link->timeout.stop();
         m_callbacks.stateChanged(link->peerId, PeerState::connected, {});
     }
@@ -446,6 +483,15 @@ private:
             if (!socket)
                 continue;
             socket->setParent(this);
+            if (m_links.size() >= maxLinks) {
+                if (!m_hasLoggedFullLinks)
+                    qCInfo(nearby) << "closing new links: already" << maxLinks << "are open";
+                m_hasLoggedFullLinks = true;
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            m_hasLoggedFullLinks = false;
             Link* link = adopt(socket, Link::Phase::greeting);
             link->timeout.start(helloTimeoutMs);
             if (socket->isEncrypted())
@@ -507,11 +553,25 @@ private:
                 close(link, problem);
                 return false;
             }
+            // One question at a time: a later one would take the screen from the one the user is reading.
+            if (isAsking()) {
+                if (!m_hasLoggedBusy)
+                    qCInfo(nearby) << "declining invitations while the user answers another";
+                m_hasLoggedBusy = true;
+                decline(link);
+                return false;
+            }
+            m_hasLoggedBusy = false;
             if (Link* old = linkOf(hello->peerId))
                 close(old, nullptr);
             link->peerId = hello->peerId;
             link->phase = Link::Phase::awaitingAnswer;
-            link->timeout.stop();
+            link->timeout.disconnect(this);
+            connect(&link->timeout, &QTimer::timeout, this, [this, link] {
+                qCInfo(nearby) << "declined an invitation the user left unanswered";
+                decline(link);
+            });
+            link->timeout.start(m_options.answerTimeoutMs);
             if (!m_found.contains(hello->peerId))
                 m_found.insert(hello->peerId, Found{.displayName = hello->displayName,
                                                     .address = link->socket->peerAddress(),
@@ -560,6 +620,9 @@ private:
     QHash<QString, QByteArray> m_pins;
     QList<Link*> m_links;
     bool m_isRunning = false;
+    bool m_hasLoggedFullList = false;
+    bool m_hasLoggedFullLinks = false;
+    bool m_hasLoggedBusy = false;
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 namespace Platform
 {
 
+class CloudFolder;
 class CloudSync;
 class Store;
 
@@ -39,7 +40,8 @@ private:
     friend class CloudMirror;
     struct Snapshot
     {
-        QString folder;
+        /// None when the record type's folder was never made.
+        std::shared_ptr<const CloudFolder> folder;
         QStringList files;
         std::function<bool(const CloudRecord&)> predicate;
     };

@@ -10,7 +10,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,11 +17,6 @@
 #include <QSet>
 #include <QUrl>
 #include <QUuid>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,6 +53,13 @@ QString uuidText(const QVariant& value)
 bool isRecordName(const QString& name)
 {
     return !name.isEmpty() && uuidText(name) == name;
+}
+
+/// The names sync engines give the losing side of a file both ends changed.
+bool isConflictCopy(const QString& name)
+{
+    return name.contains(".sync-conflict-"_L1) || name.contains(u"conflicted copy"_s, Qt::CaseInsensitive) ||
+           name.contains(u"(conflict"_s, Qt::CaseInsensitive);
 }
 
 /// A stored value as a record field, in the one shape both sides compare.
@@ -218,11 +219,22 @@ void CloudSync::schedulePass(std::chrono::milliseconds delay)
     });
 }
 
+tl::expected<CloudFolder, QString> CloudSync::openZone() const
+{
+    const QString shared = m_options.sharedFolder.isEmpty() ? m_options.zoneFolder : m_options.sharedFolder;
+    if (m_options.zoneFolder == shared)
+        return CloudFolder::open(shared, {}, true);
+    if (!m_options.zoneFolder.startsWith(shared + u'/'))
+        return tl::unexpected(u"The mirror folder %1 is not inside %2."_s.arg(m_options.zoneFolder, shared));
+    return CloudFolder::open(shared, m_options.zoneFolder.mid(shared.size() + 1).split(u'/', Qt::SkipEmptyParts), true);
+}
+
 tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pending>& pending)
 {
     Outcome outcome;
-    if (!QDir().mkpath(m_options.zoneFolder))
-        return tl::unexpected(failure(u"The mirror folder %1 cannot be made."_s.arg(m_options.zoneFolder)));
+    auto zone = openZone();
+    if (!zone)
+        return tl::unexpected(failure(zone.error()));
     const qint64 now = m_options.now().toMSecsSinceEpoch();
     bool stateChanged = false;
     for (const EntityDescription* entity : m_context->store()->model().entities) {
@@ -230,9 +242,12 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
         if (idIndex < 0 || entity->attributes[idIndex].type != AttributeType::uuid)
             continue;
         const QString type = recordTypeOf(entity->name);
-        const QDir folder(QDir(m_options.zoneFolder).filePath(type));
-        if (!QDir().mkpath(folder.path()))
-            return tl::unexpected(failure(u"The mirror folder %1 cannot be made."_s.arg(folder.path())));
+        auto opened = zone->folder(type, true);
+        if (!opened) { // the other record types still sync
+            outcome.unwritten.append(opened.error());
+            continue;
+        }
+        const auto folder = std::make_shared<CloudFolder>(std::move(*opened));
         auto objects = m_context->fetch(FetchRequest(entity->name));
         if (!objects)
             return tl::unexpected(failure(objects.error().message));
@@ -245,19 +260,38 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
         QSet<QString> merged;
         QSet<QString> stale;
         bool deletedHere = false;
-        const QFileInfoList files = folder.entryInfoList({u"*.json"_s}, QDir::Files | QDir::NoSymLinks);
-        for (const QFileInfo& info : files) {
-            const Seen seen{info.lastModified().toMSecsSinceEpoch(), info.size()};
-            const auto known = m_seen.constFind(info.filePath());
+        for (const CloudFolder::Entry& file : folder->entries(u".json"_s)) {
+            const QString path = folder->filePath(file.name);
+            const Seen seen{file.modified, file.size};
+            const auto known = m_seen.constFind(path);
             if (known != m_seen.constEnd() && known->modified == seen.modified && known->size == seen.size)
                 continue;
-            const QString name = info.completeBaseName();
-            QFile file(info.filePath());
+            // Not remembered as seen: each of these is looked at again next time.
+            const QString name = file.name.chopped(5);
+            if (!file.isRegular) {
+                ++outcome.skipped;
+                outcome.unmerged.append(u"%1: not a regular file; it was left out"_s.arg(path));
+                continue;
+            }
+            if (!isRecordName(name)) {
+                ++outcome.skipped;
+                outcome.unmerged.append(isConflictCopy(name)
+                                            ? u"%1: a conflict copy made by the sync engine; it was left out, and "
+                                              u"the device that wrote it writes its version again"_s.arg(path)
+                                            : u"%1: not a record of this folder; it was left out"_s.arg(path));
+                continue;
+            }
             std::optional<CloudRecord> record;
-            if (isRecordName(name) && info.size() <= CloudMirror::maximumRecordSize && file.open(QIODevice::ReadOnly))
-                record = CloudRecord::fromJson(file.readAll());
+            if (auto bytes = folder->read(file.name, CloudMirror::maximumRecordSize); !bytes) {
+                ++outcome.skipped;
+                outcome.unmerged.append(bytes.error());
+                continue;
+            } else {
+                record = CloudRecord::fromJson(*bytes);
+            }
             if (!record || record->recordName != name || (!record->deleted && record->recordType != type)) {
-                ++outcome.skipped; // not remembered as seen: read again next time
+                ++outcome.skipped;
+                outcome.unmerged.append(u"%1: not a whole record; it is read again at the next pass"_s.arg(path));
                 continue;
             }
             const QString key = type + u'/' + name;
@@ -304,7 +338,7 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
             } else if (modified < current->modifiedAt) {
                 stale.insert(key); // the engine kept an older copy: ours goes out again
             }
-            m_seen.insert(info.filePath(), seen);
+            m_seen.insert(path, seen);
         }
 
         if (!m_dirty && merged.isEmpty() && stale.isEmpty() && !deletedHere)
@@ -315,17 +349,19 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
                 return tl::unexpected(failure(objects.error().message));
         }
         // Each file is written aside first and all of them reach the disk together, before one rename each
-        // puts them in place: a reader sees a whole record or none, without waiting for the disk per file.
-        const auto write = [&](const CloudRecord& record) -> tl::expected<void, CloudError> {
-            const QString path = folder.filePath(record.recordName + u".json"_s);
-            QFile file(path + u".writing"_s);
-            pending.push_back({file.fileName(), path});
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(record.toJson()) < 0 ||
-                !file.flush())
-                return tl::unexpected(failure(file.fileName() + u": "_s + file.errorString()));
+        // puts them in place: a reader sees a whole record or none, without waiting for the disk per file. One
+        // that cannot be written is left for the next pass; the others go on.
+        const auto write = [&](const CloudRecord& record, const QString& key) -> bool {
+            const QString name = record.recordName + u".json"_s;
+            const QString temporary = name + u".writing"_s;
+            if (auto written = folder->create(temporary, record.toJson()); !written) {
+                outcome.unwritten.append(written.error());
+                return false;
+            }
+            pending.push_back({folder, temporary, name, key, m_state.value(key)});
             ++outcome.written;
             stateChanged = true;
-            return {};
+            return true;
         };
         QSet<QString> present;
         for (const ManagedObject& object : *objects) {
@@ -357,8 +393,8 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
                 continue;
             // Later than anything written before, even when the clock went back.
             record.modifiedAt = QDateTime::fromMSecsSinceEpoch(std::max(now, entry.modifiedAt + 1), Qt::UTC);
-            if (auto written = write(record); !written)
-                return tl::unexpected(written.error());
+            if (!write(record, key))
+                continue;
             entry = {hash, record.modifiedAt->toMSecsSinceEpoch(), false};
         }
         for (auto it = m_state.begin(); it != m_state.end(); ++it) {
@@ -369,14 +405,29 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
                 continue;
             CloudRecord tombstone{name, type, {}, true, QDateTime()};
             tombstone.modifiedAt = QDateTime::fromMSecsSinceEpoch(std::max(now, it->modifiedAt + 1), Qt::UTC);
-            if (auto written = write(tombstone); !written)
-                return tl::unexpected(written.error());
+            if (!write(tombstone, it.key()))
+                continue;
             *it = {{}, tombstone.modifiedAt->toMSecsSinceEpoch(), true};
         }
     }
     m_stateChanged = stateChanged;
     return outcome;
 }
+
+namespace
+{
+
+/// The phase's error for the monitor: the first problem, and how many more there were.
+std::optional<QString> problemsText(const QStringList& problems)
+{
+    if (problems.isEmpty())
+        return std::nullopt;
+    if (problems.size() == 1)
+        return problems.front();
+    return u"%1 (and %2 more)"_s.arg(problems.front()).arg(problems.size() - 1);
+}
+
+} // namespace
 
 tl::expected<CloudSync::Outcome, CloudError> CloudSync::pass()
 {
@@ -389,21 +440,19 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::pass()
     auto outcome = collect(pending);
     if (m_options.monitor)
         m_options.monitor->ended(Phase::import, m_options.now(),
-                                 outcome ? std::nullopt : std::optional(outcome.error().message));
+                                 outcome ? problemsText(outcome->unmerged) : std::optional(outcome.error().message));
     if (outcome && !pending.empty()) {
-        if (const int folder = ::open(QFile::encodeName(m_options.zoneFolder).constData(), O_RDONLY | O_DIRECTORY);
-            folder >= 0) {
-            ::syncfs(folder);
-            ::close(folder);
-        }
+        pending.front().folder->flush();
         for (const Pending& file : pending) {
-            if (::rename(QFile::encodeName(file.temporary).constData(), QFile::encodeName(file.path).constData()) !=
-                0) {
-                outcome = tl::unexpected(failure(file.path + u": "_s + QString::fromLocal8Bit(std::strerror(errno))));
-                break;
+            if (auto replaced = file.folder->replace(file.temporary, file.name); !replaced) {
+                file.folder->remove(file.temporary);
+                outcome->unwritten.append(replaced.error());
+                --outcome->written;
+                m_state.insert(file.key, file.previous); // written again next time
+                continue;
             }
-            const QFileInfo info(file.path);
-            m_seen.insert(file.path, {info.lastModified().toMSecsSinceEpoch(), info.size()});
+            if (const auto entry = file.folder->entry(file.name))
+                m_seen.insert(file.folder->filePath(file.name), {entry->modified, entry->size});
         }
     }
     if (outcome && m_context->hasChanges())
@@ -411,19 +460,32 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::pass()
             outcome = tl::unexpected(failure(saved.error().message));
     if (!outcome) {
         for (const Pending& file : pending)
-            QFile::remove(file.temporary);
+            file.folder->remove(file.temporary);
         m_context->rollback();
         loadState(); // what this pass did is done again next time
         if (m_options.monitor)
             m_options.monitor->ended(Phase::export_, m_options.now(), outcome.error().message);
         return outcome;
     }
-    m_dirty = false;
+    m_dirty = !outcome->unwritten.isEmpty();
     if (m_options.monitor)
-        m_options.monitor->ended(Phase::export_, m_options.now());
+        m_options.monitor->ended(Phase::export_, m_options.now(), problemsText(outcome->unwritten));
     if (m_stateChanged && !saveState())
         qCWarning(Log::store).noquote() << "The sync state could not be kept in" << m_options.statePath;
+    report(*outcome);
     return outcome;
+}
+
+void CloudSync::report(const Outcome& outcome)
+{
+    QSet<QString> current;
+    for (const QStringList* problems : {&outcome.unmerged, &outcome.unwritten})
+        for (const QString& problem : *problems) {
+            current.insert(problem);
+            if (!m_reported.contains(problem))
+                qCWarning(Log::store).noquote() << "Syncing with the mirror folder:" << problem;
+        }
+    m_reported = std::move(current);
 }
 
 void CloudSync::loadState()

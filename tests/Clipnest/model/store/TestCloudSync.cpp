@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -173,6 +174,9 @@ private slots:
     void twoDevicesSeeEachOthersClipsEditsAndDeletions();
     void laterWriterWinsAndConflictCopiesStayOut();
     void stateOutlivesARestart();
+    void linksInTheFolderAreNeverFollowed_data();
+    void linksInTheFolderAreNeverFollowed();
+    void aNameThatCannotBeWrittenIsLeftAndThePassGoesOn();
     void theProgramSyncsWhenSyncIsOnAndAFolderIsChosen();
     void statusSummarisesThePhases();
 
@@ -279,6 +283,91 @@ void TestCloudSync::stateOutlivesARestart()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }());
     QVERIFY(tombstone && tombstone->deleted && tombstone->modifiedAt);
+}
+
+void TestCloudSync::linksInTheFolderAreNeverFollowed_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("pointsAtFolder");
+    QTest::newRow("at the name a record is written aside under") << u"record.writing"_s << false;
+    QTest::newRow("at the record's own name") << u"record"_s << false;
+    QTest::newRow("in place of the record type's folder") << u"folder"_s << true;
+}
+
+void TestCloudSync::linksInTheFolderAreNeverFollowed()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, pointsAtFolder);
+    const QUuid one = m_a->add(u"one"_s);
+    const QString outside = m_folder->root() + u"/outside"_s;
+    QVERIFY(QDir().mkpath(outside));
+    const QString record = m_a->recordPath(one);
+    const QString victim = outside + (pointsAtFolder ? u'/' + fileName(record) : u"/precious"_s);
+    QFile precious(victim);
+    QVERIFY(precious.open(QIODevice::WriteOnly));
+    precious.write("precious");
+    precious.close();
+    QVERIFY(QDir().mkpath(QFileInfo(record).path()));
+    if (link == "folder"_L1) {
+        QVERIFY(QDir(QFileInfo(record).path()).removeRecursively());
+        QVERIFY(QFile::link(outside, QFileInfo(record).path()));
+    } else {
+        QVERIFY(QFile::link(victim, link == "record"_L1 ? record : record + u".writing"_s));
+    }
+
+    const auto outcome = m_a->syncNow();
+    QVERIFY(precious.open(QIODevice::ReadOnly));
+    QCOMPARE(precious.readAll(), QByteArray("precious"));
+    QCOMPARE(QDir(outside).entryList(QDir::Files), QStringList{fileName(victim)});
+    if (pointsAtFolder) {
+        QCOMPARE(outcome.written, 0);
+        QCOMPARE(outcome.unwritten.size(), 1);
+        QVERIFY2(outcome.unwritten.front().contains(u"symbolic link"_s), qPrintable(outcome.unwritten.front()));
+    } else {
+        // The link itself is replaced by the record, a regular file.
+        QCOMPARE(outcome.written, 1);
+        QVERIFY(!QFileInfo(record).isSymLink());
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(Platform::CloudRecord::fromJson(file.readAll())->recordName, fileName(record).chopped(5));
+        QVERIFY(!QFileInfo::exists(record + u".writing"_s));
+    }
+}
+
+void TestCloudSync::aNameThatCannotBeWrittenIsLeftAndThePassGoesOn()
+{
+    using Monitor = Platform::CloudSyncMonitor;
+    Monitor monitor;
+    monitor.reset(true, true);
+    m_a->sync = *Platform::CloudSync::make(m_a->store, {.zoneFolder = m_a->mirror, .monitor = &monitor});
+    const QUuid one = m_a->add(u"one"_s);
+    const QUuid two = m_a->add(u"two"_s);
+    const QUuid three = m_a->add(u"three"_s);
+    // Folders where the first record is written aside and where the third is put in place.
+    QVERIFY(QDir().mkpath(m_a->recordPath(one) + u".writing"_s));
+    QVERIFY(QDir().mkpath(m_a->recordPath(three)));
+
+    auto outcome = m_a->syncNow();
+    QCOMPARE(outcome.written, 1);
+    QVERIFY(QFileInfo(m_a->recordPath(two)).isFile());
+    QCOMPARE(outcome.unwritten.size(), 2);
+    for (const QString& problem : outcome.unwritten)
+        QVERIFY2(problem.contains(u"a folder is in its place"_s), qPrintable(problem));
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::error);
+    QVERIFY(monitor.error(Monitor::Phase::export_)->contains(fileName(m_a->recordPath(one))));
+    QVERIFY(monitor.error(Monitor::Phase::export_)->endsWith(u"(and 1 more)"_s));
+    // A folder in a record's place is no record either.
+    QCOMPARE(outcome.unmerged.size(), 1);
+
+    // Once the folders are gone, the next pass writes what was left and nothing else.
+    QVERIFY(QDir(m_a->recordPath(one) + u".writing"_s).removeRecursively());
+    QVERIFY(QDir(m_a->recordPath(three)).removeRecursively());
+    outcome = m_a->syncNow();
+    QCOMPARE(outcome.written, 2);
+    QVERIFY(outcome.unwritten.isEmpty() && outcome.unmerged.isEmpty());
+    QVERIFY(QFileInfo(m_a->recordPath(one)).isFile() && QFileInfo(m_a->recordPath(three)).isFile());
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::succeeded);
+    QCOMPARE(m_a->syncNow().written, 0);
 }
 
 void TestCloudSync::theProgramSyncsWhenSyncIsOnAndAFolderIsChosen()

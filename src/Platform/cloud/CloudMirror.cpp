@@ -18,7 +18,16 @@ CloudMirror::CloudMirror(std::shared_ptr<Store> store, QString containerIdentifi
     : m_store(std::move(store)), m_containerIdentifier(std::move(containerIdentifier)), m_folder(std::move(folder))
 {}
 
-CloudMirror::~CloudMirror() = default;
+CloudMirror::~CloudMirror()
+{
+    stopSync();
+}
+
+void CloudMirror::stopSync()
+{
+    if (m_sync)
+        m_sync->stop();
+}
 
 void CloudMirror::startSync()
 {

@@ -78,6 +78,8 @@ public:
     /// Starts syncing the store with folder/containerIdentifier/zoneName(); without an account, does nothing.
     /// Errors are logged; the next pass tries again.
     void startSync();
+    /// Stops the running sync for good and waits for its pass under way; also done when the mirror goes.
+    void stopSync();
     /// The running sync, if any.
     std::shared_ptr<CloudSync> sync() const { return m_sync; }
 

@@ -156,6 +156,8 @@ CloudSync::~CloudSync() = default;
 tl::expected<CloudSync::Outcome, CloudError> CloudSync::syncNow()
 {
     std::optional<tl::expected<Outcome, CloudError>> result;
+    if (m_stopped)
+        return tl::unexpected(failure(u"Syncing has stopped."_s));
     m_context->performAndWait([&] {
         m_dirty = true;
         result = pass();
@@ -191,8 +193,19 @@ void CloudSync::start()
     });
 }
 
+void CloudSync::stop()
+{
+    m_stopped = true;
+    m_context->performAndWait([this] {
+        m_saves = {};
+        m_requests = {};
+    });
+}
+
 void CloudSync::poll()
 {
+    if (m_stopped)
+        return;
     schedulePass(std::chrono::milliseconds(0));
     m_context->queue().asyncAfter(m_options.pollInterval, [weak = weak_from_this()] {
         if (const auto self = weak.lock())
@@ -207,11 +220,11 @@ void CloudSync::schedulePass(std::chrono::milliseconds delay)
     m_passScheduled = true;
     m_context->queue().asyncAfter(delay, [weak = weak_from_this()] {
         const auto self = weak.lock();
-        if (!self)
+        if (!self || self->m_stopped)
             return;
         self->m_passScheduled = false;
         const auto outcome = self->pass();
-        if (!outcome)
+        if (!outcome && !self->m_stopped)
             qCWarning(Log::store).noquote() << "Syncing with the mirror folder failed:" << outcome.error().message;
         else if (outcome->written || outcome->merged)
             qCInfo(Log::store).noquote() << "Synced with the mirror folder:" << outcome->written << "written,"
@@ -261,6 +274,8 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
         QSet<QString> stale;
         bool deletedHere = false;
         for (const CloudFolder::Entry& file : folder->entries(u".json"_s)) {
+            if (m_stopped)
+                return tl::unexpected(failure(u"Syncing has stopped."_s));
             const QString path = folder->filePath(file.name);
             const Seen seen{file.modified, file.size};
             const auto known = m_seen.constFind(path);
@@ -365,6 +380,8 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
         };
         QSet<QString> present;
         for (const ManagedObject& object : *objects) {
+            if (m_stopped)
+                return tl::unexpected(failure(u"Syncing has stopped."_s));
             const QString name = uuidText(object.value(idIndex));
             if (name.isEmpty())
                 continue;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -74,6 +75,10 @@ public:
     [[nodiscard]] tl::expected<Outcome, CloudError> syncNow();
     /// Passes from now on: soon after each save of the store and every poll interval.
     void start();
+    /// Ends the passes for good and waits for the one under way: it stops at its next file and is undone, to be
+    /// done again at the next start. After this the sync's queue uses nothing of the store's model, so the end of
+    /// the process may destroy it.
+    void stop();
 
     /// Posted (on the default centre) to ask a started sync for a pass at once.
     static inline const QString syncRequest = QStringLiteral("applicationWillBecomeActive");
@@ -130,6 +135,7 @@ private:
     bool m_stateChanged = false;
     bool m_passScheduled = false;
     bool m_started = false;
+    std::atomic_bool m_stopped = false;
     NotificationCenter::Observation m_saves;
     NotificationCenter::Observation m_requests;
 };

@@ -206,10 +206,10 @@ void Database::setup(bool enablesSync)
             old->stopSync();
         std::lock_guard lock(m_shared->mutex);
         m_shared->store = opened->store;
-        m_shared->mirror =
-            enablesSync ? std::make_shared<Platform::CloudMirror>(opened->store, cloudContainerIdentifier,
-                                                                  Platform::CloudAccount::folder().value_or(QString()))
-                        : nullptr;
+        m_shared->mirror = enablesSync ? std::make_shared<Platform::CloudMirror>(
+                                             opened->store, cloudContainerIdentifier,
+                                             Platform::CloudAccount::folder().value_or(QString()), u"locked"_s)
+                                       : nullptr;
         if (m_shared->mirror)
             m_shared->mirror->startSync();
         else

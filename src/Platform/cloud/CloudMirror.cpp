@@ -14,8 +14,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace Platform
 {
 
-CloudMirror::CloudMirror(std::shared_ptr<Store> store, QString containerIdentifier, QString folder)
-    : m_store(std::move(store)), m_containerIdentifier(std::move(containerIdentifier)), m_folder(std::move(folder))
+CloudMirror::CloudMirror(std::shared_ptr<Store> store, QString containerIdentifier, QString folder,
+                         QString keptAttribute)
+    : m_store(std::move(store)), m_containerIdentifier(std::move(containerIdentifier)), m_folder(std::move(folder)),
+      m_keptAttribute(std::move(keptAttribute))
 {}
 
 CloudMirror::~CloudMirror()
@@ -39,6 +41,7 @@ void CloudMirror::startSync()
     auto made =
         CloudSync::make(m_store, {.zoneFolder = QDir(m_folder).filePath(m_containerIdentifier + u'/' + zoneName()),
                                   .sharedFolder = QDir::cleanPath(m_folder),
+                                  .keptAttribute = m_keptAttribute,
                                   .monitor = &monitor});
     monitor.ended(CloudSyncMonitor::Phase::setup, QDateTime::currentDateTimeUtc(),
                   made ? std::nullopt : std::optional(made.error().message));

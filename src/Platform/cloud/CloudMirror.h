@@ -72,7 +72,9 @@ public:
     /// The zone the records live in.
     static QString zoneName() { return QStringLiteral("com.apple.coredata.cloudkit.zone"); }
 
-    CloudMirror(std::shared_ptr<Store> store, QString containerIdentifier, QString folder = {});
+    /// `keptAttribute` is the sync's (CloudSync::Options).
+    CloudMirror(std::shared_ptr<Store> store, QString containerIdentifier, QString folder = {},
+                QString keptAttribute = {});
     ~CloudMirror();
 
     /// Starts syncing the store with folder/containerIdentifier/zoneName(); without an account, does nothing.
@@ -108,6 +110,7 @@ private:
     std::shared_ptr<Store> m_store;
     QString m_containerIdentifier;
     QString m_folder;
+    QString m_keptAttribute;
     std::shared_ptr<CloudSync> m_sync;
 };
 

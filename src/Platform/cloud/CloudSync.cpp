@@ -265,9 +265,16 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
         if (!objects)
             return tl::unexpected(failure(objects.error().message));
         QHash<QString, ObjectId> local;
-        for (const ManagedObject& object : *objects)
-            if (const QString name = uuidText(object.value(idIndex)); !name.isEmpty())
-                local.insert(name, object.objectId());
+        QSet<QString> kept;
+        const int keptIndex = m_options.keptAttribute.isEmpty() ? -1 : entity->indexOf(m_options.keptAttribute);
+        for (const ManagedObject& object : *objects) {
+            const QString name = uuidText(object.value(idIndex));
+            if (name.isEmpty())
+                continue;
+            local.insert(name, object.objectId());
+            if (keptIndex >= 0 && object.value(keptIndex).toBool())
+                kept.insert(name);
+        }
 
         // Other devices' records first, so a change here is never written over one that came in meanwhile.
         QSet<QString> merged;
@@ -296,14 +303,13 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
                                             : u"%1: not a record of this folder; it was left out"_s.arg(path));
                 continue;
             }
-            std::optional<CloudRecord> record;
-            if (auto bytes = folder->read(file.name, CloudMirror::maximumRecordSize); !bytes) {
+            const auto bytes = folder->read(file.name, CloudMirror::maximumRecordSize);
+            if (!bytes) {
                 ++outcome.skipped;
                 outcome.unmerged.append(bytes.error());
                 continue;
-            } else {
-                record = CloudRecord::fromJson(*bytes);
             }
+            const std::optional<CloudRecord> record = CloudRecord::fromJson(*bytes);
             if (!record || record->recordName != name || (!record->deleted && record->recordType != type)) {
                 ++outcome.skipped;
                 outcome.unmerged.append(u"%1: not a whole record; it is read again at the next pass"_s.arg(path));
@@ -314,11 +320,28 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
             const auto current = m_state.constFind(key);
             if (current == m_state.constEnd() || modified > current->modifiedAt) {
                 const auto existing = local.constFind(name);
+                if (record->deleted && kept.contains(name)) {
+                    // The user kept it here on purpose: the deletion is undone everywhere instead, by writing
+                    // the record again later than the tombstone.
+                    qCInfo(Log::store).noquote()
+                        << u"%1: deleted on another device, but kept because its \"%2\" is set here; it is "
+                           u"written out again"_s.arg(path, m_options.keptAttribute);
+                    m_state.insert(key, {{}, modified, false});
+                    stale.insert(key);
+                    stateChanged = true;
+                    m_seen.insert(path, seen);
+                    continue;
+                }
+                if (!record->deleted && current != m_state.constEnd() && current->deleted)
+                    qCInfo(Log::store).noquote()
+                        << u"%1: deleted here, but changed on another device after that; it comes back"_s.arg(path);
                 if (record->deleted) {
                     if (existing != local.constEnd()) {
                         if (auto removed = m_context->remove(*existing);
                             !removed && removed.error().kind != StoreError::Kind::notFound) {
                             ++outcome.skipped;
+                            outcome.unmerged.append(
+                                u"%1: the deletion could not be applied: %2"_s.arg(path, removed.error().message));
                             continue;
                         }
                         local.remove(name);
@@ -334,15 +357,18 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
                                 attribute.name == "id"_L1
                                     ? QVariant(QUuid(name))
                                     : storedOf(record->fields.value(fieldKey(attribute)), attribute.type));
-                    bool applied = false;
+                    tl::expected<void, StoreError> applied;
                     if (existing != local.constEnd()) {
-                        applied = m_context->update(*existing, values).has_value();
+                        applied = m_context->update(*existing, values);
                     } else if (auto inserted = m_context->insert(entity->name, values)) {
                         local.insert(name, *inserted);
-                        applied = true;
+                    } else {
+                        applied = tl::unexpected(inserted.error());
                     }
                     if (!applied) {
                         ++outcome.skipped;
+                        outcome.unmerged.append(
+                            u"%1: the record could not be stored: %2"_s.arg(path, applied.error().message));
                         continue;
                     }
                     m_state.insert(key, {{}, modified, false});

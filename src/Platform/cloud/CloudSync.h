@@ -47,6 +47,9 @@ public:
         QString sharedFolder{};
         /// Where what was last written is remembered; the store's path with ".sync" when empty.
         QString statePath{};
+        /// A boolean attribute that keeps an object from other devices' deletions (a clip's lock): its record is
+        /// written out again instead, so every device keeps it. None when empty.
+        QString keptAttribute{};
         /// How often the folder is looked at for other devices' records once started.
         std::chrono::milliseconds pollInterval = std::chrono::seconds(15);
         /// How long after a save of the store its changes are written.

@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,8 +37,9 @@ struct Device
         QDir().mkpath(root);
         store = *Platform::Store::open(root + u"/clips.sqlite"_s, StoreSchema::model());
         context = *store->newContext(u"Test"_s);
-        sync = *Platform::CloudSync::make(
-            store, {.zoneFolder = mirror, .now = [clock] { return QDateTime::fromMSecsSinceEpoch(*clock, Qt::UTC); }});
+        sync = *Platform::CloudSync::make(store, {.zoneFolder = mirror, .keptAttribute = u"locked"_s, .now = [clock] {
+                                                      return QDateTime::fromMSecsSinceEpoch(*clock, Qt::UTC);
+                                                  }});
     }
 
     QUuid add(const QString& text)
@@ -84,6 +86,19 @@ struct Device
             }
         });
         return found;
+    }
+
+    void lock(const QUuid& id)
+    {
+        context->performAndWait([&] {
+            Platform::FetchRequest request(CDClipboardItem::entityName);
+            request.predicate =
+                Platform::Predicate::comparison(Platform::KeyPath(u"id"_s), Platform::Predicate::Operator::equalTo, id);
+            const auto objects = *context->fetch(request);
+            QCOMPARE(objects.size(), 1u);
+            QVERIFY(context->update(objects.front().objectId(), {{u"locked"_s, true}}));
+            QVERIFY(context->save());
+        });
     }
 
     void change(const QUuid& id, const std::optional<QString>& text)
@@ -173,6 +188,7 @@ private slots:
     }
     void twoDevicesSeeEachOthersClipsEditsAndDeletions();
     void laterWriterWinsAndConflictCopiesStayOut();
+    void aLockedClipOutlivesADeletionFromAnotherDevice();
     void stateOutlivesARestart();
     void linksInTheFolderAreNeverFollowed_data();
     void linksInTheFolderAreNeverFollowed();
@@ -247,11 +263,18 @@ void TestCloudSync::laterWriterWinsAndConflictCopiesStayOut()
     QFile aRecord(m_a->recordPath(one));
     QVERIFY(aRecord.open(QIODevice::ReadOnly));
     const QByteArray aBytes = aRecord.readAll();
-    QFile conflict(m_b->recordPath(one).chopped(5) + u".sync-conflict-20260101-120000-ABCDEFG.json"_s);
-    QVERIFY(conflict.open(QIODevice::WriteOnly));
-    conflict.write(aBytes);
-    conflict.close();
-    QCOMPARE(m_b->syncNow().merged, 0);
+    // Each engine names its copy its own way; both are told, and neither is merged.
+    for (const QString& suffix :
+         {u".sync-conflict-20260101-120000-ABCDEFG.json"_s, u" (conflicted copy 2026-01-01 120000).json"_s}) {
+        QFile conflict(m_b->recordPath(one).chopped(5) + suffix);
+        QVERIFY(conflict.open(QIODevice::WriteOnly));
+        conflict.write(aBytes);
+    }
+    const auto withCopies = m_b->syncNow();
+    QCOMPARE(withCopies.merged, 0);
+    QCOMPARE(withCopies.unmerged.size(), 2);
+    for (const QString& problem : withCopies.unmerged)
+        QVERIFY2(problem.contains(u"a conflict copy made by the sync engine"_s), qPrintable(problem));
     QCOMPARE(m_b->clips().value(one), u"from b"_s);
 
     copyFolder(m_b->mirror, m_a->mirror);
@@ -267,6 +290,41 @@ void TestCloudSync::laterWriterWinsAndConflictCopiesStayOut()
     QCOMPARE(outcome.merged, 0);
     QCOMPARE(outcome.written, 1);
     QCOMPARE(m_b->clips().value(one), u"from b"_s);
+}
+
+void TestCloudSync::aLockedClipOutlivesADeletionFromAnotherDevice()
+{
+    const QUuid one = m_a->add(u"one"_s);
+    const QUuid two = m_a->add(u"two"_s);
+    (void)m_a->syncNow();
+    copyFolder(m_a->mirror, m_b->mirror);
+    (void)m_b->syncNow();
+
+    // While apart, b locks one clip, and later a deletes both.
+    tick();
+    m_b->lock(one);
+    tick();
+    m_a->change(one, std::nullopt);
+    m_a->change(two, std::nullopt);
+    QCOMPARE(m_a->syncNow().written, 2);
+
+    // The newer tombstones reach b: the unlocked clip goes, the locked one stays and goes out again.
+    copyFolder(m_a->mirror, m_b->mirror);
+    QTest::ignoreMessage(QtInfoMsg,
+                         QRegularExpression(u"deleted on another device, but kept because its \"locked\""_s));
+    const auto kept = m_b->syncNow();
+    QCOMPARE(m_b->clips().keys(), QList<QUuid>{one});
+    QCOMPARE(kept.written, 1);
+    QVERIFY(kept.unmerged.isEmpty());
+
+    // And a gets it back, locked, and says so.
+    copyFolder(m_b->mirror, m_a->mirror);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"deleted here, but changed on another device"_s));
+    QCOMPARE(m_a->syncNow().merged, 1);
+    QCOMPARE(m_a->clips().keys(), QList<QUuid>{one});
+    QVERIFY(m_a->clip(one)->locked);
+    QCOMPARE(m_a->syncNow().written, 0);
+    QCOMPARE(m_b->syncNow().written, 0);
 }
 
 void TestCloudSync::stateOutlivesARestart()

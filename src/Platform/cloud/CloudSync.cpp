@@ -62,8 +62,37 @@ bool isConflictCopy(const QString& name)
            name.contains(u"(conflict"_s, Qt::CaseInsensitive);
 }
 
+/// A file inside the shared folder travels as its place there ("Images/….png"), so each device finds it in its
+/// own copy of the folder, wherever that is; any other address travels as it is.
+QString urlField(const QUrl& url, const QString& sharedFolder)
+{
+    if (!sharedFolder.isEmpty() && url.isLocalFile()) {
+        const QString path = QDir::cleanPath(url.toLocalFile());
+        if (path.startsWith(sharedFolder + u'/')) {
+            QUrl relative;
+            relative.setPath(path.mid(sharedFolder.size() + 1));
+            if (relative.isRelative() && !relative.path().isEmpty())
+                return relative.toString(QUrl::FullyEncoded);
+        }
+    }
+    return url.toString(QUrl::FullyEncoded);
+}
+
+/// The address of a field: a place in the shared folder is found in this device's copy of it; one that would
+/// lead out of the folder counts as none.
+QVariant urlStored(const QString& field, const QString& sharedFolder)
+{
+    const QUrl url(field);
+    if (!url.isRelative() || sharedFolder.isEmpty())
+        return QVariant(url);
+    const QString path = QDir::cleanPath(url.path());
+    if (path.isEmpty() || path == ".."_L1 || path.startsWith("../"_L1) || QDir::isAbsolutePath(path))
+        return {};
+    return QVariant(QUrl::fromLocalFile(sharedFolder + u'/' + path));
+}
+
 /// A stored value as a record field, in the one shape both sides compare.
-QVariant fieldOf(const QVariant& value, AttributeType type)
+QVariant fieldOf(const QVariant& value, AttributeType type, const QString& sharedFolder)
 {
     if (!value.isValid() || value.isNull())
         return type == AttributeType::real ? QVariant(0.0) : isScalar(type) ? QVariant(qint64(0)) : QVariant();
@@ -84,7 +113,7 @@ QVariant fieldOf(const QVariant& value, AttributeType type)
     case AttributeType::real:
         return QVariant(value.toDouble());
     case AttributeType::url:
-        return QVariant(value.toUrl().toString(QUrl::FullyEncoded));
+        return QVariant(urlField(value.toUrl(), sharedFolder));
     case AttributeType::bytes:
         return QVariant(value.toByteArray());
     case AttributeType::reference:
@@ -94,7 +123,7 @@ QVariant fieldOf(const QVariant& value, AttributeType type)
 }
 
 /// A record field as the value to store; a field of the wrong shape counts as none.
-QVariant storedOf(const QVariant& field, AttributeType type)
+QVariant storedOf(const QVariant& field, AttributeType type, const QString& sharedFolder)
 {
     if (!field.isValid())
         return {};
@@ -115,7 +144,7 @@ QVariant storedOf(const QVariant& field, AttributeType type)
     case AttributeType::real:
         return QVariant(field.toDouble());
     case AttributeType::url:
-        return field.metaType().id() == QMetaType::QString ? QVariant(QUrl(field.toString())) : QVariant();
+        return field.metaType().id() == QMetaType::QString ? urlStored(field.toString(), sharedFolder) : QVariant();
     case AttributeType::bytes:
         return field.metaType().id() == QMetaType::QByteArray ? field : QVariant();
     case AttributeType::reference:
@@ -139,6 +168,8 @@ tl::expected<std::shared_ptr<CloudSync>, CloudError> CloudSync::make(std::shared
         return tl::unexpected(CloudError{CloudError::Kind::noAccount, u"No mirror folder is set."_s});
     if (options.statePath.isEmpty())
         options.statePath = store->path() + u".sync"_s;
+    if (!options.sharedFolder.isEmpty())
+        options.sharedFolder = QDir::cleanPath(options.sharedFolder);
     auto context = store->newContext(u"CloudSync"_s);
     if (!context)
         return tl::unexpected(failure(context.error().message));
@@ -352,11 +383,11 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
                     Values values;
                     for (const AttributeDescription& attribute : entity->attributes)
                         if (attribute.type != AttributeType::reference)
-                            values.emplace_back(
-                                attribute.name,
-                                attribute.name == "id"_L1
-                                    ? QVariant(QUuid(name))
-                                    : storedOf(record->fields.value(fieldKey(attribute)), attribute.type));
+                            values.emplace_back(attribute.name,
+                                                attribute.name == "id"_L1
+                                                    ? QVariant(QUuid(name))
+                                                    : storedOf(record->fields.value(fieldKey(attribute)),
+                                                               attribute.type, m_options.sharedFolder));
                     tl::expected<void, StoreError> applied;
                     if (existing != local.constEnd()) {
                         applied = m_context->update(*existing, values);
@@ -422,7 +453,7 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
                     auto loaded = m_context->value(object.objectId(), attribute.name);
                     value = loaded ? *loaded : QVariant();
                 }
-                if (QVariant field = fieldOf(value, attribute.type); field.isValid())
+                if (QVariant field = fieldOf(value, attribute.type, m_options.sharedFolder); field.isValid())
                     record.fields.insert(fieldKey(attribute), field);
             }
             const QString key = type + u'/' + name;

@@ -42,8 +42,8 @@ public:
     {
         /// The zone folder: folder/container/zone.
         QString zoneFolder;
-        /// The folder the user chose, holding the zone folder: the folders below it are never followed as links.
-        /// The zone folder itself when empty.
+        /// The folder the user chose, holding the zone folder: the folders below it are never followed as links,
+        /// and a file address inside it travels as its place there. The zone folder itself when empty.
         QString sharedFolder{};
         /// Where what was last written is remembered; the store's path with ".sync" when empty.
         QString statePath{};

@@ -37,15 +37,17 @@ struct Device
         QDir().mkpath(root);
         store = *Platform::Store::open(root + u"/clips.sqlite"_s, StoreSchema::model());
         context = *store->newContext(u"Test"_s);
-        sync = *Platform::CloudSync::make(store, {.zoneFolder = mirror, .keptAttribute = u"locked"_s, .now = [clock] {
-                                                      return QDateTime::fromMSecsSinceEpoch(*clock, Qt::UTC);
-                                                  }});
+        sync = *Platform::CloudSync::make(
+            store, {.zoneFolder = mirror, .sharedFolder = mirror, .keptAttribute = u"locked"_s, .now = [clock] {
+                        return QDateTime::fromMSecsSinceEpoch(*clock, Qt::UTC);
+                    }});
     }
 
-    QUuid add(const QString& text)
+    QUuid add(const QString& text, const std::optional<QUrl>& picture = std::nullopt)
     {
         CDClipboardItem item;
         item.id = QUuid::createUuid();
+        item.contentImageFileUrl = picture;
         item.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
         item.itemType = u"Text"_s;
         item.string = text;
@@ -189,6 +191,7 @@ private slots:
     void twoDevicesSeeEachOthersClipsEditsAndDeletions();
     void laterWriterWinsAndConflictCopiesStayOut();
     void aLockedClipOutlivesADeletionFromAnotherDevice();
+    void picturesInTheSharedFolderTravelByTheirPlaceInIt();
     void stateOutlivesARestart();
     void linksInTheFolderAreNeverFollowed_data();
     void linksInTheFolderAreNeverFollowed();
@@ -325,6 +328,38 @@ void TestCloudSync::aLockedClipOutlivesADeletionFromAnotherDevice()
     QVERIFY(m_a->clip(one)->locked);
     QCOMPARE(m_a->syncNow().written, 0);
     QCOMPARE(m_b->syncNow().written, 0);
+}
+
+void TestCloudSync::picturesInTheSharedFolderTravelByTheirPlaceInIt()
+{
+    const QUuid inside = m_a->add(u"picture"_s, QUrl::fromLocalFile(m_a->mirror + u"/Images/P.png"_s));
+    const QUuid outside = m_a->add(u"elsewhere"_s, QUrl::fromLocalFile(u"/var/tmp/elsewhere.png"_s));
+    (void)m_a->syncNow();
+    QFile file(m_a->recordPath(inside));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const auto record = Platform::CloudRecord::fromJson(file.readAll());
+    QCOMPARE(record->field<QString>(u"CD_contentImageFileUrl"_s), u"Images/P.png"_s);
+
+    // One that would lead out of the folder.
+    Platform::CloudRecord escaping{u"0F0F0F0F-0000-4000-8000-000000000001"_s,
+                                   itemRecords(),
+                                   {},
+                                   false,
+                                   QDateTime::fromMSecsSinceEpoch(*m_clock, Qt::UTC)};
+    escaping.fields = {{u"CD_id"_s, escaping.recordName},
+                       {u"CD_itemType"_s, u"Image"_s},
+                       {u"CD_contentImageFileUrl"_s, u"Images/../../secret.png"_s}};
+    QFile hostile(m_a->mirror + u'/' + itemRecords() + u'/' + escaping.recordName + u".json"_s);
+    QVERIFY(hostile.open(QIODevice::WriteOnly));
+    hostile.write(escaping.toJson());
+    hostile.close();
+
+    copyFolder(m_a->mirror, m_b->mirror);
+    QCOMPARE(m_b->syncNow().merged, 3);
+    QCOMPARE(m_b->clip(inside)->contentImageFileUrl, QUrl::fromLocalFile(m_b->mirror + u"/Images/P.png"_s));
+    QCOMPARE(m_b->clip(outside)->contentImageFileUrl, QUrl::fromLocalFile(u"/var/tmp/elsewhere.png"_s));
+    QCOMPARE(m_b->clip(QUuid(escaping.recordName))->contentImageFileUrl, std::nullopt);
+    QCOMPARE(m_b->syncNow().written, 0); // each side's own address still reads as the same record
 }
 
 void TestCloudSync::stateOutlivesARestart()

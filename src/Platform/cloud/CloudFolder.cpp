@@ -229,6 +229,13 @@ void CloudFolder::remove(const QString& name) const
         ::unlinkat(m_descriptor, QFile::encodeName(name).constData(), 0);
 }
 
+bool CloudFolder::isGone() const
+{
+    struct stat status
+    {};
+    return ::fstat(m_descriptor, &status) != 0 || status.st_nlink == 0;
+}
+
 void CloudFolder::flush() const
 {
     ::syncfs(m_descriptor);

@@ -55,6 +55,8 @@ public:
     [[nodiscard]] tl::expected<void, QString> replace(const QString& from, const QString& to) const;
     /// Removes the file or link `name`, if any.
     void remove(const QString& name) const;
+    /// Whether the folder was removed since it was opened.
+    bool isGone() const;
     /// Writes what the file system holding the folder has in memory to its disk.
     void flush() const;
 

@@ -88,6 +88,8 @@ tl::expected<CloudQueryResults, CloudError> CloudMirror::query(const CloudQueryC
     const auto& snapshot = cursor.m_snapshot;
     if (!snapshot)
         return tl::unexpected(CloudError{CloudError::Kind::unreadable, u"The query has ended."_s});
+    if (!snapshot->files.isEmpty() && snapshot->folder->isGone())
+        return tl::unexpected(CloudError{CloudError::Kind::unreadable, u"The mirror folder is gone."_s});
     CloudQueryResults results;
     const int limit = std::clamp(resultsLimit, 1, maximumResults);
     qsizetype next = cursor.m_next;

@@ -90,29 +90,24 @@ struct Device
         return found;
     }
 
-    void lock(const QUuid& id)
-    {
-        context->performAndWait([&] {
-            Platform::FetchRequest request(CDClipboardItem::entityName);
-            request.predicate =
-                Platform::Predicate::comparison(Platform::KeyPath(u"id"_s), Platform::Predicate::Operator::equalTo, id);
-            const auto objects = *context->fetch(request);
-            QCOMPARE(objects.size(), 1u);
-            QVERIFY(context->update(objects.front().objectId(), {{u"locked"_s, true}}));
-            QVERIFY(context->save());
-        });
-    }
-
+    void lock(const QUuid& id) { apply(id, Platform::Values{{u"locked"_s, true}}); }
+    /// A new text, or none to delete the clip.
     void change(const QUuid& id, const std::optional<QString>& text)
     {
+        apply(id, text ? std::optional(Platform::Values{{u"string"_s, *text}}) : std::nullopt);
+    }
+
+    /// Stores `changes` to the clip, or deletes it when none.
+    void apply(const QUuid& id, const std::optional<Platform::Values>& changes)
+    {
         context->performAndWait([&] {
             Platform::FetchRequest request(CDClipboardItem::entityName);
             request.predicate =
                 Platform::Predicate::comparison(Platform::KeyPath(u"id"_s), Platform::Predicate::Operator::equalTo, id);
             const auto objects = *context->fetch(request);
             QCOMPARE(objects.size(), 1u);
-            if (text)
-                QVERIFY(context->update(objects.front().objectId(), {{u"string"_s, *text}}));
+            if (changes)
+                QVERIFY(context->update(objects.front().objectId(), *changes));
             else
                 QVERIFY(context->remove(objects.front().objectId()));
             QVERIFY(context->save());

@@ -323,6 +323,7 @@ void AppDelegate::applicationWillTerminate()
     m_services.preferences.save();
     if (m_services.waitForCapture)
         m_services.waitForCapture();
+    m_services.database.finishBackgroundWork();
     // The process ends right after this, so the store's save is waited for rather than queued.
     m_services.database.saveAndWait();
 }

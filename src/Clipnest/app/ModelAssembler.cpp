@@ -21,6 +21,9 @@ void assembleModel(Program& program, Database::Options databaseOptions)
 {
     program.store = std::make_unique<Store>();
     Store::install(program.store.get());
+    // The sync pane's switch sets the store up again with what the settings say now.
+    if (!databaseOptions.enablesSync)
+        databaseOptions.enablesSync = [&store = *program.store] { return store.preference().enablesSync; };
     Database& database = Database::install(std::make_unique<Database>(std::move(databaseOptions)));
     AppGroupStore::install(std::make_unique<AppGroupStore>(AppGroupStore::defaultSuite()));
     PlainTextSettings::install(std::make_unique<PlainTextSettings>(Toolcrate::UserDefaults::standard()));

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CloudDriveService.h"
 
+#include "Platform/base/Log.h"
 #include "Platform/cloud/CloudAccount.h"
 #include "Snugstore/Storage.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +26,13 @@ void CloudDriveService::setup()
     if (m_isSetUp || !folder || folder->isEmpty() || !QDir(*folder).exists())
         return;
     m_isSetUp = true;
+    // Whoever writes into the shared folder could point this name elsewhere, and clearing the history empties
+    // the picture folder of every file it does not know.
+    if (const QFileInfo images(*folder + u"/Images"_s); images.isSymLink()) {
+        qCWarning(Platform::Log::enrichment).noquote()
+            << "Clip pictures stay in the local folder:" << images.filePath() << "is a symbolic link";
+        return;
+    }
     Snugstore::Options options;
     options.directoryUrl = *folder;
     options.folder = u"Images"_s;

@@ -201,12 +201,15 @@ void Database::setup(bool enablesSync)
     if (!context && !container())
         watchRefusedStore(path, enablesSync);
     if (context) {
+        // Its pass must end before the new mirror's first one begins on the same folder.
+        if (const auto old = mirror())
+            old->stopSync();
         std::lock_guard lock(m_shared->mutex);
         m_shared->store = opened->store;
-        m_shared->mirror =
-            enablesSync ? std::make_shared<Platform::CloudMirror>(opened->store, cloudContainerIdentifier,
-                                                                  Platform::CloudAccount::folder().value_or(QString()))
-                        : nullptr;
+        m_shared->mirror = enablesSync ? std::make_shared<Platform::CloudMirror>(
+                                             opened->store, cloudContainerIdentifier,
+                                             Platform::CloudAccount::folder().value_or(QString()), u"locked"_s)
+                                       : nullptr;
         if (m_shared->mirror)
             m_shared->mirror->startSync();
         else
@@ -318,6 +321,20 @@ void Database::saveAndWait()
         if (context->hasChanges())
             (void)context->save();
     });
+}
+
+void Database::finishBackgroundWork()
+{
+    if (const auto mirror = this->mirror())
+        mirror->stopSync();
+    waitForClipFiles();
+    std::shared_ptr<Platform::Context> counts;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        counts = m_shared->countContext;
+    }
+    if (counts)
+        counts->performAndWait([] {});
 }
 
 void Database::saveAtProcessExit()

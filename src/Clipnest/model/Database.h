@@ -90,6 +90,9 @@ public:
     void save();
     /// Saves the background context and waits for it; for the end of the process.
     void saveAndWait();
+    /// Stops the sync with the mirror folder and waits for what the store's other queues have under way, so
+    /// nothing they use is destroyed before they are done; for the end of the process, before `saveAndWait`.
+    void finishBackgroundWork();
     /// Makes the end of the process, however it comes (even an `exit` deep inside a library when the display
     /// goes away), save this database first. Until this database is destroyed.
     void saveAtProcessExit();

@@ -2,11 +2,11 @@
 #include "CloudMirror.h"
 
 #include "Platform/base/Log.h"
+#include "Platform/cloud/CloudFolder.h"
 #include "Platform/cloud/CloudSync.h"
 #include "Platform/cloud/CloudSyncMonitor.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
@@ -14,11 +14,22 @@ using namespace Qt::Literals::StringLiterals;
 namespace Platform
 {
 
-CloudMirror::CloudMirror(std::shared_ptr<Store> store, QString containerIdentifier, QString folder)
-    : m_store(std::move(store)), m_containerIdentifier(std::move(containerIdentifier)), m_folder(std::move(folder))
+CloudMirror::CloudMirror(std::shared_ptr<Store> store, QString containerIdentifier, QString folder,
+                         QString keptAttribute)
+    : m_store(std::move(store)), m_containerIdentifier(std::move(containerIdentifier)), m_folder(std::move(folder)),
+      m_keptAttribute(std::move(keptAttribute))
 {}
 
-CloudMirror::~CloudMirror() = default;
+CloudMirror::~CloudMirror()
+{
+    stopSync();
+}
+
+void CloudMirror::stopSync()
+{
+    if (m_sync)
+        m_sync->stop();
+}
 
 void CloudMirror::startSync()
 {
@@ -29,6 +40,8 @@ void CloudMirror::startSync()
     monitor.began(CloudSyncMonitor::Phase::setup, QDateTime::currentDateTimeUtc());
     auto made =
         CloudSync::make(m_store, {.zoneFolder = QDir(m_folder).filePath(m_containerIdentifier + u'/' + zoneName()),
+                                  .sharedFolder = QDir::cleanPath(m_folder),
+                                  .keptAttribute = m_keptAttribute,
                                   .monitor = &monitor});
     monitor.ended(CloudSyncMonitor::Phase::setup, QDateTime::currentDateTimeUtc(),
                   made ? std::nullopt : std::optional(made.error().message));
@@ -51,14 +64,19 @@ tl::expected<CloudQueryResults, CloudError> CloudMirror::query(const QString& zo
 {
     if (accountStatus() != AccountStatus::available)
         return tl::unexpected(CloudError{CloudError::Kind::noAccount, u"No mirror folder is set."_s});
-    const QDir zone(QDir(m_folder).filePath(m_containerIdentifier + u'/' + zoneName));
-    if (!zone.exists())
+    auto zone = CloudFolder::open(m_folder, {m_containerIdentifier, zoneName}, false);
+    if (!zone)
         return tl::unexpected(CloudError{CloudError::Kind::zoneNotFound, u"The mirror holds no records yet."_s});
-    const QDir records(zone.filePath(recordType));
+    auto records = zone->folder(recordType, false);
     // The list is taken once, so later pages neither repeat nor skip records written meanwhile.
     auto snapshot = std::make_shared<CloudQueryCursor::Snapshot>();
-    snapshot->folder = records.path();
-    snapshot->files = records.entryList({u"*.json"_s}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    if (records) {
+        for (const CloudFolder::Entry& entry : records->entries(u".json"_s))
+            if (entry.isRegular)
+                snapshot->files.append(entry.name);
+        snapshot->files.sort();
+        snapshot->folder = std::make_shared<CloudFolder>(std::move(*records));
+    }
     snapshot->predicate = std::move(predicate);
     CloudQueryCursor start;
     start.m_snapshot = std::move(snapshot);
@@ -70,26 +88,21 @@ tl::expected<CloudQueryResults, CloudError> CloudMirror::query(const CloudQueryC
     const auto& snapshot = cursor.m_snapshot;
     if (!snapshot)
         return tl::unexpected(CloudError{CloudError::Kind::unreadable, u"The query has ended."_s});
-    if (!QFileInfo(snapshot->folder).isDir() && !snapshot->files.isEmpty())
+    if (!snapshot->files.isEmpty() && snapshot->folder->isGone())
         return tl::unexpected(CloudError{CloudError::Kind::unreadable, u"The mirror folder is gone."_s});
     CloudQueryResults results;
     const int limit = std::clamp(resultsLimit, 1, maximumResults);
     qsizetype next = cursor.m_next;
     for (; next < snapshot->files.size() && static_cast<int>(results.records.size()) < limit; ++next) {
         const QString& name = snapshot->files[next];
-        QFile file(QDir(snapshot->folder).filePath(name));
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (file.exists())
-                results.records.push_back(
-                    tl::unexpected(CloudError{CloudError::Kind::unreadable, name + u": "_s + file.errorString()}));
+        if (!snapshot->folder->entry(name))
             continue; // removed since the list was taken: as if deleted
-        }
-        if (file.size() > maximumRecordSize) {
-            results.records.push_back(
-                tl::unexpected(CloudError{CloudError::Kind::unreadable, name + u": the record is too large"_s}));
+        auto bytes = snapshot->folder->read(name, maximumRecordSize);
+        if (!bytes) {
+            results.records.push_back(tl::unexpected(CloudError{CloudError::Kind::unreadable, bytes.error()}));
             continue;
         }
-        auto record = CloudRecord::fromJson(file.read(maximumRecordSize));
+        auto record = CloudRecord::fromJson(*bytes);
         if (!record) {
             results.records.push_back(
                 tl::unexpected(CloudError{CloudError::Kind::unreadable, name + u": not a record"_s}));

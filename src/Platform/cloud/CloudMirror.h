@@ -14,6 +14,7 @@
 namespace Platform
 {
 
+class CloudFolder;
 class CloudSync;
 class Store;
 
@@ -39,7 +40,8 @@ private:
     friend class CloudMirror;
     struct Snapshot
     {
-        QString folder;
+        /// None when the record type's folder was never made.
+        std::shared_ptr<const CloudFolder> folder;
         QStringList files;
         std::function<bool(const CloudRecord&)> predicate;
     };
@@ -70,12 +72,16 @@ public:
     /// The zone the records live in.
     static QString zoneName() { return QStringLiteral("com.apple.coredata.cloudkit.zone"); }
 
-    CloudMirror(std::shared_ptr<Store> store, QString containerIdentifier, QString folder = {});
+    /// `keptAttribute` is the sync's (CloudSync::Options).
+    CloudMirror(std::shared_ptr<Store> store, QString containerIdentifier, QString folder = {},
+                QString keptAttribute = {});
     ~CloudMirror();
 
     /// Starts syncing the store with folder/containerIdentifier/zoneName(); without an account, does nothing.
     /// Errors are logged; the next pass tries again.
     void startSync();
+    /// Stops the running sync for good and waits for its pass under way; also done when the mirror goes.
+    void stopSync();
     /// The running sync, if any.
     std::shared_ptr<CloudSync> sync() const { return m_sync; }
 
@@ -104,6 +110,7 @@ private:
     std::shared_ptr<Store> m_store;
     QString m_containerIdentifier;
     QString m_folder;
+    QString m_keptAttribute;
     std::shared_ptr<CloudSync> m_sync;
 };
 

@@ -10,7 +10,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,11 +17,6 @@
 #include <QSet>
 #include <QUrl>
 #include <QUuid>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -61,8 +55,44 @@ bool isRecordName(const QString& name)
     return !name.isEmpty() && uuidText(name) == name;
 }
 
+/// The names sync engines give the losing side of a file both ends changed.
+bool isConflictCopy(const QString& name)
+{
+    return name.contains(".sync-conflict-"_L1) || name.contains(u"conflicted copy"_s, Qt::CaseInsensitive) ||
+           name.contains(u"(conflict"_s, Qt::CaseInsensitive);
+}
+
+/// A file inside the shared folder travels as its place there ("Images/….png"), so each device finds it in its
+/// own copy of the folder, wherever that is; any other address travels as it is.
+QString urlField(const QUrl& url, const QString& sharedFolder)
+{
+    if (!sharedFolder.isEmpty() && url.isLocalFile()) {
+        const QString path = QDir::cleanPath(url.toLocalFile());
+        if (path.startsWith(sharedFolder + u'/')) {
+            QUrl relative;
+            relative.setPath(path.mid(sharedFolder.size() + 1));
+            if (relative.isRelative() && !relative.path().isEmpty())
+                return relative.toString(QUrl::FullyEncoded);
+        }
+    }
+    return url.toString(QUrl::FullyEncoded);
+}
+
+/// The address of a field: a place in the shared folder is found in this device's copy of it; one that would
+/// lead out of the folder counts as none.
+QVariant urlStored(const QString& field, const QString& sharedFolder)
+{
+    const QUrl url(field);
+    if (!url.isRelative() || sharedFolder.isEmpty())
+        return QVariant(url);
+    const QString path = QDir::cleanPath(url.path());
+    if (path.isEmpty() || path == ".."_L1 || path.startsWith("../"_L1) || QDir::isAbsolutePath(path))
+        return {};
+    return QVariant(QUrl::fromLocalFile(sharedFolder + u'/' + path));
+}
+
 /// A stored value as a record field, in the one shape both sides compare.
-QVariant fieldOf(const QVariant& value, AttributeType type)
+QVariant fieldOf(const QVariant& value, AttributeType type, const QString& sharedFolder)
 {
     if (!value.isValid() || value.isNull())
         return type == AttributeType::real ? QVariant(0.0) : isScalar(type) ? QVariant(qint64(0)) : QVariant();
@@ -83,7 +113,7 @@ QVariant fieldOf(const QVariant& value, AttributeType type)
     case AttributeType::real:
         return QVariant(value.toDouble());
     case AttributeType::url:
-        return QVariant(value.toUrl().toString(QUrl::FullyEncoded));
+        return QVariant(urlField(value.toUrl(), sharedFolder));
     case AttributeType::bytes:
         return QVariant(value.toByteArray());
     case AttributeType::reference:
@@ -93,7 +123,7 @@ QVariant fieldOf(const QVariant& value, AttributeType type)
 }
 
 /// A record field as the value to store; a field of the wrong shape counts as none.
-QVariant storedOf(const QVariant& field, AttributeType type)
+QVariant storedOf(const QVariant& field, AttributeType type, const QString& sharedFolder)
 {
     if (!field.isValid())
         return {};
@@ -114,7 +144,7 @@ QVariant storedOf(const QVariant& field, AttributeType type)
     case AttributeType::real:
         return QVariant(field.toDouble());
     case AttributeType::url:
-        return field.metaType().id() == QMetaType::QString ? QVariant(QUrl(field.toString())) : QVariant();
+        return field.metaType().id() == QMetaType::QString ? urlStored(field.toString(), sharedFolder) : QVariant();
     case AttributeType::bytes:
         return field.metaType().id() == QMetaType::QByteArray ? field : QVariant();
     case AttributeType::reference:
@@ -138,6 +168,8 @@ tl::expected<std::shared_ptr<CloudSync>, CloudError> CloudSync::make(std::shared
         return tl::unexpected(CloudError{CloudError::Kind::noAccount, u"No mirror folder is set."_s});
     if (options.statePath.isEmpty())
         options.statePath = store->path() + u".sync"_s;
+    if (!options.sharedFolder.isEmpty())
+        options.sharedFolder = QDir::cleanPath(options.sharedFolder);
     auto context = store->newContext(u"CloudSync"_s);
     if (!context)
         return tl::unexpected(failure(context.error().message));
@@ -155,6 +187,8 @@ CloudSync::~CloudSync() = default;
 tl::expected<CloudSync::Outcome, CloudError> CloudSync::syncNow()
 {
     std::optional<tl::expected<Outcome, CloudError>> result;
+    if (m_stopped)
+        return tl::unexpected(failure(u"Syncing has stopped."_s));
     m_context->performAndWait([&] {
         m_dirty = true;
         result = pass();
@@ -190,8 +224,19 @@ void CloudSync::start()
     });
 }
 
+void CloudSync::stop()
+{
+    m_stopped = true;
+    m_context->performAndWait([this] {
+        m_saves = {};
+        m_requests = {};
+    });
+}
+
 void CloudSync::poll()
 {
+    if (m_stopped)
+        return;
     schedulePass(std::chrono::milliseconds(0));
     m_context->queue().asyncAfter(m_options.pollInterval, [weak = weak_from_this()] {
         if (const auto self = weak.lock())
@@ -206,11 +251,11 @@ void CloudSync::schedulePass(std::chrono::milliseconds delay)
     m_passScheduled = true;
     m_context->queue().asyncAfter(delay, [weak = weak_from_this()] {
         const auto self = weak.lock();
-        if (!self)
+        if (!self || self->m_stopped)
             return;
         self->m_passScheduled = false;
         const auto outcome = self->pass();
-        if (!outcome)
+        if (!outcome && !self->m_stopped)
             qCWarning(Log::store).noquote() << "Syncing with the mirror folder failed:" << outcome.error().message;
         else if (outcome->written || outcome->merged)
             qCInfo(Log::store).noquote() << "Synced with the mirror folder:" << outcome->written << "written,"
@@ -218,11 +263,22 @@ void CloudSync::schedulePass(std::chrono::milliseconds delay)
     });
 }
 
+tl::expected<CloudFolder, QString> CloudSync::openZone() const
+{
+    const QString shared = m_options.sharedFolder.isEmpty() ? m_options.zoneFolder : m_options.sharedFolder;
+    if (m_options.zoneFolder == shared)
+        return CloudFolder::open(shared, {}, true);
+    if (!m_options.zoneFolder.startsWith(shared + u'/'))
+        return tl::unexpected(u"The mirror folder %1 is not inside %2."_s.arg(m_options.zoneFolder, shared));
+    return CloudFolder::open(shared, m_options.zoneFolder.mid(shared.size() + 1).split(u'/', Qt::SkipEmptyParts), true);
+}
+
 tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pending>& pending)
 {
     Outcome outcome;
-    if (!QDir().mkpath(m_options.zoneFolder))
-        return tl::unexpected(failure(u"The mirror folder %1 cannot be made."_s.arg(m_options.zoneFolder)));
+    auto zone = openZone();
+    if (!zone)
+        return tl::unexpected(failure(zone.error()));
     const qint64 now = m_options.now().toMSecsSinceEpoch();
     bool stateChanged = false;
     for (const EntityDescription* entity : m_context->store()->model().entities) {
@@ -230,34 +286,64 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
         if (idIndex < 0 || entity->attributes[idIndex].type != AttributeType::uuid)
             continue;
         const QString type = recordTypeOf(entity->name);
-        const QDir folder(QDir(m_options.zoneFolder).filePath(type));
-        if (!QDir().mkpath(folder.path()))
-            return tl::unexpected(failure(u"The mirror folder %1 cannot be made."_s.arg(folder.path())));
+        auto opened = zone->folder(type, true);
+        if (!opened) { // the other record types still sync
+            outcome.unwritten.append(opened.error());
+            continue;
+        }
+        const auto folder = std::make_shared<CloudFolder>(std::move(*opened));
         auto objects = m_context->fetch(FetchRequest(entity->name));
         if (!objects)
             return tl::unexpected(failure(objects.error().message));
         QHash<QString, ObjectId> local;
-        for (const ManagedObject& object : *objects)
-            if (const QString name = uuidText(object.value(idIndex)); !name.isEmpty())
-                local.insert(name, object.objectId());
+        QSet<QString> kept;
+        const int keptIndex = m_options.keptAttribute.isEmpty() ? -1 : entity->indexOf(m_options.keptAttribute);
+        for (const ManagedObject& object : *objects) {
+            const QString name = uuidText(object.value(idIndex));
+            if (name.isEmpty())
+                continue;
+            local.insert(name, object.objectId());
+            if (keptIndex >= 0 && object.value(keptIndex).toBool())
+                kept.insert(name);
+        }
 
         // Other devices' records first, so a change here is never written over one that came in meanwhile.
         QSet<QString> merged;
         QSet<QString> stale;
         bool deletedHere = false;
-        const QFileInfoList files = folder.entryInfoList({u"*.json"_s}, QDir::Files | QDir::NoSymLinks);
-        for (const QFileInfo& info : files) {
-            const Seen seen{info.lastModified().toMSecsSinceEpoch(), info.size()};
-            const auto known = m_seen.constFind(info.filePath());
+        for (const CloudFolder::Entry& file : folder->entries(u".json"_s)) {
+            if (m_stopped)
+                return tl::unexpected(failure(u"Syncing has stopped."_s));
+            const QString path = folder->filePath(file.name);
+            const Seen seen{file.modified, file.size};
+            const auto known = m_seen.constFind(path);
             if (known != m_seen.constEnd() && known->modified == seen.modified && known->size == seen.size)
                 continue;
-            const QString name = info.completeBaseName();
-            QFile file(info.filePath());
-            std::optional<CloudRecord> record;
-            if (isRecordName(name) && info.size() <= CloudMirror::maximumRecordSize && file.open(QIODevice::ReadOnly))
-                record = CloudRecord::fromJson(file.readAll());
+            // Not remembered as seen: each of these is looked at again next time.
+            const QString name = file.name.chopped(5);
+            if (!file.isRegular) {
+                ++outcome.skipped;
+                outcome.unmerged.append(u"%1: not a regular file; it was left out"_s.arg(path));
+                continue;
+            }
+            if (!isRecordName(name)) {
+                ++outcome.skipped;
+                outcome.unmerged.append(isConflictCopy(name)
+                                            ? u"%1: a conflict copy made by the sync engine; it was left out, and "
+                                              u"the device that wrote it writes its version again"_s.arg(path)
+                                            : u"%1: not a record of this folder; it was left out"_s.arg(path));
+                continue;
+            }
+            const auto bytes = folder->read(file.name, CloudMirror::maximumRecordSize);
+            if (!bytes) {
+                ++outcome.skipped;
+                outcome.unmerged.append(bytes.error());
+                continue;
+            }
+            const std::optional<CloudRecord> record = CloudRecord::fromJson(*bytes);
             if (!record || record->recordName != name || (!record->deleted && record->recordType != type)) {
-                ++outcome.skipped; // not remembered as seen: read again next time
+                ++outcome.skipped;
+                outcome.unmerged.append(u"%1: not a whole record; it is read again at the next pass"_s.arg(path));
                 continue;
             }
             const QString key = type + u'/' + name;
@@ -265,11 +351,28 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
             const auto current = m_state.constFind(key);
             if (current == m_state.constEnd() || modified > current->modifiedAt) {
                 const auto existing = local.constFind(name);
+                if (record->deleted && kept.contains(name)) {
+                    // The user kept it here on purpose: the deletion is undone everywhere instead, by writing
+                    // the record again later than the tombstone.
+                    qCInfo(Log::store).noquote()
+                        << u"%1: deleted on another device, but kept because its \"%2\" is set here; it is "
+                           u"written out again"_s.arg(path, m_options.keptAttribute);
+                    m_state.insert(key, {{}, modified, false});
+                    stale.insert(key);
+                    stateChanged = true;
+                    m_seen.insert(path, seen);
+                    continue;
+                }
+                if (!record->deleted && current != m_state.constEnd() && current->deleted)
+                    qCInfo(Log::store).noquote()
+                        << u"%1: deleted here, but changed on another device after that; it comes back"_s.arg(path);
                 if (record->deleted) {
                     if (existing != local.constEnd()) {
                         if (auto removed = m_context->remove(*existing);
                             !removed && removed.error().kind != StoreError::Kind::notFound) {
                             ++outcome.skipped;
+                            outcome.unmerged.append(
+                                u"%1: the deletion could not be applied: %2"_s.arg(path, removed.error().message));
                             continue;
                         }
                         local.remove(name);
@@ -280,20 +383,23 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
                     Values values;
                     for (const AttributeDescription& attribute : entity->attributes)
                         if (attribute.type != AttributeType::reference)
-                            values.emplace_back(
-                                attribute.name,
-                                attribute.name == "id"_L1
-                                    ? QVariant(QUuid(name))
-                                    : storedOf(record->fields.value(fieldKey(attribute)), attribute.type));
-                    bool applied = false;
+                            values.emplace_back(attribute.name,
+                                                attribute.name == "id"_L1
+                                                    ? QVariant(QUuid(name))
+                                                    : storedOf(record->fields.value(fieldKey(attribute)),
+                                                               attribute.type, m_options.sharedFolder));
+                    tl::expected<void, StoreError> applied;
                     if (existing != local.constEnd()) {
-                        applied = m_context->update(*existing, values).has_value();
+                        applied = m_context->update(*existing, values);
                     } else if (auto inserted = m_context->insert(entity->name, values)) {
                         local.insert(name, *inserted);
-                        applied = true;
+                    } else {
+                        applied = tl::unexpected(inserted.error());
                     }
                     if (!applied) {
                         ++outcome.skipped;
+                        outcome.unmerged.append(
+                            u"%1: the record could not be stored: %2"_s.arg(path, applied.error().message));
                         continue;
                     }
                     m_state.insert(key, {{}, modified, false});
@@ -304,7 +410,7 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
             } else if (modified < current->modifiedAt) {
                 stale.insert(key); // the engine kept an older copy: ours goes out again
             }
-            m_seen.insert(info.filePath(), seen);
+            m_seen.insert(path, seen);
         }
 
         if (!m_dirty && merged.isEmpty() && stale.isEmpty() && !deletedHere)
@@ -315,20 +421,24 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
                 return tl::unexpected(failure(objects.error().message));
         }
         // Each file is written aside first and all of them reach the disk together, before one rename each
-        // puts them in place: a reader sees a whole record or none, without waiting for the disk per file.
-        const auto write = [&](const CloudRecord& record) -> tl::expected<void, CloudError> {
-            const QString path = folder.filePath(record.recordName + u".json"_s);
-            QFile file(path + u".writing"_s);
-            pending.push_back({file.fileName(), path});
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(record.toJson()) < 0 ||
-                !file.flush())
-                return tl::unexpected(failure(file.fileName() + u": "_s + file.errorString()));
+        // puts them in place: a reader sees a whole record or none, without waiting for the disk per file. One
+        // that cannot be written is left for the next pass; the others go on.
+        const auto write = [&](const CloudRecord& record, const QString& key) -> bool {
+            const QString name = record.recordName + u".json"_s;
+            const QString temporary = name + u".writing"_s;
+            if (auto written = folder->create(temporary, record.toJson()); !written) {
+                outcome.unwritten.append(written.error());
+                return false;
+            }
+            pending.push_back({folder, temporary, name, key, m_state.value(key)});
             ++outcome.written;
             stateChanged = true;
-            return {};
+            return true;
         };
         QSet<QString> present;
         for (const ManagedObject& object : *objects) {
+            if (m_stopped)
+                return tl::unexpected(failure(u"Syncing has stopped."_s));
             const QString name = uuidText(object.value(idIndex));
             if (name.isEmpty())
                 continue;
@@ -343,7 +453,7 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
                     auto loaded = m_context->value(object.objectId(), attribute.name);
                     value = loaded ? *loaded : QVariant();
                 }
-                if (QVariant field = fieldOf(value, attribute.type); field.isValid())
+                if (QVariant field = fieldOf(value, attribute.type, m_options.sharedFolder); field.isValid())
                     record.fields.insert(fieldKey(attribute), field);
             }
             const QString key = type + u'/' + name;
@@ -357,8 +467,8 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
                 continue;
             // Later than anything written before, even when the clock went back.
             record.modifiedAt = QDateTime::fromMSecsSinceEpoch(std::max(now, entry.modifiedAt + 1), Qt::UTC);
-            if (auto written = write(record); !written)
-                return tl::unexpected(written.error());
+            if (!write(record, key))
+                continue;
             entry = {hash, record.modifiedAt->toMSecsSinceEpoch(), false};
         }
         for (auto it = m_state.begin(); it != m_state.end(); ++it) {
@@ -369,14 +479,29 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
                 continue;
             CloudRecord tombstone{name, type, {}, true, QDateTime()};
             tombstone.modifiedAt = QDateTime::fromMSecsSinceEpoch(std::max(now, it->modifiedAt + 1), Qt::UTC);
-            if (auto written = write(tombstone); !written)
-                return tl::unexpected(written.error());
+            if (!write(tombstone, it.key()))
+                continue;
             *it = {{}, tombstone.modifiedAt->toMSecsSinceEpoch(), true};
         }
     }
     m_stateChanged = stateChanged;
     return outcome;
 }
+
+namespace
+{
+
+/// The phase's error for the monitor: the first problem, and how many more there were.
+std::optional<QString> problemsText(const QStringList& problems)
+{
+    if (problems.isEmpty())
+        return std::nullopt;
+    if (problems.size() == 1)
+        return problems.front();
+    return u"%1 (and %2 more)"_s.arg(problems.front()).arg(problems.size() - 1);
+}
+
+} // namespace
 
 tl::expected<CloudSync::Outcome, CloudError> CloudSync::pass()
 {
@@ -389,21 +514,19 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::pass()
     auto outcome = collect(pending);
     if (m_options.monitor)
         m_options.monitor->ended(Phase::import, m_options.now(),
-                                 outcome ? std::nullopt : std::optional(outcome.error().message));
+                                 outcome ? problemsText(outcome->unmerged) : std::optional(outcome.error().message));
     if (outcome && !pending.empty()) {
-        if (const int folder = ::open(QFile::encodeName(m_options.zoneFolder).constData(), O_RDONLY | O_DIRECTORY);
-            folder >= 0) {
-            ::syncfs(folder);
-            ::close(folder);
-        }
+        pending.front().folder->flush();
         for (const Pending& file : pending) {
-            if (::rename(QFile::encodeName(file.temporary).constData(), QFile::encodeName(file.path).constData()) !=
-                0) {
-                outcome = tl::unexpected(failure(file.path + u": "_s + QString::fromLocal8Bit(std::strerror(errno))));
-                break;
+            if (auto replaced = file.folder->replace(file.temporary, file.name); !replaced) {
+                file.folder->remove(file.temporary);
+                outcome->unwritten.append(replaced.error());
+                --outcome->written;
+                m_state.insert(file.key, file.previous); // written again next time
+                continue;
             }
-            const QFileInfo info(file.path);
-            m_seen.insert(file.path, {info.lastModified().toMSecsSinceEpoch(), info.size()});
+            if (const auto entry = file.folder->entry(file.name))
+                m_seen.insert(file.folder->filePath(file.name), {entry->modified, entry->size});
         }
     }
     if (outcome && m_context->hasChanges())
@@ -411,19 +534,32 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::pass()
             outcome = tl::unexpected(failure(saved.error().message));
     if (!outcome) {
         for (const Pending& file : pending)
-            QFile::remove(file.temporary);
+            file.folder->remove(file.temporary);
         m_context->rollback();
         loadState(); // what this pass did is done again next time
         if (m_options.monitor)
             m_options.monitor->ended(Phase::export_, m_options.now(), outcome.error().message);
         return outcome;
     }
-    m_dirty = false;
+    m_dirty = !outcome->unwritten.isEmpty();
     if (m_options.monitor)
-        m_options.monitor->ended(Phase::export_, m_options.now());
+        m_options.monitor->ended(Phase::export_, m_options.now(), problemsText(outcome->unwritten));
     if (m_stateChanged && !saveState())
         qCWarning(Log::store).noquote() << "The sync state could not be kept in" << m_options.statePath;
+    report(*outcome);
     return outcome;
+}
+
+void CloudSync::report(const Outcome& outcome)
+{
+    QSet<QString> current;
+    for (const QStringList* problems : {&outcome.unmerged, &outcome.unwritten})
+        for (const QString& problem : *problems) {
+            current.insert(problem);
+            if (!m_reported.contains(problem))
+                qCWarning(Log::store).noquote() << "Syncing with the mirror folder:" << problem;
+        }
+    m_reported = std::move(current);
 }
 
 void CloudSync::loadState()

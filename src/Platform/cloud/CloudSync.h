@@ -2,12 +2,16 @@
 #pragma once
 
 #include "Platform/base/NotificationCenter.h"
+#include "Platform/cloud/CloudFolder.h"
 #include "Platform/cloud/CloudMirror.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -27,6 +31,8 @@ class Store;
 /// later "modifiedAt" wins; a tombstone deletes), then writes each object changed here since the last pass, and
 /// a tombstone for each one deleted here, one file at a time, atomically. A file that does not read as a
 /// record of its own name (half-written, or a sync engine's conflict copy) is skipped and read again next time.
+/// Nothing inside the shared folder is followed as a link, and a file that cannot be read or written is left
+/// while the rest of the pass goes on; each such problem is logged once and shown in the monitor's phases.
 /// What was last written or merged, and when, is kept in a state file next to the store, so changes are found
 /// across restarts. Works on a context of its own; thread-safe.
 class CloudSync : public std::enable_shared_from_this<CloudSync>
@@ -36,8 +42,14 @@ public:
     {
         /// The zone folder: folder/container/zone.
         QString zoneFolder;
+        /// The folder the user chose, holding the zone folder: the folders below it are never followed as links,
+        /// and a file address inside it travels as its place there. The zone folder itself when empty.
+        QString sharedFolder{};
         /// Where what was last written is remembered; the store's path with ".sync" when empty.
         QString statePath{};
+        /// A boolean attribute that keeps an object from other devices' deletions (a clip's lock): its record is
+        /// written out again instead, so every device keeps it. None when empty.
+        QString keptAttribute{};
         /// How often the folder is looked at for other devices' records once started.
         std::chrono::milliseconds pollInterval = std::chrono::seconds(15);
         /// How long after a save of the store its changes are written.
@@ -53,6 +65,9 @@ public:
         int merged = 0;
         /// Files left for the next pass (half-written, conflict copies, unreadable).
         int skipped = 0;
+        /// Why files were not merged in, or records not written, this pass; the rest of the pass went on.
+        QStringList unmerged{};
+        QStringList unwritten{};
     };
 
     [[nodiscard]] static tl::expected<std::shared_ptr<CloudSync>, CloudError> make(std::shared_ptr<Store> store,
@@ -63,6 +78,10 @@ public:
     [[nodiscard]] tl::expected<Outcome, CloudError> syncNow();
     /// Passes from now on: soon after each save of the store and every poll interval.
     void start();
+    /// Ends the passes for good and waits for the one under way: it stops at its next file and is undone, to be
+    /// done again at the next start. After this the sync's queue uses nothing of the store's model, so the end of
+    /// the process may destroy it.
+    void stop();
 
     /// Posted (on the default centre) to ask a started sync for a pass at once.
     static inline const QString syncRequest = QStringLiteral("applicationWillBecomeActive");
@@ -83,10 +102,14 @@ private:
         qint64 size = 0;
     };
 
+    /// A record written aside, to be put in place; `previous` is what the state said of it before.
     struct Pending
     {
+        std::shared_ptr<CloudFolder> folder;
         QString temporary;
-        QString path;
+        QString name;
+        QString key;
+        Entry previous;
     };
 
     CloudSync(std::shared_ptr<Context> context, Options options);
@@ -97,6 +120,10 @@ private:
     bool saveState() const;
     void schedulePass(std::chrono::milliseconds delay);
     void poll();
+    /// The zone folder, opened without following links below the shared folder.
+    tl::expected<CloudFolder, QString> openZone() const;
+    /// Logs the problems that were not there at the last pass.
+    void report(const Outcome& outcome);
 
     std::shared_ptr<Context> m_context;
     Options m_options;
@@ -105,10 +132,13 @@ private:
     /// Files merged or found current, by path, with what they looked like then: unchanged ones are not read
     /// again.
     QHash<QString, Seen> m_seen;
+    /// The problems of the last pass, so each is logged once while it lasts.
+    QSet<QString> m_reported;
     bool m_dirty = true;
     bool m_stateChanged = false;
     bool m_passScheduled = false;
     bool m_started = false;
+    std::atomic_bool m_stopped = false;
     NotificationCenter::Observation m_saves;
     NotificationCenter::Observation m_requests;
 };

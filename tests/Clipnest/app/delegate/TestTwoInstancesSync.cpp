@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QSize>
@@ -47,6 +48,10 @@ struct Machine
             file.write(preference.toJson());
         QSettings cloud(root.path() + u"/config/com.quietmill42.Clipnest/cloud.ini"_s, QSettings::IniFormat);
         cloud.setValue(u"Cloud.folder"_s, mirror);
+        // "Keep clip pictures in the sync folder" on.
+        QSettings(root.path() + u"/config/com.quietmill42.Clipnest/group.com.quietmill42.Clipnest.conf"_s,
+                  QSettings::IniFormat)
+            .setValue(u"SharedStore.useCloudDrive"_s, true);
     }
 
     ~Machine()
@@ -176,6 +181,7 @@ private slots:
     void newClipsReachTheOtherMachine();
     void editsReachTheOtherMachine();
     void deletionsReachTheOtherMachine();
+    void picturesReachTheOtherMachine();
     void cleanupTestCase();
 
 private:
@@ -286,6 +292,38 @@ void TestTwoInstancesSync::deletionsReachTheOtherMachine()
         }(),
         40000);
     QCOMPARE(first.stored(u"string, locked"_s), QStringList{u"edited on the second|1"_s});
+}
+
+void TestTwoInstancesSync::picturesReachTheOtherMachine()
+{
+    Machine& first = *m_first;
+    Machine& second = *m_second;
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString picture = first.root.path() + u"/red.png"_s;
+    QVERIFY(image.save(picture));
+    QCOMPARE(first.program->run({u"add"_s, u"--image"_s, picture}).status, 0);
+
+    // The picture is kept in the synced folder, and the clip's record says where inside it.
+    const QString pictures = u"contentImageFileUrl from CDClipboardItem where contentImageFileUrl is not null"_s;
+    QTRY_COMPARE_WITH_TIMEOUT(first.program->stored(u"select "_s + pictures).size(), 1, 20000);
+    const QUrl firstUrl(first.program->stored(u"select "_s + pictures).front());
+    QCOMPARE(QFileInfo(firstUrl.toLocalFile()).path(), first.mirror + u"/Images"_s);
+    QVERIFY(QFileInfo::exists(firstUrl.toLocalFile()));
+
+    // Carried over, it points at the second machine's own copy of the folder, where the picture arrived.
+    const QString expected = QUrl::fromLocalFile(second.mirror + u"/Images/"_s + firstUrl.fileName()).toString();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            carry(first, second);
+            return second.program->stored(u"select "_s + pictures) == QStringList{expected};
+        }(),
+        40000);
+    QFile sent(firstUrl.toLocalFile());
+    QFile arrived(QUrl(expected).toLocalFile());
+    QVERIFY(sent.open(QIODevice::ReadOnly) && arrived.open(QIODevice::ReadOnly));
+    QCOMPARE(arrived.readAll(), sent.readAll());
+    QCOMPARE(QImage(arrived.fileName()).size(), QSize(40, 30));
 }
 
 QTEST_GUILESS_MAIN(TestTwoInstancesSync)

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +50,7 @@ private slots:
     void findsFilesInSearchOrder();
     void makesThumbnailsAndCachesOnlyWhatIsFound();
     void cleansOnlyTheFolderInUse();
+    void aLinkedPictureFolderInTheSyncedFolderIsNotUsed();
 
 private:
     std::unique_ptr<ImageService> makeService(CloudDriveService& cloud, bool useCloudDrive = false);
@@ -196,6 +198,27 @@ void TestImageService::cleansOnlyTheFolderInUse()
     local->removeAll({ImageService::fileName(kept), preview});
     const QStringList left = QDir(localFolder()).entryList(QDir::Files);
     QCOMPARE(QSet<QString>(left.cbegin(), left.cend()), (QSet<QString>{ImageService::fileName(kept), preview}));
+}
+
+void TestImageService::aLinkedPictureFolderInTheSyncedFolderIsNotUsed()
+{
+    const QString elsewhere = m_folder->root() + u"/Documents"_s;
+    QVERIFY(QDir().mkpath(elsewhere));
+    QFile letter(elsewhere + u"/letter.odt"_s);
+    QVERIFY(letter.open(QIODevice::WriteOnly));
+    letter.close();
+    QVERIFY(QFile::link(elsewhere, m_syncedFolder + u"/Images"_s));
+    const QString synced = m_syncedFolder;
+    CloudDriveService cloud([synced] { return std::optional(synced); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"is a symbolic link"_s));
+    cloud.setup();
+    QVERIFY(!cloud.storage());
+
+    auto syncing = makeService(cloud, true);
+    const QUuid id = QUuid::createUuid();
+    QCOMPARE(syncing->save(picture(), id)->toLocalFile(), localFolder() + u'/' + ImageService::fileName(id));
+    syncing->removeAll({});
+    QCOMPARE(QDir(elsewhere).entryList(QDir::Files), QStringList{u"letter.odt"_s});
 }
 
 QTEST_GUILESS_MAIN(TestImageService)

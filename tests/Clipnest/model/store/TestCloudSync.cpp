@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,13 +38,16 @@ struct Device
         store = *Platform::Store::open(root + u"/clips.sqlite"_s, StoreSchema::model());
         context = *store->newContext(u"Test"_s);
         sync = *Platform::CloudSync::make(
-            store, {.zoneFolder = mirror, .now = [clock] { return QDateTime::fromMSecsSinceEpoch(*clock, Qt::UTC); }});
+            store, {.zoneFolder = mirror, .sharedFolder = mirror, .keptAttribute = u"locked"_s, .now = [clock] {
+                        return QDateTime::fromMSecsSinceEpoch(*clock, Qt::UTC);
+                    }});
     }
 
-    QUuid add(const QString& text)
+    QUuid add(const QString& text, const std::optional<QUrl>& picture = std::nullopt)
     {
         CDClipboardItem item;
         item.id = QUuid::createUuid();
+        item.contentImageFileUrl = picture;
         item.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
         item.itemType = u"Text"_s;
         item.string = text;
@@ -85,7 +90,15 @@ struct Device
         return found;
     }
 
+    void lock(const QUuid& id) { apply(id, Platform::Values{{u"locked"_s, true}}); }
+    /// A new text, or none to delete the clip.
     void change(const QUuid& id, const std::optional<QString>& text)
+    {
+        apply(id, text ? std::optional(Platform::Values{{u"string"_s, *text}}) : std::nullopt);
+    }
+
+    /// Stores `changes` to the clip, or deletes it when none.
+    void apply(const QUuid& id, const std::optional<Platform::Values>& changes)
     {
         context->performAndWait([&] {
             Platform::FetchRequest request(CDClipboardItem::entityName);
@@ -93,8 +106,8 @@ struct Device
                 Platform::Predicate::comparison(Platform::KeyPath(u"id"_s), Platform::Predicate::Operator::equalTo, id);
             const auto objects = *context->fetch(request);
             QCOMPARE(objects.size(), 1u);
-            if (text)
-                QVERIFY(context->update(objects.front().objectId(), {{u"string"_s, *text}}));
+            if (changes)
+                QVERIFY(context->update(objects.front().objectId(), *changes));
             else
                 QVERIFY(context->remove(objects.front().objectId()));
             QVERIFY(context->save());
@@ -172,7 +185,12 @@ private slots:
     }
     void twoDevicesSeeEachOthersClipsEditsAndDeletions();
     void laterWriterWinsAndConflictCopiesStayOut();
+    void aLockedClipOutlivesADeletionFromAnotherDevice();
+    void picturesInTheSharedFolderTravelByTheirPlaceInIt();
     void stateOutlivesARestart();
+    void linksInTheFolderAreNeverFollowed_data();
+    void linksInTheFolderAreNeverFollowed();
+    void aNameThatCannotBeWrittenIsLeftAndThePassGoesOn();
     void theProgramSyncsWhenSyncIsOnAndAFolderIsChosen();
     void statusSummarisesThePhases();
 
@@ -243,11 +261,18 @@ void TestCloudSync::laterWriterWinsAndConflictCopiesStayOut()
     QFile aRecord(m_a->recordPath(one));
     QVERIFY(aRecord.open(QIODevice::ReadOnly));
     const QByteArray aBytes = aRecord.readAll();
-    QFile conflict(m_b->recordPath(one).chopped(5) + u".sync-conflict-20260101-120000-ABCDEFG.json"_s);
-    QVERIFY(conflict.open(QIODevice::WriteOnly));
-    conflict.write(aBytes);
-    conflict.close();
-    QCOMPARE(m_b->syncNow().merged, 0);
+    // Each engine names its copy its own way; both are told, and neither is merged.
+    for (const QString& suffix :
+         {u".sync-conflict-20260101-120000-ABCDEFG.json"_s, u" (conflicted copy 2026-01-01 120000).json"_s}) {
+        QFile conflict(m_b->recordPath(one).chopped(5) + suffix);
+        QVERIFY(conflict.open(QIODevice::WriteOnly));
+        conflict.write(aBytes);
+    }
+    const auto withCopies = m_b->syncNow();
+    QCOMPARE(withCopies.merged, 0);
+    QCOMPARE(withCopies.unmerged.size(), 2);
+    for (const QString& problem : withCopies.unmerged)
+        QVERIFY2(problem.contains(u"a conflict copy made by the sync engine"_s), qPrintable(problem));
     QCOMPARE(m_b->clips().value(one), u"from b"_s);
 
     copyFolder(m_b->mirror, m_a->mirror);
@@ -265,6 +290,73 @@ void TestCloudSync::laterWriterWinsAndConflictCopiesStayOut()
     QCOMPARE(m_b->clips().value(one), u"from b"_s);
 }
 
+void TestCloudSync::aLockedClipOutlivesADeletionFromAnotherDevice()
+{
+    const QUuid one = m_a->add(u"one"_s);
+    const QUuid two = m_a->add(u"two"_s);
+    (void)m_a->syncNow();
+    copyFolder(m_a->mirror, m_b->mirror);
+    (void)m_b->syncNow();
+
+    // While apart, b locks one clip, and later a deletes both.
+    tick();
+    m_b->lock(one);
+    tick();
+    m_a->change(one, std::nullopt);
+    m_a->change(two, std::nullopt);
+    QCOMPARE(m_a->syncNow().written, 2);
+
+    // The newer tombstones reach b: the unlocked clip goes, the locked one stays and goes out again.
+    copyFolder(m_a->mirror, m_b->mirror);
+    QTest::ignoreMessage(QtInfoMsg,
+                         QRegularExpression(u"deleted on another device, but kept because its \"locked\""_s));
+    const auto kept = m_b->syncNow();
+    QCOMPARE(m_b->clips().keys(), QList<QUuid>{one});
+    QCOMPARE(kept.written, 1);
+    QVERIFY(kept.unmerged.isEmpty());
+
+    // And a gets it back, locked, and says so.
+    copyFolder(m_b->mirror, m_a->mirror);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"deleted here, but changed on another device"_s));
+    QCOMPARE(m_a->syncNow().merged, 1);
+    QCOMPARE(m_a->clips().keys(), QList<QUuid>{one});
+    QVERIFY(m_a->clip(one)->locked);
+    QCOMPARE(m_a->syncNow().written, 0);
+    QCOMPARE(m_b->syncNow().written, 0);
+}
+
+void TestCloudSync::picturesInTheSharedFolderTravelByTheirPlaceInIt()
+{
+    const QUuid inside = m_a->add(u"picture"_s, QUrl::fromLocalFile(m_a->mirror + u"/Images/P.png"_s));
+    const QUuid outside = m_a->add(u"elsewhere"_s, QUrl::fromLocalFile(u"/var/tmp/elsewhere.png"_s));
+    (void)m_a->syncNow();
+    QFile file(m_a->recordPath(inside));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const auto record = Platform::CloudRecord::fromJson(file.readAll());
+    QCOMPARE(record->field<QString>(u"CD_contentImageFileUrl"_s), u"Images/P.png"_s);
+
+    // One that would lead out of the folder.
+    Platform::CloudRecord escaping{u"0F0F0F0F-0000-4000-8000-000000000001"_s,
+                                   itemRecords(),
+                                   {},
+                                   false,
+                                   QDateTime::fromMSecsSinceEpoch(*m_clock, Qt::UTC)};
+    escaping.fields = {{u"CD_id"_s, escaping.recordName},
+                       {u"CD_itemType"_s, u"Image"_s},
+                       {u"CD_contentImageFileUrl"_s, u"Images/../../secret.png"_s}};
+    QFile hostile(m_a->mirror + u'/' + itemRecords() + u'/' + escaping.recordName + u".json"_s);
+    QVERIFY(hostile.open(QIODevice::WriteOnly));
+    hostile.write(escaping.toJson());
+    hostile.close();
+
+    copyFolder(m_a->mirror, m_b->mirror);
+    QCOMPARE(m_b->syncNow().merged, 3);
+    QCOMPARE(m_b->clip(inside)->contentImageFileUrl, QUrl::fromLocalFile(m_b->mirror + u"/Images/P.png"_s));
+    QCOMPARE(m_b->clip(outside)->contentImageFileUrl, QUrl::fromLocalFile(u"/var/tmp/elsewhere.png"_s));
+    QCOMPARE(m_b->clip(QUuid(escaping.recordName))->contentImageFileUrl, std::nullopt);
+    QCOMPARE(m_b->syncNow().written, 0); // each side's own address still reads as the same record
+}
+
 void TestCloudSync::stateOutlivesARestart()
 {
     const QUuid one = m_a->add(u"one"_s);
@@ -279,6 +371,91 @@ void TestCloudSync::stateOutlivesARestart()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }());
     QVERIFY(tombstone && tombstone->deleted && tombstone->modifiedAt);
+}
+
+void TestCloudSync::linksInTheFolderAreNeverFollowed_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("pointsAtFolder");
+    QTest::newRow("at the name a record is written aside under") << u"record.writing"_s << false;
+    QTest::newRow("at the record's own name") << u"record"_s << false;
+    QTest::newRow("in place of the record type's folder") << u"folder"_s << true;
+}
+
+void TestCloudSync::linksInTheFolderAreNeverFollowed()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, pointsAtFolder);
+    const QUuid one = m_a->add(u"one"_s);
+    const QString outside = m_folder->root() + u"/outside"_s;
+    QVERIFY(QDir().mkpath(outside));
+    const QString record = m_a->recordPath(one);
+    const QString victim = outside + (pointsAtFolder ? u'/' + fileName(record) : u"/precious"_s);
+    QFile precious(victim);
+    QVERIFY(precious.open(QIODevice::WriteOnly));
+    precious.write("precious");
+    precious.close();
+    QVERIFY(QDir().mkpath(QFileInfo(record).path()));
+    if (link == "folder"_L1) {
+        QVERIFY(QDir(QFileInfo(record).path()).removeRecursively());
+        QVERIFY(QFile::link(outside, QFileInfo(record).path()));
+    } else {
+        QVERIFY(QFile::link(victim, link == "record"_L1 ? record : record + u".writing"_s));
+    }
+
+    const auto outcome = m_a->syncNow();
+    QVERIFY(precious.open(QIODevice::ReadOnly));
+    QCOMPARE(precious.readAll(), QByteArray("precious"));
+    QCOMPARE(QDir(outside).entryList(QDir::Files), QStringList{fileName(victim)});
+    if (pointsAtFolder) {
+        QCOMPARE(outcome.written, 0);
+        QCOMPARE(outcome.unwritten.size(), 1);
+        QVERIFY2(outcome.unwritten.front().contains(u"symbolic link"_s), qPrintable(outcome.unwritten.front()));
+    } else {
+        // The link itself is replaced by the record, a regular file.
+        QCOMPARE(outcome.written, 1);
+        QVERIFY(!QFileInfo(record).isSymLink());
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(Platform::CloudRecord::fromJson(file.readAll())->recordName, fileName(record).chopped(5));
+        QVERIFY(!QFileInfo::exists(record + u".writing"_s));
+    }
+}
+
+void TestCloudSync::aNameThatCannotBeWrittenIsLeftAndThePassGoesOn()
+{
+    using Monitor = Platform::CloudSyncMonitor;
+    Monitor monitor;
+    monitor.reset(true, true);
+    m_a->sync = *Platform::CloudSync::make(m_a->store, {.zoneFolder = m_a->mirror, .monitor = &monitor});
+    const QUuid one = m_a->add(u"one"_s);
+    const QUuid two = m_a->add(u"two"_s);
+    const QUuid three = m_a->add(u"three"_s);
+    // Folders where the first record is written aside and where the third is put in place.
+    QVERIFY(QDir().mkpath(m_a->recordPath(one) + u".writing"_s));
+    QVERIFY(QDir().mkpath(m_a->recordPath(three)));
+
+    auto outcome = m_a->syncNow();
+    QCOMPARE(outcome.written, 1);
+    QVERIFY(QFileInfo(m_a->recordPath(two)).isFile());
+    QCOMPARE(outcome.unwritten.size(), 2);
+    for (const QString& problem : outcome.unwritten)
+        QVERIFY2(problem.contains(u"a folder is in its place"_s), qPrintable(problem));
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::error);
+    QVERIFY(monitor.error(Monitor::Phase::export_)->contains(fileName(m_a->recordPath(one))));
+    QVERIFY(monitor.error(Monitor::Phase::export_)->endsWith(u"(and 1 more)"_s));
+    // A folder in a record's place is no record either.
+    QCOMPARE(outcome.unmerged.size(), 1);
+
+    // Once the folders are gone, the next pass writes what was left and nothing else.
+    QVERIFY(QDir(m_a->recordPath(one) + u".writing"_s).removeRecursively());
+    QVERIFY(QDir(m_a->recordPath(three)).removeRecursively());
+    outcome = m_a->syncNow();
+    QCOMPARE(outcome.written, 2);
+    QVERIFY(outcome.unwritten.isEmpty() && outcome.unmerged.isEmpty());
+    QVERIFY(QFileInfo(m_a->recordPath(one)).isFile() && QFileInfo(m_a->recordPath(three)).isFile());
+    QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::succeeded);
+    QCOMPARE(m_a->syncNow().written, 0);
 }
 
 void TestCloudSync::theProgramSyncsWhenSyncIsOnAndAFolderIsChosen()

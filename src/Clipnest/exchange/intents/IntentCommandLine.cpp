@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <variant>
@@ -260,7 +261,10 @@ tl::expected<IntentCommandLine::Request, QString> IntentCommandLine::parse(const
         const QString& key = known->second;
         if (key == u"limit") {
             bool ok = false;
-            const qint64 limit = it.value().toLongLong(&ok);
+            qint64 limit = it.value().toLongLong(&ok);
+            // Past the largest signed count it still means "all of them".
+            if (!ok && it.value().toULongLong(&ok) > 0 && ok)
+                limit = std::numeric_limits<qint64>::max();
             if (!ok)
                 return wrong(u"--limit needs a whole number"_s);
             request.parameters.insert(key, limit);

@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QDir>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Clipnest;
@@ -32,6 +34,7 @@ private slots:
     void wrongCommandLinesSayWhy_data();
     void wrongCommandLinesSayWhy();
     void addThenGetFromTheRunningProgram();
+    void limitsPastTheStoreAnswerAllClips();
     void transformRunsInTheProgram();
     void openReachesTheRunningProgram();
     void clearLeavesAnotherProgramNothing();
@@ -44,6 +47,15 @@ private:
         return m_program.run(arguments, input);
     }
     QString dataDir() const { return m_program.dataFolder(); }
+    /// A call of the program's bus interface, as any program on the session bus can make it.
+    static QDBusMessage busCall(const QString& method, const QVariantMap& parameters)
+    {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(RunningProgram::serviceName, u"/com/quietmill42/Clipnest/Intents"_s,
+                                           u"com.quietmill42.Clipnest.Intents"_s, method);
+        call << parameters;
+        return QDBusConnection::sessionBus().call(call, QDBus::Block, 30000);
+    }
     bool nameIsTaken() const { return m_program.nameIsTaken(); }
 
     QTemporaryDir m_root;
@@ -69,6 +81,11 @@ void TestCommandLine::coldStartBuildsTheStoreOnce()
     QCOMPARE(second.out, u"[]\n"_s);
     QCOMPARE(QDir(dataDir()).entryList({u"Clipnest2.sqlite*"_s}, QDir::Files).filter(u"unreadable"_s), QStringList());
     QVERIFY(QFileInfo::exists(dataDir() + u"/Clipnest2.sqlite"_s));
+
+    // A limit past any store is no size: without the program the command line reads all there is.
+    const RunningProgram::Finished all = clipnest({u"get"_s, u"--limit"_s, u"2147483647"_s});
+    QCOMPARE(all.status, 0);
+    QCOMPARE(all.out, QString());
 
     // The transforms are there before the program ever ran.
     const RunningProgram::Finished transformed = clipnest({u"transform"_s, u"uppercase"_s, u"straße"_s});
@@ -145,6 +162,26 @@ void TestCommandLine::addThenGetFromTheRunningProgram()
     image.fill(Qt::blue);
     QVERIFY(image.save(picture));
     QCOMPARE(clipnest({u"add"_s, u"--image"_s, picture}).status, 0);
+}
+
+void TestCommandLine::limitsPastTheStoreAnswerAllClips()
+{
+    QVERIFY(m_program.isRunning());
+    const QString everything = clipnest({u"get"_s, u"--limit"_s, u"10"_s}).out;
+    QCOMPARE(everything.count(u'\n'), 5);
+    for (const QString& limit : {u"2147483647"_s, u"9223372036854775807"_s, u"18446744073709551615"_s}) {
+        const RunningProgram::Finished outcome = clipnest({u"get"_s, u"--limit"_s, limit});
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.out, everything);
+    }
+    for (const QVariant& limit :
+         {QVariant(std::numeric_limits<int>::max()), QVariant(std::numeric_limits<uint>::max()),
+          QVariant(std::numeric_limits<qint64>::max()), QVariant(std::numeric_limits<quint64>::max())}) {
+        const QDBusMessage reply = busCall(u"GetContent"_s, {{u"limit"_s, limit}});
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(reply.arguments().value(0).toStringList().size(), 5);
+    }
+    QVERIFY(m_program.isRunning());
 }
 
 void TestCommandLine::transformRunsInTheProgram()

@@ -98,7 +98,14 @@ tl::unexpected<QString> wrong(QString message)
 /// At most `inputByteLimit` bytes of an open device; an error when there are more.
 tl::expected<QByteArray, QString> readCapped(QFile& file, const QString& what)
 {
-    const QByteArray bytes = file.read(IntentCommandLine::inputByteLimit + 1);
+    // A pipe hands over what its writer has written so far: read on to its end.
+    QByteArray bytes;
+    while (bytes.size() <= IntentCommandLine::inputByteLimit) {
+        const QByteArray more = file.read(IntentCommandLine::inputByteLimit + 1 - bytes.size());
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (bytes.size() > IntentCommandLine::inputByteLimit)
         return wrong(u"%1 is larger than %2 MB"_s.arg(what).arg(IntentCommandLine::inputByteLimit >> 20));
     return bytes;

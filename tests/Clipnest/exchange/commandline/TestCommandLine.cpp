@@ -35,6 +35,7 @@ private slots:
     void wrongCommandLinesSayWhy();
     void addThenGetFromTheRunningProgram();
     void limitsPastTheStoreAnswerAllClips();
+    void longPipedTextArrivesWhole();
     void transformRunsInTheProgram();
     void openReachesTheRunningProgram();
     void clearLeavesAnotherProgramNothing();
@@ -182,6 +183,14 @@ void TestCommandLine::limitsPastTheStoreAnswerAllClips()
         QCOMPARE(reply.arguments().value(0).toStringList().size(), 5);
     }
     QVERIFY(m_program.isRunning());
+}
+
+void TestCommandLine::longPipedTextArrivesWhole()
+{
+    // Far more than a pipe holds at once, so the command line reads it in many pieces.
+    const qsizetype size = 32 << 20;
+    QCOMPARE(clipnest({u"add"_s}, QByteArray(size, 'c')).status, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(clipnest({u"get"_s, u"--limit"_s, u"1"_s}).out.size(), size + 1, 10000);
 }
 
 void TestCommandLine::transformRunsInTheProgram()

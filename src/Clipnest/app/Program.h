@@ -147,5 +147,8 @@ void presentEditor(const ClipboardItem& item);
 /// rules, the copy sound and enrichment. The paste stacks, the source-application list, the status item and the
 /// side window's collection are the caller's.
 ClipboardManager::Collaborators capturedCollaborators();
+/// The most bytes one type of a clip may hold, whether copied or handed in: the user's hidden setting, or the
+/// pasteboard's default.
+qint64 clipSizeLimit();
 
 } // namespace Clipnest

@@ -36,6 +36,7 @@ private slots:
     void addThenGetFromTheRunningProgram();
     void limitsPastTheStoreAnswerAllClips();
     void longPipedTextArrivesWhole();
+    void contentPastTheCopyLimitIsRefused();
     void transformRunsInTheProgram();
     void openReachesTheRunningProgram();
     void clearLeavesAnotherProgramNothing();
@@ -191,6 +192,19 @@ void TestCommandLine::longPipedTextArrivesWhole()
     const qsizetype size = 32 << 20;
     QCOMPARE(clipnest({u"add"_s}, QByteArray(size, 'c')).status, 0);
     QTRY_COMPARE_WITH_TIMEOUT(clipnest({u"get"_s, u"--limit"_s, u"1"_s}).out.size(), size + 1, 10000);
+}
+
+void TestCommandLine::contentPastTheCopyLimitIsRefused()
+{
+    const QString before = clipnest({u"get"_s, u"--limit"_s, u"100"_s}).out;
+    const RunningProgram::Finished piped = clipnest({u"add"_s}, QByteArray((32 << 20) + 1, 'a'));
+    QCOMPARE(piped.status, 1);
+    QVERIFY2(piped.err.contains(u"The text is larger than 32 MB"_s), qPrintable(piped.err));
+    const QDBusMessage reply = busCall(u"AddContent"_s, {{u"text"_s, QString(60 << 20, u'b')}});
+    QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+    QVERIFY2(reply.errorMessage().contains(u"larger than 32 MB"_s), qPrintable(reply.errorMessage()));
+    QVERIFY(m_program.isRunning());
+    QCOMPARE(clipnest({u"get"_s, u"--limit"_s, u"100"_s}).out, before);
 }
 
 void TestCommandLine::transformRunsInTheProgram()

@@ -113,6 +113,7 @@ struct Program
     // statusitem
     std::unique_ptr<MenuBarManager> menuBar;
     Platform::NotificationCenter::Observation storeErrors;
+    Platform::NotificationCenter::Observation waitingClips;
     std::unique_ptr<Toolcrate::MenuHandler> statusMenuHandler;
     std::unique_ptr<StatusMenu> statusMenu;
     // app

@@ -49,6 +49,12 @@ bool ClipBacklog::isEmpty() const
     return m_entries.empty();
 }
 
+qsizetype ClipBacklog::count() const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<qsizetype>(m_entries.size());
+}
+
 bool ClipBacklog::isPaused() const
 {
     std::lock_guard lock(m_mutex);

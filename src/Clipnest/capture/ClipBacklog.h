@@ -59,6 +59,7 @@ public:
     void releaseWrite() { m_isWriteQueued = false; }
 
     bool isEmpty() const;
+    qsizetype count() const;
     bool isPaused() const;
     qint64 bytes() const;
     qint64 byteLimit() const { return m_byteLimit; }

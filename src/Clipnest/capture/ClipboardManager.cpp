@@ -109,6 +109,10 @@ ClipboardManager::~ClipboardManager()
     if (isRunning())
         stop(); // before anything goes: the pasteboard's thread calls into this object
     uninstall(this);
+    // Memory is all they had: the log says what the store never got.
+    if (const qsizetype lost = m_backlog->count(); lost > 0)
+        qCWarning(Platform::Log::capture).noquote()
+            << u"Clips that waited for the clip store were not saved: %1"_s.arg(lost);
 }
 
 void ClipboardManager::start()

@@ -787,6 +787,15 @@ void TestClipboardManager::clipsWaitForAFullDiskAndAreWrittenLater()
     QVERIFY2(told().constLast().contains(u"the 2 clips"_s), qPrintable(told().constLast()));
     copy({textItem(u"after the room came back"_s)});
     QCOMPARE(texts().constLast(), u"after th"_s);
+
+    // What still waits when the program ends is named in the log.
+    if (!readOnly) {
+        disk.fill();
+        copy({textItem(QString(length, u'd'))});
+        settle();
+        QTest::ignoreMessage(QtWarningMsg, "Clips that waited for the clip store were not saved: 1");
+        m_manager.reset();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestClipboardManager)

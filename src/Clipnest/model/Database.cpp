@@ -438,11 +438,16 @@ void Database::reportRowsThatAreNoClips(const std::shared_ptr<Platform::Context>
         const auto missing = [](const QString& key) { return Predicate::isNil(KeyPath(key)); };
         const int withoutApp = countWhere(
             Predicate::orPredicate({missing(u"appUrl"_s), missing(u"appName"_s), missing(u"appBundleId"_s)}));
-        // Written by another program or an older version: shown nowhere, so the user is told here why.
+        // Written by another program or an older version: shown nowhere, so the log says why.
+        const QString others =
+            withoutApp < skipped
+                ? u", %1 their id, date, kind or the address their kind keeps"_s.arg(skipped - withoutApp)
+                : QString();
         qCWarning(Platform::Log::model).noquote()
             << u"%1 stored rows cannot become clips and are left out of every list and count: %2 lack their source "
-               u"application, the others their id, date, kind or the address their kind keeps"_s.arg(skipped)
-                   .arg(withoutApp);
+               u"application%3"_s.arg(skipped)
+                   .arg(withoutApp)
+                   .arg(others);
     });
 }
 

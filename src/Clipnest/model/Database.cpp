@@ -23,12 +23,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -235,10 +237,14 @@ namespace
 /// What tells a file the user moved, replaced or changed apart from the same file left as it was.
 QString fileSignature(const QString& path)
 {
+    // A folder that becomes writable (remounted, its rights changed) can take a store it refused before.
+    const bool isFolderWritable =
+        ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK | X_OK) == 0;
     const QFileInfo info(path);
     if (!info.exists())
-        return {};
-    return u"%1 %2 %3 %4"_s.arg(info.isFile())
+        return QString::number(isFolderWritable);
+    return u"%1 %2 %3 %4 %5"_s.arg(isFolderWritable)
+        .arg(info.isFile())
         .arg(static_cast<int>(info.permissions()))
         .arg(info.size())
         .arg(info.lastModified().toMSecsSinceEpoch());

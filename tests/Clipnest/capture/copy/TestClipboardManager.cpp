@@ -698,15 +698,18 @@ private:
 void TestClipboardManager::clipsWaitForAFullDiskAndAreWrittenLater_data()
 {
     QTest::addColumn<bool>("readOnly");
-    QTest::newRow("a full disk") << false;
+    QTest::addColumn<bool>("hasStore");
+    QTest::newRow("a full disk") << false << true;
     // A folder cannot be made read-only under a store open for writing (the kernel refuses the remount), but
     // one can be read-only when the program starts; the store then opens once it may write.
-    QTest::newRow("a data folder read-only from the start") << true;
+    QTest::newRow("a read-only data folder with the store") << true << true;
+    QTest::newRow("a read-only data folder without a store yet") << true << false;
 }
 
 void TestClipboardManager::clipsWaitForAFullDiskAndAreWrittenLater()
 {
     QFETCH(bool, readOnly);
+    QFETCH(bool, hasStore);
     const SmallDisk disk(m_folder->root() + u"/small"_s);
     if (!disk.isMounted())
         QSKIP("mounting a tmpfs needs root");
@@ -741,13 +744,17 @@ void TestClipboardManager::clipsWaitForAFullDiskAndAreWrittenLater()
         return stored;
     };
 
+    const QStringList before = hasStore ? QStringList{u"before t"_s} : QStringList();
     if (readOnly) {
         // The first clip was stored by an earlier run; this one finds the folder read-only.
-        m_database->setup(false);
-        copy({textItem(u"before the disk filled"_s)});
-        QCOMPARE(texts(), QStringList{u"before t"_s});
+        if (hasStore) {
+            m_database->setup(false);
+            copy({textItem(u"before the disk filled"_s)});
+            QCOMPARE(texts(), before);
+        }
         m_manager.reset();
-        m_database = std::make_unique<Database>(Database::Options{.directory = m_folder->root() + u"/small"_s});
+        m_database = std::make_unique<Database>(
+            Database::Options{.refusedStoreCheck = 50ms, .directory = m_folder->root() + u"/small"_s});
         disk.setReadOnly(true);
         m_database->setup(false);
         QVERIFY(!m_database->backgroundContext());
@@ -776,13 +783,14 @@ void TestClipboardManager::clipsWaitForAFullDiskAndAreWrittenLater()
 
     // With room again, the next step writes the waiting clips in their order, and copies are taken again.
     if (readOnly) {
+        // The store looks again by itself once the folder can be written.
         disk.setReadOnly(false);
-        m_database->setup(false); // as the program does once the file can be used again
+        QTRY_VERIFY(m_database->backgroundContext());
     } else {
         disk.makeRoom();
     }
     manager().tick();
-    QCOMPARE(texts(), (QStringList{u"before t"_s, u"aaaaaaaa"_s, u"bbbbbbbb"_s}));
+    QCOMPARE(texts(), (before + QStringList{u"aaaaaaaa"_s, u"bbbbbbbb"_s}));
     QCOMPARE(told().size(), 3);
     QVERIFY2(told().constLast().contains(u"the 2 clips"_s), qPrintable(told().constLast()));
     copy({textItem(u"after the room came back"_s)});

@@ -26,16 +26,21 @@
 namespace Clipnest
 {
 
+qint64 clipSizeLimit()
+{
+    // A hidden setting: no pane shows it, but a user who copies huge things can raise it.
+    const std::optional<qint64> sizeLimit = Toolcrate::DefaultsValue<qint64>::from(
+        Toolcrate::UserDefaults::standard().object(QString::fromLatin1(ClipboardManager::itemSizeLimitKey)));
+    return sizeLimit.value_or(Platform::Pasteboard::defaultItemSizeLimit);
+}
+
 ClipboardManager::Collaborators capturedCollaborators()
 {
     const auto rules =
         std::make_shared<RuleChecker>([] { return Store::shared().preference(); }, IgnoreSettings::shared());
     ClipboardManager::Collaborators collaborators;
     collaborators.pasteboard = &Platform::Pasteboard::general();
-    // A hidden setting: no pane shows it, but a user who copies huge things can raise it.
-    const std::optional<qint64> sizeLimit = Toolcrate::DefaultsValue<qint64>::from(
-        Toolcrate::UserDefaults::standard().object(QString::fromLatin1(ClipboardManager::itemSizeLimitKey)));
-    collaborators.pasteboard->setItemSizeLimit(sizeLimit.value_or(Platform::Pasteboard::defaultItemSizeLimit));
+    collaborators.pasteboard->setItemSizeLimit(clipSizeLimit());
     collaborators.detectService = &DetectService::shared();
     collaborators.database = &Database::shared();
     collaborators.currentApp = [] { return FrontmostService::shared().currentApp(); };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExchangeAssembler.h"
 
+#include "Clipnest/app/Program.h"
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/exchange/intents/IntentCommandLine.h"
 #include "Clipnest/exchange/intents/IntentDispatcher.h"
@@ -77,6 +78,7 @@ ExchangeAssembler::ExchangeAssembler(Services services)
                 clipboard.addItem(std::move(image), std::move(text), std::move(folder), std::move(name));
             },
         .openApp = [open = std::move(services.openApp)] { Platform::DispatchQueue::main().async(open); },
+        .contentByteLimit = clipSizeLimit(),
     };
     PreferenceManager& preferences = services.preferences;
     TransformManager& transforms = services.transforms;

@@ -113,6 +113,7 @@ struct Program
     // statusitem
     std::unique_ptr<MenuBarManager> menuBar;
     Platform::NotificationCenter::Observation storeErrors;
+    Platform::NotificationCenter::Observation waitingClips;
     std::unique_ptr<Toolcrate::MenuHandler> statusMenuHandler;
     std::unique_ptr<StatusMenu> statusMenu;
     // app
@@ -147,5 +148,8 @@ void presentEditor(const ClipboardItem& item);
 /// rules, the copy sound and enrichment. The paste stacks, the source-application list, the status item and the
 /// side window's collection are the caller's.
 ClipboardManager::Collaborators capturedCollaborators();
+/// The most bytes one type of a clip may hold, whether copied or handed in: the user's hidden setting, or the
+/// pasteboard's default.
+qint64 clipSizeLimit();
 
 } // namespace Clipnest

@@ -35,6 +35,12 @@ void assembleStatusItem(Program& program)
         [&menuBar = *program.menuBar](const Platform::Notification& error) {
             menuBar.showMessage(error.userInfo.value(u"message"_s).toString());
         });
+    // So do clips that wait for a store that refuses writes, and their being written.
+    program.waitingClips = Platform::NotificationCenter::defaultCenter().addObserver(
+        ClipboardManager::didChangeWaitingClips, &Platform::DispatchQueue::main(),
+        [&menuBar = *program.menuBar](const Platform::Notification& change) {
+            menuBar.showMessage(change.userInfo.value(u"message"_s).toString());
+        });
     program.statusMenuHandler = std::make_unique<Toolcrate::MenuHandler>(*program.menuBar->menu());
     program.statusMenu = std::make_unique<StatusMenu>(
         *program.statusMenuHandler, *program.store,

@@ -12,6 +12,8 @@
 #include "Clipnest/model/ItemType.h"
 #include "Clipnest/paste/TransformManager.h"
 #include "Platform/base/Heap.h"
+#include "Platform/base/Log.h"
+#include "Platform/base/NotificationCenter.h"
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Platform/store/Context.h"
 
@@ -89,7 +91,8 @@ qint32 clampedDimension(int value)
 } // namespace
 
 ClipboardManager::ClipboardManager(Collaborators collaborators, QObject* parent)
-    : QObject(parent), m_shared(std::make_shared<const Collaborators>(std::move(collaborators)))
+    : QObject(parent), m_shared(std::make_shared<const Collaborators>(std::move(collaborators))),
+      m_backlog(std::make_shared<ClipBacklog>(m_shared->waitingClipsByteLimit))
 {
     m_timer.setInterval(pollInterval);
     connect(&m_timer, &QTimer::timeout, this, &ClipboardManager::tick);
@@ -106,6 +109,10 @@ ClipboardManager::~ClipboardManager()
     if (isRunning())
         stop(); // before anything goes: the pasteboard's thread calls into this object
     uninstall(this);
+    // Memory is all they had: the log says what the store never got.
+    if (const qsizetype lost = m_backlog->count(); lost > 0)
+        qCWarning(Platform::Log::capture).noquote()
+            << u"Clips that waited for the clip store were not saved: %1"_s.arg(lost);
 }
 
 void ClipboardManager::start()
@@ -139,6 +146,18 @@ void ClipboardManager::stop()
 
 void ClipboardManager::tick()
 {
+    // Clips that wait for the store try again on each step, whatever the pasteboard does.
+    if (!m_backlog->isEmpty() && m_shared->database && m_backlog->claimWrite()) {
+        if (const auto context = m_shared->database->backgroundContext()) {
+            context->perform([shared = m_shared, backlog = m_backlog, weak = std::weak_ptr(context)] {
+                backlog->releaseWrite();
+                if (const auto alive = weak.lock())
+                    writeBacklog(shared, *backlog, *alive);
+            });
+        } else {
+            m_backlog->releaseWrite();
+        }
+    }
     // The count is a cheap read: while nothing changes, the poll's queue is never woken.
     if (m_shared->pasteboard && m_shared->pasteboard->changeCount() == m_seenChangeCount.load())
         return;
@@ -345,6 +364,9 @@ void ClipboardManager::saveOnQueue(std::vector<Detection> detections, const std:
 {
     if (detections.empty())
         return;
+    // The store refuses writes and the clips waiting for it have reached their bound: copies are not taken.
+    if (m_backlog->isPaused())
+        return;
     const Collaborators& c = *m_shared;
     // Before the repeat test: copying the same thing again still sounds and shakes.
     if (c.playSound)
@@ -357,20 +379,79 @@ void ClipboardManager::saveOnQueue(std::vector<Detection> detections, const std:
         if (m_checker.isRepeat(detection))
             continue;
         m_checker.setPreviousDetection(detection);
-        if (!context)
-            continue; // no store: nothing is kept, though the detection still counts as the previous one
-        context->perform(
-            [shared = m_shared, weak = std::weak_ptr(context), app, detection = std::move(detection), folder, name] {
-                if (const auto alive = weak.lock())
-                    createItem(shared, *alive, app, detection, folder, name);
-            });
+        if (!context) {
+            // A store that could not be opened (a read-only folder, a full disk) may open later: the clip waits.
+            if (c.database)
+                tell(m_backlog->keep({std::move(detection), folder, name, app}), u"its clip store is not open"_s,
+                     *m_backlog);
+            continue;
+        }
+        context->perform([shared = m_shared, backlog = m_backlog, weak = std::weak_ptr(context),
+                          entry = ClipBacklog::Entry{std::move(detection), folder, name, app}]() mutable {
+            if (const auto alive = weak.lock())
+                storeOrKeep(shared, *backlog, *alive, std::move(entry));
+        });
     }
 }
 
-void ClipboardManager::createItem(const Shared& shared, Platform::Context& context, const ClipboardApp& app,
-                                  const Detection& detection, std::optional<Folder> folder,
-                                  const std::optional<QString>& name)
+void ClipboardManager::storeOrKeep(const Shared& shared, ClipBacklog& backlog, Platform::Context& context,
+                                   ClipBacklog::Entry entry)
 {
+    // Behind the clips that still wait, so the history keeps the order of the copies.
+    if (!backlog.isEmpty()) {
+        tell(backlog.keep(std::move(entry)), {}, backlog);
+        writeBacklog(shared, backlog, context);
+        return;
+    }
+    if (const auto refused = createItem(shared, context, entry))
+        tell(backlog.keep(std::move(entry)), refused->message, backlog);
+}
+
+void ClipboardManager::writeBacklog(const Shared& shared, ClipBacklog& backlog, Platform::Context& context)
+{
+    const bool wasPaused = backlog.isPaused();
+    int written = 0;
+    while (std::optional<ClipBacklog::Entry> entry = backlog.takeFirst()) {
+        if (createItem(shared, context, *entry)) {
+            backlog.putBackFirst(std::move(*entry));
+            return;
+        }
+        ++written;
+    }
+    if (written > 0 || wasPaused) {
+        const QString message =
+            written == 1
+                ? u"Clipnest can save clips again: the clip that waited in memory is saved."_s
+                : u"Clipnest can save clips again: the %1 clips that waited in memory are saved."_s.arg(written);
+        qCInfo(Platform::Log::capture).noquote() << message;
+        Platform::NotificationCenter::defaultCenter().post(didChangeWaitingClips, {{u"message"_s, message}});
+    }
+}
+
+void ClipboardManager::tell(ClipBacklog::Change change, const QString& reason, const ClipBacklog& backlog)
+{
+    QString message;
+    switch (change) {
+    case ClipBacklog::Change::none:
+        return;
+    case ClipBacklog::Change::started:
+        message = u"Clipnest cannot save new clips (%1). They are kept in memory and saved as soon as its clip "
+                  u"store can be written again."_s.arg(reason);
+        break;
+    case ClipBacklog::Change::paused:
+        message = u"Clipnest still cannot save new clips, and %1 MB of them wait in memory: copies are not "
+                  u"recorded until its clip store can be written again."_s.arg(backlog.byteLimit() >> 20);
+        break;
+    }
+    qCWarning(Platform::Log::capture).noquote() << message;
+    Platform::NotificationCenter::defaultCenter().post(didChangeWaitingClips, {{u"message"_s, message}});
+}
+
+std::optional<Platform::StoreError> ClipboardManager::createItem(const Shared& shared, Platform::Context& context,
+                                                                 const ClipBacklog::Entry& entry)
+{
+    const auto& [detection, given, name, app, copiedAt] = entry;
+    std::optional<Folder> folder = given;
     const Collaborators& c = *shared;
     CDClipboardItem item;
     const QUuid id = QUuid::createUuid();
@@ -378,7 +459,7 @@ void ClipboardManager::createItem(const Shared& shared, Platform::Context& conte
     item.appBundleId = app.bundleId;
     item.appName = app.name;
     item.appUrl = app.bundleUrl;
-    item.createdAt = QDateTime::currentDateTimeUtc();
+    item.createdAt = copiedAt;
     item.device = rawValue(Device::mac);
     item.itemType = rawValue(detection.content.itemType());
     item.string = detection.string;
@@ -424,8 +505,6 @@ void ClipboardManager::createItem(const Shared& shared, Platform::Context& conte
         },
         detection.content.payload());
 
-    if (c.itemMeta)
-        c.itemMeta->save(idText(id), orderedRawData(detection));
     if (item.contentFileSize == 0)
         item.contentFileSize = detection.meta.size;
     item.pbType = joinedUniqueTypes(detection.pbTypes);
@@ -438,8 +517,18 @@ void ClipboardManager::createItem(const Shared& shared, Platform::Context& conte
 
     const auto inserted = context.insert(CDClipboardItem::entityName, item.values());
     if (!inserted)
-        return; // a store that refuses the row keeps what it had; nothing is scheduled for this clip
+        return inserted.error(); // a store that refuses the row keeps what it had; nothing is scheduled for it
     const Platform::ObjectId objectId = *inserted;
+    // Committed at once, before anything is scheduled for the row: a debounced save would lose a steady stream of
+    // copies to a crash, and a row that is not committed gives its number to the next one.
+    if (auto saved = context.save(); !saved) {
+        // Whether the failed commit ended the transaction or not, the clip is kept to be written again, so its
+        // row must not be committed later as well.
+        context.rollback();
+        return saved.error();
+    }
+    if (c.itemMeta)
+        c.itemMeta->save(idText(id), orderedRawData(detection));
 
     if (c.bookmarks) {
         // A file that cannot be bookmarked is stored without one.
@@ -454,10 +543,7 @@ void ClipboardManager::createItem(const Shared& shared, Platform::Context& conte
         fillFile(shared, *file, objectId);
     if (item.string && !item.string->isEmpty())
         applyNewClipTransforms(shared, *item.string, objectId);
-
-    // A captured clip is committed at once: a debounced save would lose a steady stream of copies to a crash.
-    if (c.database)
-        c.database->save();
+    return std::nullopt;
 }
 
 void ClipboardManager::updateItem(const Shared& shared, const Platform::ObjectId& objectId,

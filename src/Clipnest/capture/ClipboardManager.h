@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/capture/ClipBacklog.h"
 #include "Clipnest/capture/ClipboardChecker.h"
 #include "Clipnest/capture/Detection.h"
 #include "Clipnest/model/ClipboardApp.h"
@@ -10,6 +11,7 @@
 #include "Platform/base/ServiceSlot.h"
 #include "Platform/pasteboard/PasteboardItem.h"
 #include "Platform/store/ObjectId.h"
+#include "Platform/store/StoreError.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -70,6 +72,9 @@ public:
     static constexpr const char* itemSizeLimitKey = "maxClipSize";
     /// At most this many files of one clip get a bookmark.
     static constexpr int bookmarkedFileLimit = 10;
+    /// Posted when clips start to wait for a store that refuses writes, when capture pauses for them, and when
+    /// they are written; userInfo "message" says so to the user. Posted from the store's queue.
+    static inline const QString didChangeWaitingClips = QStringLiteral("didChangeWaitingClips");
 
     /// Where copies go instead of the history while the paste stacks collect them. Called on the poll's queue.
     struct PasteStackSink
@@ -122,6 +127,8 @@ public:
         std::function<qint64(const QUrl&)> fileSize;
         /// The collection of a new clip when the caller gives none: the one the side window shows.
         std::function<std::optional<Folder>()> preferredFolder;
+        /// How many bytes of clips may wait in memory while the store refuses writes.
+        qint64 waitingClipsByteLimit = ClipBacklog::defaultByteLimit;
     };
 
     explicit ClipboardManager(Collaborators collaborators, QObject* parent = nullptr);
@@ -173,9 +180,17 @@ private:
     void saveOnQueue(std::vector<Detection> detections, const std::optional<Folder>& folder,
                      const std::optional<QString>& name, const ClipboardApp& app);
 
-    static void createItem(const Shared& shared, Platform::Context& context, const ClipboardApp& app,
-                           const Detection& detection, std::optional<Folder> folder,
-                           const std::optional<QString>& name);
+    /// Writes the clip, or keeps it in the backlog when the store refuses it or older clips still wait. The
+    /// store's queue.
+    static void storeOrKeep(const Shared& shared, ClipBacklog& backlog, Platform::Context& context,
+                            ClipBacklog::Entry entry);
+    /// Writes the waiting clips in their order, until the store refuses one. The store's queue.
+    static void writeBacklog(const Shared& shared, ClipBacklog& backlog, Platform::Context& context);
+    /// Tells the user and the log what changed for the waiting clips.
+    static void tell(ClipBacklog::Change change, const QString& reason, const ClipBacklog& backlog);
+    /// Inserts and commits the clip, then starts its enrichment; why the store refused it otherwise.
+    [[nodiscard]] static std::optional<Platform::StoreError>
+    createItem(const Shared& shared, Platform::Context& context, const ClipBacklog::Entry& entry);
     static void fillLink(const Shared& shared, const QUrl& link, const Platform::ObjectId& objectId);
     static void fillImage(const Shared& shared, const DetectedContent::Image& image, const QUuid& id,
                           const Platform::ObjectId& objectId);
@@ -186,6 +201,7 @@ private:
                            std::function<void(CDClipboardItem&)> change);
 
     Shared m_shared;
+    std::shared_ptr<ClipBacklog> m_backlog;
     ClipboardChecker m_checker; // on m_queue only
     struct LastCapture
     {

@@ -23,12 +23,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -217,6 +219,7 @@ void Database::setup(bool enablesSync)
         m_shared->context = std::move(context);
         m_shared->countContext.reset();
         m_shared->isCountContextTried = false;
+        reportRowsThatAreNoClips(m_shared->context);
     }
     // Posted also when opening failed, so waiting loaders go on (and find the earlier store, or none).
     Platform::NotificationCenter::defaultCenter().post(didSetupContainer);
@@ -237,10 +240,14 @@ namespace
 /// What tells a file the user moved, replaced or changed apart from the same file left as it was.
 QString fileSignature(const QString& path)
 {
+    // A folder that becomes writable (remounted, its rights changed) can take a store it refused before.
+    const bool isFolderWritable =
+        ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK | X_OK) == 0;
     const QFileInfo info(path);
     if (!info.exists())
-        return {};
-    return u"%1 %2 %3 %4"_s.arg(info.isFile())
+        return QString::number(isFolderWritable);
+    return u"%1 %2 %3 %4 %5"_s.arg(isFolderWritable)
+        .arg(info.isFile())
         .arg(static_cast<int>(info.permissions()))
         .arg(info.size())
         .arg(info.lastModified().toMSecsSinceEpoch());
@@ -435,6 +442,60 @@ Predicate Database::unprotectedPredicate()
 {
     return Predicate::andPredicate(
         {Predicate::isNil(KeyPath(u"collectionId"_s)), Predicate::isFalse(KeyPath(u"locked"_s)), noNamePredicate()});
+}
+
+void Database::reportRowsThatAreNoClips(const std::shared_ptr<Platform::Context>& context)
+{
+    context->perform([weak = std::weak_ptr(context)] {
+        const auto alive = weak.lock();
+        if (!alive)
+            return;
+        const auto countWhere = [&alive](Predicate predicate) {
+            Platform::FetchRequest request(CDClipboardItem::entityName);
+            request.predicate = std::move(predicate);
+            return alive->count(request).value_or(0);
+        };
+        const int skipped = countWhere(Predicate::notPredicate(clipRecordPredicate()));
+        if (skipped == 0)
+            return;
+        const auto missing = [](const QString& key) { return Predicate::isNil(KeyPath(key)); };
+        const int withoutApp = countWhere(
+            Predicate::orPredicate({missing(u"appUrl"_s), missing(u"appName"_s), missing(u"appBundleId"_s)}));
+        // Written by another program or an older version: shown nowhere, so the log says why.
+        const QString others =
+            withoutApp < skipped
+                ? u", %1 their id, date, kind or the address their kind keeps"_s.arg(skipped - withoutApp)
+                : QString();
+        qCWarning(Platform::Log::model).noquote()
+            << u"%1 stored rows cannot become clips and are left out of every list and count: %2 lack their source "
+               u"application%3"_s.arg(skipped)
+                   .arg(withoutApp)
+                   .arg(others);
+    });
+}
+
+Predicate Database::clipRecordPredicate()
+{
+    const auto present = [](const QString& key) { return Predicate::notPredicate(Predicate::isNil(KeyPath(key))); };
+    const auto keepsAddress = [](ItemType type, const QString& key) {
+        return Predicate::notPredicate(Predicate::andPredicate(
+            {Predicate::comparison(KeyPath(u"itemType"_s), Predicate::Operator::equalTo, rawValue(type)),
+             Predicate::isNil(KeyPath(key))}));
+    };
+    QStringList kinds;
+    for (const ItemType type : allItemTypes)
+        kinds.append(rawValue(type));
+    return Predicate::andPredicate({
+        present(u"id"_s),
+        present(u"createdAt"_s),
+        present(u"appUrl"_s),
+        present(u"appName"_s),
+        present(u"appBundleId"_s),
+        Predicate::comparison(KeyPath(u"itemType"_s), Predicate::Operator::in, QVariant(kinds)),
+        keepsAddress(ItemType::link, u"contentLinkUrl"_s),
+        keepsAddress(ItemType::file, u"contentFileUrl"_s),
+        keepsAddress(ItemType::multipleFiles, u"contentMFilesArrayUrl"_s),
+    });
 }
 
 void Database::removeClipFiles(QList<QUuid> ids)

@@ -158,9 +158,14 @@ public:
     static Platform::Predicate noNamePredicate();
     /// Not in a collection, not locked and unnamed: what bulk removals may take.
     static Platform::Predicate unprotectedPredicate();
+    /// Rows that can become clips: an id, a date, a source application and a known kind, and the address their
+    /// kind keeps. Lists and their counts take only these, so the two agree on what is there.
+    static Platform::Predicate clipRecordPredicate();
 
 private:
     struct Shared;
+    /// Logs, off the caller's thread, how many rows of the store cannot become clips, and why.
+    static void reportRowsThatAreNoClips(const std::shared_ptr<Platform::Context>& context);
     static void requestSaveOf(const std::shared_ptr<Shared>& shared);
     void watchRefusedStore(const QString& path, bool enablesSync);
     std::shared_ptr<Shared> m_shared;

@@ -40,6 +40,7 @@ int pageSize(Preference::FetchLimit limit)
 Platform::FetchRequest newestFirst(std::vector<Predicate> conditions, int limit)
 {
     Platform::FetchRequest request(CDClipboardItem::entityName);
+    conditions.push_back(Database::clipRecordPredicate());
     request.predicate = Predicate::andPredicate(std::move(conditions));
     request.sortDescriptors = {{u"createdAt"_s, false}};
     request.fetchLimit = limit;

@@ -2,6 +2,7 @@
 #include "Clipnest/paste/TransformService.h"
 
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Log.h"
 #include "Platform/script/Script.h"
 #include "Toolcrate/foundation/String.h"
 
@@ -135,6 +136,23 @@ QString removeTrackingsInUrl(const QString& text)
     return text.left(query) + (fragment >= 0 ? text.mid(fragment) : QString());
 }
 
+QString failureReason(Platform::ScriptError error)
+{
+    switch (error) {
+    case Platform::ScriptError::thrown:
+        return u"the script does not parse or threw an exception"_s;
+    case Platform::ScriptError::timedOut:
+        return u"the script ran past its time limit and was stopped"_s;
+    case Platform::ScriptError::missingFunction:
+        return u"the script defines no function “transform”"_s;
+    case Platform::ScriptError::noValue:
+        return u"the function returned undefined or null"_s;
+    case Platform::ScriptError::workerEnded:
+        return u"the script went past its memory limit, or the engine crashed"_s;
+    }
+    return u"unknown"_s;
+}
+
 } // namespace
 
 TransformService::TransformService(std::unique_ptr<Platform::Script> script)
@@ -151,9 +169,13 @@ std::optional<QString> TransformService::transform(const Transform& transform, c
         return std::nullopt;
     const QString source = Toolcrate::String::replacingSmartQuotes(transform.script);
     auto result = m_script->call(source, u"transform"_s, {{u"text"_s, text}});
-    // Every failure of a user script means the same to the caller: keep the text it had.
-    if (!result)
+    // Every failure of a user script means the same to the caller: keep the text it had. No pane shows why, so
+    // the log does, naming the transform and never the text.
+    if (!result) {
+        qCWarning(Platform::Log::paste).noquote() << u"The transform “%1” (%2) gave no result: %3"_s.arg(
+            transform.name, transform.id.toString(QUuid::WithoutBraces), failureReason(result.error()));
         return std::nullopt;
+    }
     return std::move(*result);
 }
 

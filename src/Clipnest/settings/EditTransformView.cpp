@@ -31,6 +31,7 @@ QString failureText(Platform::ScriptError error)
 {
     switch (error) {
     case Platform::ScriptError::thrown:
+    case Platform::ScriptError::workerEnded:
         return qtTrId("transform.check.thrown");
     case Platform::ScriptError::timedOut:
         return qtTrId("transform.check.timedOut");

@@ -78,7 +78,7 @@ QList<PasteboardItem> PasteboardMimeData::itemsOf(const QMimeData& mimeData)
     for (X11TargetTable::Source source : X11TargetTable::sources(offered)) {
         QByteArray data = mimeData.data(QString::fromUtf8(source.target));
         if (source.target == X11TargetTable::passwordManagerHint()) {
-            if (data.trimmed().toLower() == "secret")
+            if (X11TargetTable::isSecretHint(data))
                 source.type = PasteboardType::concealed();
         } else if (source.target == X11TargetTable::uriList()) {
             fileUris = X11TargetTable::fileUris(data);

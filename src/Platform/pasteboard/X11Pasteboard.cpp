@@ -503,7 +503,7 @@ Pasteboard::Contents X11Pasteboard::Impl::contents()
         if (source.target == X11TargetTable::passwordManagerHint()) {
             // A hint the owner lists but will not hand over may hide a secret as well as not: it counts as one.
             const std::optional<QByteArray> hint = read(*snapshot, source);
-            if (!hint || hint->trimmed().toLower() == "secret")
+            if (!hint || X11TargetTable::isSecretHint(*hint))
                 source.type = PasteboardType::concealed();
         } else if (source.target == X11TargetTable::uriList()) {
             fileUris = X11TargetTable::fileUris(read(*snapshot, source).value_or(QByteArray()));

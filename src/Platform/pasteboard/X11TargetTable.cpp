@@ -116,6 +116,21 @@ QByteArray passwordManagerHint()
     return QByteArrayLiteral("x-kde-passwordManagerHint");
 }
 
+bool isSecretHint(const QByteArray& data)
+{
+    static constexpr QByteArrayView secret = "secret";
+    qsizetype matched = 0;
+    for (const char c : data) {
+        if (c == '\0' || c == ' ' || (c >= '\t' && c <= '\r'))
+            continue;
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (matched == secret.size() || lower != secret.at(matched))
+            return false;
+        ++matched;
+    }
+    return matched == secret.size();
+}
+
 QByteArray uriList()
 {
     return QByteArrayLiteral("text/uri-list");

@@ -33,6 +33,9 @@ struct Source
 
 /// The hint under which password managers mark a secret; its data "secret" means the concealed type.
 QByteArray passwordManagerHint();
+/// Whether the hint's data marks a secret: "secret" in any case, whatever NULs and white space surround or split
+/// it, since owners write it with a C string's terminator or a line break.
+bool isSecretHint(const QByteArray& data);
 /// The list of URIs, one file-URL item per file URI.
 QByteArray uriList();
 

@@ -183,7 +183,7 @@ Result Script::call(const QString& source, const QString& functionName, const QV
     // Past its time, out of memory or crashed: the process is ended, and the next run gets a fresh one.
     const bool died = m_impl->worker->hasExited();
     m_impl->worker.reset();
-    return tl::unexpected(died ? ScriptError::thrown : ScriptError::timedOut);
+    return tl::unexpected(died ? ScriptError::workerEnded : ScriptError::timedOut);
 }
 
 } // namespace Platform

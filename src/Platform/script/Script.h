@@ -14,8 +14,8 @@ namespace Platform
 /// Why a script run gave no value.
 enum class ScriptError
 {
-    /// The source did not parse, threw while it was evaluated or called, or took its worker down (the memory
-    /// limit); also every run when no worker can be started.
+    /// The source did not parse or threw while it was evaluated or called; also every run when no worker can be
+    /// started.
     thrown,
     /// The run took longer than the time limit and was ended.
     timedOut,
@@ -23,6 +23,8 @@ enum class ScriptError
     missingFunction,
     /// The function returned undefined or null.
     noValue,
+    /// The worker ended during the run: the script went past its memory limit, or the engine crashed.
+    workerEnded,
 };
 
 /// Runs user JavaScript in a sandbox: every run gets a fresh engine, so nothing one script defines is seen by

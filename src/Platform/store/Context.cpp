@@ -485,9 +485,8 @@ tl::expected<std::vector<ManagedObject>, StoreError> Context::fetch(const FetchR
     auto select = StoreSql::select(request, *entity, m_store->identifier(), false);
     if (!select)
         return tl::unexpected(select.error());
+    // The limit may come from outside and is no size: the rows that are there size the list.
     std::vector<ManagedObject> objects;
-    if (request.fetchLimit > 0)
-        objects.reserve(static_cast<size_t>(request.fetchLimit));
     try {
         StoreConnection::Prepared statement(m_connection->prepare(select->sql, select->bindings));
         while (statement->executeStep())

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/pasteboard/PasteboardMimeData.h"
 
+#include <QMimeData>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,6 +17,8 @@ private slots:
     void laysItemsOverOneSelection();
     void filesAreAlwaysACopy();
     void producesDataOnlyWhenAsked();
+    void readsTheSecretHintInAnySpelling_data();
+    void readsTheSecretHintInAnySpelling();
 };
 
 void TestPasteboardMimeData::laysItemsOverOneSelection()
@@ -79,6 +82,35 @@ void TestPasteboardMimeData::producesDataOnlyWhenAsked()
     QCOMPARE(asked, QStringList{});
     QCOMPARE(mime.data(u"image/png"_s), "data");
     QCOMPARE(asked, QStringList{u"public.png"_s});
+}
+
+void TestPasteboardMimeData::readsTheSecretHintInAnySpelling_data()
+{
+    QTest::addColumn<QByteArray>("hint");
+    QTest::addColumn<bool>("concealed");
+    QTest::newRow("plain") << "secret"_ba << true;
+    QTest::newRow("capitals") << "SeCrEt"_ba << true;
+    QTest::newRow("a C string's terminator") << "secret\0"_ba << true;
+    QTest::newRow("NULs before and inside") << "\0sec\0ret\0\0"_ba << true;
+    QTest::newRow("a line break and tabs") << "\tsecret\r\n"_ba << true;
+    QTest::newRow("blanks inside") << "se cret "_ba << true;
+    QTest::newRow("the other value") << "public"_ba << false;
+    QTest::newRow("a longer word") << "secrets"_ba << false;
+    QTest::newRow("two words") << "not secret"_ba << false;
+    QTest::newRow("only NULs") << "\0\0"_ba << false;
+    QTest::newRow("empty") << ""_ba << false;
+}
+
+void TestPasteboardMimeData::readsTheSecretHintInAnySpelling()
+{
+    QFETCH(QByteArray, hint);
+    QFETCH(bool, concealed);
+    QMimeData mime;
+    mime.setData(u"text/plain;charset=utf-8"_s, "hunter2");
+    mime.setData(u"x-kde-passwordManagerHint"_s, hint);
+    const QList<PasteboardItem> items = PasteboardMimeData::itemsOf(mime);
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items[0].types().contains(PasteboardType::concealed()), concealed);
 }
 
 QTEST_GUILESS_MAIN(TestPasteboardMimeData)

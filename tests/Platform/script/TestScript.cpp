@@ -154,7 +154,7 @@ void TestScript::runawayRunsLeaveNoThreadOrMemoryBehind()
     for (int run = 0; run < 3; ++run) {
         const auto result = transform(script, u"function transform() { return new Array(4294967295).fill(1); }"_s);
         QVERIFY(!result);
-        QVERIFY(result.error() == ScriptError::timedOut || result.error() == ScriptError::thrown);
+        QVERIFY(result.error() == ScriptError::timedOut || result.error() == ScriptError::workerEnded);
     }
     QCOMPARE(status("Threads"), threads);
     QVERIFY2(status("VmRSS") < residentKb + 20 * 1024, qPrintable(QString::number(status("VmRSS") - residentKb)));

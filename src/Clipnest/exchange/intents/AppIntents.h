@@ -3,6 +3,7 @@
 
 #include "Clipnest/model/Folder.h"
 #include "Clipnest/model/Transform.h"
+#include "Platform/pasteboard/Pasteboard.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -11,11 +12,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace Platform
-{
-class Pasteboard;
-}
 
 namespace Clipnest
 {
@@ -36,6 +32,8 @@ struct IntentServices
     std::function<void(std::optional<QImage>, QString, std::optional<Folder>, std::optional<QString>)> addItem;
     /// Brings the running program forward.
     std::function<void()> openApp;
+    /// The most bytes a handed-in text or picture may hold, as for one type of a copy.
+    qint64 contentByteLimit = Platform::Pasteboard::defaultItemSizeLimit;
 };
 
 // The five things scripts ask of the program. Each is a value the caller fills in and performs once; none

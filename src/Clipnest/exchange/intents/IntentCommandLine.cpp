@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <variant>
@@ -97,7 +98,14 @@ tl::unexpected<QString> wrong(QString message)
 /// At most `inputByteLimit` bytes of an open device; an error when there are more.
 tl::expected<QByteArray, QString> readCapped(QFile& file, const QString& what)
 {
-    const QByteArray bytes = file.read(IntentCommandLine::inputByteLimit + 1);
+    // A pipe hands over what its writer has written so far: read on to its end.
+    QByteArray bytes;
+    while (bytes.size() <= IntentCommandLine::inputByteLimit) {
+        const QByteArray more = file.read(IntentCommandLine::inputByteLimit + 1 - bytes.size());
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (bytes.size() > IntentCommandLine::inputByteLimit)
         return wrong(u"%1 is larger than %2 MB"_s.arg(what).arg(IntentCommandLine::inputByteLimit >> 20));
     return bytes;
@@ -260,7 +268,10 @@ tl::expected<IntentCommandLine::Request, QString> IntentCommandLine::parse(const
         const QString& key = known->second;
         if (key == u"limit") {
             bool ok = false;
-            const qint64 limit = it.value().toLongLong(&ok);
+            qint64 limit = it.value().toLongLong(&ok);
+            // Past the largest signed count it still means "all of them".
+            if (!ok && it.value().toULongLong(&ok) > 0 && ok)
+                limit = std::numeric_limits<qint64>::max();
             if (!ok)
                 return wrong(u"--limit needs a whole number"_s);
             request.parameters.insert(key, limit);

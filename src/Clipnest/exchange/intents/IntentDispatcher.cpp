@@ -74,6 +74,20 @@ tl::expected<qint64, IntentError> limit(const QVariantMap& parameters)
     }
 }
 
+/// The UTF-8 size of `text`, or any size past `limit` once it is sure to be past it.
+qint64 utf8Size(const QString& text, qint64 limit)
+{
+    // A UTF-16 unit takes one to three bytes: the length alone often decides.
+    if (text.size() > limit || text.size() * 3 <= limit)
+        return text.size();
+    return QStringView(text).toUtf8().size();
+}
+
+QString byteText(qint64 bytes)
+{
+    return bytes % (1 << 20) == 0 ? u"%1 MB"_s.arg(bytes >> 20) : u"%1 bytes"_s.arg(bytes);
+}
+
 QList<QStringList> entityPairs(const auto& entities)
 {
     QList<QStringList> pairs;
@@ -132,6 +146,12 @@ tl::expected<QVariant, IntentError> IntentDispatcher::call(const QString& method
         const auto collection = folder(parameters);
         if (!name || !collection)
             return tl::unexpected(!name ? name.error() : collection.error());
+        const qint64 byteLimit = m_services.contentByteLimit;
+        for (const auto& [given, what] : {std::pair(&*givenText, u"text"_s), std::pair(&*name, u"name"_s)}) {
+            if (*given && utf8Size(**given, byteLimit) > byteLimit)
+                return error(IntentError::Kind::invalidArguments,
+                             u"The %1 is larger than %2"_s.arg(what, byteText(byteLimit)));
+        }
         AddItemIntent intent;
         intent.text = *givenText;
         intent.folder = *collection;
@@ -139,9 +159,10 @@ tl::expected<QVariant, IntentError> IntentDispatcher::call(const QString& method
         if (const auto image = parameters.constFind(u"image"_s); image != parameters.cend()) {
             if (image->metaType() != QMetaType::fromType<QByteArray>())
                 return error(IntentError::Kind::invalidArguments, u"“image” must be the bytes of a picture"_s);
-            if (image->toByteArray().size() > imageByteLimit)
+            const qint64 pictureLimit = std::min<qint64>(imageByteLimit, byteLimit);
+            if (image->toByteArray().size() > pictureLimit)
                 return error(IntentError::Kind::invalidArguments,
-                             u"The picture is larger than %1 MB"_s.arg(imageByteLimit >> 20));
+                             u"The picture is larger than %1"_s.arg(byteText(pictureLimit)));
             intent.imageFile = image->toByteArray();
         }
         if (!m_services.addItem)

@@ -51,7 +51,7 @@ Platform::FetchRequest ItemFetcher::makeFetchRequest() const
     request.fetchLimit = static_cast<int>(std::clamp<qint64>(m_input.limit, 0, std::numeric_limits<int>::max()));
     request.sortDescriptors = {{u"createdAt"_s, m_input.sortOrder == MySortOrder::oldest}};
 
-    std::vector<Predicate> parts;
+    std::vector<Predicate> parts{Database::clipRecordPredicate()};
     const QStringList excluded{rawValue(ItemType::file), rawValue(ItemType::multipleFiles), rawValue(ItemType::other)};
     parts.push_back(Predicate::notPredicate(
         Predicate::comparison(KeyPath(u"itemType"_s), Predicate::Operator::in, QVariant(excluded))));

@@ -233,17 +233,18 @@ void TestClipnestDurability::storeOfANewerVersionIsLeftAsItWas()
     QVERIFY(startCapturing(program));
     QTRY_VERIFY_WITH_TIMEOUT(program.log().contains(u"newer version"_s), 10000);
     QVERIFY(program.log().contains(path));
-    // Capture goes on without a store: nothing is written, and nothing is moved aside.
+    // Capture goes on without a store: nothing is written, and nothing is moved aside; the copy waits in memory.
     QVERIFY(m_peer->offer({}, "copied while the store is refused"));
     QTest::qWait(1500);
     QCOMPARE(bytesOf(path), before);
     QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({u"*unreadable*"_s}), QStringList());
 
-    // Once the user moves the file away, a fresh store takes the next copies.
+    // Once the user moves the file away, a fresh store takes the waiting copy and the next ones.
     QVERIFY(QFile::rename(path, path + u".newer"_s));
     QTest::qWait(6000);
     QVERIFY(m_peer->offer({}, "copied after the move"));
-    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(program), QStringList{u"copied after the move"_s}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(storedTexts(program),
+                              (QStringList{u"copied while the store is refused"_s, u"copied after the move"_s}), 10000);
     program.stop();
     QCOMPARE(bytesOf(path + u".newer"_s), before);
 }

@@ -11,6 +11,7 @@
 #include "Clipnest/paste/PasteStackManager.h"
 #include "Clipnest/paste/TransformManager.h"
 #include "Clipnest/paste/TransformService.h"
+#include "Platform/base/NotificationCenter.h"
 #include "Platform/pasteboard/MemoryPasteboard.h"
 #include "Platform/script/Script.h"
 #include "Platform/store/Context.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QThreadPool>
 
@@ -93,6 +95,8 @@ private slots:
     void copiedPictureIsDecodedForItsFileAndText();
     void newClipTransformRewritesTheText();
     void resultForADeletedClipChangesNothing();
+    void clipsWaitForAFullDiskAndAreWrittenLater_data();
+    void clipsWaitForAFullDiskAndAreWrittenLater();
 
 private:
     ClipboardManager& manager();
@@ -645,6 +649,161 @@ void TestClipboardManager::resultForADeletedClipChangesNothing()
     QCOMPARE(stored.size(), 1u);
     QCOMPARE(stored[0].string, u"stays"_s);
     QCOMPARE(stored[0].contentFileSize, 0);
+}
+
+namespace
+{
+
+/// A small tmpfs mounted over a folder for one test, and unmounted with it.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString& path) : m_path(path)
+    {
+        QDir().mkpath(path);
+        m_isMounted =
+            QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=4m"_s, u"tmpfs"_s, path}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_isMounted)
+            QProcess::execute(u"umount"_s, {u"-l"_s, m_path});
+    }
+    bool isMounted() const { return m_isMounted; }
+    /// Writes a file until the disk has no room left.
+    void fill() const
+    {
+        QFile filler(m_path + u"/filler"_s);
+        if (!filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(64 << 10, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.write(QByteArray(4096, 'f'));
+        filler.flush();
+    }
+    void makeRoom() const { QFile::remove(m_path + u"/filler"_s); }
+    void setReadOnly(bool readOnly) const
+    {
+        QProcess::execute(u"mount"_s, {u"-o"_s, readOnly ? u"remount,ro"_s : u"remount,rw"_s, m_path});
+    }
+
+private:
+    QString m_path;
+    bool m_isMounted = false;
+};
+
+} // namespace
+
+void TestClipboardManager::clipsWaitForAFullDiskAndAreWrittenLater_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("hasStore");
+    QTest::newRow("a full disk") << false << true;
+    // A folder cannot be made read-only under a store open for writing (the kernel refuses the remount), but
+    // one can be read-only when the program starts; the store then opens once it may write.
+    QTest::newRow("a read-only data folder with the store") << true << true;
+    QTest::newRow("a read-only data folder without a store yet") << true << false;
+}
+
+void TestClipboardManager::clipsWaitForAFullDiskAndAreWrittenLater()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(bool, hasStore);
+    const SmallDisk disk(m_folder->root() + u"/small"_s);
+    if (!disk.isMounted())
+        QSKIP("mounting a tmpfs needs root");
+    Database::Options options;
+    options.directory = m_folder->root() + u"/small"_s;
+    m_database = std::make_unique<Database>(std::move(options));
+    m_collaborators.database = m_database.get();
+    // Two of the long clips below fit in the bound (two bytes a character in memory), the third does not.
+    const qsizetype length = 600 << 10;
+    m_collaborators.waitingClipsByteLimit = 5 * length;
+    QStringList messages;
+    std::mutex mutex;
+    const auto observation = Platform::NotificationCenter::defaultCenter().addObserver(
+        ClipboardManager::didChangeWaitingClips, nullptr, [&](const Platform::Notification& notification) {
+            std::lock_guard lock(mutex);
+            messages.append(notification.userInfo.value(u"message"_s).toString());
+        });
+    const auto told = [&] {
+        std::lock_guard lock(mutex);
+        return messages;
+    };
+    // Until the store's queue has run what the copy handed it.
+    const auto settle = [this] {
+        manager().waitForQueue();
+        if (const auto context = m_database->backgroundContext())
+            context->performAndWait([] {});
+    };
+    const auto texts = [this] {
+        QStringList stored;
+        for (const CDClipboardItem& clip : clips())
+            stored.append(clip.string.value_or(QString()).left(8));
+        return stored;
+    };
+
+    const QStringList before = hasStore ? QStringList{u"before t"_s} : QStringList();
+    if (readOnly) {
+        // The first clip was stored by an earlier run; this one finds the folder read-only.
+        if (hasStore) {
+            m_database->setup(false);
+            copy({textItem(u"before the disk filled"_s)});
+            QCOMPARE(texts(), before);
+        }
+        m_manager.reset();
+        m_database = std::make_unique<Database>(
+            Database::Options{.refusedStoreCheck = 50ms, .directory = m_folder->root() + u"/small"_s});
+        disk.setReadOnly(true);
+        m_database->setup(false);
+        QVERIFY(!m_database->backgroundContext());
+        m_collaborators.database = m_database.get();
+    } else {
+        m_database->setup(false);
+        copy({textItem(u"before the disk filled"_s)});
+        QCOMPARE(texts(), QStringList{u"before t"_s});
+        disk.fill();
+    }
+    copy({textItem(QString(length, u'a'))});
+    settle();
+    QCOMPARE(told().size(), 1);
+    QVERIFY2(told().constLast().contains(u"cannot save new clips"_s), qPrintable(told().constLast()));
+    copy({textItem(QString(length, u'b'))});
+    settle();
+    QCOMPARE(told().size(), 1); // still the same trouble: nothing new to tell
+    // Past the bound the copy is not kept, and capture pauses until the store takes writes again.
+    copy({textItem(QString(length, u'c'))});
+    settle();
+    QCOMPARE(told().size(), 2);
+    QVERIFY2(told().constLast().contains(u"copies are not recorded"_s), qPrintable(told().constLast()));
+    copy({textItem(u"while paused"_s)});
+    settle();
+    QCOMPARE(told().size(), 2);
+
+    // With room again, the next step writes the waiting clips in their order, and copies are taken again.
+    if (readOnly) {
+        // The store looks again by itself once the folder can be written.
+        disk.setReadOnly(false);
+        QTRY_VERIFY(m_database->backgroundContext());
+    } else {
+        disk.makeRoom();
+    }
+    manager().tick();
+    QCOMPARE(texts(), (before + QStringList{u"aaaaaaaa"_s, u"bbbbbbbb"_s}));
+    QCOMPARE(told().size(), 3);
+    QVERIFY2(told().constLast().contains(u"the 2 clips"_s), qPrintable(told().constLast()));
+    copy({textItem(u"after the room came back"_s)});
+    QCOMPARE(texts().constLast(), u"after th"_s);
+
+    // What still waits when the program ends is named in the log.
+    if (!readOnly) {
+        disk.fill();
+        copy({textItem(QString(length, u'd'))});
+        settle();
+        QTest::ignoreMessage(QtWarningMsg, "Clips that waited for the clip store were not saved: 1");
+        m_manager.reset();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestClipboardManager)

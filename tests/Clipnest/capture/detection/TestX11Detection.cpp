@@ -188,6 +188,10 @@ void TestX11Detection::rejectsMarkedAndIgnoredCopies_data()
 
     QTest::newRow("a password manager's hint") << "x-kde-passwordManagerHint"_ba
                                                << "secret"_ba << false << true;
+    QTest::newRow("a hint with a C string's terminator") << "x-kde-passwordManagerHint"_ba
+                                                         << "Secret\0"_ba << false << true;
+    QTest::newRow("a hint with NULs and a line break") << "x-kde-passwordManagerHint"_ba
+                                                       << "\0secret\r\n\0"_ba << false << true;
     QTest::newRow("the concealed type itself") << "org.nspasteboard.ConcealedType"_ba
                                                << ""_ba << false << true;
     QTest::newRow("the program's own marker") << "com.quietmill42.fromClipnest"_ba

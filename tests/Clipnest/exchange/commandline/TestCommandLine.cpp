@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QDir>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Clipnest;
@@ -32,6 +34,9 @@ private slots:
     void wrongCommandLinesSayWhy_data();
     void wrongCommandLinesSayWhy();
     void addThenGetFromTheRunningProgram();
+    void limitsPastTheStoreAnswerAllClips();
+    void longPipedTextArrivesWhole();
+    void contentPastTheCopyLimitIsRefused();
     void transformRunsInTheProgram();
     void openReachesTheRunningProgram();
     void clearLeavesAnotherProgramNothing();
@@ -44,6 +49,15 @@ private:
         return m_program.run(arguments, input);
     }
     QString dataDir() const { return m_program.dataFolder(); }
+    /// A call of the program's bus interface, as any program on the session bus can make it.
+    static QDBusMessage busCall(const QString& method, const QVariantMap& parameters)
+    {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(RunningProgram::serviceName, u"/com/quietmill42/Clipnest/Intents"_s,
+                                           u"com.quietmill42.Clipnest.Intents"_s, method);
+        call << parameters;
+        return QDBusConnection::sessionBus().call(call, QDBus::Block, 30000);
+    }
     bool nameIsTaken() const { return m_program.nameIsTaken(); }
 
     QTemporaryDir m_root;
@@ -69,6 +83,11 @@ void TestCommandLine::coldStartBuildsTheStoreOnce()
     QCOMPARE(second.out, u"[]\n"_s);
     QCOMPARE(QDir(dataDir()).entryList({u"Clipnest2.sqlite*"_s}, QDir::Files).filter(u"unreadable"_s), QStringList());
     QVERIFY(QFileInfo::exists(dataDir() + u"/Clipnest2.sqlite"_s));
+
+    // A limit past any store is no size: without the program the command line reads all there is.
+    const RunningProgram::Finished all = clipnest({u"get"_s, u"--limit"_s, u"2147483647"_s});
+    QCOMPARE(all.status, 0);
+    QCOMPARE(all.out, QString());
 
     // The transforms are there before the program ever ran.
     const RunningProgram::Finished transformed = clipnest({u"transform"_s, u"uppercase"_s, u"straße"_s});
@@ -145,6 +164,47 @@ void TestCommandLine::addThenGetFromTheRunningProgram()
     image.fill(Qt::blue);
     QVERIFY(image.save(picture));
     QCOMPARE(clipnest({u"add"_s, u"--image"_s, picture}).status, 0);
+}
+
+void TestCommandLine::limitsPastTheStoreAnswerAllClips()
+{
+    QVERIFY(m_program.isRunning());
+    const QString everything = clipnest({u"get"_s, u"--limit"_s, u"10"_s}).out;
+    QCOMPARE(everything.count(u'\n'), 5);
+    for (const QString& limit : {u"2147483647"_s, u"9223372036854775807"_s, u"18446744073709551615"_s}) {
+        const RunningProgram::Finished outcome = clipnest({u"get"_s, u"--limit"_s, limit});
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.out, everything);
+    }
+    for (const QVariant& limit :
+         {QVariant(std::numeric_limits<int>::max()), QVariant(std::numeric_limits<uint>::max()),
+          QVariant(std::numeric_limits<qint64>::max()), QVariant(std::numeric_limits<quint64>::max())}) {
+        const QDBusMessage reply = busCall(u"GetContent"_s, {{u"limit"_s, limit}});
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(reply.arguments().value(0).toStringList().size(), 5);
+    }
+    QVERIFY(m_program.isRunning());
+}
+
+void TestCommandLine::longPipedTextArrivesWhole()
+{
+    // Far more than a pipe holds at once, so the command line reads it in many pieces.
+    const qsizetype size = 32 << 20;
+    QCOMPARE(clipnest({u"add"_s}, QByteArray(size, 'c')).status, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(clipnest({u"get"_s, u"--limit"_s, u"1"_s}).out.size(), size + 1, 10000);
+}
+
+void TestCommandLine::contentPastTheCopyLimitIsRefused()
+{
+    const QString before = clipnest({u"get"_s, u"--limit"_s, u"100"_s}).out;
+    const RunningProgram::Finished piped = clipnest({u"add"_s}, QByteArray((32 << 20) + 1, 'a'));
+    QCOMPARE(piped.status, 1);
+    QVERIFY2(piped.err.contains(u"The text is larger than 32 MB"_s), qPrintable(piped.err));
+    const QDBusMessage reply = busCall(u"AddContent"_s, {{u"text"_s, QString(60 << 20, u'b')}});
+    QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+    QVERIFY2(reply.errorMessage().contains(u"larger than 32 MB"_s), qPrintable(reply.errorMessage()));
+    QVERIFY(m_program.isRunning());
+    QCOMPARE(clipnest({u"get"_s, u"--limit"_s, u"100"_s}).out, before);
 }
 
 void TestCommandLine::transformRunsInTheProgram()

@@ -216,6 +216,16 @@ void TestIntentQueries::dispatcherChecksWhatComesIn_data()
     QTest::newRow("picture over the cap")
         << u"AddContent"_s << QVariantMap{{u"image"_s, QByteArray(IntentDispatcher::imageByteLimit + 1, 'x')}}
         << int(K::invalidArguments);
+    const qsizetype clipLimit = Platform::Pasteboard::defaultItemSizeLimit;
+    QTest::newRow("picture past what a copy may hold")
+        << u"AddContent"_s << QVariantMap{{u"image"_s, QByteArray(clipLimit + 1, 'x')}} << int(K::invalidArguments);
+    QTest::newRow("text past what a copy may hold")
+        << u"AddContent"_s << QVariantMap{{u"text"_s, QString(clipLimit + 1, u'a')}} << int(K::invalidArguments);
+    QTest::newRow("text past it in UTF-8 alone")
+        << u"AddContent"_s << QVariantMap{{u"text"_s, QString(clipLimit / 3 + 1, u'€')}} << int(K::invalidArguments);
+    QTest::newRow("name past it") << u"AddContent"_s
+                                  << QVariantMap{{u"text"_s, u"a"_s}, {u"name"_s, QString(clipLimit + 1, u'n')}}
+                                  << int(K::invalidArguments);
     QTest::newRow("picture that is text")
         << u"AddContent"_s << QVariantMap{{u"image"_s, u"/etc/passwd"_s}} << int(K::invalidArguments);
 }

@@ -46,6 +46,7 @@ private slots:
     void olderLoadHeldBackIsNeverShown();
     void searchBelowTwoCharactersShowsEverythingAgain();
     void mainSearchRestartsThePages();
+    void rowsThatAreNoClipsAreNeitherListedNorCounted();
     void sideWindowSelectionAndClosing();
     void promotesARecentCopyOnlyWhenAsked();
     void deletingEverythingReloadsOnceAfterTheLast();
@@ -180,6 +181,51 @@ void TestItemsHolder::mainSearchRestartsThePages()
     QCOMPARE(texts(*list), (QStringList{u"note 13"_s, u"note 12"_s, u"note 11"_s, u"note 10"_s, u"draft 1"_s}));
     QCOMPARE(list->main().pagination.totalItemsCount, 5);
     QCOMPARE(list->main().pagination.pageCount, 1);
+}
+
+void TestItemsHolder::rowsThatAreNoClipsAreNeitherListedNorCounted()
+{
+    // Newer than every clip, as rows another program wrote lately would be: they would fill the first page.
+    for (int i = 0; i < 12; ++i) {
+        CDClipboardItem orphan = StoredClips::text(u"no source %1"_s.arg(i), i);
+        if (i % 2)
+            orphan.appUrl.reset();
+        else
+            orphan.appBundleId.reset();
+        StoredClips::insert(*m_database, orphan);
+    }
+    CDClipboardItem link = StoredClips::text(u"https://example.org/"_s, 1);
+    link.itemType = u"Link"_s;
+    StoredClips::insert(*m_database, link);
+
+    // The store opened again says how many rows it leaves out, and why.
+    m_database.reset();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^13 stored rows cannot become clips.*: 12 lack their "
+                                                          u"source application"_s));
+    m_database = std::make_unique<Database>(Database::Options{});
+    m_database->setup(false);
+    m_database->backgroundContext()->performAndWait([] {});
+
+    const auto main = holder(ItemsHolder::Place::main);
+    QSignalSpy published(main.get(), &ItemsHolder::itemsChanged);
+    QSignalSpy counted(main.get(), &ItemsHolder::paginationChanged);
+    main->reload();
+    QTRY_COMPARE(counted.count(), 1);
+    QCOMPARE(main->main().pagination.totalItemsCount, 14);
+    QCOMPARE(main->main().pagination.pageCount, 2);
+    QTRY_COMPARE(main->items().size(), 10u);
+    QCOMPARE(main->items().front().string, u"note 13"_s);
+    ItemsHolder::Main second = main->main();
+    second.pagination.currentPage = 1;
+    main->setMain(second);
+    main->reload();
+    QTRY_COMPARE(published.count(), 2);
+    QCOMPARE(main->items().size(), 4u);
+
+    const auto side = holder(ItemsHolder::Place::compact);
+    side->reload();
+    QTRY_COMPARE(side->items().size(), 10u);
+    QCOMPARE(side->items().front().string, u"note 13"_s);
 }
 
 void TestItemsHolder::sideWindowSelectionAndClosing()

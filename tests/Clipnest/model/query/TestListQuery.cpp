@@ -67,14 +67,17 @@ CDClipboardItem fixture(int n)
         item.itemType = u"Link"_s;
         item.string = u"https://example.org/x"_s;
         item.contentLinkTitle = u"Image gallery"_s;
+        item.contentLinkUrl = QUrl(item.string.value());
         break;
     case 49:
         item.itemType = u"File"_s;
         item.string = u"/home/u/report.pdf"_s;
+        item.contentFileUrl = QUrl::fromLocalFile(item.string.value());
         break;
     case 50:
         item.itemType = u"Multiple Files"_s;
         item.string = u"a.txt\nb.txt"_s;
+        item.contentMFilesArrayUrl = u"file:///a.txt\nfile:///b.txt"_s;
         break;
     case 51:
         item.itemType = u"Color"_s;

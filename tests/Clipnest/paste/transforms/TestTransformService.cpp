@@ -155,24 +155,60 @@ void TestTransformService::aBuiltInIgnoresItsScript()
 void TestTransformService::failingScriptsGiveNoResult_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::newRow("throws") << u"function transform(clip) { throw new Error(clip.text); }"_s;
-    QTest::newRow("loops") << u"function transform(clip) { while (true) {} }"_s;
-    QTest::newRow("returns undefined") << u"function transform(clip) { clip.text; }"_s;
-    QTest::newRow("returns null") << u"function transform(clip) { return null; }"_s;
-    QTest::newRow("defines no transform") << u"var x = 1;"_s;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("throws") << u"function transform(clip) { throw new Error(clip.text); }"_s << u"threw"_s;
+    QTest::newRow("does not parse") << u"function transform(clip) { return clip.text +; }"_s << u"does not parse"_s;
+    QTest::newRow("loops") << u"function transform(clip) { while (true) {} }"_s << u"time limit"_s;
+    QTest::newRow("takes all memory")
+        << u"function transform(clip) { var all = []; for (;;) all.push(new ArrayBuffer(1 << 28)); }"_s
+        << u"threw"_s; // the engine's RangeError, before the worker's address space runs out
+    QTest::newRow("returns undefined") << u"function transform(clip) { clip.text; }"_s << u"undefined or null"_s;
+    QTest::newRow("returns null") << u"function transform(clip) { return null; }"_s << u"undefined or null"_s;
+    QTest::newRow("defines no transform") << u"var x = 1;"_s << u"no function"_s;
 }
+
+namespace
+{
+
+QStringList& loggedLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void keepLine(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    loggedLines().append(QString::fromLatin1(context.category) + u": "_s + message);
+}
+
+} // namespace
 
 void TestTransformService::failingScriptsGiveNoResult()
 {
     QFETCH(QString, source);
+    QFETCH(QString, reason);
     TransformService service(std::make_unique<Platform::Script>());
     // An earlier script's transform must not stand in for a script that lacks one.
     QCOMPARE(service.transform(script(u"function transform() { return 'other'; }"_s), u"a"_s),
              std::optional(u"other"_s));
+    Transform failing = script(source);
+    failing.name = u"Broken one"_s;
+    loggedLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLine);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(service.transform(script(source), u"keep"_s), std::nullopt);
-    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    const std::optional<QString> result = service.transform(failing, u"private clip text"_s);
+    const qint64 elapsed = clock.elapsed();
+    qInstallMessageHandler(previous);
+    QCOMPARE(result, std::nullopt);
+    QVERIFY2(elapsed < 4000, qPrintable(QString::number(elapsed)));
+    // One line that names the transform and says why, without the clip's text.
+    const QStringList lines = loggedLines().filter(u"clipnest.paste"_s);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(u"“Broken one”"_s) && lines[0].contains(failing.id.toString(QUuid::WithoutBraces)),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[0].contains(reason), qPrintable(lines[0]));
+    QVERIFY2(!loggedLines().join(u'\n').contains(u"private clip text"_s), qPrintable(loggedLines().join(u'\n')));
 }
 
 void TestTransformService::builtInsRunWithoutAScriptEngine()

@@ -203,8 +203,9 @@ void SideWindowView::selectNewest()
 bool SideWindowView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_searchField && event->type() == QEvent::KeyPress) {
-        if (const auto mapped = KeyEvent::fromKeyDown(static_cast<const QKeyEvent&>(*event)))
-            m_itemsHolder.searchState().handleKeyDown(*mapped);
+        if (const auto mapped = KeyEvent::fromKeyDown(static_cast<const QKeyEvent&>(*event));
+            mapped && m_itemsHolder.searchState().handleKeyDown(*mapped))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }

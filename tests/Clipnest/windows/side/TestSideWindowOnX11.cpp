@@ -21,6 +21,7 @@
 #include "support/TestDataFolder.h"
 #include "support/XUser.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -30,6 +31,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Clipnest;
 using namespace Qt::Literals::StringLiterals;
@@ -112,6 +114,7 @@ private slots:
     void slidesInAtEachEdge();
     void staysOnEveryDesktopOffTheTaskbar();
     void arrowKeysMoveTheSelectionFromTheFirstOpening();
+    void searchFieldsFocusAndCancel();
     void restingAtTheEdgeOpensIt();
     void wheelScrollsTheTopRowSideways();
     void quickModeWalksTheClipsAndCopiesOnRelease();
@@ -206,6 +209,49 @@ void TestSideWindowOnX11::arrowKeysMoveTheSelectionFromTheFirstOpening()
     QTRY_COMPARE(selectedRow(), 1);
     XUser::xdotool({u"key"_s, u"Down"_s});
     QTRY_COMPARE(selectedRow(), 2);
+    side.compact.setShowsSideWindow(false);
+    QTRY_VERIFY(!side.window.isVisible());
+}
+
+void TestSideWindowOnX11::searchFieldsFocusAndCancel()
+{
+    TestDataFolder folder;
+    SideWindow side(Position::right);
+    storeClips(side.database, 3);
+    side.compact.setShowsSideWindow(true);
+    QVERIFY(QTest::qWaitForWindowActive(&side.window));
+    QTRY_COMPARE(side.list.items().size(), std::size_t(3));
+    auto* view = static_cast<SideWindowView*>(side.window.contentView());
+    const auto selectedCount = [&side] { return side.listView()->selectionModel()->selectedIndexes().size(); };
+    QTRY_COMPARE(selectedCount(), 1);
+
+    // Typing in the list starts the search: the field has the keys and no clip looks chosen.
+    XUser::xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"qu"_s});
+    QTRY_VERIFY(view->searchField()->hasFocus());
+    QTRY_COMPARE(selectedCount(), 0);
+    // Leaving the field for the list selects the first result.
+    XUser::xdotool({u"key"_s, u"Down"_s});
+    QTRY_VERIFY(!view->searchField()->hasFocus());
+    QTRY_COMPARE(side.listView()->currentIndex().row(), 0);
+    QCOMPARE(selectedCount(), 1);
+    XUser::xdotool({u"key"_s, u"ctrl+f"_s});
+    QTRY_VERIFY(view->searchField()->hasFocus());
+    QTRY_COMPARE(selectedCount(), 0);
+
+    // Cancel, even with the text gone, leaves the search: the history button is back and the field gone.
+    XUser::xdotool({u"key"_s, u"ctrl+a"_s, u"BackSpace"_s});
+    QTRY_VERIFY(view->searchField()->text().isEmpty());
+    QWidget* cancel = nullptr;
+    for (QObject* object : view->cancelSearchAction()->associatedObjects())
+        if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->isVisible())
+            cancel = widget;
+    QVERIFY(cancel);
+    XUser::clickAt(cancel->mapToGlobal(cancel->rect().center()));
+    QTRY_VERIFY(!view->searchField()->isVisible());
+    QVERIFY(view->historyButton()->isVisible());
+    QVERIFY(view->historyButton()->isChecked());
+    QTRY_COMPARE(side.list.items().size(), std::size_t(3));
+    QTRY_COMPARE(selectedCount(), 1);
     side.compact.setShowsSideWindow(false);
     QTRY_VERIFY(!side.window.isVisible());
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ClipCellDelegate.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ItemsHolder.h"
@@ -115,6 +116,7 @@ private slots:
     void staysOnEveryDesktopOffTheTaskbar();
     void arrowKeysMoveTheSelectionFromTheFirstOpening();
     void searchFieldsFocusAndCancel();
+    void numberBadgesFollowCtrlAcrossAnotherWindow();
     void restingAtTheEdgeOpensIt();
     void wheelScrollsTheTopRowSideways();
     void quickModeWalksTheClipsAndCopiesOnRelease();
@@ -252,6 +254,35 @@ void TestSideWindowOnX11::searchFieldsFocusAndCancel()
     QVERIFY(view->historyButton()->isChecked());
     QTRY_COMPARE(side.list.items().size(), std::size_t(3));
     QTRY_COMPARE(selectedCount(), 1);
+    side.compact.setShowsSideWindow(false);
+    QTRY_VERIFY(!side.window.isVisible());
+}
+
+void TestSideWindowOnX11::numberBadgesFollowCtrlAcrossAnotherWindow()
+{
+    TestDataFolder folder;
+    SideWindow side(Position::right);
+    storeClips(side.database, 3);
+    side.compact.setShowsSideWindow(true);
+    QVERIFY(QTest::qWaitForWindowActive(&side.window));
+    QTRY_COMPARE(side.list.items().size(), std::size_t(3));
+    const auto* delegate = qobject_cast<ClipCellDelegate*>(side.listView()->itemDelegate());
+    QVERIFY(delegate);
+    XUser::xdotool({u"keydown"_s, u"ctrl"_s});
+    QTRY_VERIFY(delegate->showsNumbers());
+
+    // Another window takes the keys (the editor, after Ctrl+E); Ctrl is let go there.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    XUser::xdotool({u"keyup"_s, u"ctrl"_s});
+    QTest::qWait(100);
+    other.close();
+    side.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&side.window));
+    QTRY_VERIFY(!delegate->showsNumbers());
     side.compact.setShowsSideWindow(false);
     QTRY_VERIFY(!side.window.isVisible());
 }

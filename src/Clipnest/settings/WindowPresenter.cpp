@@ -5,10 +5,13 @@
 
 #include "Toolcrate/foundation/String.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -41,7 +44,12 @@ bool agreesToDiscard(QWidget* window)
 
 WindowPresenter::WindowPresenter(QObject* parent) : QObject(parent) {}
 
-WindowPresenter::~WindowPresenter() = default;
+WindowPresenter::~WindowPresenter()
+{
+    // The window's hiding as it goes must not reach a presenter that is half gone.
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
 
 bool WindowPresenter::present(const QString& title, QWidget* view, QSize size)
 {
@@ -62,8 +70,17 @@ bool WindowPresenter::present(const QString& title, QWidget* view, QSize size)
             return false;
         }
     }
-    if (m_window)
+    // The window the user came from, and the control that had the keys there, get them back when this one goes.
+    QPointer<QWidget> cameFrom = QApplication::activeWindow();
+    if (cameFrom == m_window.get())
+        cameFrom = m_returnTo;
+    m_returnTo = cameFrom;
+    m_returnFocus = cameFrom ? cameFrom->focusWidget() : nullptr;
+    if (m_window) {
+        // Replaced, not gone: the keys stay for the new window.
+        m_window->removeEventFilter(this);
         m_window->close();
+    }
     auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                                          Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     window->setWindowTitle(title);
@@ -71,6 +88,13 @@ bool WindowPresenter::present(const QString& title, QWidget* view, QSize size)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
     window->setFixedSize(size);
+    // Escape closes it, asking first when it holds unsaved changes.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window.get());
+    connect(escape, &QShortcut::activated, window.get(), [target = window.get()] {
+        if (!target->isWindowModified() || agreesToDiscard(target))
+            target->close();
+    });
+    window->installEventFilter(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size);
         frame.moveCenter(screen->availableGeometry().center());
@@ -84,6 +108,17 @@ bool WindowPresenter::present(const QString& title, QWidget* view, QSize size)
     if (window)
         window.release()->deleteLater();
     return true;
+}
+
+bool WindowPresenter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched == m_window.get() && m_returnTo && m_returnTo->isVisible()) {
+        m_returnTo->activateWindow();
+        if (m_returnFocus && m_returnFocus->window() == m_returnTo)
+            m_returnFocus->setFocus(Qt::ActiveWindowFocusReason);
+        m_returnTo = nullptr;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void WindowPresenter::dismiss()

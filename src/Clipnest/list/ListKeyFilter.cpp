@@ -73,6 +73,10 @@ bool ListKeyFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     m_holder->handleKeyEvent(*mapped);
     switch (mapped->kind) {
+    case KeyEvent::Kind::tab:
+        // In the main window Tab leaves the grid for the next control, the footer's search field; the side
+        // window keeps it (it sends the keys to its search field, if any).
+        return m_holder->place() != ItemsHolder::Place::main;
     case KeyEvent::Kind::upArrow:
     case KeyEvent::Kind::downArrow:
     case KeyEvent::Kind::leftArrow:

@@ -72,6 +72,8 @@ MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
     stack->addWidget(m_grid, 1);
     m_footer = new MainFooter(collaborators.store, *m_itemsHolder, collaborators.folders, collaborators.apps, column);
     stack->addWidget(m_footer);
+    // Tab from the clips reaches the search field first.
+    setTabOrder(m_grid, &m_footer->searchField());
     split->addWidget(m_sidebar);
     split->addWidget(column);
     split->setStretchFactor(1, 1);

@@ -15,8 +15,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Clipnest;
@@ -29,6 +31,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void opensWithItsFrameInTheFreeRoomAndClosesWithCtrlW();
     void tabLeavesTheGridForTheSearchField();
 
 private:
@@ -72,6 +75,33 @@ void TestMainWindowOnX11::cleanup()
     m_store.reset();
     m_database.reset();
     m_folder.reset();
+}
+
+void TestMainWindowOnX11::opensWithItsFrameInTheFreeRoomAndClosesWithCtrlW()
+{
+    m_manager->show(Category::all());
+    MainWindow& window = m_manager->window();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // The window manager has put its frame around the window by now.
+    QTRY_VERIFY(window.frameGeometry() != window.geometry());
+    const QRect room = window.screen()->availableGeometry();
+    QVERIFY2(room.contains(window.frameGeometry()), qPrintable(u"frame %1,%2 %3x%4"_s.arg(window.frameGeometry().x())
+                                                                   .arg(window.frameGeometry().y())
+                                                                   .arg(window.frameGeometry().width())
+                                                                   .arg(window.frameGeometry().height())));
+    // Against the screen's right edge, the popup that opens above the filter button still stays on screen.
+    const int right = window.screen()->availableGeometry().right() - window.frameGeometry().width() + 1;
+    window.move(right, window.y());
+    QTRY_COMPARE(window.frameGeometry().right(), window.screen()->availableGeometry().right());
+    QToolButton& filter = window.footer().filterButton();
+    XUser::clickAt(filter.mapToGlobal(filter.rect().center()));
+    QTRY_VERIFY(window.footer().filterView() && window.footer().filterView()->isVisible());
+    QVERIFY(window.screen()->geometry().contains(window.footer().filterView()->frameGeometry()));
+    XUser::xdotool({u"key"_s, u"Escape"_s});
+    QTRY_VERIFY(!window.footer().filterView() || !window.footer().filterView()->isVisible());
+
+    XUser::xdotool({u"key"_s, u"ctrl+w"_s});
+    QTRY_VERIFY(!window.isVisible());
 }
 
 void TestMainWindowOnX11::tabLeavesTheGridForTheSearchField()

@@ -4,6 +4,7 @@
 #include "RequestPermissionView.h"
 
 #include "Toolcrate/foundation/String.h"
+#include "Toolcrate/interface/Screens.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -95,11 +96,8 @@ bool WindowPresenter::present(const QString& title, QWidget* view, QSize size)
             target->close();
     });
     window->installEventFilter(this);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size);
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        Toolcrate::Screens::fitIntoAvailableArea(*window, *screen, true);
     window->show();
     window->raise();
     window->activateWindow();

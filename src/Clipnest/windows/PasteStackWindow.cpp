@@ -4,6 +4,7 @@
 #include "Clipnest/paste/PasteStack.h"
 #include "Clipnest/windows/PasteStacksView.h"
 #include "Toolcrate/interface/RoundedBackground.h"
+#include "Toolcrate/interface/Screens.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -60,7 +60,7 @@ void PasteStackWindow::present()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+        Toolcrate::Screens::fitIntoAvailableArea(*this, *screen, true);
     show();
     raise();
 }

@@ -117,6 +117,7 @@ private slots:
     void arrowKeysMoveTheSelectionFromTheFirstOpening();
     void searchFieldsFocusAndCancel();
     void numberBadgesFollowCtrlAcrossAnotherWindow();
+    void tabStaysAndShiftTabReachesTheBar();
     void restingAtTheEdgeOpensIt();
     void wheelScrollsTheTopRowSideways();
     void quickModeWalksTheClipsAndCopiesOnRelease();
@@ -283,6 +284,27 @@ void TestSideWindowOnX11::numberBadgesFollowCtrlAcrossAnotherWindow()
     side.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&side.window));
     QTRY_VERIFY(!delegate->showsNumbers());
+    side.compact.setShowsSideWindow(false);
+    QTRY_VERIFY(!side.window.isVisible());
+}
+
+void TestSideWindowOnX11::tabStaysAndShiftTabReachesTheBar()
+{
+    TestDataFolder folder;
+    SideWindow side(Position::right);
+    storeClips(side.database, 3);
+    side.compact.setShowsSideWindow(true);
+    QVERIFY(QTest::qWaitForWindowActive(&side.window));
+    QTRY_COMPARE(side.list.items().size(), std::size_t(3));
+    QTRY_COMPARE(QApplication::focusWidget(), side.listView());
+    // Not searching, Tab does nothing.
+    XUser::xdotool({u"key"_s, u"Tab"_s});
+    QTest::qWait(100);
+    QCOMPARE(QApplication::focusWidget(), side.listView());
+    // Shift+Tab goes back to the bar's buttons, without starting a search.
+    XUser::xdotool({u"key"_s, u"shift+Tab"_s});
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->inherits("QToolButton"));
+    QVERIFY(side.list.compactState().selection() == CompactState::Selection::all());
     side.compact.setShowsSideWindow(false);
     QTRY_VERIFY(!side.window.isVisible());
 }

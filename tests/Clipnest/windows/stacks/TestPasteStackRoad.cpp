@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The paste-stack window of the running program, opened with its shortcut over another program: what it
-// pastes reaches that program, by its button and by Return, and Escape gives it the keys back.
+// The paste-stack window of the running program, opened from the panel's menu over another program: it takes
+// the keys, Escape gives them back, and what it pastes reaches that program, by its button and by Return.
 #include "support/ClipboardPeer.h"
 #include "support/LineEditPeer.h"
 #include "support/RunningProgram.h"
@@ -50,13 +50,36 @@ private:
 
 void TestPasteStackRoad::initTestCase()
 {
-    m_program.setShortcut(u"pasteStack"_s, u"Ctrl+Alt+S"_s);
     QVERIFY(m_program.start());
     QVERIFY(m_lineEdit.start());
     QTest::qWait(1500);
     typeIntoTheLineEdit();
-    XUser::xdotool({u"key"_s, u"ctrl+alt+s"_s});
+
+    // The panel's icon: the program's small window in the tray. Its menu's second entry opens the stack.
+    QString icon;
+    for (const QString& window : XUser::visibleWindows())
+        if (XUser::geometry(window).height() <= 32)
+            icon = window;
+    QVERIFY(!icon.isEmpty());
+    XUser::movePointer(XUser::geometry(icon).center());
+    XUser::xdotool({u"click"_s, u"3"_s});
+    QString menu;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QString& window : XUser::visibleWindows())
+                if (window != icon && XUser::geometry(window).height() > 100 && XUser::geometry(window).width() < 400)
+                    menu = window;
+            return !menu.isEmpty();
+        }(),
+        5000);
+    XUser::clickAt(XUser::geometry(menu).topLeft() + QPoint(60, 34));
     QTRY_VERIFY_WITH_TIMEOUT(!(m_stackWindow = shownStackWindow()).isEmpty(), 5000);
+    // Opened from the menu, the window takes the keyboard; Escape gives it back and leaves the window open.
+    QTRY_COMPARE(activeWindow(), m_stackWindow);
+    XUser::xdotool({u"key"_s, u"Escape"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), QString::number(m_lineEdit.window()), 5000);
+    QCOMPARE(shownStackWindow(), m_stackWindow);
+
     // Copies while it is open go on its stack, the newest on top.
     for (const char* text : {"stacked one", "stacked two"}) {
         QVERIFY(m_copier.offer({}, text));

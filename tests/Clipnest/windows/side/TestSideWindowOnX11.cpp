@@ -84,6 +84,14 @@ struct SideWindow
     }
 
     CollectionView* listView() const { return static_cast<SideWindowView*>(window.contentView())->listView(); }
+    /// Stores `clips` clips, shows the window and waits until it has the keys and the clips are in.
+    bool showWith(int clips)
+    {
+        storeClips(database, clips);
+        compact.setShowsSideWindow(true);
+        return QTest::qWaitForWindowActive(&window) &&
+               QTest::qWaitFor([&] { return list.items().size() == std::size_t(clips); });
+    }
 
     Store settings;
     Database database{Database::Options{}};
@@ -202,10 +210,7 @@ void TestSideWindowOnX11::arrowKeysMoveTheSelectionFromTheFirstOpening()
 {
     TestDataFolder folder;
     SideWindow side(Position::right);
-    storeClips(side.database, 3);
-    side.compact.setShowsSideWindow(true);
-    QVERIFY(QTest::qWaitForWindowActive(&side.window));
-    QTRY_COMPARE(side.list.items().size(), std::size_t(3));
+    QVERIFY(side.showWith(3));
     const auto selectedRow = [&side] { return side.listView()->currentIndex().row(); };
     QTRY_COMPARE(selectedRow(), 0);
     XUser::xdotool({u"key"_s, u"Down"_s});
@@ -220,10 +225,7 @@ void TestSideWindowOnX11::searchFieldsFocusAndCancel()
 {
     TestDataFolder folder;
     SideWindow side(Position::right);
-    storeClips(side.database, 3);
-    side.compact.setShowsSideWindow(true);
-    QVERIFY(QTest::qWaitForWindowActive(&side.window));
-    QTRY_COMPARE(side.list.items().size(), std::size_t(3));
+    QVERIFY(side.showWith(3));
     auto* view = static_cast<SideWindowView*>(side.window.contentView());
     const auto selectedCount = [&side] { return side.listView()->selectionModel()->selectedIndexes().size(); };
     QTRY_COMPARE(selectedCount(), 1);
@@ -263,10 +265,7 @@ void TestSideWindowOnX11::numberBadgesFollowCtrlAcrossAnotherWindow()
 {
     TestDataFolder folder;
     SideWindow side(Position::right);
-    storeClips(side.database, 3);
-    side.compact.setShowsSideWindow(true);
-    QVERIFY(QTest::qWaitForWindowActive(&side.window));
-    QTRY_COMPARE(side.list.items().size(), std::size_t(3));
+    QVERIFY(side.showWith(3));
     const auto* delegate = qobject_cast<ClipCellDelegate*>(side.listView()->itemDelegate());
     QVERIFY(delegate);
     XUser::xdotool({u"keydown"_s, u"ctrl"_s});
@@ -292,10 +291,7 @@ void TestSideWindowOnX11::tabStaysAndShiftTabReachesTheBar()
 {
     TestDataFolder folder;
     SideWindow side(Position::right);
-    storeClips(side.database, 3);
-    side.compact.setShowsSideWindow(true);
-    QVERIFY(QTest::qWaitForWindowActive(&side.window));
-    QTRY_COMPARE(side.list.items().size(), std::size_t(3));
+    QVERIFY(side.showWith(3));
     QTRY_COMPARE(QApplication::focusWidget(), side.listView());
     // Not searching, Tab does nothing.
     XUser::xdotool({u"key"_s, u"Tab"_s});

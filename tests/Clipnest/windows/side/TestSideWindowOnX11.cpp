@@ -231,9 +231,10 @@ void TestSideWindowOnX11::searchFieldsFocusAndCancel()
     QTRY_COMPARE(selectedCount(), 1);
 
     // Typing in the list starts the search: the field has the keys and no clip looks chosen.
-    XUser::xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"qu"_s});
+    XUser::xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"meet"_s});
     QTRY_VERIFY(view->searchField()->hasFocus());
     QTRY_COMPARE(selectedCount(), 0);
+    QTRY_COMPARE(side.list.items().size(), std::size_t(1));
     // Leaving the field for the list selects the first result.
     XUser::xdotool({u"key"_s, u"Down"_s});
     QTRY_VERIFY(!view->searchField()->hasFocus());

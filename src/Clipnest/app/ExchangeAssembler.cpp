@@ -99,7 +99,7 @@ ExchangeAssembler::~ExchangeAssembler() = default;
 bool ExchangeAssembler::isCommandLine(int argc, char* argv[])
 {
     QStringList arguments;
-    for (int i = 0; i < std::min(argc, 2); ++i)
+    for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return IntentCommandLine::isCommand(arguments);
 }

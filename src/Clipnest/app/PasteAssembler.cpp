@@ -15,7 +15,6 @@
 #include "Clipnest/settings/WindowPresenter.h"
 #include "Clipnest/windows/PasteStackWindow.h"
 #include "Platform/pasteboard/Pasteboard.h"
-#include "Toolcrate/interface/ReviewManager.h"
 
 namespace Clipnest
 {
@@ -39,11 +38,6 @@ void assemblePaste(Program& program)
         },
         [&presenter = *program.presenter] { presenter.requestAccessibility(); });
     PasteService::install(program.pasteService.get());
-    // A paste that reached the user's application is the action the review prompt counts.
-    QObject::connect(program.pasteService.get(), &PasteService::finished, program.pasteService.get(), [](bool sent) {
-        if (sent)
-            Toolcrate::ReviewManager::shared().trackAction();
-    });
     // The clip lists' copies and pastes take their turns on one queue.
     program.clipJobs = std::make_unique<ClipJobs>(ClipJobs::road(*program.copyService, *program.pasteService));
     ClipJobs::install(program.clipJobs.get());

@@ -45,7 +45,7 @@ void assembleStatusItem(Program& program)
     program.statusMenu = std::make_unique<StatusMenu>(
         *program.statusMenuHandler, *program.store,
         StatusMenu::Actions{
-            .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
+            .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks, true); },
             .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
             .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },
             .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
@@ -61,7 +61,7 @@ void assembleStatusItem(Program& program)
         side.setGearMenu(new GearMenu(
             *program.store,
             {.peerShare = [&share = *program.peerShare] { share.show(); },
-             .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
+             .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks, true); },
              .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
              .writeReview = [] { QDesktopServices::openUrl(Toolcrate::Config::review().writeReviewURL()); },
              .about = [] { QDesktopServices::openUrl(StatusMenu::productPage()); },

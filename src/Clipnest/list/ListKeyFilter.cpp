@@ -3,6 +3,7 @@
 
 #include "Clipnest/list/ItemsHolder.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace Clipnest
@@ -45,6 +46,15 @@ Qt::KeyboardModifiers ListKeyFilter::modifiersAfter(const QKeyEvent& event)
 
 bool ListKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_holder && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // A Ctrl let go while another window or field had the keys never reached the list: the number badges
+        // follow the modifier's real state whenever the keys come and go. Only the badges: quick mode's release
+        // is a key of its own.
+        const bool holdsCtrl =
+            event->type() == QEvent::FocusIn && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+        m_holder->handleKeyEvent(KeyEvent::of(holdsCtrl ? KeyEvent::Kind::holdCmd : KeyEvent::Kind::notHoldCmd));
+        return false;
+    }
     if (!m_holder || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return QObject::eventFilter(watched, event);
     const auto& key = static_cast<const QKeyEvent&>(*event);
@@ -63,6 +73,10 @@ bool ListKeyFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     m_holder->handleKeyEvent(*mapped);
     switch (mapped->kind) {
+    case KeyEvent::Kind::tab:
+        // In the main window Tab leaves the grid for the next control, the footer's search field; the side
+        // window keeps it (it sends the keys to its search field, if any).
+        return m_holder->place() != ItemsHolder::Place::main;
     case KeyEvent::Kind::upArrow:
     case KeyEvent::Kind::downArrow:
     case KeyEvent::Kind::leftArrow:

@@ -21,7 +21,7 @@ void SearchState::setTextField(QLineEdit* textField)
     emit textFieldChanged();
 }
 
-void SearchState::handleKeyDown(const KeyEvent& event)
+bool SearchState::handleKeyDown(const KeyEvent& event)
 {
     using Kind = KeyEvent::Kind;
     switch (event.kind) {
@@ -38,16 +38,20 @@ void SearchState::handleKeyDown(const KeyEvent& event)
             if (self->m_onEvent)
                 self->m_onEvent(event);
         });
-        return;
-    case Kind::cmdC:
-    case Kind::cmdShiftC:
+        return true;
     case Kind::cmdNumber:
     case Kind::cmdShiftNumber:
         if (m_onEvent)
             m_onEvent(event);
-        return;
+        return true;
+    case Kind::cmdC:
+    case Kind::cmdShiftC:
+        // The field copies its own selected text first; the list's copy of the first result then wins.
+        if (m_onEvent)
+            m_onEvent(event);
+        return false;
     default:
-        return;
+        return false;
     }
 }
 

@@ -36,8 +36,10 @@ public:
     /// Takes a key typed while the field is being edited, as the list's key mapping gives it. The arrows up
     /// and down, Return and Shift-Return leave the field and reach the list one main-loop turn later; the
     /// copy and paste keys reach it at once; every other key is the field's alone. The field still gets every
-    /// key in the ordinary way.
-    void handleKeyDown(const KeyEvent& event);
+    /// key in the ordinary way, except those it hands on without the field acting on them too: true for the
+    /// arrows, Return and Ctrl+number, which the caller then stops, so that they do not also reach the window's
+    /// own key handling and act twice.
+    bool handleKeyDown(const KeyEvent& event);
     /// With one character selected, leaves the caret after it instead: typing in the list starts a search
     /// with that character, and the next key must not replace it.
     void moveCursorToEnd();

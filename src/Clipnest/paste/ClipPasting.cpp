@@ -31,4 +31,9 @@ void ClipPasting::paste(std::function<void(bool sent)> done)
     m_pasteService.paste(std::move(done));
 }
 
+void ClipPasting::giveFocusBack()
+{
+    m_pasteService.giveFocusBack();
+}
+
 } // namespace Clipnest

@@ -19,6 +19,7 @@ public:
     void copyStack(const QList<PasteStack::Item>& items, Done done) override;
     void copyText(const QString& text) override;
     void paste(std::function<void(bool sent)> done = {}) override;
+    void giveFocusBack() override;
 
 private:
     CopyService& m_copyService;

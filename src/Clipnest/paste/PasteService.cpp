@@ -42,6 +42,13 @@ void PasteService::paste(std::function<void(bool sent)> done)
     });
 }
 
+void PasteService::giveFocusBack()
+{
+    const std::optional<PreviousApplication> previous = m_previousApplication ? m_previousApplication() : std::nullopt;
+    if (previous && previous->window != 0 && !isActive(*previous))
+        m_keyboard.activate(previous->window);
+}
+
 void PasteService::activatePreviousApp(const PreviousApplication& previous, std::function<void()> then)
 {
     // X11 has no panel that leaves the focus where it was: whenever a window of ours (or any other) is in

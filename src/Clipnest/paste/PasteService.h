@@ -52,6 +52,8 @@ public:
 
     /// Pastes into the previous window; `done` (and `finished`) learn whether the keystroke went out.
     void paste(std::function<void(bool sent)> done = {});
+    /// Brings the previous window to the front again without a keystroke, as a paste does first.
+    void giveFocusBack();
 
 signals:
     /// One paste has ended: whether the keystroke went out.

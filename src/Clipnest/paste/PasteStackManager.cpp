@@ -133,4 +133,9 @@ void PasteStackManager::copyText(const QString& text)
     m_pasting.copyText(text);
 }
 
+void PasteStackManager::giveFocusBack()
+{
+    m_pasting.giveFocusBack();
+}
+
 } // namespace Clipnest

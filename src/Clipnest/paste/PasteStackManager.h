@@ -27,6 +27,8 @@ public:
     virtual void present() = 0;
     virtual bool isVisible() const = 0;
     virtual void close() = 0;
+    /// Gives the window the keyboard, as a click on it does.
+    virtual void takeKeyboard() {}
 };
 
 /// Owns the ten paste stacks, the selected one, and the paste-stack window while it is open. While the window
@@ -79,6 +81,8 @@ public:
     void pasteItem(const PasteStack::Item& item);
     /// Puts `text` on the pasteboard as it is.
     void copyText(const QString& text);
+    /// Gives the keyboard back to the application the user was in before the window took it.
+    void giveFocusBack();
 
 signals:
     void selectedStackChanged();

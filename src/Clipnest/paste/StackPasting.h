@@ -30,6 +30,8 @@ public:
     /// Pastes the pasteboard into the application that was active before; `done` learns whether the keystroke
     /// went out.
     virtual void paste(std::function<void(bool sent)> done = {}) = 0;
+    /// Brings the application that was active before to the front again, pasting nothing.
+    virtual void giveFocusBack() {}
 };
 
 } // namespace Clipnest

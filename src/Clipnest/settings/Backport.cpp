@@ -225,6 +225,11 @@ QScrollArea* groupedForm(Form* form, QWidget* pane)
     form->setAutoFillBackground(false);
     form->setContentsMargins(12, 12, 12, 12);
     scroll->setWidget(form);
+    // Tab from outside the area (the pane list) lands on a control that may lie above or below the part in view.
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
+        if (now && scroll->widget() && scroll->widget()->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now);
+    });
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

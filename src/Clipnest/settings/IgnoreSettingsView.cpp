@@ -25,6 +25,8 @@ QPlainTextEdit* textEditor(const QString& name, Toolcrate::Binding<QString> bind
     auto* editor = new QPlainTextEdit;
     editor->setAccessibleName(name);
     editor->setFixedHeight(60);
+    // One word a line: Tab moves on to the next control rather than typing into the setting.
+    editor->setTabChangesFocus(true);
     editor->setPlainText(binding.get());
     QObject::connect(editor, &QPlainTextEdit::textChanged, editor,
                      [editor, binding] { binding.set(editor->toPlainText()); });

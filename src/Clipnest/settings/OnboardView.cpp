@@ -496,16 +496,23 @@ void OnboardView::showPage(Page page)
     QPointer<QWidget> outgoing = m_pageView;
     m_pageView = view;
     const QRect area = m_pageArea->rect();
+    // The bar and its Next button go on the last page: the keys go to the button that ends the tour.
+    const auto focusStart = [view] {
+        if (auto* start = view->findChild<QPushButton*>(u"getStarted"_s))
+            start->setFocus(Qt::OtherFocusReason);
+    };
     if (!outgoing || !isVisible()) {
         delete outgoing;
         view->setGeometry(area);
         view->show();
+        focusStart();
         return;
     }
     // The new page comes in from the trailing edge while the old one leaves towards the leading edge.
     const int direction = layoutDirection() == Qt::RightToLeft ? -1 : 1;
     view->setGeometry(area.translated(direction * area.width(), 0));
     view->show();
+    focusStart();
     auto* slide = new QVariantAnimation(view);
     m_slide = slide;
     slide->setStartValue(0.0);

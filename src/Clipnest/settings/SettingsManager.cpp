@@ -3,11 +3,13 @@
 
 #include "Clipnest/settings/SettingsView.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Toolcrate/interface/Screens.h"
 #include "Toolcrate/interface/WindowFrame.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,14 +20,11 @@ namespace Clipnest
 
 namespace
 {
-void centre(QWidget& window)
+void fit(QWidget& window, bool centres)
 {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame(window.pos(), window.size());
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
+    if (screen)
+        Toolcrate::Screens::fitIntoAvailableArea(window, *screen, centres);
 }
 } // namespace
 
@@ -41,6 +40,7 @@ SettingsWindow::SettingsWindow(SettingsManager& manager, std::function<void()> s
     layout->addWidget(m_view, 1);
     layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding));
     resize(initialSize);
+    connect(new QShortcut(QKeySequence::Close, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 QWidget* SettingsWindow::pane() const
@@ -90,8 +90,7 @@ void SettingsManager::open(Route route)
     // Before the window shows, so it opens on the pane its caller asked for.
     setRoute(route);
     // A window the user placed before comes back where it was; one shown already, or never placed, is centred.
-    if (centres || m_window->isVisible())
-        centre(*m_window);
+    fit(*m_window, centres || m_window->isVisible());
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

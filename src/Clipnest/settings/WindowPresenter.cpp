@@ -4,11 +4,15 @@
 #include "RequestPermissionView.h"
 
 #include "Toolcrate/foundation/String.h"
+#include "Toolcrate/interface/Screens.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -41,7 +45,12 @@ bool agreesToDiscard(QWidget* window)
 
 WindowPresenter::WindowPresenter(QObject* parent) : QObject(parent) {}
 
-WindowPresenter::~WindowPresenter() = default;
+WindowPresenter::~WindowPresenter()
+{
+    // The window's hiding as it goes must not reach a presenter that is half gone.
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
 
 bool WindowPresenter::present(const QString& title, QWidget* view, QSize size)
 {
@@ -62,8 +71,17 @@ bool WindowPresenter::present(const QString& title, QWidget* view, QSize size)
             return false;
         }
     }
-    if (m_window)
+    // The window the user came from, and the control that had the keys there, get them back when this one goes.
+    QPointer<QWidget> cameFrom = QApplication::activeWindow();
+    if (cameFrom == m_window.get())
+        cameFrom = m_returnTo;
+    m_returnTo = cameFrom;
+    m_returnFocus = cameFrom ? cameFrom->focusWidget() : nullptr;
+    if (m_window) {
+        // Replaced, not gone: the keys stay for the new window.
+        m_window->removeEventFilter(this);
         m_window->close();
+    }
     auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                                          Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     window->setWindowTitle(title);
@@ -71,11 +89,15 @@ bool WindowPresenter::present(const QString& title, QWidget* view, QSize size)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
     window->setFixedSize(size);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size);
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    // Escape closes it, asking first when it holds unsaved changes.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window.get());
+    connect(escape, &QShortcut::activated, window.get(), [target = window.get()] {
+        if (!target->isWindowModified() || agreesToDiscard(target))
+            target->close();
+    });
+    window->installEventFilter(this);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        Toolcrate::Screens::fitIntoAvailableArea(*window, *screen, true);
     window->show();
     window->raise();
     window->activateWindow();
@@ -84,6 +106,17 @@ bool WindowPresenter::present(const QString& title, QWidget* view, QSize size)
     if (window)
         window.release()->deleteLater();
     return true;
+}
+
+bool WindowPresenter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched == m_window.get() && m_returnTo && m_returnTo->isVisible()) {
+        m_returnTo->activateWindow();
+        if (m_returnFocus && m_returnFocus->window() == m_returnTo)
+            m_returnFocus->setFocus(Qt::ActiveWindowFocusReason);
+        m_returnTo = nullptr;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void WindowPresenter::dismiss()

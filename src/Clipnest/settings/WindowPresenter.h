@@ -4,6 +4,7 @@
 #include "Platform/base/ServiceSlot.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
@@ -12,7 +13,8 @@
 namespace Clipnest
 {
 
-/// Shows the program's one-off windows, one at a time: showing one closes the one shown before. Main thread.
+/// Shows the program's one-off windows, one at a time: showing one closes the one shown before. Escape closes
+/// one, and when one goes the window the user came from gets the keyboard back. Main thread.
 class WindowPresenter : public QObject, public Platform::ServiceSlot<WindowPresenter>
 {
     Q_OBJECT
@@ -42,8 +44,14 @@ signals:
     /// After the accessibility how-to window was opened.
     void accessibilityRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::unique_ptr<QWidget> m_window;
+    /// Where the keys go back to when the window shown last goes.
+    QPointer<QWidget> m_returnTo;
+    QPointer<QWidget> m_returnFocus;
     bool m_asking = false;
 };
 

@@ -25,7 +25,7 @@ QUrl StatusMenu::productPage()
     return QUrl(u"https://quietmill42.com/clipnest"_s);
 }
 
-void StatusMenu::togglePasteStack(PasteStackManager& stacks)
+void StatusMenu::togglePasteStack(PasteStackManager& stacks, bool takesKeyboard)
 {
     if (PasteStackWindowHandle* window = stacks.window()) {
         // Its close handler stops the collecting and forgets the window.
@@ -34,6 +34,8 @@ void StatusMenu::togglePasteStack(PasteStackManager& stacks)
     }
     stacks.showWindow();
     stacks.setActive(true);
+    if (takesKeyboard && stacks.window())
+        stacks.window()->takeKeyboard();
 }
 
 void StatusMenu::fill()

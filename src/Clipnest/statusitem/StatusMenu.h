@@ -43,8 +43,9 @@ public:
     /// The maker's product page, opened by "about".
     static QUrl productPage();
     /// Opens the paste-stack window and starts collecting copies, or closes it when it is open; the entry and
-    /// the paste-stack shortcut both run it.
-    static void togglePasteStack(PasteStackManager& stacks);
+    /// the paste-stack shortcut both run it. Opened from a menu the window takes the keyboard, since the user
+    /// has turned to it; from the shortcut it leaves the keyboard where the user is typing.
+    static void togglePasteStack(PasteStackManager& stacks, bool takesKeyboard = false);
 
     StatusMenu(Toolcrate::MenuHandler& handler, Store& store, Actions actions, QObject* parent = nullptr);
     ~StatusMenu() override;

@@ -6,6 +6,7 @@
 #include "Clipnest/model/ItemType.h"
 #include "Clipnest/model/Store.h"
 #include "Toolcrate/interface/Color.h"
+#include "Toolcrate/interface/Screens.h"
 #include "Toolcrate/interface/Symbol.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -292,7 +294,10 @@ void MainFooter::openFilter()
 {
     auto* view = new MainFilterView(m_itemsHolder, m_folders, m_apps, this);
     m_filterView = view;
-    view->move(m_filterButton->mapToGlobal(QPoint(0, -MainFilterView::fixedSize.height())));
+    const QRect above(m_filterButton->mapToGlobal(QPoint(0, -MainFilterView::fixedSize.height())),
+                      MainFilterView::fixedSize);
+    const QScreen* screen = m_filterButton->screen();
+    view->move(screen ? Toolcrate::Screens::keptInside(above, screen->availableGeometry()).topLeft() : above.topLeft());
     view->show();
 }
 

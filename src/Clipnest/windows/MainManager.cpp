@@ -14,6 +14,7 @@
 #include "Clipnest/windows/MainFooter.h"
 #include "Clipnest/windows/Sidebar.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Toolcrate/interface/Screens.h"
 #include "Toolcrate/interface/WindowFrame.h"
 
 #include <QCloseEvent>
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -39,6 +41,7 @@ MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
     setObjectName(u"mainWindow"_s);
     setWindowTitle(u"Clipnest"_s);
     resize(initialSize);
+    connect(new QShortcut(QKeySequence::Close, this), &QShortcut::activated, this, &QWidget::close);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -72,6 +75,8 @@ MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
     stack->addWidget(m_grid, 1);
     m_footer = new MainFooter(collaborators.store, *m_itemsHolder, collaborators.folders, collaborators.apps, column);
     stack->addWidget(m_footer);
+    // Tab from the clips reaches the search field first.
+    setTabOrder(m_grid, &m_footer->searchField());
     split->addWidget(m_sidebar);
     split->addWidget(column);
     split->setStretchFactor(1, 1);
@@ -204,13 +209,10 @@ MainWindow& MainManager::window()
         m_window = new MainWindow(m_collaborators);
         auto* frame =
             new Toolcrate::WindowFrame(*m_window, QString::fromLatin1(frameName), m_collaborators.settingsPath);
-        if (!frame->restore()) {
-            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-                QRect placed(QPoint(), m_window->size().boundedTo(screen->availableGeometry().size()));
-                placed.moveCenter(screen->availableGeometry().center());
-                m_window->setGeometry(placed);
-            }
-        }
+        const bool restored = frame->restore();
+        const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            Toolcrate::Screens::fitIntoAvailableArea(*m_window, *screen, !restored);
         connect(m_window, &MainWindow::closed, this, [this] {
             if (m_collaborators.clearCaches)
                 m_collaborators.clearCaches();

@@ -4,13 +4,14 @@
 #include "Clipnest/paste/PasteStack.h"
 #include "Clipnest/windows/PasteStacksView.h"
 #include "Toolcrate/interface/RoundedBackground.h"
+#include "Toolcrate/interface/Screens.h"
 
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -59,16 +60,19 @@ void PasteStackWindow::present()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+        Toolcrate::Screens::fitIntoAvailableArea(*this, *screen, true);
     show();
     raise();
 }
 
 bool PasteStackWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    // A press soon after the one before arrives as a double click.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this)
+        // The Paste button sends the keys to the user's application at once: taking the keyboard for it would
+        // race that paste, whose window check may still see the user's window while the activation is on its way.
+        if (widget && widget->window() == this && widget != m_content->pasteButton())
             takeKeyboard();
     }
     return QWidget::eventFilter(watched, event);
@@ -107,6 +111,12 @@ void PasteStackWindow::keyPressEvent(QKeyEvent* event)
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         if (m_manager)
             m_manager->pasteNext();
+        return;
+    }
+    // The window stays open for the next copies; the keys go back where the user was typing.
+    if (plain && event->key() == Qt::Key_Escape) {
+        if (m_manager)
+            m_manager->giveFocusBack();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -12,8 +12,8 @@ namespace Clipnest
 class PasteStacksView;
 
 /// The floating paste-stack window: a tool window that stays above the others and takes the keyboard focus only
-/// when the user clicks it, so the application being pasted into keeps it otherwise; a paste gives the focus
-/// back to that application first. It hosts the stacks' content, removes the selected
+/// when the user clicks it or opens it from a menu, so the application being pasted into keeps it otherwise; a
+/// paste, and Escape, give the focus back to that application first. It hosts the stacks' content, removes the selected
 /// entries on Delete, and deletes itself once closed, telling its manager first. Main thread only.
 class PasteStackWindow : public QWidget, public PasteStackWindowHandle
 {
@@ -33,6 +33,7 @@ public:
     void present() override;
     bool isVisible() const override { return QWidget::isVisible(); }
     void close() override { QWidget::close(); }
+    void takeKeyboard() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,7 +43,6 @@ protected:
 
 private:
     void detach();
-    void takeKeyboard();
 
     QPointer<PasteStackManager> m_manager;
     PasteStacksView* m_content;

@@ -63,7 +63,8 @@ QToolButton* makeIconButton(QStringView symbol, const QString& help, QWidget* pa
     button->setToolTip(help);
     button->setAccessibleName(help);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click leaves the focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -71,7 +72,7 @@ QToolButton* makeIconButton(QStringView symbol, const QString& help, QWidget* pa
 
 PasteStackChip::PasteStackChip(PasteStack& stack, QWidget* parent) : QAbstractButton(parent), m_stack(stack)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QString::number(stack.id()));
 }
@@ -148,7 +149,7 @@ PasteStacksView::PasteStacksView(PasteStackManager& manager, QWidget* parent)
     bar->addWidget(chipScroll, 100);
     bar->addStretch();
     m_paste->setDefault(true);
-    m_paste->setFocusPolicy(Qt::NoFocus);
+    m_paste->setFocusPolicy(Qt::TabFocus);
     bar->addWidget(m_paste);
     column->addLayout(bar);
 

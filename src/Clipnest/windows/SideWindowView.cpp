@@ -13,7 +13,9 @@
 #include "Platform/base/DispatchQueue.h"
 #include "Toolcrate/interface/Symbol.h"
 
+#include <QAction>
 #include <QBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -69,8 +71,11 @@ SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actio
 {
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(u"searchField"_s);
-    m_searchField->setClearButtonEnabled(true);
     m_searchField->addAction(Toolcrate::Symbol::icon(u"magnifyingglass"), QLineEdit::LeadingPosition);
+    // Always there, with text or without: it leaves the search, as the history button does.
+    m_cancelSearch = m_searchField->addAction(Toolcrate::Symbol::icon(u"xmark"), QLineEdit::TrailingPosition);
+    m_cancelSearch->setObjectName(u"cancelSearch"_s);
+    m_cancelSearch->setToolTip(qtTrId("cancel"));
     m_history = barButton(this, u"timer", "history");
     m_history->setCheckable(true);
     m_search = barButton(this, u"magnifyingglass", "search");
@@ -90,6 +95,8 @@ SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actio
 
     CompactState& state = m_itemsHolder.compactState();
     connect(m_history, &QToolButton::clicked, this,
+            [this] { m_itemsHolder.setCompactSelection(CompactState::Selection::all(), QString()); });
+    connect(m_cancelSearch, &QAction::triggered, this,
             [this] { m_itemsHolder.setCompactSelection(CompactState::Selection::all(), QString()); });
     connect(m_search, &QToolButton::clicked, this,
             [this] { m_itemsHolder.setCompactSelection(CompactState::Selection::search(), QString()); });
@@ -202,11 +209,29 @@ void SideWindowView::selectNewest()
 
 bool SideWindowView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_searchField && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        searchFocusChanged(static_cast<const QFocusEvent&>(*event));
     if (watched == m_searchField && event->type() == QEvent::KeyPress) {
-        if (const auto mapped = KeyEvent::fromKeyDown(static_cast<const QKeyEvent&>(*event)))
-            m_itemsHolder.searchState().handleKeyDown(*mapped);
+        if (const auto mapped = KeyEvent::fromKeyDown(static_cast<const QKeyEvent&>(*event));
+            mapped && m_itemsHolder.searchState().handleKeyDown(*mapped))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void SideWindowView::searchFocusChanged(const QFocusEvent& event)
+{
+    // The window itself coming or going, or a menu over it, is no turn of the user to or from the field.
+    if (event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason)
+        return;
+    ListController* list = m_itemsHolder.controller();
+    if (!list)
+        return;
+    // While the field has the keys no clip looks chosen; leaving it, the first result is the one the keys act on.
+    if (event.gotFocus())
+        list->deselectAll();
+    else if (!m_itemsHolder.items().empty())
+        list->selectItem(0);
 }
 
 void SideWindowView::handleSearchFieldEvent(const KeyEvent& event)

@@ -12,7 +12,9 @@
 
 #include <functional>
 
+class QAction;
 class QBoxLayout;
+class QFocusEvent;
 class QLineEdit;
 class QMenu;
 class QToolButton;
@@ -62,6 +64,8 @@ public:
     CollectionStrip* collectionStrip() const { return m_strip; }
 
     QLineEdit* searchField() const { return m_searchField; }
+    /// The field's cancel button, shown with text or without.
+    QAction* cancelSearchAction() const { return m_cancelSearch; }
     QToolButton* historyButton() const { return m_history; }
     QToolButton* searchButton() const { return m_search; }
     QToolButton* hideButton() const { return m_hide; }
@@ -82,6 +86,7 @@ private:
     void observeNotifications();
     void selectNewest();
     void handleSearchFieldEvent(const KeyEvent& event);
+    void searchFocusChanged(const QFocusEvent& event);
 
     ItemsHolder& m_itemsHolder;
     Store& m_settings;
@@ -89,6 +94,7 @@ private:
     ClipPictures m_pictures;
     CollectionView* m_list = nullptr;
     QLineEdit* m_searchField = nullptr;
+    QAction* m_cancelSearch = nullptr;
     QToolButton* m_history = nullptr;
     QToolButton* m_search = nullptr;
     QToolButton* m_hide = nullptr;

@@ -4,6 +4,10 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace Toolcrate::Screens
 {
@@ -74,6 +78,39 @@ QRectF inset(const QRectF& rect, const QMarginsF& insets)
 {
     return {rect.x() + insets.left(), rect.y() + insets.bottom(), rect.width() - insets.left() - insets.right(),
             rect.height() - insets.top() - insets.bottom()};
+}
+
+QMargins frameMargins(const QWidget& window)
+{
+    const QRect inner = window.geometry();
+    const QRect outer = window.frameGeometry();
+    if (window.isVisible() && outer != inner)
+        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom()};
+    const int border = std::max(4, window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth));
+    const int title = std::max(28, window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + border);
+    return {border, title, border, border};
+}
+
+QRect keptInside(const QRect& rect, const QRect& bounds)
+{
+    QRect kept = rect;
+    kept.moveLeft(std::clamp(rect.left(), bounds.left(), std::max(bounds.left(), bounds.right() - rect.width() + 1)));
+    kept.moveTop(std::clamp(rect.top(), bounds.top(), std::max(bounds.top(), bounds.bottom() - rect.height() + 1)));
+    return kept;
+}
+
+void fitIntoAvailableArea(QWidget& window, const QScreen& screen, bool centres)
+{
+    const QRect area = screen.availableGeometry();
+    const QMargins frame = frameMargins(window);
+    const QSize size = window.size().boundedTo(area.size().shrunkBy(frame)).expandedTo(window.minimumSize());
+    window.resize(size);
+    // A window's position is its frame's.
+    QRect outer(window.pos(), size.grownBy(frame));
+    if (centres)
+        outer.moveCenter(area.center());
+    window.move(keptInside(outer, area).topLeft());
 }
 
 } // namespace Toolcrate::Screens

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QScreen;
+class QWidget;
 
 /// Screen geometry: the screen under the pointer, the room panels take, and conversions between Qt's top-left
 /// origin and a bottom-left origin on the first screen, for geometry that comes in that form. `clamped` and
@@ -32,5 +33,15 @@ QRectF flippedVertically(const QRectF& rect);
 QRectF clamped(const QRectF& rect, const QRectF& bounds);
 /// (x + left, y + bottom, width - left - right, height - top - bottom).
 QRectF inset(const QRectF& rect, const QMarginsF& insets);
+
+/// What the window manager's frame adds around the top-level `window`: its real frame once the window manager
+/// has told it, else the style's title bar and border, which a usual frame does not exceed.
+QMargins frameMargins(const QWidget& window);
+/// `rect` moved, not resized, into `bounds` as far as it fits: its top-left corner never leaves them.
+QRect keptInside(const QRect& rect, const QRect& bounds);
+/// Shrinks the top-level `window` to the room `screen`'s panels leave free, its frame counted (never below its
+/// minimum size: what is taller scrolls inside), and moves it so the frame lies in that room, in its middle
+/// when `centres`.
+void fitIntoAvailableArea(QWidget& window, const QScreen& screen, bool centres);
 
 } // namespace Toolcrate::Screens

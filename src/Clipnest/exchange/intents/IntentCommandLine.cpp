@@ -90,9 +90,44 @@ const Command* command(const QString& name)
     return found == list.cend() ? nullptr : &*found;
 }
 
+QString usageLine()
+{
+    return u"Usage: clipnest [COMMAND] [OPTIONS]"_s;
+}
+
 tl::unexpected<QString> wrong(QString message)
 {
     return tl::unexpected(std::move(message));
+}
+
+/// The arguments without the options Qt's application object takes for itself (the X display, the platform,
+/// a restored session's id ...) before the command, given with one dash or two, and without the value after those
+/// that have one. After the command they are the command's own (`--name`).
+QStringList withoutQtOptions(const QStringList& arguments)
+{
+    static const QStringList valued =
+        u"platform platformpluginpath platformtheme plugin qwindowgeometry qwindowicon qwindowtitle display geometry "
+        u"title name style stylesheet session visual ncols cmap fn font bg background fg foreground btn button im "
+        u"inputstyle qmljsdebugger"_s.split(u' ');
+    static const QStringList alone = u"reverse sync nograb dograb widgetcount testability"_s.split(u' ');
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (i == 0 || !argument.startsWith(u'-') || kept.size() > 1) {
+            kept.append(argument);
+            continue;
+        }
+        const QStringView bare = QStringView(argument).mid(argument.startsWith(u"--") ? 2 : 1);
+        const qsizetype equals = bare.indexOf(u'=');
+        const QStringView name = bare.left(equals);
+        if (valued.contains(name)) {
+            if (equals < 0)
+                ++i;
+        } else if (!alone.contains(name) || equals >= 0) {
+            kept.append(argument);
+        }
+    }
+    return kept;
 }
 
 /// At most `inputByteLimit` bytes of an open device; an error when there are more.
@@ -200,10 +235,8 @@ void write(std::FILE* stream, const QByteArray& bytes)
 
 bool IntentCommandLine::isCommand(const QStringList& arguments)
 {
-    if (arguments.size() < 2)
-        return false;
-    const QString& first = arguments.at(1);
-    return command(first) || first == u"--help" || first == u"-h" || first == u"help";
+    // Anything but Qt's own options is for the command line, which tells a wrong one from a right one.
+    return withoutQtOptions(arguments).size() >= 2;
 }
 
 bool IntentCommandLine::needsProgram(const QString& method)
@@ -211,8 +244,9 @@ bool IntentCommandLine::needsProgram(const QString& method)
     return method == u"AddContent" || method == u"Open" || method == u"ClearClipboard";
 }
 
-tl::expected<IntentCommandLine::Request, QString> IntentCommandLine::parse(const QStringList& arguments)
+tl::expected<IntentCommandLine::Request, QString> IntentCommandLine::parse(const QStringList& given)
 {
+    const QStringList arguments = withoutQtOptions(given);
     Request request;
     const QString name = arguments.value(1);
     const Command* chosen = command(name);
@@ -221,6 +255,8 @@ tl::expected<IntentCommandLine::Request, QString> IntentCommandLine::parse(const
             request.help = true;
             return request;
         }
+        if (name.startsWith(u'-'))
+            return wrong(u"Unknown option %1"_s.arg(name));
         return wrong(u"Unknown command “%1”"_s.arg(name));
     }
     request.method = chosen->method;
@@ -312,9 +348,10 @@ tl::expected<IntentCommandLine::Request, QString> IntentCommandLine::parse(const
 
 QString IntentCommandLine::helpText()
 {
-    QString text = u"Usage: clipnest [COMMAND] [OPTIONS]\n\n"
-                   u"Without a command, %1 starts, or the running %1 shows its window.\n\nCommands:\n"_s.arg(
-                       ShortcutsProvider::applicationName());
+    QString text =
+        usageLine() + u"\n\n"
+                      u"Without a command, %1 starts, or the running %1 shows its window.\n\nCommands:\n"_s.arg(
+                          ShortcutsProvider::applicationName());
     const auto describe = [&text](const Command& command, const QString& description) {
         text += u"  clipnest "_s + command.usage + u'\n';
         if (!description.isEmpty())
@@ -376,7 +413,7 @@ int IntentCommandLine::run(const QStringList& arguments, const Standalone& stand
 {
     const auto request = parse(arguments);
     if (!request) {
-        write(err, u"clipnest: %1\nTry “clipnest --help”.\n"_s.arg(request.error()).toUtf8());
+        write(err, u"clipnest: %1\n%2\nTry “clipnest --help”.\n"_s.arg(request.error(), usageLine()).toUtf8());
         return 2;
     }
     if (request->help) {

@@ -44,10 +44,11 @@ public:
     /// The largest picture file or standard input that `add` reads.
     static constexpr qint64 inputByteLimit = IntentInterface::imageByteLimit;
 
-    /// Whether the arguments (the program's own name first) ask for the command line rather than the program.
+    /// Whether the arguments (the program's own name first) ask for the command line rather than the program:
+    /// any argument but Qt's own options does, so that a wrong one is told, not taken for a start.
     static bool isCommand(const QStringList& arguments);
     /// Reads the command line; a file or standard input it names is read here, capped. The error is the message
-    /// for a wrong command line.
+    /// for a wrong command line. Qt's own options are passed over.
     [[nodiscard]] static tl::expected<Request, QString> parse(const QStringList& arguments);
     static QString helpText();
     /// How a result prints: one text per line (line breaks inside a text as "\n"), or JSON.

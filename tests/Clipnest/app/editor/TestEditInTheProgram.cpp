@@ -42,6 +42,7 @@ class TestEditInTheProgram : public QObject
 
 private slots:
     void initTestCase();
+    void escapeClosesTheEditorAndTheListHasTheKeysAgain();
     void editSavedWithCtrlEOutlivesARestart();
     void cleanupTestCase();
 
@@ -65,11 +66,27 @@ void TestEditInTheProgram::initTestCase()
     QTest::qWait(1500);
 }
 
-void TestEditInTheProgram::editSavedWithCtrlEOutlivesARestart()
+void TestEditInTheProgram::escapeClosesTheEditorAndTheListHasTheKeysAgain()
 {
     QVERIFY(m_copier.offer({}, "a draft to edit"));
     QTRY_COMPARE_WITH_TIMEOUT(storedTexts(), QStringList{u"a draft to edit"_s}, 20000);
+    XUser::xdotool({u"key"_s, u"ctrl+alt+v"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(!sideWindow().isEmpty(), 5000);
+    QTest::qWait(500);
+    XUser::xdotool({u"key"_s, u"ctrl+e"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(!editorWindow().isEmpty(), 5000);
+    QTest::qWait(300);
+    XUser::xdotool({u"key"_s, u"Escape"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(editorWindow().isEmpty(), 5000);
+    // The side window has the keys again: its Escape hides it.
+    QTRY_COMPARE_WITH_TIMEOUT(XUser::output(u"xdotool"_s, {u"getactivewindow"_s}).trimmed(), sideWindow(), 5000);
+    XUser::xdotool({u"key"_s, u"Escape"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(sideWindow().isEmpty(), 5000);
+    QCOMPARE(storedTexts(), QStringList{u"a draft to edit"_s});
+}
 
+void TestEditInTheProgram::editSavedWithCtrlEOutlivesARestart()
+{
     XUser::xdotool({u"key"_s, u"ctrl+alt+v"_s});
     QTRY_VERIFY_WITH_TIMEOUT(!sideWindow().isEmpty(), 5000);
     // The slide and the first load; the newest clip is then selected.

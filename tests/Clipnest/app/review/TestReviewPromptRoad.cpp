@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The review prompt as the running program reaches it: pastes from the side window into another program.
+// The review prompt stays out of the user's way: pastes from the side window into another program never
+// bring it up, however many there are.
 #include "support/ClipboardPeer.h"
 #include "support/LineEditPeer.h"
 #include "support/RunningProgram.h"
@@ -33,7 +34,7 @@ class TestReviewPromptRoad : public QObject
 
 private slots:
     void initTestCase();
-    void sixthPasteAsksForAReviewOnce();
+    void twentyPastesAskForNoReview();
     void cleanupTestCase();
 
 private:
@@ -72,25 +73,16 @@ void TestReviewPromptRoad::pasteNewest()
     QTRY_VERIFY_WITH_TIMEOUT(XUser::shownSideWindow().isEmpty(), 5000);
 }
 
-void TestReviewPromptRoad::sixthPasteAsksForAReviewOnce()
+void TestReviewPromptRoad::twentyPastesAskForNoReview()
 {
-    for (int paste = 1; paste <= 5; ++paste) {
+    for (int paste = 1; paste <= 20; ++paste) {
         pasteNewest();
         QVERIFY2(shownPrompt().isEmpty(), qPrintable(u"after paste %1"_s.arg(paste)));
     }
-    pasteNewest();
-    QString prompt;
-    QTRY_VERIFY_WITH_TIMEOUT(!(prompt = shownPrompt()).isEmpty(), 5000);
-    const QString stored = m_program.configFolder() + u"/com.quietmill42.Clipnest.conf"_s;
-    QVERIFY(QSettings(stored, QSettings::IniFormat).value(u"ReviewManager.checkedAt"_s).isValid());
-
-    // "Not Now" is the prompt's answer to Escape; the same day asks no more.
-    XUser::xdotool({u"windowactivate"_s, u"--sync"_s, prompt});
-    XUser::xdotool({u"key"_s, u"Escape"_s});
-    QTRY_VERIFY_WITH_TIMEOUT(shownPrompt().isEmpty(), 5000);
-    pasteNewest();
     QTest::qWait(500);
     QVERIFY(shownPrompt().isEmpty());
+    const QString stored = m_program.configFolder() + u"/com.quietmill42.Clipnest.conf"_s;
+    QVERIFY(!QSettings(stored, QSettings::IniFormat).value(u"ReviewManager.checkedAt"_s).isValid());
 }
 
 void TestReviewPromptRoad::cleanupTestCase()

@@ -39,6 +39,8 @@ private slots:
     void contentPastTheCopyLimitIsRefused();
     void transformRunsInTheProgram();
     void openReachesTheRunningProgram();
+    void qtsOwnOptionsStillStartTheProgram_data();
+    void qtsOwnOptionsStillStartTheProgram();
     void clearLeavesAnotherProgramNothing();
     void addStartsTheProgramWhenNoneRuns();
     void cleanupTestCase();
@@ -102,6 +104,11 @@ void TestCommandLine::wrongCommandLinesSayWhy_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("reason");
+    // A wrong word must not pass for a start of the program, which a script would then wait on.
+    QTest::newRow("unknown command") << QStringList{u"frobnicate"_s} << 2 << u"Unknown command “frobnicate”"_s;
+    QTest::newRow("option where the command goes") << QStringList{u"--limit"_s} << 2 << u"Unknown option --limit"_s;
+    QTest::newRow("unknown command after Qt's option")
+        << QStringList{u"-platform"_s, u"offscreen"_s, u"frobnicate"_s} << 2 << u"Unknown command “frobnicate”"_s;
     QTest::newRow("limit that is no number")
         << QStringList{u"get"_s, u"--limit"_s, u"ten"_s} << 2 << u"--limit needs a whole number"_s;
     QTest::newRow("option of another command")
@@ -125,7 +132,10 @@ void TestCommandLine::wrongCommandLinesSayWhy()
     const RunningProgram::Finished outcome = clipnest(arguments);
     QCOMPARE(outcome.status, status);
     QVERIFY2(outcome.err.contains(reason), qPrintable(outcome.err));
+    if (status == 2)
+        QVERIFY2(outcome.err.contains(u"Usage: clipnest [COMMAND]"_s), qPrintable(outcome.err));
     QCOMPARE(outcome.out, QString());
+    QVERIFY(!nameIsTaken());
 }
 
 void TestCommandLine::addThenGetFromTheRunningProgram()
@@ -221,6 +231,24 @@ void TestCommandLine::openReachesTheRunningProgram()
     QCOMPARE(clipnest({u"open"_s}).status, 0);
     QCOMPARE(m_program.process().state(), QProcess::Running);
     QVERIFY(nameIsTaken());
+}
+
+void TestCommandLine::qtsOwnOptionsStillStartTheProgram_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("display") << QStringList{u"-display"_s, qEnvironmentVariable("DISPLAY")};
+    QTest::newRow("platform, two dashes and a value after =") << QStringList{u"--platform=xcb"_s};
+    QTest::newRow("restored session") << QStringList{u"-session"_s, u"10abcdef"_s, u"-reverse"_s};
+}
+
+void TestCommandLine::qtsOwnOptionsStillStartTheProgram()
+{
+    // They reach the application object: a second program finds the first and hands over to it.
+    QFETCH(QStringList, arguments);
+    const RunningProgram::Finished outcome = clipnest(arguments);
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.err.contains(u"Usage:"_s), false);
+    QCOMPARE(m_program.process().state(), QProcess::Running);
 }
 
 void TestCommandLine::clearLeavesAnotherProgramNothing()

@@ -33,8 +33,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress)
-            if (const auto mapped = KeyEvent::fromKeyDown(static_cast<const QKeyEvent&>(*event)))
-                m_search.handleKeyDown(*mapped);
+            if (const auto mapped = KeyEvent::fromKeyDown(static_cast<const QKeyEvent&>(*event));
+                mapped && m_search.handleKeyDown(*mapped))
+                return true;
         return QObject::eventFilter(watched, event);
     }
 

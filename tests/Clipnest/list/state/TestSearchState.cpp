@@ -29,20 +29,22 @@ void TestSearchState::forwardsTheListsKeys_data()
     QTest::addColumn<KeyEvent>("event");
     QTest::addColumn<bool>("atOnce");
     QTest::addColumn<bool>("later");
-    QTest::newRow("Ctrl+2 at once") << KeyEvent::cmdNumber(2) << true << true;
-    QTest::newRow("Ctrl+Shift+2 at once") << KeyEvent::cmdShiftNumber(2) << true << true;
-    QTest::newRow("Ctrl+C at once") << KeyEvent::of(Kind::cmdC) << true << true;
-    QTest::newRow("Ctrl+Shift+C at once") << KeyEvent::of(Kind::cmdShiftC) << true << true;
-    QTest::newRow("Return after the field let go") << KeyEvent::of(Kind::enter) << false << true;
-    QTest::newRow("Shift+Return after the field let go") << KeyEvent::of(Kind::shiftEnter) << false << true;
-    QTest::newRow("down after the field let go") << KeyEvent::of(Kind::downArrow) << false << true;
-    QTest::newRow("up after the field let go") << KeyEvent::of(Kind::upArrow) << false << true;
-    QTest::newRow("left stays in the field") << KeyEvent::of(Kind::leftArrow) << false << false;
-    QTest::newRow("Tab stays in the field") << KeyEvent::of(Kind::tab) << false << false;
-    QTest::newRow("Escape stays in the field") << KeyEvent::of(Kind::esc) << false << false;
-    QTest::newRow("Space stays in the field") << KeyEvent::of(Kind::space) << false << false;
-    QTest::newRow("Ctrl+F stays in the field") << KeyEvent::of(Kind::cmdF) << false << false;
-    QTest::newRow("typing stays in the field") << KeyEvent::startSearch(u"a"_s) << false << false;
+    // Taken from the field: the window's own key handling must not see it as well.
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("Ctrl+2 at once") << KeyEvent::cmdNumber(2) << true << true << true;
+    QTest::newRow("Ctrl+Shift+2 at once") << KeyEvent::cmdShiftNumber(2) << true << true << true;
+    QTest::newRow("Ctrl+C at once") << KeyEvent::of(Kind::cmdC) << true << true << false;
+    QTest::newRow("Ctrl+Shift+C at once") << KeyEvent::of(Kind::cmdShiftC) << true << true << false;
+    QTest::newRow("Return after the field let go") << KeyEvent::of(Kind::enter) << false << true << true;
+    QTest::newRow("Shift+Return after the field let go") << KeyEvent::of(Kind::shiftEnter) << false << true << true;
+    QTest::newRow("down after the field let go") << KeyEvent::of(Kind::downArrow) << false << true << true;
+    QTest::newRow("up after the field let go") << KeyEvent::of(Kind::upArrow) << false << true << true;
+    QTest::newRow("left stays in the field") << KeyEvent::of(Kind::leftArrow) << false << false << false;
+    QTest::newRow("Tab stays in the field") << KeyEvent::of(Kind::tab) << false << false << false;
+    QTest::newRow("Escape stays in the field") << KeyEvent::of(Kind::esc) << false << false << false;
+    QTest::newRow("Space stays in the field") << KeyEvent::of(Kind::space) << false << false << false;
+    QTest::newRow("Ctrl+F stays in the field") << KeyEvent::of(Kind::cmdF) << false << false << false;
+    QTest::newRow("typing stays in the field") << KeyEvent::startSearch(u"a"_s) << false << false << false;
 }
 
 void TestSearchState::forwardsTheListsKeys()
@@ -50,6 +52,7 @@ void TestSearchState::forwardsTheListsKeys()
     QFETCH(KeyEvent, event);
     QFETCH(bool, atOnce);
     QFETCH(bool, later);
+    QFETCH(bool, taken);
 
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -71,7 +74,7 @@ void TestSearchState::forwardsTheListsKeys()
         received.append(forwarded);
         focusedWhenReceived = field->hasFocus();
     });
-    state.handleKeyDown(event);
+    QCOMPARE(state.handleKeyDown(event), taken);
     QCOMPARE(received.size(), atOnce ? 1 : 0);
     QTest::qWait(50);
     QCOMPARE(received.size(), later ? 1 : 0);

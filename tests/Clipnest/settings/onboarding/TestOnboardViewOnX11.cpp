@@ -143,6 +143,8 @@ void TestOnboardViewOnX11::sevenNextsReachTheFinishAndGetStartedShowsTheSideWind
     QPointer<QWidget> window = m_presenter->window();
     auto* start = view->pageView()->findChild<QPushButton*>(u"getStarted"_s);
     QVERIFY(start);
+    // The Next button has gone with the bar: the keys are on the button that ends the tour.
+    QTRY_VERIFY(start->hasFocus());
     QTest::mouseClick(start, Qt::LeftButton);
     QCOMPARE(m_presenter->window(), nullptr);
     QTRY_VERIFY(!window);

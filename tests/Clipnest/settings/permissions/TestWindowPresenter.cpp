@@ -25,6 +25,7 @@ private slots:
     void screenCaptureHowTo();
     void oneWindowAtATime();
     void asksBeforeDroppingUnsavedChanges();
+    void escapeClosesAfterAskingAndTheKeysGoBack();
 };
 
 namespace
@@ -148,6 +149,39 @@ void TestWindowPresenter::asksBeforeDroppingUnsavedChanges()
         QTest::qWait(100);
         QVERIFY2(asked.isEmpty(), qPrintable(asked));
     }
+}
+
+void TestWindowPresenter::escapeClosesAfterAskingAndTheKeysGoBack()
+{
+    // The list the user opened the window from, with its keys on a control of its own.
+    QWidget list;
+    auto* focused = new QPushButton(u"list"_s, &list);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    focused->setFocus();
+
+    WindowPresenter presenter;
+    presenter.present(u"edit[*]"_s, new QLabel(u"editor"_s), QSize(480, 600));
+    QPointer<QWidget> editor = presenter.window();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    editor->setWindowModified(true);
+    QString asked;
+    {
+        const auto keeps = answerWhenAsked(QMessageBox::RejectRole, &asked);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_VERIFY(!asked.isEmpty());
+    }
+    QVERIFY(editor->isVisible());
+
+    asked.clear();
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    const auto discards = answerWhenAsked(QMessageBox::DestructiveRole, &asked);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!editor->isVisible());
+    QVERIFY(!asked.isEmpty());
+    QTRY_VERIFY(list.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), focused);
 }
 
 QTEST_MAIN(TestWindowPresenter)

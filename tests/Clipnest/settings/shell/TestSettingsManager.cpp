@@ -4,6 +4,7 @@
 #include "Clipnest/settings/GeneralSettingsView.h"
 #include "Clipnest/settings/SettingsManager.h"
 #include "Toolcrate/interface/NothingView.h"
+#include "Toolcrate/interface/Screens.h"
 #include "Toolcrate/interface/WindowFrame.h"
 #include "support/Catalogue.h"
 #include "support/Palettes.h"
@@ -86,7 +87,11 @@ void TestSettingsManager::opensOnTheGivenRoute()
     QCOMPARE(manager.window(), window);
     QCOMPARE(window->pane()->objectName(), u"settingsGeneral"_s);
     QVERIFY(qobject_cast<Clipnest::GeneralSettingsView*>(window->pane()));
-    QCOMPARE(QRect(window->pos(), window->size()).center(), window->screen()->availableGeometry().center());
+    // The window manager's frame is counted: the frame is what sits in the middle (within the rounding of a
+    // frame the platform reports only once the window is shown).
+    const QSize framed = window->size().grownBy(Toolcrate::Screens::frameMargins(*window));
+    const QPoint offCentre = QRect(window->pos(), framed).center() - window->screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 4, qPrintable(u"%1,%2"_s.arg(offCentre.x()).arg(offCentre.y())));
     QCOMPARE(window->findChildren<Toolcrate::NothingView*>().size(), 0);
     QCOMPARE(Catalogue::rawKeys(window), QStringList());
 

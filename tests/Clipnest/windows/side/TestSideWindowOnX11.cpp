@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ClipCellDelegate.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ItemsHolder.h"
@@ -21,6 +22,7 @@
 #include "support/TestDataFolder.h"
 #include "support/XUser.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -30,6 +32,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Clipnest;
 using namespace Qt::Literals::StringLiterals;
@@ -81,6 +84,14 @@ struct SideWindow
     }
 
     CollectionView* listView() const { return static_cast<SideWindowView*>(window.contentView())->listView(); }
+    /// Stores `clips` clips, shows the window and waits until it has the keys and the clips are in.
+    bool showWith(int clips)
+    {
+        storeClips(database, clips);
+        compact.setShowsSideWindow(true);
+        return QTest::qWaitForWindowActive(&window) &&
+               QTest::qWaitFor([&] { return list.items().size() == std::size_t(clips); });
+    }
 
     Store settings;
     Database database{Database::Options{}};
@@ -112,6 +123,9 @@ private slots:
     void slidesInAtEachEdge();
     void staysOnEveryDesktopOffTheTaskbar();
     void arrowKeysMoveTheSelectionFromTheFirstOpening();
+    void searchFieldsFocusAndCancel();
+    void numberBadgesFollowCtrlAcrossAnotherWindow();
+    void tabStaysAndShiftTabReachesTheBar();
     void restingAtTheEdgeOpensIt();
     void wheelScrollsTheTopRowSideways();
     void quickModeWalksTheClipsAndCopiesOnRelease();
@@ -196,16 +210,98 @@ void TestSideWindowOnX11::arrowKeysMoveTheSelectionFromTheFirstOpening()
 {
     TestDataFolder folder;
     SideWindow side(Position::right);
-    storeClips(side.database, 3);
-    side.compact.setShowsSideWindow(true);
-    QVERIFY(QTest::qWaitForWindowActive(&side.window));
-    QTRY_COMPARE(side.list.items().size(), std::size_t(3));
+    QVERIFY(side.showWith(3));
     const auto selectedRow = [&side] { return side.listView()->currentIndex().row(); };
     QTRY_COMPARE(selectedRow(), 0);
     XUser::xdotool({u"key"_s, u"Down"_s});
     QTRY_COMPARE(selectedRow(), 1);
     XUser::xdotool({u"key"_s, u"Down"_s});
     QTRY_COMPARE(selectedRow(), 2);
+    side.compact.setShowsSideWindow(false);
+    QTRY_VERIFY(!side.window.isVisible());
+}
+
+void TestSideWindowOnX11::searchFieldsFocusAndCancel()
+{
+    TestDataFolder folder;
+    SideWindow side(Position::right);
+    QVERIFY(side.showWith(3));
+    auto* view = static_cast<SideWindowView*>(side.window.contentView());
+    const auto selectedCount = [&side] { return side.listView()->selectionModel()->selectedIndexes().size(); };
+    QTRY_COMPARE(selectedCount(), 1);
+
+    // Typing in the list starts the search: the field has the keys and no clip looks chosen.
+    XUser::xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"meet"_s});
+    QTRY_VERIFY(view->searchField()->hasFocus());
+    QTRY_COMPARE(selectedCount(), 0);
+    QTRY_COMPARE(side.list.items().size(), std::size_t(1));
+    // Leaving the field for the list selects the first result.
+    XUser::xdotool({u"key"_s, u"Down"_s});
+    QTRY_VERIFY(!view->searchField()->hasFocus());
+    QTRY_COMPARE(side.listView()->currentIndex().row(), 0);
+    QCOMPARE(selectedCount(), 1);
+    XUser::xdotool({u"key"_s, u"ctrl+f"_s});
+    QTRY_VERIFY(view->searchField()->hasFocus());
+    QTRY_COMPARE(selectedCount(), 0);
+
+    // Cancel, even with the text gone, leaves the search: the history button is back and the field gone.
+    XUser::xdotool({u"key"_s, u"ctrl+a"_s, u"BackSpace"_s});
+    QTRY_VERIFY(view->searchField()->text().isEmpty());
+    QWidget* cancel = nullptr;
+    for (QObject* object : view->cancelSearchAction()->associatedObjects())
+        if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->isVisible())
+            cancel = widget;
+    QVERIFY(cancel);
+    XUser::clickAt(cancel->mapToGlobal(cancel->rect().center()));
+    QTRY_VERIFY(!view->searchField()->isVisible());
+    QVERIFY(view->historyButton()->isVisible());
+    QVERIFY(view->historyButton()->isChecked());
+    QTRY_COMPARE(side.list.items().size(), std::size_t(3));
+    QTRY_COMPARE(selectedCount(), 1);
+    side.compact.setShowsSideWindow(false);
+    QTRY_VERIFY(!side.window.isVisible());
+}
+
+void TestSideWindowOnX11::numberBadgesFollowCtrlAcrossAnotherWindow()
+{
+    TestDataFolder folder;
+    SideWindow side(Position::right);
+    QVERIFY(side.showWith(3));
+    const auto* delegate = qobject_cast<ClipCellDelegate*>(side.listView()->itemDelegate());
+    QVERIFY(delegate);
+    XUser::xdotool({u"keydown"_s, u"ctrl"_s});
+    QTRY_VERIFY(delegate->showsNumbers());
+
+    // Another window takes the keys (the editor, after Ctrl+E); Ctrl is let go there.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    XUser::xdotool({u"keyup"_s, u"ctrl"_s});
+    QTest::qWait(100);
+    other.close();
+    side.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&side.window));
+    QTRY_VERIFY(!delegate->showsNumbers());
+    side.compact.setShowsSideWindow(false);
+    QTRY_VERIFY(!side.window.isVisible());
+}
+
+void TestSideWindowOnX11::tabStaysAndShiftTabReachesTheBar()
+{
+    TestDataFolder folder;
+    SideWindow side(Position::right);
+    QVERIFY(side.showWith(3));
+    QTRY_COMPARE(QApplication::focusWidget(), side.listView());
+    // Not searching, Tab does nothing.
+    XUser::xdotool({u"key"_s, u"Tab"_s});
+    QTest::qWait(100);
+    QCOMPARE(QApplication::focusWidget(), side.listView());
+    // Shift+Tab goes back to the bar's buttons, without starting a search.
+    XUser::xdotool({u"key"_s, u"shift+Tab"_s});
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->inherits("QToolButton"));
+    QVERIFY(side.list.compactState().selection() == CompactState::Selection::all());
     side.compact.setShowsSideWindow(false);
     QTRY_VERIFY(!side.window.isVisible());
 }

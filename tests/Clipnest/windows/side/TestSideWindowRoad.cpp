@@ -40,6 +40,7 @@ private slots:
     void initTestCase();
     void threeCopiesShowNewestFirst();
     void typedSearchNarrowsToOneAndReturnPastesIt();
+    void returnRightAfterTypingPastesTheMatchOnce();
     void clickElsewhereHidesIt();
     void pasteReachesTheTerminalsCommandLine();
     void plainPasteOfRichTextGivesItsTextOnly();
@@ -120,6 +121,19 @@ void TestSideWindowRoad::typedSearchNarrowsToOneAndReturnPastesIt()
     XUser::xdotool({u"key"_s, u"Return"_s});
     QTRY_COMPARE_WITH_TIMEOUT(m_lineEdit.text(), u"beta two"_s, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(XUser::shownSideWindow().isEmpty(), 5000);
+}
+
+void TestSideWindowRoad::returnRightAfterTypingPastesTheMatchOnce()
+{
+    typeIntoTheLineEdit();
+    openSideWindow();
+    // Return before the search's pause: the search runs first and its one result is pasted, once.
+    XUser::xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"alpha"_s});
+    XUser::xdotool({u"key"_s, u"Return"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(m_lineEdit.text(), u"alpha one"_s, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(XUser::shownSideWindow().isEmpty(), 5000);
+    QTest::qWait(1500);
+    QCOMPARE(m_lineEdit.text(), u"alpha one"_s);
 }
 
 void TestSideWindowRoad::clickElsewhereHidesIt()

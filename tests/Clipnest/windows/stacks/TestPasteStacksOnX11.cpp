@@ -18,14 +18,17 @@
 #include "support/AssembledProgram.h"
 #include "support/ClipboardPeer.h"
 #include "support/LineEditPeer.h"
+#include "support/RecordingPasting.h"
 #include "support/TestDataFolder.h"
 #include "support/XUser.h"
 #include "support/XtermPeer.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -40,6 +43,7 @@ private slots:
     void copiesWhileOpenArePastedInTheModesOrder_data();
     void copiesWhileOpenArePastedInTheModesOrder();
     void clickedWindowTakesTheKeysAndGivesThemBack();
+    void tabWalksEveryControlOnScreen();
 
 private:
     /// The clips in the store, counted on its background context.
@@ -220,6 +224,42 @@ void TestPasteStacksOnX11::clickedWindowTakesTheKeysAndGivesThemBack()
     QTRY_COMPARE(editor.text(), stack->items().at(0).text);
     QVERIFY(!editor.text().contains(u'\n')); // Return went to the stack window, not to the editor
     QVERIFY(!window->isActiveWindow());
+    window->close();
+}
+
+void TestPasteStacksOnX11::tabWalksEveryControlOnScreen()
+{
+    RecordingPasting pasting;
+    PasteStackManager manager(
+        pasting, [] { return Preference::defaults(); }, PasteStackWindow::factory());
+    manager.showWindow();
+    auto* window = static_cast<PasteStackWindow*>(manager.window());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    manager.addItems({PasteStack::Item::make(u"one"_s), PasteStack::Item::make(u"two"_s)});
+    // As the tray menu opens it: the window takes the keyboard.
+    window->takeKeyboard();
+    QTRY_VERIFY(window->isActiveWindow());
+    QTRY_VERIFY(QApplication::focusWidget());
+
+    const QWidget* first = QApplication::focusWidget();
+    QSet<const QWidget*> reached;
+    for (int press = 0; press < 30; ++press) {
+        XUser::xdotool({u"key"_s, u"Tab"_s});
+        QTest::qWait(30);
+        const QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused->window(), window);
+        // On screen: inside the window and not scrolled out of its strip.
+        QVERIFY2(!focused->visibleRegion().isEmpty(), focused->metaObject()->className());
+        reached.insert(focused);
+        if (focused == first)
+            break;
+    }
+    QCOMPARE(QApplication::focusWidget(), first); // round and back: nothing keeps the Tab
+    const PasteStacksView* content = window->content();
+    const QList<const QWidget*> buttons{content->pasteButton(), content->removeAllButton(), content->flipButton()};
+    for (const QWidget* button : buttons)
+        QVERIFY2(reached.contains(button), qPrintable(button->accessibleName()));
     window->close();
 }
 

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+/// An X server of the test's own, of a size the test's own session does not have (a laptop's 1280×800), with
+/// a window manager and a panel along the top that reserves its strut: Xvfb on a display it chooses, openbox
+/// and trayer. While it runs, the programs this process starts (xdotool, the program under test) use it;
+/// when the object goes it ends what it started, by their own process ids, and the display is the test's
+/// own again.
+class SmallScreen
+{
+public:
+    static constexpr QSize size{1280, 800};
+    static constexpr int panelHeight = 24;
+
+    SmallScreen();
+    ~SmallScreen();
+    SmallScreen(const SmallScreen&) = delete;
+    SmallScreen& operator=(const SmallScreen&) = delete;
+
+    /// Starts the server, the window manager and the panel; true once the panel's strut shows in the work area.
+    bool start();
+    /// ":N", for the environment of a program started on it.
+    QString display() const { return m_display; }
+    /// The room the panel leaves, as the window manager publishes it (_NET_WORKAREA).
+    QRect workArea() const;
+    /// The frame the window manager drew around the X window `window` (an id), its client area grown by
+    /// _NET_FRAME_EXTENTS.
+    QRect frame(const QString& window) const;
+
+private:
+    QProcess m_server;
+    QProcess m_windowManager;
+    QProcess m_panel;
+    QString m_display;
+    QByteArray m_outerDisplay;
+};

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <functional>
 #include <vector>
 
 namespace Clipnest
@@ -50,6 +51,9 @@ public:
 
     /// Where the pictures come from; without, rows have none. `pictureSize` is the cells' content size.
     void setPictures(ClipPictures pictures, QSize pictureSize);
+    /// Reads the whole text of a record that carries only its start, for its info line; without, the line
+    /// counts the start. Called off the main thread.
+    void setWholeText(std::function<QString(const ClipboardItem&)> wholeText) { m_wholeText = std::move(wholeText); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -91,6 +95,7 @@ private:
     mutable QTimer m_pictureTimer;
     // Made on first paint of a row and kept while its record stays the same.
     mutable QHash<QUuid, QString> m_infos;
+    std::function<QString(const ClipboardItem&)> m_wholeText;
 };
 
 } // namespace Clipnest

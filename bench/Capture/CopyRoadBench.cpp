@@ -7,6 +7,7 @@
 #include "Clipnest/enrichment/BookmarkService.h"
 #include "Clipnest/enrichment/ItemMetaService.h"
 #include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/Paths.h"
@@ -108,6 +109,8 @@ public:
         Platform::FetchRequest request(CDClipboardItem::entityName);
         request.sortDescriptors = {{u"createdAt"_s, false}};
         request.fetchLimit = 100;
+        // As the clip lists read them: a record keeps only the start of a text.
+        request.textPrefix = Platform::FetchRequest::TextPrefix{u"string"_s, ClipboardItem::listTextLength + 1};
         m_context->performAndWait([&] {
             m_list = Platform::FetchedResultsController::create(m_context, request);
             (void)m_list->performFetch();
@@ -448,8 +451,15 @@ void BM_X11LargeTextCopy(benchmark::State& state)
     }
     state.counters["retained_mb"] = retainedMb;
     report(state, "peak_copies", peakCopies, 3.5);
+    // One copy stays by design, for the take-over when the owner quits; the trim comes within the wait.
+    const double keptCopies = retainedMb * 1024.0 * 1024.0 / double(size);
+    std::printf("TARGET %s large text copy of %lld MiB, peak: %.2f copies (target <= 3)\n",
+                peakCopies <= 3 ? "met" : "MISSED", static_cast<long long>(state.range(0)), peakCopies);
+    const double sizeMb = double(size) / (1024.0 * 1024.0);
+    std::printf("TARGET %s large text copy of %lld MiB, kept 4 s after: %.2f copies (target <= 1 copy and 2 MB)\n",
+                retainedMb <= sizeMb + 2 ? "met" : "MISSED", static_cast<long long>(state.range(0)), keptCopies);
 }
-BENCHMARK(BM_X11LargeTextCopy)->Arg(5)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_X11LargeTextCopy)->Arg(5)->Arg(30)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

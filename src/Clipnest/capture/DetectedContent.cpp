@@ -7,6 +7,7 @@
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Platform/pasteboard/PasteboardItem.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -68,6 +69,23 @@ bool CanonicalText::equal(const QString& a, const QString& b)
 size_t CanonicalText::hash(const QString& text, size_t seed)
 {
     return qHash(text.normalized(QString::NormalizationForm_D), seed);
+}
+
+QByteArray CanonicalText::digest(const QString& text)
+{
+    // Decomposition works character by character and reorders only marks that follow one another, so the
+    // decomposed text is that of its pieces joined, when each piece begins at an ASCII character.
+    constexpr qsizetype pieceLength = 64 * 1024;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = std::min(text.size(), start + pieceLength);
+        while (end < text.size() && text.at(end).unicode() >= 0x80)
+            ++end;
+        const QString piece = text.sliced(start, end - start).normalized(QString::NormalizationForm_D);
+        digest.addData(QByteArrayView(reinterpret_cast<const char*>(piece.constData()), piece.size() * 2));
+        start = end;
+    }
+    return digest.result();
 }
 
 QSize DetectedContent::Image::size() const

@@ -129,6 +129,9 @@ namespace CanonicalText
 {
 bool equal(const QString& a, const QString& b);
 size_t hash(const QString& text, size_t seed);
+/// A SHA-256 digest of the canonical form of `text`, equal for texts that are `equal`, made a piece at a time
+/// so a long text is never normalized whole.
+QByteArray digest(const QString& text);
 } // namespace CanonicalText
 
 } // namespace Clipnest

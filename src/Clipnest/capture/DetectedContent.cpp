@@ -121,10 +121,10 @@ DetectedContent DetectedContent::fromText(const QString& text)
 }
 
 std::optional<DetectedContent> DetectedContent::richText(const Platform::PasteboardItem& item, DetectService& service,
-                                                         QStringList* unformatted)
+                                                         QStringList* unformatted, const std::optional<QString>* string)
 {
-    const QString text = item.string().value_or(QString());
     if (service.plainText()) {
+        const QString text = (string ? *string : item.string()).value_or(QString());
         if (unformatted)
             unformatted->append(text);
         return Text{text};
@@ -143,7 +143,7 @@ std::optional<DetectedContent> DetectedContent::richText(const Platform::Pastebo
 }
 
 DetectedContent DetectedContent::detect(const Platform::PasteboardItem& item, DetectService& service,
-                                        QStringList* unformatted)
+                                        QStringList* unformatted, const std::optional<QString>* string)
 {
     QList<DominentType> ranks;
     for (const Platform::PasteboardType& type : item.types())
@@ -162,11 +162,11 @@ DetectedContent DetectedContent::detect(const Platform::PasteboardItem& item, De
                 return Image(std::move(images.first()));
             break;
         case DominentType::richText:
-            if (std::optional<DetectedContent> content = richText(item, service, unformatted))
+            if (std::optional<DetectedContent> content = richText(item, service, unformatted, string))
                 return *content;
             break;
         case DominentType::string:
-            if (std::optional<QString> text = item.string(); text && !text->isEmpty())
+            if (const std::optional<QString> text = string ? *string : item.string(); text && !text->isEmpty())
                 return fromText(*text);
             break;
         case DominentType::other:

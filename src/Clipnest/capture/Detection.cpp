@@ -32,7 +32,8 @@ std::optional<Detection> Detection::fromItem(const Platform::PasteboardItem& ite
                                              QStringList* unformatted)
 {
     Detection detection;
-    detection.string = item.string().value_or(QString());
+    const std::optional<QString> string = item.string();
+    detection.string = string.value_or(QString());
     for (const Platform::PasteboardType& type : item.types()) {
         if (!type.identifier().startsWith(u"dyn."_s) && !type.identifier().startsWith(u"com.microsoft"_s))
             detection.pbTypes.append(type);
@@ -50,10 +51,7 @@ std::optional<Detection> Detection::fromItem(const Platform::PasteboardItem& ite
         }
     }
 
-    detection.content = DetectedContent::detect(item, service, unformatted);
-    // The same text decoded twice: one copy is kept, not two, which counts for a long text.
-    if (const auto* text = detection.content.as<DetectedContent::Text>(); text && text->string == detection.string)
-        detection.string = text->string;
+    detection.content = DetectedContent::detect(item, service, unformatted, &string);
     if (detection.meta.size == 0 && detection.content.is<DetectedContent::Other>())
         return std::nullopt;
     if (ignored.contains(detection.content.itemType()))

@@ -4,6 +4,7 @@
 #include "Clipnest/list/ClipInfo.h"
 #include "Clipnest/list/LayoutMetrics.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Heap.h"
 
 #include <QPointer>
 #include <QSet>
@@ -204,6 +205,11 @@ QString ClipListModel::info(const ClipboardItem& item) const
                 ClipboardItem whole = asked;
                 whole.string = wholeText(asked);
                 text = ClipInfo::text(whole);
+                const bool large = whole.string.size() > largeTextLength;
+                whole = {};
+                // A long text read only to be counted leaves the heap with room that only a trim gives back.
+                if (large)
+                    Platform::Heap::giveMemoryBack();
             }
             Platform::DispatchQueue::main().async([model, asked, text = std::move(text)] {
                 if (model)

@@ -44,6 +44,8 @@ public:
     static constexpr std::int64_t pictureBytesLimit = 20 * 1024 * 1024;
     /// Texts up to this long get their info line at once; longer ones are counted off the main thread.
     static constexpr qsizetype quickInfoLength = 4096;
+    /// A whole text read for the info line longer than this many UTF-16 units is followed by a heap trim.
+    static constexpr qsizetype largeTextLength = 1024 * 1024;
     /// The wait before a drawn row's picture is asked for, so rows scrolled past in a hurry ask in one batch.
     static constexpr auto pictureDelay = std::chrono::milliseconds(100);
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The side window and the main window over 100,000 clips, once with one 30 MiB text among them and once without:
-// the anonymous memory each window takes while shown and keeps once closed. Each history runs in a process of its
-// own, so neither inherits the other's heap; the figures are those of the big clip's run beside the plain run's.
+// the anonymous memory each window takes while shown and keeps a minute after it closed. Each history runs in a process
+// of its own, so neither inherits the other's heap; the figures are those of the big clip's run beside the plain run's.
 #include "../ProcessMemory.h"
 #include "MixedClips.h"
 
@@ -14,7 +14,6 @@
 #include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/MainManager.h"
 #include "Clipnest/windows/SideWindowView.h"
-#include "Platform/base/Heap.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 
@@ -37,6 +36,9 @@ namespace
 constexpr int storedClips = 100'000;
 constexpr qsizetype bigClipBytes = 30 * 1024 * 1024;
 constexpr double sameWindowTargetMb = 10;
+constexpr double closedWindowTargetMb = 2;
+/// How long after closing a window its memory is read.
+constexpr int afterClosingMs = 60'000;
 
 double anonymousMb()
 {
@@ -68,7 +70,8 @@ bool waitForClips(ItemsHolder& list)
 }
 
 /// One run over a history of its own: the window figures as "side-shown side-closed main-shown main-closed", each
-/// the anonymous megabytes above those before the window opened.
+/// the anonymous megabytes above those before the window opened, a closed one's a minute after it closed; then
+/// the anonymous megabytes before any window opened.
 int measure(bool bigClip)
 {
     QTemporaryDir folder;
@@ -98,8 +101,9 @@ int measure(bool bigClip)
             (void)context->save();
         });
     }
-    // As the program does after a capture, so the run starts from the heap a long-running program has.
-    Platform::Heap::giveMemoryBack();
+    // As the program does a few seconds after a capture, so the run starts from the heap a running program has.
+    database.giveMemoryBack();
+    database.backgroundContext()->performAndWait([] {});
     Store settings;
     QSettings defaults(folder.path() + u"/defaults.ini"_s, QSettings::IniFormat);
     AppLoader apps(database);
@@ -108,7 +112,8 @@ int measure(bool bigClip)
     folders.load(database.backgroundContext());
     settle(500);
 
-    double figures[4] = {};
+    double figures[5] = {};
+    figures[4] = anonymousMb();
     {
         ItemsHolder list(ItemsHolder::Place::compact, database, [&settings] { return settings.preference(); });
         CompactManager compact(settings);
@@ -130,7 +135,7 @@ int measure(bool bigClip)
         settle(2000);
         figures[0] = anonymousMb() - before;
         compact.setShowsSideWindow(false);
-        settle(2000);
+        settle(afterClosingMs);
         figures[1] = anonymousMb() - before;
     }
     {
@@ -149,10 +154,10 @@ int measure(bool bigClip)
         settle(2000);
         figures[2] = anonymousMb() - before;
         manager.window().close();
-        settle(2000);
+        settle(afterClosingMs);
         figures[3] = anonymousMb() - before;
     }
-    std::printf("%.2f %.2f %.2f %.2f\n", figures[0], figures[1], figures[2], figures[3]);
+    std::printf("%.2f %.2f %.2f %.2f %.2f\n", figures[0], figures[1], figures[2], figures[3], figures[4]);
     return 0;
 }
 
@@ -167,7 +172,7 @@ QList<double> run(const QString& variant)
     QList<double> figures;
     for (const QString& figure : QString::fromLatin1(child.readAllStandardOutput()).simplified().split(u' '))
         figures.append(figure.toDouble());
-    return figures.size() == 4 ? figures : QList<double>{};
+    return figures.size() == 5 ? figures : QList<double>{};
 }
 
 void target(const char* name, double figure, double target)
@@ -195,12 +200,17 @@ int main(int argc, char** argv)
         return 1;
     }
     const char* names[4] = {"side window shown", "side window hidden", "main window open", "main window closed"};
-    std::printf("anonymous memory each window takes, MB, over %d clips:\n", storedClips);
+    std::printf("anonymous memory before any window opened: %.2f MB without the big clip, %.2f MB with it\n", plain[4],
+                big[4]);
+    std::printf("anonymous memory each window takes, MB, over %d clips (a closed one's a minute after):\n",
+                storedClips);
     for (int i = 0; i < 4; ++i)
         std::printf("  %-20s without the big clip %7.2f, with one 30 MiB clip %7.2f\n", names[i], plain[i], big[i]);
     target("side window shown, one 30 MiB clip beside none", big[0] - plain[0], sameWindowTargetMb);
     target("side window hidden, one 30 MiB clip beside none", big[1] - plain[1], sameWindowTargetMb);
     target("main window open, one 30 MiB clip beside none", big[2] - plain[2], sameWindowTargetMb);
     target("main window closed, one 30 MiB clip beside none", big[3] - plain[3], sameWindowTargetMb);
+    target("side window shown and hidden, kept a minute after", plain[1], closedWindowTargetMb);
+    target("main window opened and closed, kept a minute after", plain[3], closedWindowTargetMb);
     return 0;
 }

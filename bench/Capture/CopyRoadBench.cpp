@@ -64,6 +64,20 @@ double residentKilobytes()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024.0;
 }
 
+/// The anonymous memory of this process, what the system pays for it, in kilobytes: resident pages of the
+/// libraries a first capture loads are shared and stay out.
+double anonymousKilobytes()
+{
+    QFile rollup(u"/proc/self/smaps_rollup"_s);
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Anonymous:"))
+            return line.mid(10).trimmed().split(' ').front().toDouble();
+    }
+    return -1;
+}
+
 /// The most resident memory of this process since the last `resetPeakResident`, in kilobytes.
 double peakResidentKilobytes()
 {
@@ -430,6 +444,7 @@ void BM_X11LargeTextCopy(benchmark::State& state)
         const int before = road.published();
         road.manager().waitForQueue();
         const double baseKb = residentKilobytes();
+        const double baseAnonymousKb = anonymousKilobytes();
         resetPeakResident();
         if (!peer.own({u"-t"_s, u"UTF8_STRING"_s, u"@"_s + path, u"--drip"_s, u"0"_s, u"--chunk"_s, u"262144"_s})) {
             state.SkipWithError("the test owner did not start");
@@ -447,7 +462,7 @@ void BM_X11LargeTextCopy(benchmark::State& state)
         peer.end();
         // The poll trims the heap a few seconds after a run of copies.
         std::this_thread::sleep_for(4s);
-        retainedMb = std::max(retainedMb, (residentKilobytes() - baseKb) / 1024.0);
+        retainedMb = std::max(retainedMb, (anonymousKilobytes() - baseAnonymousKb) / 1024.0);
     }
     state.counters["retained_mb"] = retainedMb;
     report(state, "peak_copies", peakCopies, 3.5);

@@ -64,31 +64,30 @@ double residentKilobytes()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024.0;
 }
 
+/// The kilobytes a line "`field`: N kB" of the /proc file `path` of this process gives, or -1.
+double procKilobytes(const QString& path, const QByteArray& field)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(field + ':')))
+            return line.mid(field.size() + 1).trimmed().split(' ').front().toDouble();
+    }
+    return -1;
+}
+
 /// The anonymous memory of this process, what the system pays for it, in kilobytes: resident pages of the
 /// libraries a first capture loads are shared and stay out.
 double anonymousKilobytes()
 {
-    QFile rollup(u"/proc/self/smaps_rollup"_s);
-    if (!rollup.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Anonymous:"))
-            return line.mid(10).trimmed().split(' ').front().toDouble();
-    }
-    return -1;
+    return procKilobytes(u"/proc/self/smaps_rollup"_s, "Anonymous");
 }
 
 /// The most resident memory of this process since the last `resetPeakResident`, in kilobytes.
 double peakResidentKilobytes()
 {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble();
-    }
-    return -1;
+    return procKilobytes(u"/proc/self/status"_s, "VmHWM");
 }
 
 void resetPeakResident()

@@ -7,6 +7,7 @@
 #include "Clipnest/enrichment/BookmarkService.h"
 #include "Clipnest/enrichment/ItemMetaService.h"
 #include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/Paths.h"
@@ -63,17 +64,30 @@ double residentKilobytes()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024.0;
 }
 
+/// The kilobytes a line "`field`: N kB" of the /proc file `path` of this process gives, or -1.
+double procKilobytes(const QString& path, const QByteArray& field)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(field + ':')))
+            return line.mid(field.size() + 1).trimmed().split(' ').front().toDouble();
+    }
+    return -1;
+}
+
+/// The anonymous memory of this process, what the system pays for it, in kilobytes: resident pages of the
+/// libraries a first capture loads are shared and stay out.
+double anonymousKilobytes()
+{
+    return procKilobytes(u"/proc/self/smaps_rollup"_s, "Anonymous");
+}
+
 /// The most resident memory of this process since the last `resetPeakResident`, in kilobytes.
 double peakResidentKilobytes()
 {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble();
-    }
-    return -1;
+    return procKilobytes(u"/proc/self/status"_s, "VmHWM");
 }
 
 void resetPeakResident()
@@ -108,6 +122,8 @@ public:
         Platform::FetchRequest request(CDClipboardItem::entityName);
         request.sortDescriptors = {{u"createdAt"_s, false}};
         request.fetchLimit = 100;
+        // As the clip lists read them: a record keeps only the start of a text.
+        request.textPrefix = Platform::FetchRequest::TextPrefix{u"string"_s, ClipboardItem::listTextLength + 1};
         m_context->performAndWait([&] {
             m_list = Platform::FetchedResultsController::create(m_context, request);
             (void)m_list->performFetch();
@@ -427,6 +443,7 @@ void BM_X11LargeTextCopy(benchmark::State& state)
         const int before = road.published();
         road.manager().waitForQueue();
         const double baseKb = residentKilobytes();
+        const double baseAnonymousKb = anonymousKilobytes();
         resetPeakResident();
         if (!peer.own({u"-t"_s, u"UTF8_STRING"_s, u"@"_s + path, u"--drip"_s, u"0"_s, u"--chunk"_s, u"262144"_s})) {
             state.SkipWithError("the test owner did not start");
@@ -444,12 +461,19 @@ void BM_X11LargeTextCopy(benchmark::State& state)
         peer.end();
         // The poll trims the heap a few seconds after a run of copies.
         std::this_thread::sleep_for(4s);
-        retainedMb = std::max(retainedMb, (residentKilobytes() - baseKb) / 1024.0);
+        retainedMb = std::max(retainedMb, (anonymousKilobytes() - baseAnonymousKb) / 1024.0);
     }
     state.counters["retained_mb"] = retainedMb;
     report(state, "peak_copies", peakCopies, 3.5);
+    // One copy stays by design, for the take-over when the owner quits; the trim comes within the wait.
+    const double keptCopies = retainedMb * 1024.0 * 1024.0 / double(size);
+    std::printf("TARGET %s large text copy of %lld MiB, peak: %.2f copies (target <= 3)\n",
+                peakCopies <= 3 ? "met" : "MISSED", static_cast<long long>(state.range(0)), peakCopies);
+    const double sizeMb = double(size) / (1024.0 * 1024.0);
+    std::printf("TARGET %s large text copy of %lld MiB, kept 4 s after: %.2f copies (target <= 1 copy and 2 MB)\n",
+                retainedMb <= sizeMb + 2 ? "met" : "MISSED", static_cast<long long>(state.range(0)), keptCopies);
 }
-BENCHMARK(BM_X11LargeTextCopy)->Arg(5)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_X11LargeTextCopy)->Arg(5)->Arg(30)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

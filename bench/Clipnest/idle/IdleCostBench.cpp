@@ -92,6 +92,7 @@ public:
     QString root() const { return m_root.path(); }
 
     double memoryMegabytes() const { return processMemoryMegabytes(m_process.processId(), "Rss"); }
+    qint64 processId() const { return m_process.processId(); }
 
     /// The CPU time of each thread so far, in microseconds, from the scheduler's own count, by thread id.
     QHash<QString, double> cpuMicroseconds() const
@@ -245,12 +246,35 @@ QByteArray noisePng(int seed)
     return png;
 }
 
-/// After a run of copies in another program, what the program still holds once it has had time to trim.
+/// A picture like a photo's: 640 x 480, smooth areas under fine grain, about half a megabyte as PNG.
+QByteArray photoPng(int seed)
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    quint32 noise = 2166136261u ^ quint32(seed);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int grain = int(noise >> 27) - 16;
+            line[x] = qRgb(std::clamp(x * 255 / 640 + grain, 0, 255), std::clamp(y * 255 / 480 + grain, 0, 255),
+                           std::clamp((x + y + seed) % 256 + grain, 0, 255));
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+/// After a run of copies in another program, what the program still holds once it has had time to trim:
+/// texts, small generated pictures, or photo-like pictures copied about 30 ms apart.
 void BM_MemoryGivenBack(benchmark::State& state)
 {
     if (!hasDisplay(state))
         return;
-    const bool pictures = state.range(0) == 1;
+    const bool photos = state.range(0) == 2;
+    const bool pictures = state.range(0) >= 1;
     const int copies = pictures ? 200 : 50;
     for (auto _ : state) {
         Running program(QStringLiteral(CLIPNEST_BINARY));
@@ -260,6 +284,7 @@ void BM_MemoryGivenBack(benchmark::State& state)
             return;
         }
         const double idle = program.memoryMegabytes();
+        const double idleAnonymous = processMemoryMegabytes(program.processId(), "Anonymous");
         QTemporaryDir folder;
         const QString path = folder.filePath(u"copy"_s);
         ClipboardPeer peer;
@@ -267,14 +292,16 @@ void BM_MemoryGivenBack(benchmark::State& state)
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 return false;
-            if (pictures)
+            if (photos)
+                file.write(photoPng(i));
+            else if (pictures)
                 file.write(noisePng(i));
             else
                 file.write(QByteArray(64 * 1024, char('a' + i % 26)) + QByteArray::number(i));
             file.close();
             if (!peer.own({u"-t"_s, pictures ? u"image/png"_s : u"UTF8_STRING"_s, u"@"_s + path}))
                 return false;
-            QThread::msleep(pictures ? 250 : 150);
+            QThread::msleep(photos ? 30 : pictures ? 250 : 150);
             return true;
         };
         // The first copy loads what every later one uses (the copy sound's engine, the picture codecs) once
@@ -285,6 +312,7 @@ void BM_MemoryGivenBack(benchmark::State& state)
         }
         std::this_thread::sleep_for(std::chrono::seconds(5));
         const double before = program.memoryMegabytes();
+        const double beforeAnonymous = processMemoryMegabytes(program.processId(), "Anonymous");
         for (int i = 0; i < copies; ++i) {
             if (!copy(i)) {
                 state.SkipWithError("the test owner did not start");
@@ -295,6 +323,7 @@ void BM_MemoryGivenBack(benchmark::State& state)
         // The program trims a few seconds after the last capture; the store saves soon after it.
         std::this_thread::sleep_for(std::chrono::seconds(8));
         const double after = program.memoryMegabytes();
+        const double afterAnonymous = processMemoryMegabytes(program.processId(), "Anonymous");
         state.counters["stored"] = program.storedClips();
         state.counters["rss_idle_mb"] = idle;
         state.counters["first_copy_load_mb"] = before - idle;
@@ -304,9 +333,17 @@ void BM_MemoryGivenBack(benchmark::State& state)
         verdict(pictures ? "RSS kept after 200 PNG copies" : "RSS kept after 50 text copies of 64 KiB", after - before,
                 "MB", "<", givenBackTargetMb);
         std::printf("(%d of %d copies stored)\n", program.storedClips(), copies + 1);
+        if (photos) {
+            std::printf("photo-like copies of %lld KB: anonymous %.2f MB idle, %.2f MB after the first copy, %.2f MB "
+                        "after all; VmRSS %.2f MB after all\n",
+                        static_cast<long long>(photoPng(0).size() / 1024), idleAnonymous, beforeAnonymous,
+                        afterAnonymous, after);
+            std::printf("TARGET %s anonymous memory kept after 200 photo-like PNG copies: %.2f MB (target <= 4 MB)\n",
+                        afterAnonymous - beforeAnonymous <= 4 ? "met" : "MISSED", afterAnonymous - beforeAnonymous);
+        }
     }
 }
-BENCHMARK(BM_MemoryGivenBack)->Arg(0)->Arg(1)->ArgNames({"pictures"})->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_MemoryGivenBack)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"pictures"})->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

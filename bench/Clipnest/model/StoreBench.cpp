@@ -4,6 +4,7 @@
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/ListQuery.h"
 #include "Clipnest/model/StoreSchema.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
@@ -113,6 +114,16 @@ void countFiveCharacterMatches(benchmark::State& state)
         context()->performAndWait([&] { benchmark::DoNotOptimize(context()->count(request)); });
 }
 BENCHMARK(countFiveCharacterMatches)->Unit(benchmark::kMillisecond);
+
+// The main window's page strip counting a two-character search, which is too short for the trigram table.
+void countTwoCharacterMatches(benchmark::State& state)
+{
+    Platform::FetchRequest request(CDClipboardItem::entityName);
+    request.predicate = Predicate::andPredicate({outsideTrash(), ListQuery::searchPredicate(u"vo"_s, false)});
+    for (auto _ : state)
+        context()->performAndWait([&] { benchmark::DoNotOptimize(context()->count(request)); });
+}
+BENCHMARK(countTwoCharacterMatches)->Unit(benchmark::kMillisecond);
 
 struct CapturePolicy
 {
@@ -269,6 +280,8 @@ int main(int argc, char** argv)
                                     MixedClips::value(ms, "searchFiveCharacters"), "ms", 20, true);
     met &= MixedClips::reportTarget("5-character search, any case, count of all matches",
                                     MixedClips::value(ms, "countFiveCharacterMatches"), "ms", 20, true);
+    met &= MixedClips::reportTarget("2-character search, any case, the page strip's count",
+                                    MixedClips::value(ms, "countTwoCharacterMatches"), "ms", 10, true);
     met &= MixedClips::reportTarget("resident memory, all stored and 1,000 loaded", residentMb, "MB", 40, true);
     std::printf("%s\n", met ? "every target met" : "some targets MISSED");
     return 0;

@@ -27,13 +27,22 @@ public:
     void skipTo(qint64 changeCount) { m_lastChangeCount = changeCount; }
     qint64 lastChangeCount() const { return m_lastChangeCount; }
 
-    bool isRepeat(const Detection& detection) const { return m_previousDetection && *m_previousDetection == detection; }
-    void setPreviousDetection(const Detection& detection) { m_previousDetection = detection; }
-    const std::optional<Detection>& previousDetection() const { return m_previousDetection; }
+    /// Whether `detection` equals the one stored last.
+    bool isRepeat(const Detection& detection) const;
+    void setPreviousDetection(const Detection& detection);
 
 private:
+    /// A detection with a long text, kept without it: the text alone would hold another copy of a large
+    /// clip until the next copy. Its canonical form's digest stands in for it.
+    struct Kept
+    {
+        Detection detection;
+        QByteArray textDigest;
+    };
+    static Kept withDigest(const Detection& detection);
+
     qint64 m_lastChangeCount = -1;
-    std::optional<Detection> m_previousDetection;
+    std::optional<Kept> m_previous;
 };
 
 } // namespace Clipnest

@@ -12,6 +12,8 @@ namespace
 {
 
 constexpr qsizetype maximumEmojiCount = 5;
+/// More UTF-16 units than the longest emoji sequence (a family with skin tones, a subdivision flag) takes.
+constexpr qsizetype longestEmojiUnits = 64;
 
 } // namespace
 
@@ -54,7 +56,9 @@ std::optional<DetectedContent::Link> DetectService::link(const QString& text)
 std::optional<QString> DetectService::emoji(const QString& text)
 {
     using Toolcrate::String::Enumeration;
-    if (text.isEmpty() ||
+    // No emoji takes this many units, so a longer text is no run of five; the character count would cost a
+    // pass over a long text with a table of its own size.
+    if (text.isEmpty() || text.size() > maximumEmojiCount * longestEmojiUnits ||
         Toolcrate::String::substringCount(text, Enumeration::byComposedCharacterSequences) > maximumEmojiCount ||
         !Toolcrate::String::isOnlyEmoji(text))
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Platform/pasteboard/PasteboardItem.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -70,6 +71,23 @@ size_t CanonicalText::hash(const QString& text, size_t seed)
     return qHash(text.normalized(QString::NormalizationForm_D), seed);
 }
 
+QByteArray CanonicalText::digest(const QString& text)
+{
+    // Decomposition works character by character and reorders only marks that follow one another, so the
+    // decomposed text is that of its pieces joined, when each piece begins at an ASCII character.
+    constexpr qsizetype pieceLength = 64 * 1024;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = std::min(text.size(), start + pieceLength);
+        while (end < text.size() && text.at(end).unicode() >= 0x80)
+            ++end;
+        const QString piece = text.sliced(start, end - start).normalized(QString::NormalizationForm_D);
+        digest.addData(QByteArrayView(reinterpret_cast<const char*>(piece.constData()), piece.size() * 2));
+        start = end;
+    }
+    return digest.result();
+}
+
 QSize DetectedContent::Image::size() const
 {
     return std::visit([](const auto& image) { return image.size(); }, *picture);
@@ -103,10 +121,10 @@ DetectedContent DetectedContent::fromText(const QString& text)
 }
 
 std::optional<DetectedContent> DetectedContent::richText(const Platform::PasteboardItem& item, DetectService& service,
-                                                         QStringList* unformatted)
+                                                         QStringList* unformatted, const std::optional<QString>* string)
 {
-    const QString text = item.string().value_or(QString());
     if (service.plainText()) {
+        const QString text = (string ? *string : item.string()).value_or(QString());
         if (unformatted)
             unformatted->append(text);
         return Text{text};
@@ -125,7 +143,7 @@ std::optional<DetectedContent> DetectedContent::richText(const Platform::Pastebo
 }
 
 DetectedContent DetectedContent::detect(const Platform::PasteboardItem& item, DetectService& service,
-                                        QStringList* unformatted)
+                                        QStringList* unformatted, const std::optional<QString>* string)
 {
     QList<DominentType> ranks;
     for (const Platform::PasteboardType& type : item.types())
@@ -144,11 +162,11 @@ DetectedContent DetectedContent::detect(const Platform::PasteboardItem& item, De
                 return Image(std::move(images.first()));
             break;
         case DominentType::richText:
-            if (std::optional<DetectedContent> content = richText(item, service, unformatted))
+            if (std::optional<DetectedContent> content = richText(item, service, unformatted, string))
                 return *content;
             break;
         case DominentType::string:
-            if (std::optional<QString> text = item.string(); text && !text->isEmpty())
+            if (const std::optional<QString> text = string ? *string : item.string(); text && !text->isEmpty())
                 return fromText(*text);
             break;
         case DominentType::other:

@@ -107,12 +107,14 @@ public:
 
     /// The first representation of `item` that can be read, in the order file, image, rich text, text;
     /// `Other` when none can. Rich text taken as plain text in plain-text mode is added to `unformatted`.
+    /// `string` is the item's plain text when the caller decoded it already: a long text is decoded once.
     static DetectedContent detect(const Platform::PasteboardItem& item, DetectService& service,
-                                  QStringList* unformatted = nullptr);
+                                  QStringList* unformatted = nullptr, const std::optional<QString>* string = nullptr);
     /// The item's rich text, or its plain text in plain-text mode (then also added to `unformatted`); none when
     /// it has neither RTF nor HTML with visible text.
     static std::optional<DetectedContent> richText(const Platform::PasteboardItem& item, DetectService& service,
-                                                   QStringList* unformatted = nullptr);
+                                                   QStringList* unformatted = nullptr,
+                                                   const std::optional<QString>* string = nullptr);
     /// The kind of a copied text: a colour, up to five emoji, a web link, or else text.
     static DetectedContent fromText(const QString& text);
 
@@ -129,6 +131,9 @@ namespace CanonicalText
 {
 bool equal(const QString& a, const QString& b);
 size_t hash(const QString& text, size_t seed);
+/// A SHA-256 digest of the canonical form of `text`, equal for texts that are `equal`, made a piece at a time
+/// so a long text is never normalized whole.
+QByteArray digest(const QString& text);
 } // namespace CanonicalText
 
 } // namespace Clipnest

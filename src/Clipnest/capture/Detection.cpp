@@ -32,7 +32,8 @@ std::optional<Detection> Detection::fromItem(const Platform::PasteboardItem& ite
                                              QStringList* unformatted)
 {
     Detection detection;
-    detection.string = item.string().value_or(QString());
+    const std::optional<QString> string = item.string();
+    detection.string = string.value_or(QString());
     for (const Platform::PasteboardType& type : item.types()) {
         if (!type.identifier().startsWith(u"dyn."_s) && !type.identifier().startsWith(u"com.microsoft"_s))
             detection.pbTypes.append(type);
@@ -50,7 +51,7 @@ std::optional<Detection> Detection::fromItem(const Platform::PasteboardItem& ite
         }
     }
 
-    detection.content = DetectedContent::detect(item, service, unformatted);
+    detection.content = DetectedContent::detect(item, service, unformatted, &string);
     // The clip keeps one rich text, the RTF where both are offered; the HTML stays beside it as raw data, so
     // that a paste into an HTML-first program gets HTML and not RTF source.
     if (const auto* rich = detection.content.as<DetectedContent::RichText>();
@@ -61,9 +62,6 @@ std::optional<Detection> Detection::fromItem(const Platform::PasteboardItem& ite
             detection.meta.map.insert(Platform::PasteboardType::html(), std::move(*html));
         }
     }
-    // The same text decoded twice: one copy is kept, not two, which counts for a long text.
-    if (const auto* text = detection.content.as<DetectedContent::Text>(); text && text->string == detection.string)
-        detection.string = text->string;
     if (detection.meta.size == 0 && detection.content.is<DetectedContent::Other>())
         return std::nullopt;
     if (ignored.contains(detection.content.itemType()))

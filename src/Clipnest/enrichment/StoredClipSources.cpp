@@ -21,6 +21,7 @@ CopySources storedClipSources(ItemMetaService& meta, ImageService& images, Bookm
     sources.imageFileUrl = [&images](const ItemContent::Image& image) { return images.imageFileUrl(image); };
     sources.richText = [&database](const ClipboardItem& item) { return RichTextService::data(database, item); };
     sources.accessFiles = [&bookmarks](const QList<QUrl>& urls) { return bookmarks.access(urls); };
+    sources.wholeText = [&database](const ClipboardItem& item) { return ClipTextService::whole(database, item); };
     return sources;
 }
 

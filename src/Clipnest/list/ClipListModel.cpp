@@ -4,6 +4,7 @@
 #include "Clipnest/list/ClipInfo.h"
 #include "Clipnest/list/LayoutMetrics.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Heap.h"
 
 #include <QPointer>
 #include <QSet>
@@ -190,18 +191,31 @@ QString ClipListModel::info(const ClipboardItem& item) const
 {
     if (const auto known = m_infos.constFind(item.id); known != m_infos.cend())
         return *known;
-    if (item.string.size() <= quickInfoLength)
+    if (item.hasWholeString && item.string.size() <= quickInfoLength)
         return *m_infos.insert(item.id, ClipInfo::text(item));
     // Counting the characters of a long text would hold up the frame; the row shows its line when it is done.
     m_infos.insert(item.id, QString());
     static Platform::DispatchQueue queue(QStringLiteral("ClipInfo"));
-    queue.async([model = QPointer<ClipListModel>(const_cast<ClipListModel*>(this)), asked = item] {
-        QString text = ClipInfo::text(asked);
-        Platform::DispatchQueue::main().async([model, asked, text = std::move(text)] {
-            if (model)
-                model->setInfo(asked, text);
+    queue.async(
+        [model = QPointer<ClipListModel>(const_cast<ClipListModel*>(this)), asked = item, wholeText = m_wholeText] {
+            QString text;
+            if (asked.hasWholeString || !wholeText) {
+                text = ClipInfo::text(asked);
+            } else {
+                ClipboardItem whole = asked;
+                whole.string = wholeText(asked);
+                text = ClipInfo::text(whole);
+                const bool large = whole.string.size() > largeTextLength;
+                whole = {};
+                // A long text read only to be counted leaves the heap with room that only a trim gives back.
+                if (large)
+                    Platform::Heap::giveMemoryBack();
+            }
+            Platform::DispatchQueue::main().async([model, asked, text = std::move(text)] {
+                if (model)
+                    model->setInfo(asked, text);
+            });
         });
-    });
     return {};
 }
 

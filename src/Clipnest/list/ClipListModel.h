@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <functional>
 #include <vector>
 
 namespace Clipnest
@@ -43,6 +44,8 @@ public:
     static constexpr std::int64_t pictureBytesLimit = 20 * 1024 * 1024;
     /// Texts up to this long get their info line at once; longer ones are counted off the main thread.
     static constexpr qsizetype quickInfoLength = 4096;
+    /// A whole text read for the info line longer than this many UTF-16 units is followed by a heap trim.
+    static constexpr qsizetype largeTextLength = 1024 * 1024;
     /// The wait before a drawn row's picture is asked for, so rows scrolled past in a hurry ask in one batch.
     static constexpr auto pictureDelay = std::chrono::milliseconds(100);
 
@@ -50,6 +53,9 @@ public:
 
     /// Where the pictures come from; without, rows have none. `pictureSize` is the cells' content size.
     void setPictures(ClipPictures pictures, QSize pictureSize);
+    /// Reads the whole text of a record that carries only its start, for its info line; without, the line
+    /// counts the start. Called off the main thread.
+    void setWholeText(std::function<QString(const ClipboardItem&)> wholeText) { m_wholeText = std::move(wholeText); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -91,6 +97,7 @@ private:
     mutable QTimer m_pictureTimer;
     // Made on first paint of a row and kept while its record stays the same.
     mutable QHash<QUuid, QString> m_infos;
+    std::function<QString(const ClipboardItem&)> m_wholeText;
 };
 
 } // namespace Clipnest

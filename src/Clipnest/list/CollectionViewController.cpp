@@ -7,6 +7,7 @@
 #include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/list/LayoutMetrics.h"
 #include "Clipnest/list/PreviewPopover.h"
+#include "Clipnest/model/ItemsLoader.h"
 #include "Clipnest/preview/ItemDetailView.h"
 #include "Clipnest/preview/ItemPlainView.h"
 #include "Clipnest/preview/ItemVisualView.h"
@@ -25,7 +26,12 @@ namespace Clipnest
 CollectionViewController::CollectionViewController(ItemsHolder* holder, QListView& view, ClipListModel& model,
                                                    QObject* parent)
     : ListController(parent), m_holder(holder), m_view(view), m_model(model)
-{}
+{
+    if (holder)
+        m_model.setWholeText([database = &holder->database()](const ClipboardItem& item) {
+            return ClipTextService::whole(*database, item);
+        });
+}
 
 CollectionViewController::~CollectionViewController() = default;
 
@@ -165,20 +171,22 @@ void CollectionViewController::showPopover(const ClipboardItem& item, PopoverMod
     const QRect cell = m_view.visualRect(index);
     if (!cell.isValid() || !m_view.viewport()->rect().intersects(cell))
         return;
+    // A preview shows and counts the whole text, which the list's record holds only the start of.
+    const ClipboardItem shown = ClipTextService::withWholeText(m_holder->database(), *found);
     QWidget* content = nullptr;
     QSize size;
     switch (mode) {
     case PopoverMode::visual:
-        content = new ItemVisualView(*found);
-        size = LayoutMetrics::previewSize(*found);
+        content = new ItemVisualView(shown);
+        size = LayoutMetrics::previewSize(shown);
         break;
     case PopoverMode::plain:
-        content = new ItemPlainView(*found);
+        content = new ItemPlainView(shown);
         size = LayoutMetrics::plainPreviewSize;
         break;
     case PopoverMode::detail:
         // Closed on the next turn: the sheet asks for it from inside its own save.
-        content = new ItemDetailView(*found, [self = QPointer(this)] {
+        content = new ItemDetailView(shown, [self = QPointer(this)] {
             QMetaObject::invokeMethod(
                 self, [self] { self->closePopover(); }, Qt::QueuedConnection);
         });

@@ -5,6 +5,7 @@
 #include "Clipnest/exchange/SaveFileService.h"
 #include "Clipnest/list/FolderIconView.h"
 #include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/ItemsLoader.h"
 #include "Clipnest/paste/TransformManager.h"
 #include "Clipnest/statusitem/MenuItem.h"
 #include "Platform/base/Paths.h"
@@ -59,7 +60,8 @@ QMenu* addSubmenu(QMenu& menu, const char* titleKey, const QString& symbol)
 /// The web address an image clip's text names, when it is one.
 std::optional<QUrl> imageLink(const ClipboardItem& item)
 {
-    if (!item.string.startsWith(u"http"_s))
+    // A cut text is no address, whatever it starts with.
+    if (!item.hasWholeString || !item.string.startsWith(u"http"_s))
         return std::nullopt;
     const QUrl url(item.string, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
@@ -269,7 +271,7 @@ void ContextMenuBuilder::addShareMenu(QMenu& menu) const
         openWith->addAction(new MenuItem(
             application.name(), {}, std::nullopt, {}, Toolcrate::Symbol::icon(u"app"),
             [self, id = application.id()] {
-                if (const std::optional<QUrl> file = sharedFile(self->m_item))
+                if (const std::optional<QUrl> file = sharedFile(self->wholeItem()))
                     self->m_services.files.openWith(*file, id);
                 self->hide(false);
             },
@@ -294,13 +296,23 @@ void ContextMenuBuilder::save() const
     if (!m_services.saveToFile)
         return;
     hide(true);
-    QTimer::singleShot(saveDelay, [save = m_services.saveToFile, item = m_item] { save(item); });
+    QTimer::singleShot(saveDelay, [save = m_services.saveToFile, item = wholeItem()] { save(item); });
 }
 
 void ContextMenuBuilder::hide(bool force) const
 {
     if (m_services.hideSideWindow)
         m_services.hideSideWindow(force);
+}
+
+ClipboardItem ContextMenuBuilder::wholeItem() const
+{
+    ClipboardItem item = m_item;
+    if (!item.hasWholeString && m_services.wholeText) {
+        item.string = m_services.wholeText(item);
+        item.hasWholeString = true;
+    }
+    return item;
 }
 
 std::optional<QUrl> ContextMenuBuilder::sharedFile(const ClipboardItem& item)
@@ -330,6 +342,9 @@ ContextMenuBuilder::Services ContextMenuBuilder::programServices(ItemsHolder& ho
         return TransformManager::isInstalled() ? TransformManager::shared().transforms() : std::vector<Transform>{};
     };
     services.browsers = [] { return Browser::all(); };
+    services.wholeText = [database = &holder.database()](const ClipboardItem& item) {
+        return ClipTextService::whole(*database, item);
+    };
     services.applications = [](const QString& type) { return DesktopEntry::handlersOf(type); };
     if (holder.openCollectionSettings())
         services.manageCollections = holder.openCollectionSettings();

@@ -46,6 +46,8 @@ public:
         std::function<void(const ClipboardItem&)> saveToFile = {};
         /// Hides the side window; with force even when it is pinned.
         std::function<void(bool force)> hideSideWindow = {};
+        /// The whole text of a clip whose record carries only its start.
+        std::function<QString(const ClipboardItem&)> wholeText = {};
         /// Whether a clip can be sent to a machine nearby.
         bool sharesNearby = false;
         FileService files = {};
@@ -78,6 +80,7 @@ private:
     void openUrl(const QUrl& url) const;
     void save() const;
     void hide(bool force) const;
+    ClipboardItem wholeItem() const;
 
     ClipboardItem m_item;
     std::function<void(const ClipAction&)> m_onAction;

@@ -20,6 +20,9 @@ ItemsHolder::ItemsHolder(Place place, Database& database, std::function<Preferen
     m_syncReload.setSingleShot(true);
     m_syncReload.setInterval(syncReloadInterval);
     connect(&m_syncReload, &QTimer::timeout, this, &ItemsHolder::reload);
+    m_giveBack.setSingleShot(true);
+    m_giveBack.setInterval(giveBackDelay);
+    connect(&m_giveBack, &QTimer::timeout, this, [this] { m_database.giveMemoryBack(); });
     m_syncObservation = Platform::NotificationCenter::defaultCenter().addObserver(
         Database::didToggleSync, &Platform::DispatchQueue::main(),
         [this](const Platform::Notification&) {
@@ -179,6 +182,12 @@ void ItemsHolder::closeWindow()
         setCompactSelection(Compact::Selection::all(), QString());
     if (ListController* list = controller())
         list->closePopover();
+    giveMemoryBackSoon();
+}
+
+void ItemsHolder::giveMemoryBackSoon()
+{
+    m_giveBack.start();
 }
 
 void ItemsHolder::promoteRecentCopy(const ClipboardItem& item)

@@ -105,6 +105,10 @@ public:
     void setSearchText(const QString& text);
     /// The side window hid: quick mode ends, a search goes back to every clip, the preview closes.
     void closeWindow();
+    /// Hands the heap's free pages and the store's unused page cache back to the system `giveBackDelay` after
+    /// the list's window closed: what its loads, pictures and drawing freed otherwise stays with the process.
+    void giveMemoryBackSoon();
+    static constexpr std::chrono::milliseconds giveBackDelay{5000};
     /// After a copy or paste, moves the clip to the top of the history when the settings ask for it.
     void promoteRecentCopy(const ClipboardItem& item);
     /// A delete took every clip the list showed: it shows its loading state now and loads again
@@ -274,6 +278,7 @@ private:
     /// What the search field asked for while its search was pending; runs on the fresh first row.
     std::function<void()> m_afterSearch;
     QTimer m_syncReload;
+    QTimer m_giveBack;
     Platform::NotificationCenter::Observation m_syncObservation;
 };
 

@@ -6,6 +6,7 @@
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Folder.h"
+#include "Clipnest/model/ItemsLoader.h"
 #include "Clipnest/paste/ClipJobs.h"
 #include "Clipnest/paste/ClipTransform.h"
 #include "Clipnest/paste/TransformService.h"
@@ -504,7 +505,7 @@ void ItemsHolder::perform(const ClipAction& action, const ClipboardItem& item)
         return moveTop(item);
     case ActionKind::peerShare:
         if (m_peerShare)
-            m_peerShare(item);
+            m_peerShare(ClipTextService::withWholeText(m_database, item));
         return;
     }
 }

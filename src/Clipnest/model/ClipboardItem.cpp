@@ -40,6 +40,30 @@ tl::expected<ClipboardItem, RecordError> ClipboardItem::fromStored(const CDClipb
     return item;
 }
 
+void ClipboardItem::keepPreviewOnly()
+{
+    const QString* shortString = nullptr;
+    if (const auto* text = itemContent.as<ItemContent::Text>())
+        shortString = &text->shortString;
+    else if (const auto* richText = itemContent.as<ItemContent::RichText>())
+        shortString = &richText->shortString;
+    if (shortString && shortString->size() < string.size()) {
+        string = *shortString; // shares the short string's buffer
+        hasWholeString = false;
+        return;
+    }
+    if (string.size() <= listTextLength)
+        return; // fewer code units than the limit means fewer code points too
+    qsizetype end = 0;
+    for (int points = 0; points < listTextLength && end < string.size(); ++points)
+        end += string.at(end).isHighSurrogate() && end + 1 < string.size() ? 2 : 1;
+    if (end < string.size()) {
+        string.truncate(end);
+        string.squeeze();
+        hasWholeString = false;
+    }
+}
+
 QStringList ClipboardItem::parsePbTypes(ItemType type, const QString& stored)
 {
     QStringList types;

@@ -5,10 +5,13 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ListItems.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Log.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/FRCHandler.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,8 +62,11 @@ void ItemsLoader::load(Platform::FetchRequest request)
     });
 }
 
-void ItemsLoader::performLoad(const Platform::FetchRequest& request, quint64 generation)
+void ItemsLoader::performLoad(const Platform::FetchRequest& asked, quint64 generation)
 {
+    // One more than a record keeps, so a text the query cut is told from one that just fits.
+    Platform::FetchRequest request = asked;
+    request.textPrefix = Platform::FetchRequest::TextPrefix{u"string"_s, ClipboardItem::listTextLength + 1};
     const auto context = m_database.backgroundContext();
     if (!context)
         return;
@@ -96,13 +102,17 @@ void ItemsLoader::convert(const std::vector<CDClipboardItem>& objects, int limit
     std::vector<ClipboardItem> records;
     records.reserve(objects.size());
     for (const CDClipboardItem& object : objects)
-        if (auto record = ClipboardItem::fromStored(object))
+        if (auto record = ClipboardItem::fromStored(object)) {
+            record->keepPreviewOnly();
             records.push_back(std::move(*record));
+        }
     processQueue().async([weak = weak_from_this(), records = std::move(records), limit, generation]() mutable {
         const auto self = weak.lock();
         if (!self || !self->m_list || self->m_generation.load() != generation)
             return;
-        auto items = process(std::move(records), limit > 0 ? limit : defaultLimit);
+        Database& database = self->m_database;
+        auto items = process(std::move(records), limit > 0 ? limit : defaultLimit,
+                             [&database](const ClipboardItem& item) { return ClipTextService::whole(database, item); });
         Platform::DispatchQueue::main().async([weak, items = std::move(items), generation]() mutable {
             if (const auto self = weak.lock())
                 self->publish(std::move(items), generation);
@@ -110,7 +120,8 @@ void ItemsLoader::convert(const std::vector<CDClipboardItem>& objects, int limit
     });
 }
 
-std::vector<ClipboardItem> ItemsLoader::process(std::vector<ClipboardItem> records, int limit)
+std::vector<ClipboardItem> ItemsLoader::process(std::vector<ClipboardItem> records, int limit,
+                                                const WholeText& wholeText)
 {
     std::erase_if(records, [](const ClipboardItem& item) {
         const ItemContent& content = item.itemContent;
@@ -118,7 +129,7 @@ std::vector<ClipboardItem> ItemsLoader::process(std::vector<ClipboardItem> recor
             content.as<ItemContent::RichText>() || content.as<ItemContent::Image>() || content.as<ItemContent::Other>();
         return !keptWithoutText && item.string.isEmpty();
     });
-    records = dedupe(std::move(records));
+    records = dedupe(std::move(records), wholeText);
     if (records.size() > static_cast<size_t>(std::max(0, limit)))
         records.resize(static_cast<size_t>(std::max(0, limit)));
     for (size_t i = 0; i < records.size(); ++i)
@@ -126,10 +137,28 @@ std::vector<ClipboardItem> ItemsLoader::process(std::vector<ClipboardItem> recor
     return records;
 }
 
-std::vector<ClipboardItem> ItemsLoader::dedupe(std::vector<ClipboardItem> records)
+namespace
+{
+
+/// Whether two records hold the same text; only records whose previews could start one text are read whole.
+bool sameText(const ClipboardItem& a, const ClipboardItem& b, const ItemsLoader::WholeText& wholeText)
+{
+    if (a.hasWholeString && b.hasWholeString)
+        return a.string == b.string;
+    const ClipboardItem& shorter = a.string.size() <= b.string.size() ? a : b;
+    const ClipboardItem& longer = &shorter == &a ? b : a;
+    if (!longer.string.startsWith(shorter.string) || !wholeText)
+        return false;
+    const QString whole = longer.hasWholeString ? longer.string : wholeText(longer);
+    return whole == (shorter.hasWholeString ? shorter.string : wholeText(shorter));
+}
+
+} // namespace
+
+std::vector<ClipboardItem> ItemsLoader::dedupe(std::vector<ClipboardItem> records, const WholeText& wholeText)
 {
     QSet<QUuid> seenIds;
-    QSet<QString> seenTexts;
+    std::vector<size_t> textsKept; // positions in `kept` of the checked records whose text counts
     int checked = 0;
     std::vector<ClipboardItem> kept;
     kept.reserve(records.size());
@@ -140,9 +169,10 @@ std::vector<ClipboardItem> ItemsLoader::dedupe(std::vector<ClipboardItem> record
         if (checked < repeatWindow) {
             ++checked;
             if (!alwaysKept(item.itemType)) {
-                if (seenTexts.contains(item.string))
+                const auto repeats = [&](size_t at) { return sameText(kept[at], item, wholeText); };
+                if (std::any_of(textsKept.begin(), textsKept.end(), repeats))
                     continue;
-                seenTexts.insert(item.string);
+                textsKept.push_back(kept.size());
             }
         }
         kept.push_back(std::move(item));
@@ -177,6 +207,34 @@ std::optional<QByteArray> RichTextService::data(Database& database, const Clipbo
             bytes = value->toByteArray();
     });
     return bytes;
+}
+
+QString ClipTextService::whole(Database& database, const ClipboardItem& item)
+{
+    if (item.hasWholeString)
+        return item.string;
+    const auto context = database.backgroundContext();
+    if (!context || !item.objectId || item.objectId->entity != CDClipboardItem::entityName)
+        return item.string;
+    QString text = item.string;
+    context->performAndWait([&] {
+        const auto value = context->value(*item.objectId, u"string"_s);
+        // A clip deleted meanwhile keeps the start the record has; it is what the user saw.
+        if (value && value->isValid() && !value->isNull())
+            text = value->toString();
+        else
+            qCInfo(Platform::Log::model, "A clip's whole text is gone from the store; its preview stands in");
+    });
+    return text;
+}
+
+ClipboardItem ClipTextService::withWholeText(Database& database, ClipboardItem item)
+{
+    if (!item.hasWholeString) {
+        item.string = whole(database, item);
+        item.hasWholeString = true;
+    }
+    return item;
 }
 
 } // namespace Clipnest

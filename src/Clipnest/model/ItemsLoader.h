@@ -47,16 +47,21 @@ public:
     /// Runs on the main queue after every publish. Set it on the main thread.
     void setDidProcess(std::function<void()> didProcess) { m_didProcess = std::move(didProcess); }
 
+    /// The whole text of a record that carries only its start.
+    using WholeText = std::function<QString(const ClipboardItem&)>;
+
     /// Drops clips without text (rich text, images and other data always stay), hides repeats, keeps the first
     /// `limit` and numbers them from 0.
-    static std::vector<ClipboardItem> process(std::vector<ClipboardItem> records, int limit);
+    static std::vector<ClipboardItem> process(std::vector<ClipboardItem> records, int limit,
+                                              const WholeText& wholeText = {});
     /// Drops a record whose id came before; among the first six that pass, also a record of a plain kind whose
-    /// text came before.
-    static std::vector<ClipboardItem> dedupe(std::vector<ClipboardItem> records);
+    /// text came before. Records that carry only a start of their text are compared by `wholeText`, and only
+    /// when their starts agree; without it they never repeat one another.
+    static std::vector<ClipboardItem> dedupe(std::vector<ClipboardItem> records, const WholeText& wholeText = {});
 
 private:
     ItemsLoader(ListItems& list, Database& database);
-    void performLoad(const Platform::FetchRequest& request, quint64 generation);
+    void performLoad(const Platform::FetchRequest& asked, quint64 generation);
     void convert(const std::vector<CDClipboardItem>& objects, int limit, quint64 generation);
     void publish(std::vector<ClipboardItem> items, quint64 generation);
 
@@ -75,5 +80,15 @@ namespace RichTextService
 /// Waits for the background context (runs inline on its queue); none when the clip is gone or has no data.
 std::optional<QByteArray> data(Database& database, const ClipboardItem& item);
 } // namespace RichTextService
+
+/// Reads the whole text of a clip whose list record carries only its start.
+namespace ClipTextService
+{
+/// The record's own text when it is whole; else the stored one, waiting for the background context (runs
+/// inline on its queue); the record's start when the clip is gone. Takes as long as reading the text does.
+QString whole(Database& database, const ClipboardItem& item);
+/// `item` with its whole text, read as `whole` does.
+ClipboardItem withWholeText(Database& database, ClipboardItem item);
+} // namespace ClipTextService
 
 } // namespace Clipnest

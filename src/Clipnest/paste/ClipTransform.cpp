@@ -4,6 +4,7 @@
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemType.h"
+#include "Clipnest/model/ItemsLoader.h"
 #include "Clipnest/paste/TransformService.h"
 
 namespace Clipnest
@@ -13,15 +14,17 @@ void applyTransform(const std::vector<ClipboardItem>& clips, const Transform& tr
                     Database& database, QObject* context)
 {
     for (const ClipboardItem& clip : clips) {
-        service.transform(transform, clip.string, context, [clip, &database](std::optional<QString> result) {
-            if (!result)
-                return;
-            database.withManagedItem(clip, [text = std::move(*result)](CDClipboardItem& stored) {
-                // Rich text or a picture kept beside it stays stored, but the clip is listed as text from now on.
-                stored.itemType = rawValue(ItemType::text);
-                stored.string = text;
-            });
-        });
+        service.transform(transform, ClipTextService::whole(database, clip), context,
+                          [clip, &database](std::optional<QString> result) {
+                              if (!result)
+                                  return;
+                              database.withManagedItem(clip, [text = std::move(*result)](CDClipboardItem& stored) {
+                                  // Rich text or a picture kept beside it stays stored, but the clip is listed as text
+                                  // from now on.
+                                  stored.itemType = rawValue(ItemType::text);
+                                  stored.string = text;
+                              });
+                          });
     }
 }
 

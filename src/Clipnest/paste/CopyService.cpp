@@ -80,7 +80,7 @@ void CopyService::copyRaw(const QList<ClipboardItem>& items, Done done)
         [this, items] {
             QList<PasteboardItem> written;
             for (const ClipboardItem& item : items)
-                written.append(stringItem(m_transform(item.string)));
+                written.append(stringItem(m_transform(m_sources.withWholeText(item).string)));
             QList<std::pair<PasteboardType, QByteArray>> markers;
             if (!items.isEmpty())
                 markers.append({PasteboardType::source(), items.first().appBundleId.toUtf8()});
@@ -145,11 +145,16 @@ Platform::PasteboardItem CopyService::dragPasteboardItem(const ClipboardItem& it
         [this, item, promise] { promise->set_value(DragPasteboardItem::gather(item, m_sources, m_transform)); });
     return PasteboardItem(DragPasteboardItem::types(item),
                           [item, gathered](const PasteboardType& type) -> std::optional<QByteArray> {
-                              if (std::optional<QByteArray> direct = DragPasteboardItem::directData(item, type))
-                                  return direct;
+                              // The record's start is no answer for the text: the gathered item has it whole.
+                              const bool waitsForText = !item.hasWholeString && type == PasteboardType::string();
+                              if (!waitsForText)
+                                  if (std::optional<QByteArray> direct = DragPasteboardItem::directData(item, type))
+                                      return direct;
                               if (gathered.wait_for(dragDataWait) != std::future_status::ready)
                                   return std::nullopt;
                               try {
+                                  if (waitsForText)
+                                      return DragPasteboardItem::directData(gathered.get().clipboardItem(), type);
                                   return gathered.get().provideData(type.identifier());
                               } catch (const std::future_error&) {
                                   return std::nullopt; // the service went before it gathered

@@ -30,6 +30,18 @@ struct CopySources
     std::function<std::optional<QByteArray>(const ClipboardItem&)> richText;
     /// Those of `urls` that can still be reached, in order.
     std::function<QList<QUrl>(const QList<QUrl>&)> accessFiles;
+    /// The whole stored text of a clip whose record carries only its start.
+    std::function<QString(const ClipboardItem&)> wholeText;
+
+    /// `item` with its whole text; as it is when it has it or nothing can read it.
+    ClipboardItem withWholeText(ClipboardItem item) const
+    {
+        if (!item.hasWholeString && wholeText) {
+            item.string = wholeText(item);
+            item.hasWholeString = true;
+        }
+        return item;
+    }
 };
 
 /// The copy-and-paste transform chain; blocking, never on the main thread.

@@ -10,9 +10,10 @@ using Platform::PasteboardItem;
 using Platform::PasteboardType;
 namespace UniformType = Platform::UniformType;
 
-DragPasteboardItem DragPasteboardItem::gather(const ClipboardItem& item, const CopySources& sources,
+DragPasteboardItem DragPasteboardItem::gather(const ClipboardItem& record, const CopySources& sources,
                                               const TextTransform& transform)
 {
+    const ClipboardItem item = sources.withWholeText(record);
     PasteboardWritingItem::PreData preData = PasteboardWritingItem::PreData::make(item, sources, transform);
     std::optional<QUrl> imageFileUrl;
     if (const auto* image = item.itemContent.as<ItemContent::Image>(); image && sources.imageFileUrl)

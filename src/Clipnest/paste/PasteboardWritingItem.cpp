@@ -47,7 +47,8 @@ PasteboardWritingItem::PreData PasteboardWritingItem::PreData::make(const Clipbo
                                                                     const TextTransform& transform)
 {
     PreData data;
-    data.string = transform ? transform(item.string) : item.string;
+    const QString text = sources.withWholeText(item).string;
+    data.string = transform ? transform(text) : text;
     if (sources.meta)
         data.meta = sources.meta(item);
     const auto access = [&](const QList<QUrl>& urls) { return sources.accessFiles ? sources.accessFiles(urls) : urls; };

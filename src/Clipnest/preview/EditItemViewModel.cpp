@@ -7,6 +7,7 @@
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemType.h"
+#include "Clipnest/model/ItemsLoader.h"
 #include "Clipnest/model/PasteboardTypeNames.h"
 #include "Clipnest/paste/TransformService.h"
 #include "Platform/pasteboard/UniformType.h"
@@ -53,9 +54,11 @@ EditItemViewModel::EditItemViewModel(Services services, QObject* parent) : QObje
 
 void EditItemViewModel::load(const ClipboardItem& item)
 {
-    m_original = Bag{item.string};
+    const QString text =
+        item.hasWholeString || !m_services.database ? item.string : ClipTextService::whole(*m_services.database, item);
+    m_original = Bag{text};
     ++m_edits;
-    setModified(item.string);
+    setModified(text);
 }
 
 void EditItemViewModel::setText(const QString& text)

@@ -190,6 +190,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (!event->isAccepted())
         return;
     m_itemsHolder->dropItemsLoader();
+    m_itemsHolder->giveMemoryBackSoon();
     emit closed();
 }
 

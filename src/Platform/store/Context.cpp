@@ -155,12 +155,14 @@ const Context::InsertPlan* Context::insertPlan(const EntityDescription& entity, 
         plan.searchPositions.push_back(given == plan.names.end() ? -1 : static_cast<int>(given - plan.names.begin()));
     }
     // A row that takes the rowid of a deleted one inside a run still to be indexed gets its entry with that run.
-    if (!plan.searchPositions.empty())
+    // That is asked first, in a query of its own: an INSERT ... SELECT may write several rows, so SQLite gives
+    // it a savepoint, and the full-text table writes out its pending index at each one.
+    if (!plan.searchPositions.empty()) {
         plan.searchSql = u"INSERT INTO "_s + StoreSql::quoted(StoreSql::searchTableName(entity.name)) + u" ("_s +
-                         searchColumns.join(u", "_s) + u") SELECT "_s + searchPlaceholders.join(u", "_s) +
-                         u" WHERE NOT EXISTS (SELECT 1 FROM "_s +
-                         StoreSql::quoted(StoreSql::unindexedTableName(entity.name)) +
-                         u" WHERE ? BETWEEN \"first\" AND \"last\")"_s;
+                         searchColumns.join(u", "_s) + u") VALUES ("_s + searchPlaceholders.join(u", "_s) + u')';
+        plan.unindexedSql = u"SELECT 1 FROM "_s + StoreSql::quoted(StoreSql::unindexedTableName(entity.name)) +
+                            u" WHERE ? BETWEEN \"first\" AND \"last\" LIMIT 1"_s;
+    }
     if (found != m_insertPlans.end()) {
         found->second = std::move(plan);
         return &found->second;
@@ -337,13 +339,14 @@ tl::expected<ObjectId, StoreError> Context::insert(const PreparedValues& values)
     try {
         StoreConnection::Prepared(m_connection->prepare(plan->sql, bindings))->exec();
         row = m_connection->database().getLastInsertRowid();
-        if (!plan->searchSql.isEmpty()) {
+        const StoreSql::SqlValue rowid{StoreSql::SqlValue::Type::integer, row, 0, {}};
+        if (!plan->searchSql.isEmpty() &&
+            !StoreConnection::Prepared(m_connection->prepare(plan->unindexedSql, {rowid}))->executeStep()) {
             std::vector<StoreSql::SqlValue> search;
             search.reserve(plan->searchPositions.size() + 1);
-            search.push_back(StoreSql::SqlValue{StoreSql::SqlValue::Type::integer, row, 0, {}});
+            search.push_back(rowid);
             for (const int position : plan->searchPositions)
                 search.push_back(position < 0 ? StoreSql::SqlValue() : bindings[static_cast<size_t>(position)]);
-            search.push_back(search.front());
             StoreConnection::Prepared(m_connection->prepare(plan->searchSql, search))->exec();
         }
     } catch (const SQLite::Exception& exception) {

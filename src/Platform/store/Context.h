@@ -159,6 +159,8 @@ private:
         std::vector<QString> names;
         QString sql;
         QString searchSql;
+        /// Whether the row lies in a run whose search entries are still to be written.
+        QString unindexedSql;
         /// For each searchable attribute, its position in the given values, or -1.
         std::vector<int> searchPositions;
         std::vector<const AttributeDescription*> attributes;

@@ -41,7 +41,7 @@ public:
         refetch();
     }
 
-    /// Copies the filter, order, limit and offset of `request` into the controller's request and fetches.
+    /// Copies the filter, order, limit, offset and text prefix of `request` into the controller's request and fetches.
     void update(const FetchRequest& request)
     {
         if (frc) {
@@ -50,6 +50,7 @@ public:
             own.sortDescriptors = request.sortDescriptors;
             own.fetchLimit = request.fetchLimit;
             own.fetchOffset = request.fetchOffset;
+            own.textPrefix = request.textPrefix;
         }
         refetch();
     }

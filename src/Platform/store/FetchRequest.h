@@ -28,6 +28,14 @@ struct FetchRequest
     int fetchOffset = 0;
     /// Kept for callers that size their pages by it; every fetch reads its rows at once.
     int fetchBatchSize = 0;
+    /// One text attribute read as its first `length` characters (code points) only, so a list of short
+    /// previews never copies a huge text out of the store.
+    struct TextPrefix
+    {
+        QString attribute;
+        int length = 0;
+    };
+    std::optional<TextPrefix> textPrefix;
 
     explicit FetchRequest(QString entity = {}) : entityName(std::move(entity)) {}
 };

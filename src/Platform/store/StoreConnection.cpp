@@ -157,7 +157,7 @@ tl::expected<std::unique_ptr<StoreConnection>, StoreError> StoreConnection::open
     return connection;
 }
 
-SQLite::Statement& StoreConnection::prepare(const QString& sql, const std::vector<StoreSql::SqlValue>& bindings)
+StoreConnection::Cached& StoreConnection::prepare(const QString& sql, const std::vector<StoreSql::SqlValue>& bindings)
 {
     auto found = m_statements.find(sql);
     if (found == m_statements.end())
@@ -172,15 +172,22 @@ SQLite::Statement& StoreConnection::prepare(const QString& sql, const std::vecto
     texts.reserve(bindings.size());
     for (size_t i = 0; i < bindings.size(); ++i)
         bind(statement, static_cast<int>(i + 1), bindings[i], texts);
-    return statement;
+    return found->second;
 }
 
 StoreConnection::Prepared::~Prepared()
 {
     try {
-        m_statement.reset();
+        m_cached.statement->reset();
     } catch (const SQLite::Exception&) {
         // reset() repeats the error of the last step, which the caller has already handled
+    }
+    try {
+        // The statement no longer reads the texts once its bindings are cleared.
+        m_cached.statement->clearBindings();
+        m_cached.texts.clear();
+    } catch (const SQLite::Exception&) {
+        // SQLite's clearing of bindings reports no error; the texts then stay until the next binding
     }
 }
 

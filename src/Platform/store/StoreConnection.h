@@ -42,23 +42,29 @@ public:
     static void configureSqlite();
 
     SQLite::Database& database() { return *m_database; }
+    /// One statement kept prepared, with the texts it has bound without a copy.
+    struct Cached
+    {
+        std::unique_ptr<SQLite::Statement> statement;
+        std::vector<QByteArray> texts;
+    };
     /// A prepared statement for `sql`, reset and with its parameters bound; it is reset again when the guard
-    /// ends, so no read stays open.
+    /// ends, so no read stays open, and lets go of its texts, so a long one is not kept until the next use.
     class Prepared
     {
     public:
-        explicit Prepared(SQLite::Statement& statement) : m_statement(statement) {}
+        explicit Prepared(Cached& cached) : m_cached(cached) {}
         ~Prepared();
         Prepared(const Prepared&) = delete;
         Prepared& operator=(const Prepared&) = delete;
-        SQLite::Statement* operator->() { return &m_statement; }
-        SQLite::Statement& operator*() { return m_statement; }
+        SQLite::Statement* operator->() { return m_cached.statement.get(); }
+        SQLite::Statement& operator*() { return *m_cached.statement; }
 
     private:
-        SQLite::Statement& m_statement;
+        Cached& m_cached;
     };
     /// Throws SQLite::Exception like the statements themselves; callers turn it into a StoreError.
-    SQLite::Statement& prepare(const QString& sql, const std::vector<StoreSql::SqlValue>& bindings);
+    Cached& prepare(const QString& sql, const std::vector<StoreSql::SqlValue>& bindings);
     /// The statement `sql` for `write`, prepared once. Throws SQLite::Exception.
     sqlite3_stmt* writeStatement(const QString& sql);
     /// Runs `statement` with `bindings` bound without copies; for writers of many rows. Throws SQLite::Exception.
@@ -74,12 +80,6 @@ private:
     StoreConnection() = default;
     std::function<bool()> m_checkpointWanted;
     std::unique_ptr<SQLite::Database> m_database;
-    struct Cached
-    {
-        std::unique_ptr<SQLite::Statement> statement;
-        /// The texts bound without a copy, held until the statement is bound again.
-        std::vector<QByteArray> texts;
-    };
     std::unordered_map<QString, Cached> m_statements;
     struct Finalize
     {

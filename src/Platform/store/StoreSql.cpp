@@ -460,10 +460,21 @@ tl::expected<Statement, StoreError> select(const FetchRequest& request, const En
                                            const QUuid& storeIdentifier, bool rowidOnly)
 {
     QStringList columns{u"rowid"_s};
-    if (!rowidOnly)
-        for (const AttributeDescription& attribute : entity.attributes)
-            if (!attribute.loadsOnDemand)
+    if (!rowidOnly) {
+        const FetchRequest::TextPrefix* prefix = request.textPrefix ? &*request.textPrefix : nullptr;
+        if (prefix && !entity.attribute(prefix->attribute))
+            return invalid(u"No attribute "_s + prefix->attribute + u" in "_s + entity.name);
+        for (const AttributeDescription& attribute : entity.attributes) {
+            if (attribute.loadsOnDemand)
+                continue;
+            // The length is our own number, never the caller's text, so it may stand in the query.
+            if (prefix && attribute.name == prefix->attribute)
+                columns.append(u"substr("_s + quoted(attribute.name) + u", 1, "_s +
+                               QString::number(std::max(0, prefix->length)) + u')');
+            else
                 columns.append(quoted(attribute.name));
+        }
+    }
     return selectColumns(request, entity, storeIdentifier, columns);
 }
 

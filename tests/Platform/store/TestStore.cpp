@@ -115,6 +115,8 @@ private slots:
     void sortsLimitsOffsetsAndCounts();
     void readHandsOverTheStoredBytes();
     void unsavedChangesStayInvisibleToOtherContexts();
+    void everyRowOfACommitIsFoundBySearch();
+    void textPrefixCutsOnlyItsAttribute();
     void controllerReportsChangesWithoutARefetch();
     void batchDeleteReachesTheController();
     void lookupsOfDeletedOrForeignObjectsFail();
@@ -455,6 +457,43 @@ void TestStore::unsavedChangesStayInvisibleToOtherContexts()
         QCOMPARE(*m_context->count(FetchRequest(u"Note"_s)), 1);
     });
     other->performAndWait([] {});
+}
+
+void TestStore::everyRowOfACommitIsFoundBySearch()
+{
+    // Many rows in one transaction, as a burst of captures or an import without its own indexing writes them.
+    m_context->performAndWait([&] {
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(m_context->insert(u"Note"_s, note(u"Entry number %1 of the burst"_s.arg(i), i)));
+        QVERIFY(m_context->save());
+    });
+    auto other = *m_store->newContext(u"Test.Other"_s);
+    other->performAndWait([&] {
+        QCOMPARE(
+            *other->count(byCreated(compare(u"title"_s, Op::contains, u"OF THE BUR"_s, Predicate::caseInsensitive))),
+            300);
+        QCOMPARE(*other->count(byCreated(compare(u"title"_s, Op::contains, u"number 299 "_s))), 1);
+    });
+}
+
+void TestStore::textPrefixCutsOnlyItsAttribute()
+{
+    m_context->performAndWait([&] {
+        const QString flags = QString(u"\U0001F1EB\U0001F1F7"_s).repeated(10);
+        QVERIFY(m_context->insert(u"Note"_s, note(u"a long title"_s, 0, flags)));
+        QVERIFY(m_context->insert(u"Note"_s, note(u"short"_s, 1, u"ab"_s)));
+        QVERIFY(m_context->insert(u"Note"_s, note(u"none"_s, 2)));
+        FetchRequest request = byCreated();
+        request.textPrefix = FetchRequest::TextPrefix{u"body"_s, 5};
+        const auto objects = *m_context->fetch(request);
+        // Code points, never half of a pair; the other attributes whole; no value stays none.
+        QCOMPARE(objects[0].value(u"body"_s).toString(), flags.left(10));
+        QCOMPARE(objects[1].value(u"body"_s).toString(), u"ab"_s);
+        QVERIFY(objects[2].value(u"body"_s).isNull() || !objects[2].value(u"body"_s).isValid());
+        QCOMPARE(::titles(objects), (QStringList{u"a long title"_s, u"short"_s, u"none"_s}));
+        request.textPrefix = FetchRequest::TextPrefix{u"nothing"_s, 5};
+        QCOMPARE(m_context->fetch(request).error().kind, StoreError::Kind::invalidRequest);
+    });
 }
 
 void TestStore::controllerReportsChangesWithoutARefetch()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/actions/PlainTextService.h"
+#include "Clipnest/capture/ClipboardChecker.h"
 #include "Clipnest/capture/DetectService.h"
 #include "Clipnest/capture/Detection.h"
 #include "Clipnest/capture/HtmlText.h"
@@ -88,6 +89,8 @@ private slots:
     void keepsTheHtmlBesideTheRtf();
     void dropsSwitchedOffKinds();
     void equalityFollowsContent();
+    void repeatTestKeepsNoLongText_data();
+    void repeatTestKeepsNoLongText();
     void severalFilesMakeOneDetection();
     void handedInContent();
     void htmlLoadsNothingItNames();
@@ -290,6 +293,44 @@ void TestDetection::dropsSwitchedOffKinds()
     QCOMPARE(detect({{PasteboardType::string(), "a sentence"}}), std::nullopt);
     QCOMPARE(detect({{PasteboardType::string(), "#fff"}})->content.itemType(), ItemType::color);
     QCOMPARE(detect({{PasteboardType::string(), "https://example.org"}})->content.itemType(), ItemType::link);
+}
+
+void TestDetection::repeatTestKeepsNoLongText_data()
+{
+    // Above 64 Ki units a text is kept only as a digest of its canonical form, made a piece at a time.
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<bool>("repeat");
+    const QString line = u"a line of a long text, copied whole from an editor\n"_s;
+    const QString longText = line.repeated(3000);
+    QTest::newRow("short, the same") << u"same"_s << u"same"_s << true;
+    QTest::newRow("short, another") << u"same"_s << u"other"_s << false;
+    QTest::newRow("long, the same") << longText << QString(longText) << true;
+    QTest::newRow("long, one character at the end differs") << longText << longText.chopped(1) + u'!' << false;
+    QTest::newRow("long, one more character") << longText << longText + u'x' << false;
+    // Pieces end before an ASCII character: marks at a piece's end still order with their letter.
+    const QString composed = QString(u"caf\u00e9 "_s).repeated(15000);
+    const QString decomposed = QString(u"cafe\u0301 "_s).repeated(15000);
+    QTest::newRow("long, canonically equal") << composed << decomposed << true;
+    QTest::newRow("short before, a canonically equal long one")
+        << QString(u"\u00e9"_s).repeated(40000) << QString(u"e\u0301"_s).repeated(40000) << true;
+    QTest::newRow("long before, a canonically equal short one")
+        << QString(u"e\u0301"_s).repeated(40000) << QString(u"\u00e9"_s).repeated(40000) << true;
+}
+
+void TestDetection::repeatTestKeepsNoLongText()
+{
+    QFETCH(QString, previous);
+    QFETCH(QString, copied);
+    QFETCH(bool, repeat);
+    DetectService detector = service();
+    const auto detect = [&](const QString& text) {
+        return *Detection::fromItem(PasteboardItem::withData({{PasteboardType::string(), text.toUtf8()}}), detector);
+    };
+    ClipboardChecker checker;
+    QVERIFY(!checker.isRepeat(detect(previous)));
+    checker.setPreviousDetection(detect(previous));
+    QCOMPARE(checker.isRepeat(detect(copied)), repeat);
 }
 
 void TestDetection::equalityFollowsContent()

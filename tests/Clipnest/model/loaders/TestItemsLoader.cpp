@@ -66,6 +66,9 @@ private slots:
     void mainListCountsItsPagesAndReloadsOnASyncSwitch();
     void loadWithoutAStoreChangesNothing();
     void richTextOfADeletedClipIsNone();
+    void recordsKeepABoundedStart_data();
+    void recordsKeepABoundedStart();
+    void listRecordsOfLongTextsCarryTheirStartOnly();
 
 private:
     std::unique_ptr<TestDataFolder> m_folder;
@@ -226,6 +229,65 @@ void TestItemsLoader::richTextOfADeletedClipIsNone()
     context->performAndWait([&] { database.deleteClipboardItems({item}, *context, true); });
     QCOMPARE(RichTextService::data(database, item), std::nullopt);
     Store::install(nullptr);
+}
+
+void TestItemsLoader::recordsKeepABoundedStart_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    const QString flags = QString(u"\U0001F1EB\U0001F1F7"_s).repeated(3000);
+    QTest::newRow("a short text stays whole") << u"Text"_s << u"short"_s << u"short"_s;
+    QTest::newRow("a long text keeps its 300 characters") << u"Text"_s << QString(1000, u'x') << QString(300, u'x');
+    QTest::newRow("a long text of flags keeps 300 flags, none split") << u"Text"_s << flags << flags.left(1200);
+    QTest::newRow("a long list of files keeps 4096 code points, no pair split")
+        << u"Multiple Files"_s << (u"a"_s + flags) << (u"a"_s + flags.left(8190));
+}
+
+void TestItemsLoader::recordsKeepABoundedStart()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    CDClipboardItem stored = StoredClips::text(text);
+    stored.itemType = type;
+    if (type == u"Multiple Files")
+        stored.contentMFilesArrayUrl = u"file:///a"_s;
+    ClipboardItem item = *ClipboardItem::fromStored(stored);
+    item.keepPreviewOnly();
+    QCOMPARE(item.string, kept);
+    QCOMPARE(item.hasWholeString, kept == text);
+}
+
+void TestItemsLoader::listRecordsOfLongTextsCarryTheirStartOnly()
+{
+    Database database({});
+    database.setup(false);
+    // Two long texts that differ only far past their start, and the older one copied again.
+    const QString first = QString(200'000, u'a') + u"first"_s;
+    const QString second = QString(200'000, u'a') + u"second"_s;
+    StoredClips::insert(database, StoredClips::text(first, 30));
+    StoredClips::insert(database, StoredClips::text(second, 20));
+    StoredClips::insert(database, StoredClips::text(first, 10));
+    StoredClips::insert(database, StoredClips::text(u"short"_s, 0));
+
+    ItemsHolder holder(ItemsHolder::Place::compact, database, settings);
+    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+    holder.reload();
+    QTRY_COMPARE(published.count(), 1);
+    // The repeat goes, the text that only starts alike stays.
+    QCOMPARE(holder.items().size(), 3u);
+    QCOMPARE(holder.items()[0].string, u"short"_s);
+    QVERIFY(holder.items()[0].hasWholeString);
+    QStringList wholes;
+    for (size_t i = 1; i < holder.items().size(); ++i) {
+        const ClipboardItem& item = holder.items()[i];
+        QCOMPARE(item.string, QString(300, u'a'));
+        QVERIFY(!item.hasWholeString);
+        wholes.append(ClipTextService::whole(database, item));
+    }
+    QCOMPARE(wholes, (QStringList{first, second}));
+    QCOMPARE(ClipTextService::withWholeText(database, holder.items()[2]).string, second);
 }
 
 QTEST_GUILESS_MAIN(TestItemsLoader)

@@ -131,6 +131,7 @@ private slots:
     void writesEndWithTheOwnMarker();
     void overlappingWritesApplyWholeInOrder();
     void dragItemPromisesAndAnswers();
+    void recordsWithATextsStartWriteTheWholeText();
 
 private:
     TestDataFolder m_folder;
@@ -357,6 +358,42 @@ void TestCopyService::dragItemPromisesAndAnswers()
     QCOMPARE(
         DragPasteboardItem::gather(fileClip(u"/gone/a"_s), sources(keptUrl), upper).provideData(u"public.file-url"_s),
         Bytes("file:///kept"));
+}
+
+void TestCopyService::recordsWithATextsStartWriteTheWholeText()
+{
+    // A list's record of a long text carries its start only; every write reads the stored whole.
+    ClipboardItem start = clip(ItemType::text, ItemContent::Text{u"the start"_s}, {plain}, u"the start"_s);
+    start.hasWholeString = false;
+    CopySources stored = sources();
+    int reads = 0;
+    stored.wholeText = [&reads](const ClipboardItem& item) -> QString {
+        ++reads;
+        return item.string + u" and the rest"_s;
+    };
+    Platform::MemoryPasteboard pasteboard;
+    CopyService service(pasteboard, upper, stored);
+    bool done = false;
+    service.copy({start}, [&] { done = true; });
+    QTRY_VERIFY(done);
+    QCOMPARE(contents(pasteboard), (Contents{{{plain, u"THE START AND THE REST"_s}, {marker, u"1"_s}}}));
+    done = false;
+    service.copyRaw({start}, [&] { done = true; });
+    QTRY_VERIFY(done);
+    QCOMPARE(contents(pasteboard).front().value(plain), u"THE START AND THE REST"_s);
+    // A drag's plain string is the untransformed whole text, answered once it has been read.
+    const PasteboardItem drag = service.dragPasteboardItem(start);
+    QCOMPARE(drag.data(PasteboardType::string()), Bytes("the start and the rest"));
+    QCOMPARE(reads, 3);
+
+    // A whole record is never read again.
+    ClipboardItem whole = start;
+    whole.hasWholeString = true;
+    done = false;
+    service.copyRaw({whole}, [&] { done = true; });
+    QTRY_VERIFY(done);
+    QCOMPARE(contents(pasteboard).front().value(plain), u"THE START"_s);
+    QCOMPARE(reads, 3);
 }
 
 QTEST_GUILESS_MAIN(TestCopyService)

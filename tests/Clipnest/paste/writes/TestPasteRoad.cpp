@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/model/ItemsLoader.h"
 #include "Clipnest/paste/CopyService.h"
 #include "Clipnest/paste/PasteService.h"
 #include "Clipnest/settings/WindowPresenter.h"
 #include "Platform/events/X11SyntheticKeyboard.h"
 #include "Platform/pasteboard/X11Pasteboard.h"
 #include "support/LineEditPeer.h"
+#include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 #include "support/XtermPeer.h"
 
@@ -89,6 +91,7 @@ private slots:
     void cleanup();
     void fullWriteOffersEveryTypeAndTheMarker();
     void plainWriteCarriesTextAndMarkersOnly();
+    void aListRecordOfALongTextReachesTheOtherProgramWhole();
     void ctrlVPastesIntoTheOtherProgramWhenTrusted_data();
     void ctrlVPastesIntoTheOtherProgramWhenTrusted();
     void nothingIsTypedWhenThePreviousApplicationCannotComeBack();
@@ -185,6 +188,31 @@ void TestPasteRoad::plainWriteCarriesTextAndMarkersOnly()
     QVERIFY2((offered - allowed).isEmpty(), (offered - allowed).values().join(' ').constData());
     QCOMPARE(xclipRead("UTF8_STRING"), u"Grüß & mehr"_s.toUtf8());
     QCOMPARE(xclipRead("org.nspasteboard.source"), "org.example.browser");
+}
+
+void TestPasteRoad::aListRecordOfALongTextReachesTheOtherProgramWhole()
+{
+    // A list's record carries the start of a long text; the copy reads the rest from the store.
+    Clipnest::Database database({});
+    database.setup(false);
+    const QString text = QString(u"a line of a long text, copied whole from an editor\n"_s).repeated(20'000);
+    Clipnest::CDClipboardItem stored = StoredClips::text(text);
+    const Platform::ObjectId id = StoredClips::insert(database, stored);
+    ClipboardItem record = *ClipboardItem::fromStored(stored);
+    record.objectId = id;
+    record.pbTypes = {u"public.utf8-plain-text"_s};
+    record.keepPreviewOnly();
+    QVERIFY(!record.hasWholeString);
+    Clipnest::CopySources sources;
+    sources.wholeText = [&database](const ClipboardItem& item) {
+        return Clipnest::ClipTextService::whole(database, item);
+    };
+    CopyService copy(
+        *m_pasteboard, [](const QString& text) { return text; }, sources);
+    waitFor([&](CopyService::Done done) { copy.copy({record}, done); });
+    QCOMPARE(xclipRead("UTF8_STRING"), text.toUtf8());
+    waitFor([&](CopyService::Done done) { copy.copyRaw({record}, done); });
+    QCOMPARE(xclipRead("UTF8_STRING"), text.toUtf8());
 }
 
 void TestPasteRoad::ctrlVPastesIntoTheOtherProgramWhenTrusted_data()

@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The side window and the main window over 100,000 clips, once with one 30 MiB text among them and once without:
+// the anonymous memory each window takes while shown and keeps a minute after it closed. Each history runs in a process
+// of its own, so neither inherits the other's heap; the figures are those of the big clip's run beside the plain run's.
+#include "../ProcessMemory.h"
+#include "MixedClips.h"
+
+#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/model/AppLoader.h"
+#include "Clipnest/model/Database.h"
+#include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/windows/MainManager.h"
+#include "Clipnest/windows/SideWindowView.h"
+#include "Platform/base/Paths.h"
+#include "Platform/store/Context.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace Clipnest;
+
+namespace
+{
+
+constexpr int storedClips = 100'000;
+constexpr qsizetype bigClipBytes = 30 * 1024 * 1024;
+constexpr double sameWindowTargetMb = 10;
+constexpr double closedWindowTargetMb = 2;
+/// How long after closing a window its memory is read.
+constexpr int afterClosingMs = 60'000;
+
+double anonymousMb()
+{
+    return processMemoryMegabytes(getpid(), "Anonymous");
+}
+
+/// Runs the event loop for `ms`, so queued loads, info lines and pictures arrive.
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+/// Waits until `list` published clips; false after ten seconds without.
+bool waitForClips(ItemsHolder& list)
+{
+    if (list.loadingState().isLoading() || list.items().empty()) {
+        QEventLoop loop;
+        QObject::connect(&list, &ItemsHolder::itemsChanged, &loop, [&] {
+            if (!list.items().empty())
+                loop.quit();
+        });
+        QTimer::singleShot(10'000, &loop, [&loop] { loop.exit(1); });
+        if (loop.exec() != 0)
+            return false;
+    }
+    return true;
+}
+
+/// One run over a history of its own: the window figures as "side-shown side-closed main-shown main-closed", each
+/// the anonymous megabytes above those before the window opened, a closed one's a minute after it closed; then
+/// the anonymous megabytes before any window opened.
+int measure(bool bigClip)
+{
+    QTemporaryDir folder;
+    Platform::Paths::setRoot(folder.path());
+    Database database({});
+    if (!MixedClips::fill(database, storedClips))
+        return 1;
+    if (bigClip) {
+        CDClipboardItem big;
+        big.id = QUuid::createUuid();
+        big.createdAt = QDateTime::currentDateTimeUtc().addSecs(1);
+        big.itemType = u"Text"_s;
+        big.appName = u"Editor"_s;
+        big.appBundleId = u"org.example.Editor"_s;
+        big.appUrl = QUrl(u"file:///usr/share/applications/org.example.Editor.desktop"_s);
+        big.device = u"mac"_s;
+        big.pbType = u"public.utf8-plain-text"_s;
+        QString text;
+        text.reserve(bigClipBytes);
+        const QString line = u"a line of a very long text, such as a log file copied whole from an editor\n"_s;
+        while (text.size() + line.size() <= bigClipBytes)
+            text += line;
+        big.string = std::move(text);
+        const auto context = database.backgroundContext();
+        context->performAndWait([&] {
+            (void)context->insert(CDClipboardItem::entityName, big.values());
+            (void)context->save();
+        });
+    }
+    // As the program does a few seconds after a capture, so the run starts from the heap a running program has.
+    database.giveMemoryBack();
+    database.backgroundContext()->performAndWait([] {});
+    Store settings;
+    QSettings defaults(folder.path() + u"/defaults.ini"_s, QSettings::IniFormat);
+    AppLoader apps(database);
+    FolderLoader folders(database, defaults);
+    apps.load(database.backgroundContext());
+    folders.load(database.backgroundContext());
+    settle(500);
+
+    double figures[5] = {};
+    figures[4] = anonymousMb();
+    {
+        ItemsHolder list(ItemsHolder::Place::compact, database, [&settings] { return settings.preference(); });
+        CompactManager compact(settings);
+        compact.attachList(
+            list,
+            [&] {
+                return new SideWindowView(list, settings,
+                                          {.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}});
+            },
+            [] { return std::optional<QKeyCombination>(); });
+        QObject::connect(&compact, &CompactManager::showsSideWindowChanged, &compact,
+                         [&compact](bool shows) { compact.placeSideWindow(shows); });
+        const double before = anonymousMb();
+        list.handleToggleSideWindowPress();
+        if (!waitForClips(list))
+            return 1;
+        QImage frame(QSize(284, 1000), QImage::Format_ARGB32_Premultiplied);
+        compact.window().render(&frame);
+        settle(2000);
+        figures[0] = anonymousMb() - before;
+        compact.setShowsSideWindow(false);
+        settle(afterClosingMs);
+        figures[1] = anonymousMb() - before;
+    }
+    {
+        MainManager manager(MainCollaborators{
+            .store = settings,
+            .database = database,
+            .apps = apps,
+            .folders = folders,
+            .settingsPath = folder.path() + u"/defaults.ini"_s,
+        });
+        const double before = anonymousMb();
+        manager.show(Category::all());
+        if (!waitForClips(manager.window().itemsHolder()))
+            return 1;
+        (void)manager.window().grab();
+        settle(2000);
+        figures[2] = anonymousMb() - before;
+        manager.window().close();
+        settle(afterClosingMs);
+        figures[3] = anonymousMb() - before;
+    }
+    std::printf("%.2f %.2f %.2f %.2f %.2f\n", figures[0], figures[1], figures[2], figures[3], figures[4]);
+    return 0;
+}
+
+/// The figures of one run in a child process; empty when it failed.
+QList<double> run(const QString& variant)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {u"--history"_s, variant});
+    if (!child.waitForFinished(600'000) || child.exitCode() != 0)
+        return {};
+    QList<double> figures;
+    for (const QString& figure : QString::fromLatin1(child.readAllStandardOutput()).simplified().split(u' '))
+        figures.append(figure.toDouble());
+    return figures.size() == 5 ? figures : QList<double>{};
+}
+
+void target(const char* name, double figure, double target)
+{
+    std::printf("TARGET %s %s: %.2f MB (target <= %.0f MB)\n", figure <= target ? "met" : "MISSED", name, figure,
+                target);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments[1] == u"--history")
+        return measure(arguments[2] == u"big");
+
+    const QList<double> plain = run(u"plain"_s);
+    const QList<double> big = run(u"big"_s);
+    if (plain.isEmpty() || big.isEmpty()) {
+        std::printf("TARGET MISSED side window with a 30 MiB clip: not measured (target <= %.0f MB)\n",
+                    sameWindowTargetMb);
+        return 1;
+    }
+    const char* names[4] = {"side window shown", "side window hidden", "main window open", "main window closed"};
+    std::printf("anonymous memory before any window opened: %.2f MB without the big clip, %.2f MB with it\n", plain[4],
+                big[4]);
+    std::printf("anonymous memory each window takes, MB, over %d clips (a closed one's a minute after):\n",
+                storedClips);
+    for (int i = 0; i < 4; ++i)
+        std::printf("  %-20s without the big clip %7.2f, with one 30 MiB clip %7.2f\n", names[i], plain[i], big[i]);
+    target("side window shown, one 30 MiB clip beside none", big[0] - plain[0], sameWindowTargetMb);
+    target("side window hidden, one 30 MiB clip beside none", big[1] - plain[1], sameWindowTargetMb);
+    target("main window open, one 30 MiB clip beside none", big[2] - plain[2], sameWindowTargetMb);
+    target("main window closed, one 30 MiB clip beside none", big[3] - plain[3], sameWindowTargetMb);
+    target("side window shown and hidden, kept a minute after", plain[1], closedWindowTargetMb);
+    target("main window opened and closed, kept a minute after", plain[3], closedWindowTargetMb);
+    return 0;
+}

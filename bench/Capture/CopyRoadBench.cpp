@@ -2,6 +2,8 @@
 // The road of a copy: an idle tick, a tick that sees a copy until the clip is stored and published to a list,
 // and the memory that captured clips cost. With an X11 display, the same road from another program's clipboard:
 // the time from a new owner to the stored clip, and the memory and time of very large texts.
+#include "BenchTarget.h"
+
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/DetectService.h"
 #include "Clipnest/enrichment/BookmarkService.h"
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -81,11 +84,19 @@ void resetPeakResident()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void report(benchmark::State& state, const char* name, double value, double target)
+/// The figure as a counter of the run, and its verdict line: `what` must stay below `target`.
+void report(benchmark::State& state, const char* name, double value, double target, const std::string& what,
+            const char* unit)
 {
     state.counters[name] = value;
     state.counters["target"] = target;
     state.counters["meets_target"] = value < target ? 1 : 0;
+    BenchTarget::report(what.c_str(), value, unit, BenchTarget::Bound::below, target);
+}
+
+std::string withStored(const char* what, benchmark::State& state)
+{
+    return std::string(what) + ", " + std::to_string(state.range(0)) + " stored";
 }
 
 /// A real engine over the in-memory pasteboard and a store in a temporary folder, with a list that shows the
@@ -277,7 +288,7 @@ void BM_IdleTick(benchmark::State& state)
         cpu += processCpuMicroseconds() - before;
         ticks += ticksPerRound;
     }
-    report(state, "cpu_us_per_tick", cpu / double(ticks), 20.0);
+    report(state, "cpu_us_per_tick", cpu / double(ticks), 20.0, "CPU of an idle poll tick", "us");
 }
 BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
@@ -292,7 +303,7 @@ void BM_TextCopyStoredAndPublished(benchmark::State& state)
         worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(took).count());
         state.SetIterationTime(std::chrono::duration<double>(took).count());
     }
-    report(state, "worst_ms", worstMs, 20.0);
+    report(state, "worst_ms", worstMs, 20.0, withStored("text copy to stored and published, worst", state), "ms");
 }
 BENCHMARK(BM_TextCopyStoredAndPublished)
     ->Arg(100)
@@ -312,7 +323,7 @@ void BM_PngCopyStoredAndPublished(benchmark::State& state)
         worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(took).count());
         state.SetIterationTime(std::chrono::duration<double>(took).count());
     }
-    report(state, "worst_ms", worstMs, 100.0);
+    report(state, "worst_ms", worstMs, 100.0, withStored("4K PNG copy to stored and published, worst", state), "ms");
 }
 BENCHMARK(BM_PngCopyStoredAndPublished)
     ->Arg(100)
@@ -340,7 +351,7 @@ void BM_ResidentMemoryPerThousandTextClips(benchmark::State& state)
         captureThousand();
         growthKb = std::max(growthKb, residentKilobytes() - before);
     }
-    report(state, "rss_growth_kb_per_1000", growthKb, 1024.0);
+    report(state, "rss_growth_kb_per_1000", growthKb, 1024.0, "RSS growth per 1,000 captured text clips", "KB");
 }
 BENCHMARK(BM_ResidentMemoryPerThousandTextClips)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -385,7 +396,7 @@ void BM_X11CaptureLatency(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(took).count());
     }
     state.counters["mean_ms"] = totalMs / double(std::max<std::int64_t>(1, state.iterations()));
-    report(state, "worst_ms", worstMs, 100.0);
+    report(state, "worst_ms", worstMs, 100.0, "X11 copy in another program to stored and published, worst", "ms");
 }
 BENCHMARK(BM_X11CaptureLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
@@ -447,7 +458,8 @@ void BM_X11LargeTextCopy(benchmark::State& state)
         retainedMb = std::max(retainedMb, (residentKilobytes() - baseKb) / 1024.0);
     }
     state.counters["retained_mb"] = retainedMb;
-    report(state, "peak_copies", peakCopies, 3.5);
+    report(state, "peak_copies", peakCopies, 3.5,
+           "peak memory of an X11 copy of " + std::to_string(state.range(0)) + " MiB, in copies of the text", "");
 }
 BENCHMARK(BM_X11LargeTextCopy)->Arg(5)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -30,7 +30,8 @@ build: configure
 run: program
 	./$(BUILD_DIR)/clipnest
 
-# Installs the program, its engine modules, its desktop entry and icon under PREFIX (staged below DESTDIR).
+# Installs the program, its script worker and engine modules, its desktop entry and icon under PREFIX (staged
+# below DESTDIR).
 PREFIX ?= /usr/local
 install: program
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)

@@ -2,6 +2,8 @@
 // The road of a copy: an idle tick, a tick that sees a copy until the clip is stored and published to a list,
 // and the memory that captured clips cost. With an X11 display, the same road from another program's clipboard:
 // the time from a new owner to the stored clip, and the memory and time of very large texts.
+#include "BenchTarget.h"
+
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/DetectService.h"
 #include "Clipnest/enrichment/BookmarkService.h"
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -95,11 +98,19 @@ void resetPeakResident()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void report(benchmark::State& state, const char* name, double value, double target)
+/// The figure as a counter of the run, and its verdict line: `what` must stay below `target`.
+void report(benchmark::State& state, const char* name, double value, double target, const std::string& what,
+            const char* unit)
 {
     state.counters[name] = value;
     state.counters["target"] = target;
     state.counters["meets_target"] = value < target ? 1 : 0;
+    BenchTarget::report(what.c_str(), value, unit, BenchTarget::Bound::below, target);
+}
+
+std::string withStored(const char* what, benchmark::State& state)
+{
+    return std::string(what) + ", " + std::to_string(state.range(0)) + " stored";
 }
 
 /// A real engine over the in-memory pasteboard and a store in a temporary folder, with a list that shows the
@@ -293,7 +304,7 @@ void BM_IdleTick(benchmark::State& state)
         cpu += processCpuMicroseconds() - before;
         ticks += ticksPerRound;
     }
-    report(state, "cpu_us_per_tick", cpu / double(ticks), 20.0);
+    report(state, "cpu_us_per_tick", cpu / double(ticks), 20.0, "CPU of an idle poll tick", "us");
 }
 BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
@@ -308,7 +319,7 @@ void BM_TextCopyStoredAndPublished(benchmark::State& state)
         worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(took).count());
         state.SetIterationTime(std::chrono::duration<double>(took).count());
     }
-    report(state, "worst_ms", worstMs, 20.0);
+    report(state, "worst_ms", worstMs, 20.0, withStored("text copy to stored and published, worst", state), "ms");
 }
 BENCHMARK(BM_TextCopyStoredAndPublished)
     ->Arg(100)
@@ -328,7 +339,7 @@ void BM_PngCopyStoredAndPublished(benchmark::State& state)
         worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(took).count());
         state.SetIterationTime(std::chrono::duration<double>(took).count());
     }
-    report(state, "worst_ms", worstMs, 100.0);
+    report(state, "worst_ms", worstMs, 100.0, withStored("4K PNG copy to stored and published, worst", state), "ms");
 }
 BENCHMARK(BM_PngCopyStoredAndPublished)
     ->Arg(100)
@@ -356,7 +367,7 @@ void BM_ResidentMemoryPerThousandTextClips(benchmark::State& state)
         captureThousand();
         growthKb = std::max(growthKb, residentKilobytes() - before);
     }
-    report(state, "rss_growth_kb_per_1000", growthKb, 1024.0);
+    report(state, "rss_growth_kb_per_1000", growthKb, 1024.0, "RSS growth per 1,000 captured text clips", "KB");
 }
 BENCHMARK(BM_ResidentMemoryPerThousandTextClips)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -401,7 +412,7 @@ void BM_X11CaptureLatency(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(took).count());
     }
     state.counters["mean_ms"] = totalMs / double(std::max<std::int64_t>(1, state.iterations()));
-    report(state, "worst_ms", worstMs, 100.0);
+    report(state, "worst_ms", worstMs, 100.0, "X11 copy in another program to stored and published, worst", "ms");
 }
 BENCHMARK(BM_X11CaptureLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
@@ -464,14 +475,13 @@ void BM_X11LargeTextCopy(benchmark::State& state)
         retainedMb = std::max(retainedMb, (anonymousKilobytes() - baseAnonymousKb) / 1024.0);
     }
     state.counters["retained_mb"] = retainedMb;
-    report(state, "peak_copies", peakCopies, 3.5);
+    const std::string copy = "X11 copy of " + std::to_string(state.range(0)) + " MiB";
+    report(state, "peak_copies", peakCopies, 3.0, "peak memory of an " + copy + ", in copies of the text", "");
     // One copy stays by design, for the take-over when the owner quits; the trim comes within the wait.
-    const double keptCopies = retainedMb * 1024.0 * 1024.0 / double(size);
-    std::printf("TARGET %s large text copy of %lld MiB, peak: %.2f copies (target <= 3)\n",
-                peakCopies <= 3 ? "met" : "MISSED", static_cast<long long>(state.range(0)), peakCopies);
     const double sizeMb = double(size) / (1024.0 * 1024.0);
-    std::printf("TARGET %s large text copy of %lld MiB, kept 4 s after: %.2f copies (target <= 1 copy and 2 MB)\n",
-                retainedMb <= sizeMb + 2 ? "met" : "MISSED", static_cast<long long>(state.range(0)), keptCopies);
+    state.counters["kept_copies"] = retainedMb / sizeMb;
+    BenchTarget::report((copy + ", anonymous memory kept 4 s after, above one copy").c_str(), retainedMb - sizeMb,
+                        "MB", BenchTarget::Bound::atMost, 2.0);
 }
 BENCHMARK(BM_X11LargeTextCopy)->Arg(5)->Arg(30)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

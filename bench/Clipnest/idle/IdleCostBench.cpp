@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The running program on the X11 display while nobody copies: what it has loaded, the memory it holds beside a
 // bare tray program measured in the same run, the CPU one idle poll tick costs, and the memory it gives back
-// after a run of captures. Each figure is printed with its target and "met" or "missed".
+// after a run of captures. Each target is printed with its verdict.
 #include "../ProcessMemory.h"
+#include "BenchTarget.h"
 
 #include "support/ClipboardPeer.h"
 #include "support/FirstRun.h"
@@ -23,7 +24,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,18 +36,10 @@ using namespace std::chrono_literals;
 namespace
 {
 
-constexpr double rssAboveFloorTargetMb = 2;
+constexpr double anonymousAboveFloorTargetMb = 1;
 constexpr double idleTickTargetUs = 20;
 constexpr double givenBackTargetMb = 4;
 constexpr auto pollInterval = 500ms;
-
-/// One line of the report: the figure, its target and whether it was met.
-void verdict(const char* what, double value, const char* unit, const char* comparison, double target)
-{
-    const bool met = comparison[0] == '<' ? (comparison[1] == '=' ? value <= target : value < target) : value == target;
-    std::printf("%-44s %9.2f %-3s target %s %.1f: %s\n", what, value, unit, comparison, target, met ? "met" : "missed");
-    std::fflush(stdout);
-}
 
 double median(std::vector<double> values)
 {
@@ -93,6 +89,7 @@ public:
 
     double memoryMegabytes() const { return processMemoryMegabytes(m_process.processId(), "Rss"); }
     qint64 processId() const { return m_process.processId(); }
+    ProcessMemory memory() const { return ProcessMemory::of(m_process.processId()); }
 
     /// The CPU time of each thread so far, in microseconds, from the scheduler's own count, by thread id.
     QHash<QString, double> cpuMicroseconds() const
@@ -185,8 +182,8 @@ void BM_IdleProgram(benchmark::State& state)
         std::vector<double> programTicks;
         std::vector<double> floorTicks;
         std::vector<double> differences;
-        std::vector<double> programMemory;
-        std::vector<double> floorMemory;
+        std::vector<ProcessMemory> programMemory;
+        std::vector<ProcessMemory> floorMemory;
         for (int i = 0; i < windows; ++i) {
             const auto programBefore = program.cpuMicroseconds();
             const auto floorBefore = floor.cpuMicroseconds();
@@ -194,35 +191,58 @@ void BM_IdleProgram(benchmark::State& state)
             programTicks.push_back(Running::spent(programBefore, program.cpuMicroseconds()) / ticks);
             floorTicks.push_back(Running::spent(floorBefore, floor.cpuMicroseconds()) / ticks);
             differences.push_back(programTicks.back() - floorTicks.back());
-            programMemory.push_back(program.memoryMegabytes());
-            floorMemory.push_back(floor.memoryMegabytes());
+            programMemory.push_back(program.memory());
+            floorMemory.push_back(floor.memory());
         }
-        const double rss = median(programMemory);
-        const double floorRss = median(floorMemory);
+        const auto medianOf = [](const std::vector<ProcessMemory>& readings, double ProcessMemory::*figure) {
+            std::vector<double> values;
+            for (const ProcessMemory& reading : readings)
+                values.push_back(reading.*figure);
+            return median(values);
+        };
+        const auto medians = [&](const std::vector<ProcessMemory>& readings) {
+            return ProcessMemory{medianOf(readings, &ProcessMemory::vmRss), medianOf(readings, &ProcessMemory::pss),
+                                 medianOf(readings, &ProcessMemory::privateMemory),
+                                 medianOf(readings, &ProcessMemory::anonymous)};
+        };
+        const ProcessMemory memory = medians(programMemory);
+        const ProcessMemory floorMemoryMedian = medians(floorMemory);
         const double perTick = median(programTicks);
         const double floorPerTick = median(floorTicks);
         const double aboveFloor = median(differences);
 
+        const std::string launch = state.range(0) == 1 ? "later launch" : "first launch";
         state.counters["sound_engine_loaded"] = soundLoaded ? 1 : 0;
-        state.counters["rss_mb"] = rss;
-        state.counters["floor_rss_mb"] = floorRss;
-        state.counters["rss_above_floor_mb"] = rss - floorRss;
+        state.counters["rss_mb"] = memory.vmRss;
+        state.counters["floor_rss_mb"] = floorMemoryMedian.vmRss;
+        state.counters["anonymous_mb"] = memory.anonymous;
+        state.counters["floor_anonymous_mb"] = floorMemoryMedian.anonymous;
         state.counters["idle_tick_cpu_us"] = perTick;
         state.counters["floor_tick_cpu_us"] = floorPerTick;
         state.counters["tick_above_floor_us"] = aboveFloor;
-        verdict("sound engine loaded while idle (0 = no)", soundLoaded ? 1 : 0, "", "=", 0);
-        std::printf("%s: idle RSS %.2f MB, the bare tray program's %.2f MB\n",
-                    state.range(0) == 1 ? "a later launch, on the store an earlier one made"
-                                        : "the first launch, which makes the store",
-                    rss, floorRss);
-        verdict("idle RSS above the bare tray program", rss - floorRss, "MB", "<=", rssAboveFloorTargetMb);
+        BenchTarget::report(("sound engine loaded while idle, " + launch + " (0 = no)").c_str(), soundLoaded ? 1 : 0,
+                            "", BenchTarget::Bound::exactly, 0);
+        std::printf("%s, idle memory in MB, median of %d readings:\n",
+                    state.range(0) == 1 ? "A later launch, on the store an earlier one made"
+                                        : "The first launch, which makes the store",
+                    windows);
+        std::printf("  %-20s %8s %8s %8s %10s\n", "", "VmRSS", "Pss", "Private", "Anonymous");
+        for (const auto& [name, figures] :
+             {std::pair{"Clipnest", memory}, std::pair{"bare tray program", floorMemoryMedian}})
+            std::printf("  %-20s %8.2f %8.2f %8.2f %10.2f\n", name, figures.vmRss, figures.pss, figures.privateMemory,
+                        figures.anonymous);
+        const bool measured = memory.anonymous >= 0 && floorMemoryMedian.anonymous >= 0;
+        BenchTarget::report(("idle anonymous memory above the bare tray program, " + launch).c_str(),
+                            measured ? std::optional(memory.anonymous - floorMemoryMedian.anonymous) : std::nullopt,
+                            "MB", BenchTarget::Bound::atMost, anonymousAboveFloorTargetMb);
         // The floor's own timer, tray and event loop cost the same in both: what the tick adds is the difference.
         std::printf("CPU per 500 ms, all threads, median of %d windows of %lld s: %.2f us, the bare tray program's "
                     "%.2f us; differences from %.2f to %.2f us\n",
                     windows, static_cast<long long>(window.count()), perTick, floorPerTick,
                     *std::min_element(differences.begin(), differences.end()),
                     *std::max_element(differences.begin(), differences.end()));
-        verdict("CPU of an idle tick above the bare tray program", aboveFloor, "us", "<", idleTickTargetUs);
+        BenchTarget::report(("CPU of an idle tick above the bare tray program, " + launch).c_str(), aboveFloor, "us",
+                            BenchTarget::Bound::below, idleTickTargetUs);
     }
 }
 // The first launch makes the store; every later one opens it.
@@ -330,8 +350,8 @@ void BM_MemoryGivenBack(benchmark::State& state)
         state.counters["rss_before_mb"] = before;
         state.counters["rss_kept_mb"] = after - before;
         std::printf("the first copy's one-time load: %.2f MB\n", before - idle);
-        verdict(pictures ? "RSS kept after 200 PNG copies" : "RSS kept after 50 text copies of 64 KiB", after - before,
-                "MB", "<", givenBackTargetMb);
+        BenchTarget::report(pictures ? "RSS kept after 200 PNG copies" : "RSS kept after 50 text copies of 64 KiB",
+                            after - before, "MB", BenchTarget::Bound::below, givenBackTargetMb);
         std::printf("(%d of %d copies stored)\n", program.storedClips(), copies + 1);
         if (photos) {
             std::printf("photo-like copies of %lld KB: anonymous %.2f MB idle, %.2f MB after the first copy, %.2f MB "

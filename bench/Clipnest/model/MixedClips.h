@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "BenchTarget.h"
+
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/store/Context.h"
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,17 +126,11 @@ inline double value(const std::map<std::string, double>& figures, const std::str
     return found == figures.end() ? 0 : found->second;
 }
 
-/// One line of the closing table: the figure, the target and whether it was met.
+/// The verdict line of one target; a figure of 0 or less was not measured.
 inline bool reportTarget(const char* what, double figure, const char* unit, double target, bool atMost)
 {
-    if (figure <= 0) {
-        std::printf("%-58s %17s target %s %-9.0f NOT MEASURED\n", what, "-", atMost ? "<" : ">=", target);
-        return false;
-    }
-    const bool met = atMost ? figure < target : figure >= target;
-    std::printf("%-58s %12.2f %-4s target %s %-9.0f %s\n", what, figure, unit, atMost ? "<" : ">=", target,
-                met ? "met" : "MISSED");
-    return met;
+    return BenchTarget::report(what, figure > 0 ? std::optional(figure) : std::nullopt, unit,
+                               atMost ? BenchTarget::Bound::below : BenchTarget::Bound::atLeast, target);
 }
 
 /// Sets `database` up and stores `count` mixed clips a second apart, the newest now, saving every 1,000 so the

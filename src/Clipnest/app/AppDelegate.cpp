@@ -8,7 +8,6 @@
 #include "Clipnest/windows/CompactManager.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/NotificationCenter.h"
-#include "Platform/base/ProgramCode.h"
 #include "Platform/store/Context.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 #include "Toolcrate/interface/Config.h"
@@ -231,12 +230,10 @@ void AppDelegate::setup()
             for (const auto& task : tasks)
                 task();
         });
-        // What the launch built and dropped again (the store's set-up, the icon theme's index), the pages its
-        // first reads cached and the code only the launch ran would otherwise stay with the idle program.
-        guard->m_launchQueue->asyncAfter(launchTrimDelay, [&database = guard->m_services.database] {
-            database.giveMemoryBack();
-            Platform::ProgramCode::giveBack();
-        });
+        // What the launch built and dropped again (the store's set-up, the icon theme's index) and the pages its
+        // first reads cached would otherwise stay with the idle program.
+        guard->m_launchQueue->asyncAfter(launchTrimDelay,
+                                         [&database = guard->m_services.database] { database.giveMemoryBack(); });
         guard->m_finishedLaunching = true;
         emit guard->didFinishLaunching();
     });

@@ -26,10 +26,18 @@ LoginItem LoginItem::standard()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/autostart"_s;
     // The entry runs the `clipnest` command that started this program, so scripts and the login see one program.
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(u"clipnest"_s);
-    const QFileInfo command(beside);
-    return LoginItem(folder, command.isFile() && command.isExecutable() ? command.absoluteFilePath()
-                                                                        : QCoreApplication::applicationFilePath());
+    return LoginItem(folder, command(QCoreApplication::applicationFilePath()));
+}
+
+QString LoginItem::command(const QString& program)
+{
+    const QDir folder = QFileInfo(program).absoluteDir();
+    for (const QString& candidate : {u"clipnest"_s, QStringLiteral(CLIPNEST_BIN_FROM_APP "/clipnest")}) {
+        const QFileInfo found(QDir::cleanPath(folder.filePath(candidate)));
+        if (found.isFile() && found.isExecutable())
+            return found.absoluteFilePath();
+    }
+    return program;
 }
 
 QString LoginItem::fileName()

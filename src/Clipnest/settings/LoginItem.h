@@ -20,6 +20,9 @@ public:
     /// The user's autostart folder and the running program's own command.
     static LoginItem standard();
     static QString fileName();
+    /// The command that runs `program`: `clipnest` beside it in a build tree, or where it is installed relative to
+    /// it; `program` itself when neither is there.
+    static QString command(const QString& program);
 
     /// Registered when the entry exists and is not switched off (by us or by the desktop's session settings).
     bool isEnabled() const;

@@ -25,7 +25,15 @@ struct Loaded
     bool isLoaded = false;
 };
 
-/// Beside the program first, so an installed program never picks up a build tree's module.
+std::mutex foldersMutex;
+QStringList& addedFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
+/// Beside the program first; an installed program knows no other place, so it never picks up a build tree's
+/// module.
 QStringList folders()
 {
     QStringList found;
@@ -33,7 +41,8 @@ QStringList folders()
     const QString beside = program.canonicalFilePath();
     if (!beside.isEmpty())
         found.append(QFileInfo(beside).absolutePath() + u"/modules"_s);
-    found.append(QStringLiteral(CLIPNEST_BUILD_MODULE_DIR));
+    const std::lock_guard lock(foldersMutex);
+    found.append(addedFolders());
     return found;
 }
 
@@ -55,6 +64,12 @@ std::unique_ptr<QLibrary> load(const QString& name)
 }
 
 } // namespace
+
+void addFolder(const QString& folder)
+{
+    const std::lock_guard lock(foldersMutex);
+    addedFolders().append(folder);
+}
 
 QString locate(const QString& name)
 {

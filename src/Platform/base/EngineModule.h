@@ -8,7 +8,7 @@ namespace Platform
 
 /// The heavy engines (text recognition, barcodes, scripts, sound) live in modules of the program's own, shared
 /// objects that are loaded on first use, so an idle program carries none of their libraries. A module is looked
-/// for in the "modules" folder beside the program, then in the build tree's. Callable from any thread.
+/// for in the "modules" folder beside the program, in the build tree as once installed. Callable from any thread.
 namespace EngineModule
 {
 
@@ -19,6 +19,10 @@ void* resolve(const QString& name, const char* symbol);
 /// The path of the helper program `name` where the modules are looked for; empty when it is in none of those
 /// folders.
 QString locate(const QString& name);
+
+/// Also looks in `folder`, after the one beside the program: for a program that is not kept beside the modules,
+/// such as a test.
+void addFolder(const QString& folder);
 
 /// `resolve` as a pointer to a function of type `Function`.
 template <typename Function> Function* function(const QString& name, const char* symbol)

@@ -58,6 +58,9 @@ void casefoldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
     sqlite3_result_text(context, unicode.constData(), static_cast<int>(unicode.size()), SQLITE_TRANSIENT);
 }
 
+// A predicate over a selection binds one variable per clip, and a selection can be the whole history.
+constexpr int variablesNeeded = 250'000;
+
 // SQLite's own point for a checkpoint; past it one is asked of the store's checkpoint thread.
 constexpr int backgroundCheckpointPages = 1000;
 // Should that thread fall behind a steady stream of writes, the writer copies the log back itself, as SQLite
@@ -106,6 +109,24 @@ void bind(SQLite::Statement& statement, int index, const StoreSql::SqlValue& val
 
 } // namespace
 
+std::optional<QString> StoreConnection::missingFeature(sqlite3* handle)
+{
+    const QString version = QString::fromLatin1(sqlite3_libversion());
+    // Each context's connection runs on a queue of its own, and the checkpoint thread shares the file.
+    if (sqlite3_threadsafe() == 0)
+        return u"SQLite %1 was built without thread safety"_s.arg(version);
+    sqlite3_stmt* probe = nullptr;
+    const bool hasFts5 = sqlite3_prepare_v2(handle, "SELECT fts5(NULL)", -1, &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    if (!hasFts5)
+        return u"SQLite %1 was built without FTS5, which the search index needs"_s.arg(version);
+    const int variables = sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    if (variables < variablesNeeded)
+        return u"SQLite %1 allows %2 variables in a statement; the store needs %3"_s.arg(version).arg(variables).arg(
+            variablesNeeded);
+    return std::nullopt;
+}
+
 StoreConnection::~StoreConnection()
 {
     // statements before their database
@@ -139,12 +160,21 @@ tl::expected<std::unique_ptr<StoreConnection>, StoreError> StoreConnection::open
             path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX,
             static_cast<int>(std::chrono::milliseconds(busyTimeout).count()));
         sqlite3* handle = connection->m_database->getHandle();
+        if (const std::optional<QString> missing = missingFeature(handle))
+            return tl::unexpected(StoreError{StoreError::Kind::sql, *missing});
+        // Lookaside blocks are taken up front for every connection and never given back.
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 0, 0);
         sqlite3_create_function_v2(handle, "casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    nullptr, casefoldFunction, nullptr, nullptr, nullptr);
         // Reading the journal mode touches the file, so a file that is no database fails here already, with the
         // error that says so (installing the tokenizer reads the schema and would only say it failed).
         connection->m_database->exec("PRAGMA journal_mode = WAL");
         connection->m_database->exec("PRAGMA synchronous = NORMAL");
+        // REPLACE deletes the row it replaces; only with recursive triggers does that run the delete trigger that
+        // takes the old row out of the search index.
+        connection->m_database->exec("PRAGMA recursive_triggers = ON");
+        // A deleted clip's text is overwritten in the file, not left in free pages for anyone to read.
+        connection->m_database->exec("PRAGMA secure_delete = ON");
         if (!SearchTokenizer::install(handle))
             return tl::unexpected(StoreError{StoreError::Kind::sql, u"The search tokenizer cannot be installed"_s});
         // Copying the log back into the file costs a writer as much as a third of its time; with a hook of our

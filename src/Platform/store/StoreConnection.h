@@ -9,11 +9,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <tl/expected.hpp>
 #include <unordered_map>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace SQLite
@@ -40,6 +42,8 @@ public:
     /// Sets SQLite up the way the store wants it. Only the first use of SQLite in the process can, so whatever
     /// opens a store file calls this before it touches SQLite at all; later calls change nothing.
     static void configureSqlite();
+    /// Why the SQLite library of this process cannot hold a store (a feature or a limit it lacks), or nothing.
+    [[nodiscard]] static std::optional<QString> missingFeature(sqlite3* handle);
 
     SQLite::Database& database() { return *m_database; }
     /// One statement kept prepared, with the texts it has bound without a copy.

@@ -6,6 +6,7 @@
 #include "Platform/store/FRCHandler.h"
 #include "Platform/store/FetchedResultsController.h"
 #include "Platform/store/Store.h"
+#include "Platform/store/StoreConnection.h"
 #include "support/TestDataFolder.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <atomic>
+#include <sqlite3.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Platform;
@@ -130,6 +132,7 @@ private slots:
     void pathThatIsNoFileStaysInPlace();
     void longLogIsCopiedBackIntoTheFile_data();
     void longLogIsCopiedBackIntoTheFile();
+    void namesWhatTheSqliteLibraryLacks();
 
 private:
     std::unique_ptr<TestDataFolder> m_folder;
@@ -797,6 +800,19 @@ void TestStore::longLogIsCopiedBackIntoTheFile()
         QCOMPARE(objects.size(), 1u);
         QCOMPARE(m_context->value(objects[0].objectId(), u"data"_s)->toByteArray(), data);
     });
+}
+
+// The library is the system's, built by whoever built the distribution: a store says what it lacks up front
+// rather than failing at the first search or the first large selection.
+void TestStore::namesWhatTheSqliteLibraryLacks()
+{
+    SQLite::Database database(":memory:");
+    const std::optional<QString> complete = StoreConnection::missingFeature(database.getHandle());
+    QVERIFY2(!complete, qPrintable(complete.value_or(QString())));
+    sqlite3_limit(database.getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, 32'766);
+    const std::optional<QString> limited = StoreConnection::missingFeature(database.getHandle());
+    QVERIFY(limited);
+    QVERIFY2(limited->contains(u"32766 variables"_s), qPrintable(*limited));
 }
 
 QTEST_GUILESS_MAIN(TestStore)

@@ -17,6 +17,8 @@ private slots:
     void entryAppearsAndGoes();
     void quotesTheProgramPath_data();
     void quotesTheProgramPath();
+    void runsTheCommandBesideOrInstalled_data();
+    void runsTheCommandBesideOrInstalled();
 };
 
 void TestLoginItem::entryAppearsAndGoes()
@@ -82,6 +84,38 @@ void TestLoginItem::quotesTheProgramPath()
     QFETCH(QByteArray, exec);
     const QList<QByteArray> lines = LoginItem::entry(program).split('\n');
     QVERIFY2(lines.contains(exec), LoginItem::entry(program).constData());
+}
+
+void TestLoginItem::runsTheCommandBesideOrInstalled_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("command");
+    const QString installed = u"usr/libexec/clipnest/clipnest-app"_s;
+    const QString installedCommand =
+        QDir::cleanPath(QStringLiteral("usr/libexec/clipnest/" CLIPNEST_BIN_FROM_APP)) + u"/clipnest"_s;
+    QTest::newRow("a build tree: the command beside the program")
+        << QStringList{u"build/clipnest-app"_s, u"build/clipnest"_s} << u"build/clipnest-app"_s << u"build/clipnest"_s;
+    QTest::newRow("installed: the command on the PATH, not the program's own folder")
+        << QStringList{installed, installedCommand} << installed << installedCommand;
+    QTest::newRow("no command anywhere: the program itself")
+        << QStringList{u"opt/clipnest-app"_s} << u"opt/clipnest-app"_s << u"opt/clipnest-app"_s;
+}
+
+void TestLoginItem::runsTheCommandBesideOrInstalled()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, program);
+    QFETCH(QString, command);
+    TestDataFolder folder;
+    const QDir root(folder.root());
+    for (const QString& name : files) {
+        QVERIFY(root.mkpath(QFileInfo(name).path()));
+        QFile file(root.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QCOMPARE(LoginItem::command(root.filePath(program)), root.filePath(command));
 }
 
 QTEST_GUILESS_MAIN(TestLoginItem)

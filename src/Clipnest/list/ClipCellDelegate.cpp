@@ -472,6 +472,8 @@ void ClipCellDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& 
     QRect content = inner.adjusted(2, headerHeight + cellPadding + 2, -2, -2);
     if (hasFooter)
         content.setBottom(inner.bottom() - footerHeight - cellPadding - 2);
+    else
+        content.setBottom(inner.bottom()); // a row is as tall as its text measures, to the pixel
 
     Cell cell{*painter,
               option,

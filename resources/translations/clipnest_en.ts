@@ -1191,13 +1191,19 @@
         <source>Sentences</source>
         <translation>Sentences</translation>
     </message>
-    <message id="clipInfo.words">
-        <source>words</source>
-        <translation>words</translation>
+    <message id="clipInfo.wordCount" numerus="yes">
+        <source>%n word(s)</source>
+        <translation>
+            <numerusform>%n word</numerusform>
+            <numerusform>%n words</numerusform>
+        </translation>
     </message>
-    <message id="clipInfo.sentences">
-        <source>sentences</source>
-        <translation>sentences</translation>
+    <message id="clipInfo.sentenceCount" numerus="yes">
+        <source>%n sentence(s)</source>
+        <translation>
+            <numerusform>%n sentence</numerusform>
+            <numerusform>%n sentences</numerusform>
+        </translation>
     </message>
     <message id="clipInfo.size">
         <source>Size</source>
@@ -1323,9 +1329,19 @@
         <source>Contact</source>
         <translation>Contact</translation>
     </message>
-    <message id="%lld %@">
-        <source>%1 %2</source>
-        <translation>%1 %2</translation>
+    <message id="kindCount" numerus="yes">
+        <source>%n Kind(s)</source>
+        <translation>
+            <numerusform>%n Kind</numerusform>
+            <numerusform>%n Kinds</numerusform>
+        </translation>
+    </message>
+    <message id="collectionCount" numerus="yes">
+        <source>%n Collection(s)</source>
+        <translation>
+            <numerusform>%n Collection</numerusform>
+            <numerusform>%n Collections</numerusform>
+        </translation>
     </message>
     <message id="Export Successful">
         <source>Export Successful</source>
@@ -1383,21 +1399,26 @@
         <source>Only part of the synced clips could be read.</source>
         <translation>Only part of the synced clips could be read.</translation>
     </message>
-    <message id="files">
-        <source>files</source>
-        <translation>files</translation>
+    <message id="fileCount" numerus="yes">
+        <source>%n file(s)</source>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n files</numerusform>
+        </translation>
     </message>
-    <message id="characters">
-        <source>characters</source>
-        <translation>characters</translation>
+    <message id="clipInfo.characterCount" numerus="yes">
+        <source>%n character(s)</source>
+        <translation>
+            <numerusform>%n character</numerusform>
+            <numerusform>%n characters</numerusform>
+        </translation>
     </message>
-    <message id="clipInfo.characters">
-        <source>characters</source>
-        <translation>characters</translation>
-    </message>
-    <message id="clipInfo.lines">
-        <source>lines</source>
-        <translation>lines</translation>
+    <message id="clipInfo.lineCount" numerus="yes">
+        <source>%n line(s)</source>
+        <translation>
+            <numerusform>%n line</numerusform>
+            <numerusform>%n lines</numerusform>
+        </translation>
     </message>
     <message id="all">
         <source>All</source>

@@ -22,9 +22,9 @@ namespace Clipnest
 namespace
 {
 
-QString countLabel(qsizetype count, const char* nounKey)
+QString countLabel(qsizetype count, const char* countKey)
 {
-    return qtTrId("%lld %@").arg(count).arg(qtTrId(nounKey));
+    return qtTrId(countKey, static_cast<int>(count));
 }
 
 /// A switch row: the label widget at the leading edge, the switch at the trailing edge.
@@ -163,8 +163,8 @@ ExportView::ExportView(FolderLoader* folders, Database* database, QWidget* paren
 void ExportView::refresh()
 {
     const ExportViewModel::Filter& filter = m_model->filter();
-    m_kinds->setText(countLabel(filter.itemTypes.size(), "clipType"));
-    m_folders->setText(countLabel(filter.folders.size(), "collection"));
+    m_kinds->setText(countLabel(filter.itemTypes.size(), QT_TRID_NOOP("kindCount")));
+    m_folders->setText(countLabel(filter.folders.size(), QT_TRID_NOOP("collectionCount")));
     m_progress->setVisible(m_model->isExporting());
     setShownKeepingFocus(m_export, !m_model->isExporting());
     m_export->setEnabled(m_model->canExport());

@@ -140,7 +140,7 @@ void ImportView::refresh()
     const Importation& loaded = m_model->importation();
     m_data->setVisible(!loaded.folders.empty());
     // Every loaded collection is counted, ticked or not.
-    m_folders->setText(qtTrId("%lld %@").arg(loaded.folders.size()).arg(qtTrId("collection")));
+    m_folders->setText(qtTrId("collectionCount", static_cast<int>(loaded.folders.size())));
     m_importing->setVisible(m_model->isImporting());
     setShownKeepingFocus(m_saveAs, !m_model->isImporting());
     setShownKeepingFocus(m_import, !m_model->isImporting());

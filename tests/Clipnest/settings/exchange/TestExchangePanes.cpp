@@ -392,7 +392,7 @@ void TestExchangePanes::exportPaneStartsFreshEachTime()
             Folder{.id = {}, .createdAt = {}, .name = {}, .color = u"#000000"_s, .icon = {}, .objectId = std::nullopt})
             .rgb());
     folders->findChildren<QCheckBox*>().first()->setChecked(false);
-    QCOMPARE(pane->foldersButton()->text(), u"1 Collections"_s);
+    QCOMPARE(pane->foldersButton()->text(), u"1 Collection"_s);
     folders->close();
 
     // A cancelled panel leaves everything as it was.

@@ -5,18 +5,21 @@
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/settings/SettingsView.h"
 #include "Clipnest/settings/SupportSettingsView.h"
+#include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/Config.h"
 #include "Toolcrate/interface/NothingView.h"
 #include "Toolcrate/interface/V0OnboardView.h"
 #include "support/Catalogue.h"
 #include "support/PaneServices.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +54,7 @@ private slots:
     void columnsKeepTheirWidths();
     void supportPaneHandsItsLinksToTheDesktop();
     void supportPaneOpensTheFeatureTourAndTheOtherApps();
+    void sidebarFollowsTheDarkAppearance();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -240,6 +244,20 @@ void TestSettingsView::supportPaneOpensTheFeatureTourAndTheOtherApps()
     tour->nextButton()->click();
     QTRY_VERIFY(!guard);
     Toolcrate::Config::onboard() = {};
+}
+
+void TestSettingsView::sidebarFollowsTheDarkAppearance()
+{
+    // The appearance is switched while the window is open, as from its own display section.
+    SettingsView* view = open(Route::settingsGeneral);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QApplication::setPalette(Toolcrate::Color::darkPalette());
+    QCoreApplication::processEvents();
+    const QImage sidebar = view->sidebar()->grab().toImage();
+    // Below the last row and in the margin above the first: the list's own background.
+    for (const QPoint at : {QPoint(sidebar.width() / 2, sidebar.height() - 4), QPoint(sidebar.width() / 2, 3)})
+        QVERIFY2(sidebar.pixelColor(at).lightnessF() < 0.5, qPrintable(sidebar.pixelColor(at).name()));
 }
 
 QTEST_MAIN(TestSettingsView)

@@ -152,6 +152,11 @@ void TrackFileList::removeSelected()
     reload();
 }
 
+void TrackFileList::setListName(const QString& name)
+{
+    m_list->setAccessibleName(name);
+}
+
 void TrackFileList::reload()
 {
     const Files files = m_files.get();

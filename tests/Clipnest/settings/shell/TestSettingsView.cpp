@@ -164,6 +164,10 @@ void TestSettingsView::everyRouteBuildsItsPane()
         QVERIFY(pane->isVisible());
         QVERIFY2(Catalogue::rawKeys(m_manager->window()).isEmpty(),
                  qPrintable(Catalogue::rawKeys(m_manager->window()).join(u", "_s)));
+        // A screen reader finds a name on every control.
+        const QStringList unnamed = Catalogue::unnamedControls(m_manager->window());
+        QVERIFY2(unnamed.isEmpty(),
+                 qPrintable(QString::fromLatin1(Clipnest::routeKey(route)) + u": "_s + unnamed.join(u"; "_s)));
         // One pane at a time.
         QCOMPARE(view->findChildren<QWidget*>(QString::fromLatin1(Clipnest::routeKey(route))).size(), 1);
     }

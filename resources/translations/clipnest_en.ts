@@ -35,6 +35,18 @@
         <source>Make window movable</source>
         <translation>Make window movable</translation>
     </message>
+    <message id="sideWindow.more">
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message id="clipList">
+        <source>Clips</source>
+        <translation>Clips</translation>
+    </message>
+    <message id="mainWindow.sidebar">
+        <source>Sidebar</source>
+        <translation>Sidebar</translation>
+    </message>
     <message id="peerShare">
         <source>Share Nearby</source>
         <translation>Share Nearby</translation>

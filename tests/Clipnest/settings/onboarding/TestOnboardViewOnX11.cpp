@@ -129,6 +129,8 @@ void TestOnboardViewOnX11::sevenNextsReachTheFinishAndGetStartedShowsTheSideWind
 
     QStringList seen{pageName(view)};
     for (int press = 0; press < 7; ++press) {
+        // A screen reader finds a name on every control of every page.
+        QCOMPARE(Catalogue::unnamedControls(m_presenter->window()).join(u"; "_s), QString());
         QVERIFY(view->nextButton()->isVisible());
         QTest::mouseClick(view->nextButton(), Qt::LeftButton);
         seen << pageName(view);

@@ -54,6 +54,7 @@ private slots:
     void removingAsksFirstAndSparesLockedClips();
     void overlayWhileLoadingAndWhenEmpty();
     void sidebarFollowsTheDarkAppearance();
+    void everyControlHasAName();
 
 private:
     Folder addFolder(const QString& name);
@@ -513,6 +514,14 @@ void TestMainWindow::sidebarFollowsTheDarkAppearance()
     const QImage drawn = sidebar.grab().toImage();
     const QColor below = drawn.pixelColor(drawn.width() / 2, drawn.height() - 4);
     QVERIFY2(below.lightnessF() < 0.5, qPrintable(below.name()));
+}
+
+void TestMainWindow::everyControlHasAName()
+{
+    addFolder(u"Recipes"_s);
+    manager().show(Category::all());
+    QTRY_VERIFY(manager().window().sidebar().count() > 0);
+    QCOMPARE(Catalogue::unnamedControls(&manager().window()).join(u"; "_s), QString());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -115,6 +115,8 @@ void TestPasteStacksWindow::everyTextComesFromTheCatalogue()
     QCOMPARE(Catalogue::rawKeys(f.window()), QStringList());
     f.copy({u"lower-case clip"_s});
     QCOMPARE(Catalogue::rawKeys(f.window()), QStringList());
+    // A screen reader finds a name on every control, the stack's entries among them.
+    QCOMPARE(Catalogue::unnamedControls(f.window()).join(u"; "_s), QString());
 }
 
 void TestPasteStacksWindow::everyOpeningStartsOnStackOne()

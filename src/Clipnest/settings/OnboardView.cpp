@@ -460,8 +460,7 @@ QStringList OnboardView::features()
             qtTrId("clipType.image"),
             qtTrId("clipType.link"),
             qtTrId("sound"),
-            qtTrId("settings.positionSideWindow"),
-            qtTrId("captureText")};
+            qtTrId("settings.positionSideWindow")};
 }
 
 void OnboardView::getStarted()

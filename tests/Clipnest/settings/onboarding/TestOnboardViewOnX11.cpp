@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -219,6 +220,9 @@ void TestOnboardViewOnX11::setupChoicesTakeEffectAtOnce()
         view->vm().next();
     QWidget* page = view->pageView();
     QCOMPARE(page->findChildren<QWidget*>(u"tag"_s).size(), OnboardView::features().size());
+    // Each feature stands once in the cloud.
+    const QStringList tags = OnboardView::features();
+    QCOMPARE(QSet<QString>(tags.cbegin(), tags.cend()).size(), tags.size());
 
     auto* status = page->findChild<QCheckBox*>(u"showsInMenuBar"_s);
     QVERIFY(status);

@@ -40,7 +40,7 @@ const QHash<QString, QStringList>& table()
         {u"folder.badge.plus"_s, {u"folder-new"_s}},
         {u"shippingbox"_s, {u"package-x-generic"_s}},
         {u"lock"_s, {u"object-locked"_s, u"emblem-locked"_s}},
-        {u"app"_s, {u"application-x-executable"_s}},
+        {u"app"_s, {u"window"_s, u"application-x-executable"_s}},
         {u"xmark"_s, {u"window-close-symbolic"_s, u"window-close"_s}},
         // The tracked-file lists' bar.
         {u"minus"_s, {u"list-remove-symbolic"_s, u"list-remove"_s}},
@@ -141,7 +141,7 @@ const QHash<QString, QStringList>& table()
         {u"pin.slash.fill"_s, {u"window-unpin"_s}},
         {u"x.circle"_s, {u"edit-clear-symbolic"_s, u"edit-clear"_s}},
         {u"gear"_s, {u"configure"_s, u"preferences-system"_s}},
-        {u"app"_s, {u"application-x-executable"_s}},
+        {u"app"_s, {u"window"_s, u"application-x-executable"_s}},
         {u"line.3.horizontal.decrease.circle"_s, {u"view-filter"_s}},
         {u"crown.fill"_s, {u"rating"_s}},
         {u"tshirt.fill"_s, {u"preferences-desktop-theme"_s}},

@@ -8,6 +8,7 @@
 #include "Toolcrate/interface/Symbol.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -116,6 +117,16 @@ void showAlert(QWidget* parent, const QString& title, const QString& message, bo
     box->setObjectName(u"alert"_s);
     box->setText(message.isEmpty() ? title : message);
     box->addButton(qtTrId("OK"), QMessageBox::RejectRole);
+    // A message box is as wide as its text, and a window manager cuts a title wider than the window
+    // ("Expor…essful"): room for the title in a frame's larger font, beside the frame's own buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        QFont frameFont = box->font();
+        frameFont.setBold(true);
+        constexpr int frameButtons = 160;
+        const int titleWidth = QFontMetrics(frameFont).horizontalAdvance(title) * 6 / 5 + frameButtons;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

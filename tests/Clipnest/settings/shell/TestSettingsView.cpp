@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -256,8 +257,13 @@ void TestSettingsView::sidebarFollowsTheDarkAppearance()
     SettingsView* view = open(Route::settingsGeneral);
     const QPalette before = QApplication::palette();
     const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    // Saved beside the test program, light and dark, for a person to look at.
+    const QDir shots(QCoreApplication::applicationDirPath() + u"/screenshots"_s);
+    QVERIFY(shots.mkpath(u"."_s));
+    QVERIFY(m_manager->window()->grab().save(shots.filePath(u"settings-light.png"_s)));
     QApplication::setPalette(Toolcrate::Color::darkPalette());
     QCoreApplication::processEvents();
+    QVERIFY(m_manager->window()->grab().save(shots.filePath(u"settings-dark.png"_s)));
     const QImage sidebar = view->sidebar()->grab().toImage();
     // Below the last row and in the margin above the first: the list's own background.
     for (const QPoint at : {QPoint(sidebar.width() / 2, sidebar.height() - 4), QPoint(sidebar.width() / 2, 3)})

@@ -35,6 +35,18 @@
         <source>Make window movable</source>
         <translation>Make window movable</translation>
     </message>
+    <message id="sideWindow.more">
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message id="clipList">
+        <source>Clips</source>
+        <translation>Clips</translation>
+    </message>
+    <message id="mainWindow.sidebar">
+        <source>Sidebar</source>
+        <translation>Sidebar</translation>
+    </message>
     <message id="peerShare">
         <source>Share Nearby</source>
         <translation>Share Nearby</translation>
@@ -1191,13 +1203,19 @@
         <source>Sentences</source>
         <translation>Sentences</translation>
     </message>
-    <message id="clipInfo.words">
-        <source>words</source>
-        <translation>words</translation>
+    <message id="clipInfo.wordCount" numerus="yes">
+        <source>%n word(s)</source>
+        <translation>
+            <numerusform>%n word</numerusform>
+            <numerusform>%n words</numerusform>
+        </translation>
     </message>
-    <message id="clipInfo.sentences">
-        <source>sentences</source>
-        <translation>sentences</translation>
+    <message id="clipInfo.sentenceCount" numerus="yes">
+        <source>%n sentence(s)</source>
+        <translation>
+            <numerusform>%n sentence</numerusform>
+            <numerusform>%n sentences</numerusform>
+        </translation>
     </message>
     <message id="clipInfo.size">
         <source>Size</source>
@@ -1323,9 +1341,19 @@
         <source>Contact</source>
         <translation>Contact</translation>
     </message>
-    <message id="%lld %@">
-        <source>%1 %2</source>
-        <translation>%1 %2</translation>
+    <message id="kindCount" numerus="yes">
+        <source>%n Kind(s)</source>
+        <translation>
+            <numerusform>%n Kind</numerusform>
+            <numerusform>%n Kinds</numerusform>
+        </translation>
+    </message>
+    <message id="collectionCount" numerus="yes">
+        <source>%n Collection(s)</source>
+        <translation>
+            <numerusform>%n Collection</numerusform>
+            <numerusform>%n Collections</numerusform>
+        </translation>
     </message>
     <message id="Export Successful">
         <source>Export Successful</source>
@@ -1397,21 +1425,26 @@
         <source>Only part of the synced clips could be read.</source>
         <translation>Only part of the synced clips could be read.</translation>
     </message>
-    <message id="files">
-        <source>files</source>
-        <translation>files</translation>
+    <message id="fileCount" numerus="yes">
+        <source>%n file(s)</source>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n files</numerusform>
+        </translation>
     </message>
-    <message id="characters">
-        <source>characters</source>
-        <translation>characters</translation>
+    <message id="clipInfo.characterCount" numerus="yes">
+        <source>%n character(s)</source>
+        <translation>
+            <numerusform>%n character</numerusform>
+            <numerusform>%n characters</numerusform>
+        </translation>
     </message>
-    <message id="clipInfo.characters">
-        <source>characters</source>
-        <translation>characters</translation>
-    </message>
-    <message id="clipInfo.lines">
-        <source>lines</source>
-        <translation>lines</translation>
+    <message id="clipInfo.lineCount" numerus="yes">
+        <source>%n line(s)</source>
+        <translation>
+            <numerusform>%n line</numerusform>
+            <numerusform>%n lines</numerusform>
+        </translation>
     </message>
     <message id="all">
         <source>All</source>

@@ -16,9 +16,9 @@ XtermPeer::~XtermPeer()
     }
 }
 
-bool XtermPeer::start(const QStringList& command)
+bool XtermPeer::start(const QStringList& command, const QStringList& options)
 {
-    m_process.start(u"/usr/bin/xterm"_s, QStringList{u"-e"_s} + command);
+    m_process.start(u"/usr/bin/xterm"_s, options + QStringList{u"-e"_s} + command);
     return m_process.waitForStarted(5000);
 }
 

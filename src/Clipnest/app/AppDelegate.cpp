@@ -10,6 +10,7 @@
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/store/Context.h"
 #include "Toolcrate/foundation/UserDefaults.h"
+#include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/Config.h"
 #include "Toolcrate/interface/Hub.h"
 
@@ -38,31 +39,6 @@ constexpr auto launchTrimDelay = std::chrono::seconds(2);
 /// The standard defaults' key that may point the store pages elsewhere.
 const QString storeAddressKey = u"Config.storeAddress"_s;
 
-QPalette darkPalette()
-{
-    QPalette palette;
-    const QColor window(0x2b, 0x2b, 0x2b);
-    const QColor base(0x1e, 0x1e, 0x1e);
-    const QColor text(0xe6, 0xe6, 0xe6);
-    const QColor disabled(0x80, 0x80, 0x80);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, window);
-    palette.setColor(QPalette::ToolTipBase, window);
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, window);
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::Highlight, QColor(0x2f, 0x6f, 0xd6));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Link, QColor(0x5a, 0x9b, 0xf0));
-    palette.setColor(QPalette::PlaceholderText, disabled);
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, disabled);
-    return palette;
-}
-
 void applyAppearance(Preference::Appearance appearance)
 {
     switch (appearance) {
@@ -74,7 +50,7 @@ void applyAppearance(Preference::Appearance appearance)
         QApplication::setPalette(QApplication::style()->standardPalette());
         return;
     case Preference::Appearance::dark:
-        QApplication::setPalette(darkPalette());
+        QApplication::setPalette(Toolcrate::Color::darkPalette());
         return;
     }
 }

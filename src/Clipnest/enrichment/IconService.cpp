@@ -50,7 +50,9 @@ QIcon IconService::icon(const QUrl& url)
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
     const QFileInfo info(path);
     if (path.endsWith(u".desktop"_s) || (info.isFile() && info.isExecutable()))
-        icon = themedIcon(applicationIconName(path), QIcon::fromTheme(u"application-x-executable"_s));
+        // No stand-in for a program without an icon of its own: the theme's executable icon reads as a
+        // warning sign, so each view draws its own neutral symbol.
+        icon = themedIcon(applicationIconName(path), QIcon());
     else
         icon = fileIcon(url);
     m_cache.setValue(icon, key);

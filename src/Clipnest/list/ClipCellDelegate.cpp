@@ -200,6 +200,36 @@ void paintPictureWithLines(const Cell& cell, const QString& symbol, const QStrin
     }
 }
 
+/// A link without a picture: its title, then its address, wrapped and centred in the content, with no
+/// stand-in picture over the empty space. Without a title the address is the card's one label.
+void paintLinkLabels(const Cell& cell, const QString& title, const QString& address)
+{
+    QPainter& painter = cell.painter;
+    const QRect content = cell.content;
+    const QFont titleFont = scaledFont(cell.option.font, 1.0, QFont::DemiBold);
+    const QFont addressFont = title.isEmpty() ? cell.option.font : scaledFont(cell.option.font, 0.85);
+    constexpr int gap = 4;
+    constexpr int flags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+    const auto measured = [&content](const QFont& font, const QString& text, int lines) {
+        const QFontMetrics metrics(font);
+        return std::min(metrics.boundingRect(QRect(0, 0, content.width(), 10000), flags, text).height(),
+                        lines * metrics.lineSpacing());
+    };
+    const int titleHeight = title.isEmpty() ? 0 : measured(titleFont, title, 3) + gap;
+    const int addressHeight = std::min(measured(addressFont, address, 4), content.height() - titleHeight);
+    int top = content.top() + std::max(0, (content.height() - titleHeight - addressHeight) / 2);
+    if (!title.isEmpty()) {
+        painter.setFont(titleFont);
+        painter.setPen(cell.text);
+        TextElider::drawWrapped(painter, title, QRect(content.left(), top, content.width(), titleHeight - gap),
+                                titleFont);
+        top += titleHeight;
+    }
+    painter.setFont(addressFont);
+    painter.setPen(title.isEmpty() ? cell.text : cell.secondary);
+    TextElider::drawWrapped(painter, address, QRect(content.left(), top, content.width(), addressHeight), addressFont);
+}
+
 QString fileName(const QUrl& url)
 {
     const QString name = url.fileName();
@@ -219,9 +249,12 @@ void paintContent(const Cell& cell)
         paintEmoji(cell, *emoji);
     else if (const auto* other = std::get_if<ItemContent::Other>(&payload))
         paintOther(cell, *other);
-    else if (const auto* link = std::get_if<ItemContent::Link>(&payload))
-        paintPictureWithLines(cell, u"link"_s, link->title, link->url.toDisplayString());
-    else if (std::get_if<ItemContent::Image>(&payload)) {
+    else if (const auto* link = std::get_if<ItemContent::Link>(&payload)) {
+        if (cell.index.data(ClipListModel::PictureRole).value<QImage>().isNull())
+            paintLinkLabels(cell, link->title, link->url.toDisplayString());
+        else
+            paintPictureWithLines(cell, u"link"_s, link->title, link->url.toDisplayString());
+    } else if (std::get_if<ItemContent::Image>(&payload)) {
         const QImage image = cell.index.data(ClipListModel::PictureRole).value<QImage>();
         if (image.isNull())
             drawPlaceholder(cell, u"photo"_s);
@@ -472,6 +505,8 @@ void ClipCellDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& 
     QRect content = inner.adjusted(2, headerHeight + cellPadding + 2, -2, -2);
     if (hasFooter)
         content.setBottom(inner.bottom() - footerHeight - cellPadding - 2);
+    else
+        content.setBottom(inner.bottom()); // a row is as tall as its text measures, to the pixel
 
     Cell cell{*painter,
               option,

@@ -6,6 +6,7 @@
 #include "Toolcrate/foundation/String.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,7 +18,7 @@ namespace
 
 QString count(qsizetype number, const char* key)
 {
-    return QString::number(number) + u' ' + qtTrId(key);
+    return qtTrId(key, static_cast<int>(std::min<qsizetype>(number, std::numeric_limits<int>::max())));
 }
 
 } // namespace
@@ -28,8 +29,8 @@ QString textInfo(const QString& text)
     const qsizetype lines = Toolcrate::String::substringCount(text, Enumeration::byLines);
     if (lines < 6)
         return count(Toolcrate::String::substringCount(text, Enumeration::byComposedCharacterSequences),
-                     QT_TRID_NOOP("clipInfo.characters"));
-    return count(lines, QT_TRID_NOOP("clipInfo.lines"));
+                     QT_TRID_NOOP("clipInfo.characterCount"));
+    return count(lines, QT_TRID_NOOP("clipInfo.lineCount"));
 }
 
 QString text(const ClipboardItem& item)
@@ -38,11 +39,11 @@ QString text(const ClipboardItem& item)
     if (const auto* file = content.as<ItemContent::File>())
         return file->size ? DateText::byteCountText(*file->size) : QString();
     if (const auto* files = content.as<ItemContent::MultipleFiles>())
-        return count(files->urls.size(), QT_TRID_NOOP("files"));
+        return count(files->urls.size(), QT_TRID_NOOP("fileCount"));
     if (const auto* emoji = content.as<ItemContent::Emoji>())
         return count(Toolcrate::String::substringCount(emoji->string,
                                                        Toolcrate::String::Enumeration::byComposedCharacterSequences),
-                     QT_TRID_NOOP("characters"));
+                     QT_TRID_NOOP("clipInfo.characterCount"));
     if (const auto* image = content.as<ItemContent::Image>()) {
         if (!(image->size.width() > 0 || image->size.height() > 0))
             return {};

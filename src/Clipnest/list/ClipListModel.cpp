@@ -9,8 +9,51 @@
 #include <QPointer>
 #include <QSet>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace Clipnest
 {
+
+namespace
+{
+
+QString fileName(const QUrl& url)
+{
+    const QString name = url.fileName();
+    return name.isEmpty() ? url.toDisplayString(QUrl::PreferLocalFile) : name;
+}
+
+/// What a screen reader reads for a clip: its value (the text, the colour's code, the link, the file names),
+/// or for a picture or data its name or its kind.
+QString accessibleText(const ClipboardItem& clip)
+{
+    const ItemContent& content = clip.itemContent;
+    QString value;
+    if (const auto* text = content.as<ItemContent::Text>())
+        value = text->shortString;
+    else if (const auto* rich = content.as<ItemContent::RichText>())
+        value = rich->shortString;
+    else if (const auto* color = content.as<ItemContent::Color>())
+        value = color->hex;
+    else if (const auto* emoji = content.as<ItemContent::Emoji>())
+        value = emoji->string;
+    else if (const auto* link = content.as<ItemContent::Link>())
+        value =
+            link->title.isEmpty() ? link->url.toDisplayString() : link->title + u", "_s + link->url.toDisplayString();
+    else if (const auto* file = content.as<ItemContent::File>())
+        value = fileName(file->url);
+    else if (const auto* files = content.as<ItemContent::MultipleFiles>()) {
+        QStringList names;
+        for (const QUrl& url : files->urls)
+            names.append(fileName(url));
+        value = names.join(u", "_s);
+    }
+    if (value.trimmed().isEmpty())
+        return clip.name.isEmpty() ? title(clip.itemType) : clip.name;
+    return clip.name.isEmpty() ? value : clip.name + u", "_s + value;
+}
+
+} // namespace
 
 ClipListModel::ClipListModel(QObject* parent) : QAbstractListModel(parent)
 {
@@ -36,8 +79,9 @@ QVariant ClipListModel::data(const QModelIndex& index, int role) const
     if (!clip)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
+        return accessibleText(*clip);
+    case Qt::DisplayRole:
         if (const auto* text = clip->itemContent.as<ItemContent::Text>())
             return text->shortString;
         if (const auto* rich = clip->itemContent.as<ItemContent::RichText>())

@@ -31,6 +31,7 @@ CollectionView::CollectionView(ListDisplay display, ItemsHolder& holder, ClipPic
     m_delegate->setShowsMenuButton(false);
     setModel(m_model);
     setItemDelegate(m_delegate);
+    setAccessibleName(qtTrId("clipList"));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace Clipnest::TextElider
 {
 
@@ -30,13 +32,15 @@ QString elided(const QString& text, const QFont& font, int width, Qt::TextElideM
 int drawWrapped(QPainter& painter, const QString& text, const QRect& rect, const QFont& font)
 {
     QString laid = text;
-    laid.replace(u'\r', u' ').replace(u'\n', QChar::LineSeparator);
+    laid.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(laid, font, painter.device());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     const QFontMetrics metrics(font);
     const qreal lineHeight = metrics.lineSpacing();
+    // The leading below the last line is not drawn, so a line fits once its ascent and descent do.
+    const auto fits = [&](qreal top) { return top + metrics.height() <= rect.height(); };
     qreal y = 0;
     int lastStart = -1;
     layout.beginLayout();
@@ -44,33 +48,34 @@ int drawWrapped(QPainter& painter, const QString& text, const QRect& rect, const
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
+        if (!fits(y))
+            break;
         line.setLineWidth(rect.width());
-        if (y + 2 * lineHeight > rect.height() && y + lineHeight <= rect.height()) {
-            // The last line that fits takes whatever is left, elided.
-            lastStart = line.textStart();
-            line.setLineWidth(1e6);
-            line.setPosition(QPointF(0, y));
-            y += lineHeight;
-            break;
-        }
-        if (y + lineHeight > rect.height())
-            break;
         line.setPosition(QPointF(0, y));
         y += lineHeight;
+        if (!fits(y) && line.textStart() + line.textLength() < laid.size()) {
+            // The last line that fits ends in an ellipsis, as text is left over.
+            lastStart = line.textStart();
+            break;
+        }
     }
     layout.endLayout();
     const int lines = layout.lineCount();
     for (int i = 0; i < lines; ++i) {
         const QTextLine line = layout.lineAt(i);
         if (line.textStart() == lastStart) {
-            const QString rest = laid.mid(lastStart);
-            const QString shown = elided(rest, font, rect.width());
+            // The rest of the line's paragraph, cut where it leaves the width, and marked cut in any case.
+            QString rest = laid.mid(lastStart);
+            const qsizetype lineBreak = rest.indexOf(QChar::LineSeparator);
+            if (lineBreak >= 0)
+                rest.truncate(lineBreak);
+            const QString shown = metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, rect.width());
             painter.drawText(QPointF(rect.left(), rect.top() + line.y() + metrics.ascent()), shown);
             continue;
         }
         line.draw(&painter, rect.topLeft());
     }
-    return static_cast<int>(y);
+    return static_cast<int>(std::min<qreal>(y, rect.height()));
 }
 
 } // namespace Clipnest::TextElider

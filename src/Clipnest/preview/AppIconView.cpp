@@ -3,6 +3,7 @@
 
 #include "Clipnest/enrichment/IconService.h"
 #include "Toolcrate/interface/Color.h"
+#include "Toolcrate/interface/Symbol.h"
 #include "Toolcrate/interface/TextStyle.h"
 
 #include <QPainter>
@@ -64,8 +65,16 @@ void AppIconView::paintEvent(QPaintEvent* event)
         painter.drawText(badge, Qt::AlignCenter, *letter);
         return;
     }
-    if (!m_icon.isNull())
+    if (!m_icon.isNull()) {
         m_icon.paint(&painter, rect(), Qt::AlignCenter);
+        return;
+    }
+    // A program without an icon: the neutral application symbol, in the secondary shade.
+    const int side = std::min(width(), height()) * 3 / 4;
+    QRect symbol(0, 0, side, side);
+    symbol.moveCenter(rect().center());
+    painter.drawPixmap(symbol, Toolcrate::Symbol::image(u"app", side, Toolcrate::Color::secondaryLabel(palette()),
+                                                        devicePixelRatioF()));
 }
 
 } // namespace Clipnest

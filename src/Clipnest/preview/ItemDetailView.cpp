@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QShowEvent>
 
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace Clipnest
@@ -27,10 +29,10 @@ namespace
 
 constexpr int symbolSide = 16;
 
-/// "%lld words": the count and the plural word of its row, whatever the count.
-QString countText(qint64 count, const char* wordKey)
+/// "%n words": the count with its row's word in the count's plural form.
+QString countText(qint64 count, const char* countKey)
 {
-    return QString::number(count) + u' ' + qtTrId(wordKey);
+    return qtTrId(countKey, static_cast<int>(std::min<qint64>(count, std::numeric_limits<int>::max())));
 }
 
 } // namespace
@@ -171,10 +173,10 @@ void ItemDetailView::showCount()
 {
     if (!m_countLabels[0])
         return;
-    m_countLabels[0]->setText(countText(m_count.character, "clipInfo.characters"));
-    m_countLabels[1]->setText(countText(m_count.word, "clipInfo.words"));
-    m_countLabels[2]->setText(countText(m_count.line, "clipInfo.lines"));
-    m_countLabels[3]->setText(countText(m_count.sentence, "clipInfo.sentences"));
+    m_countLabels[0]->setText(countText(m_count.character, QT_TRID_NOOP("clipInfo.characterCount")));
+    m_countLabels[1]->setText(countText(m_count.word, QT_TRID_NOOP("clipInfo.wordCount")));
+    m_countLabels[2]->setText(countText(m_count.line, QT_TRID_NOOP("clipInfo.lineCount")));
+    m_countLabels[3]->setText(countText(m_count.sentence, QT_TRID_NOOP("clipInfo.sentenceCount")));
 }
 
 QString ItemDetailView::sizeText() const

@@ -118,7 +118,31 @@ std::unique_ptr<RichTextDocument> RichTextDocument::fromHtml(const QByteArray& d
 {
     auto document = std::make_unique<RichTextDocument>();
     document->setHtml(decodeHtml(data));
+    document->removePictures();
     return document;
+}
+
+void RichTextDocument::removePictures()
+{
+    // No picture is ever loaded (see loadResource), and one left in would draw as a broken-image sign at its
+    // given size; walked from the end, so earlier positions stay where they are.
+    std::vector<int> pictures;
+    for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment part = fragment.fragment();
+            if (part.isValid() && part.charFormat().isImageFormat())
+                for (int i = 0; i < part.length(); ++i)
+                    pictures.push_back(part.position() + i);
+        }
+    }
+    QTextCursor cursor(this);
+    cursor.beginEditBlock();
+    for (auto at = pictures.crbegin(); at != pictures.crend(); ++at) {
+        cursor.setPosition(*at);
+        cursor.setPosition(*at + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    cursor.endEditBlock();
 }
 
 void RichTextDocument::clearBackgrounds()

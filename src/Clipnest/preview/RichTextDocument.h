@@ -28,6 +28,8 @@ public:
 
     /// Takes out the background colours of every run and paragraph, so highlights of the source do not show.
     void clearBackgrounds();
+    /// Takes out every picture, none of which can be shown, so none takes room.
+    void removePictures();
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;

@@ -18,6 +18,7 @@ AllowSettingsView::AllowSettingsView(QWidget* parent) : QWidget(parent)
     Backport::Section* apps = form->addSection(qtTrId("settings.allow.fromApplications"));
     auto* list = new TrackFileList(PaneBindings::preference(&Preference::allowApps), TrackFileList::configureAppPanel);
     list->setObjectName(u"allowApps"_s);
+    list->setListName(qtTrId("settings.allow.fromApplications"));
     apps->addRow(list);
     PaneBindings::followStore(this, [list](const Preference&) { list->reload(); });
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -154,12 +155,28 @@ QWidget* Section::addRow(QWidget* row)
 
 QWidget* Section::addRow(const QString& title, QWidget* control, const QString& caption)
 {
+    // The title is the control's buddy, and a screen reader finds a buddy only among the control's siblings:
+    // title, caption and control are children of the row itself.
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
+    auto* layout = new QGridLayout(row);
     layout->setContentsMargins(rowMargin, 6, rowMargin, 6);
-    layout->addWidget(titleWithCaption(title, caption, row), 1);
-    if (control)
-        layout->addWidget(control, 0, Qt::AlignVCenter);
+    layout->setVerticalSpacing(4);
+    layout->setColumnStretch(0, 1);
+    auto* titleLabel = new QLabel(title, row);
+    titleLabel->setObjectName(u"title"_s);
+    titleLabel->setWordWrap(true);
+    layout->addWidget(titleLabel, 0, 0);
+    if (!caption.isEmpty()) {
+        auto* captionLabel = new SecondaryLabel(caption, row);
+        captionLabel->setObjectName(u"caption"_s);
+        captionLabel->setWordWrap(true);
+        captionLabel->setFont(Toolcrate::TextStyles::font(Toolcrate::TextStyle::footnote, row->font()));
+        layout->addWidget(captionLabel, 1, 0);
+    }
+    if (control) {
+        layout->addWidget(control, 0, 1, layout->rowCount(), 1, Qt::AlignVCenter);
+        titleLabel->setBuddy(control);
+    }
     return addRow(row);
 }
 

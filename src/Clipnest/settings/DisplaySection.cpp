@@ -7,8 +7,9 @@
 #include "Toolcrate/interface/Config.h"
 #include "Toolcrate/interface/Symbol.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLocale>
 #include <QToolButton>
 
@@ -30,7 +31,7 @@ QString limitTitle(FetchLimit limit)
 
 /// The translations the program carries, after following the system; a stored choice whose catalogue is
 /// gone stays listed so the picker never shows something else than what is stored.
-QWidget* languageControl(QObject* owner)
+QComboBox* languageControl(QObject* owner)
 {
     std::vector<Language> languages{Language::system};
     for (const Language language : InterfaceLanguage::available())
@@ -39,15 +40,17 @@ QWidget* languageControl(QObject* owner)
         stored && std::find(languages.begin(), languages.end(), *stored) == languages.end())
         languages.push_back(*stored);
 
-    auto* control = new QWidget;
-    auto* layout = new QHBoxLayout(control);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(PaneBindings::boundPicker(
+    return PaneBindings::boundPicker(
         qtTrId("language"), PaneBindings::titledCases<Language>(languages, InterfaceLanguage::title),
         PaneBindings::preference<Language>(
             [](const Preference& preference) { return preference._language.value_or(Language::system); },
             [](Preference& preference, Language value) { preference._language = value; }),
-        owner, "language"));
+        owner, "language");
+}
+
+/// The button beside the language picker that opens the page on translations.
+QToolButton* languageInfoButton()
+{
     auto* info = new QToolButton;
     info->setObjectName(u"language.info"_s);
     info->setIcon(Toolcrate::Symbol::icon(u"info.circle"));
@@ -56,8 +59,7 @@ QWidget* languageControl(QObject* owner)
     info->setToolTip(info->accessibleName());
     QObject::connect(info, &QToolButton::clicked, info,
                      [] { QDesktopServices::openUrl(DisplaySection::localizationPage()); });
-    layout->addWidget(info);
-    return control;
+    return info;
 }
 } // namespace
 
@@ -77,7 +79,10 @@ DisplaySection::DisplaySection(QWidget* parent) : Backport::Section(qtTrId("disp
                    [](const Preference& preference) { return preference.appearance(); },
                    [](Preference& preference, Appearance value) { preference.setAppearance(value); }),
                this, "appearance"));
-    addRow(qtTrId("language"), languageControl(this), qtTrId("language.hint"));
+    // The picker is the row's own control, so its title is its buddy; the help button stands beside it.
+    QWidget* language = addRow(qtTrId("language"), languageControl(this), qtTrId("language.hint"));
+    auto* grid = static_cast<QGridLayout*>(language->layout());
+    grid->addWidget(languageInfoButton(), 0, 2, grid->rowCount(), 1, Qt::AlignVCenter);
     addRow(qtTrId("settings.focusNewClip"),
            PaneBindings::boundSwitch(
                qtTrId("settings.focusNewClip"),

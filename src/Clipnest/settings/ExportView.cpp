@@ -8,6 +8,7 @@
 #include "Toolcrate/interface/Symbol.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -22,9 +23,9 @@ namespace Clipnest
 namespace
 {
 
-QString countLabel(qsizetype count, const char* nounKey)
+QString countLabel(qsizetype count, const char* countKey)
 {
-    return qtTrId("%lld %@").arg(count).arg(qtTrId(nounKey));
+    return qtTrId(countKey, static_cast<int>(count));
 }
 
 /// A switch row: the label widget at the leading edge, the switch at the trailing edge.
@@ -116,6 +117,16 @@ void showAlert(QWidget* parent, const QString& title, const QString& message, bo
     box->setObjectName(u"alert"_s);
     box->setText(message.isEmpty() ? title : message);
     box->addButton(qtTrId("OK"), QMessageBox::RejectRole);
+    // A message box is as wide as its text, and a window manager cuts a title wider than the window
+    // ("Expor…essful"): room for the title in a frame's larger font, beside the frame's own buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        QFont frameFont = box->font();
+        frameFont.setBold(true);
+        constexpr int frameButtons = 160;
+        const int titleWidth = QFontMetrics(frameFont).horizontalAdvance(title) * 6 / 5 + frameButtons;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
@@ -163,8 +174,8 @@ ExportView::ExportView(FolderLoader* folders, Database* database, QWidget* paren
 void ExportView::refresh()
 {
     const ExportViewModel::Filter& filter = m_model->filter();
-    m_kinds->setText(countLabel(filter.itemTypes.size(), "clipType"));
-    m_folders->setText(countLabel(filter.folders.size(), "collection"));
+    m_kinds->setText(countLabel(filter.itemTypes.size(), QT_TRID_NOOP("kindCount")));
+    m_folders->setText(countLabel(filter.folders.size(), QT_TRID_NOOP("collectionCount")));
     m_progress->setVisible(m_model->isExporting());
     setShownKeepingFocus(m_export, !m_model->isExporting());
     m_export->setEnabled(m_model->canExport());

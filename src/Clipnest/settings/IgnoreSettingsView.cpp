@@ -74,10 +74,12 @@ IgnoreSettingsView::IgnoreSettingsView(QWidget* parent) : QWidget(parent)
     auto* appList =
         new TrackFileList(PaneBindings::preference(&Preference::ignoreApps), TrackFileList::configureAppPanel);
     appList->setObjectName(u"ignoreApps"_s);
+    appList->setListName(qtTrId("settings.ignore.fromApplications"));
     apps->addRow(appList);
     Backport::Section* folders = form->addSection(qtTrId("settings.ignore.fromFolders"));
     auto* folderList = new TrackFileList(PaneBindings::preference(&Preference::ignoreFolders), configureFolderPanel);
     folderList->setObjectName(u"ignoreFolders"_s);
+    folderList->setListName(qtTrId("settings.ignore.fromFolders"));
     folders->addRow(folderList);
 
     const auto follow = [this](const std::function<void()>& refresh) {

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -64,23 +65,19 @@ ImportView::ImportView(const PaneServices& services, QWidget* parent)
 {
     auto* form = new Backport::Form;
     Backport::Section* source = form->addSection();
-    auto* pickers = new QWidget;
-    auto* pickersLayout = new QVBoxLayout(pickers);
-    pickersLayout->setContentsMargins(0, 0, 0, 0);
-    pickersLayout->setSpacing(4);
     m_source->setObjectName(u"source"_s);
     m_source->setAccessibleName(qtTrId("import.app"));
     for (const Importation::ManagerApp app : Importation::allManagerApps)
         m_source->addItem(sourceName(app), static_cast<int>(app));
-    pickersLayout->addWidget(m_source, 0, Qt::AlignRight);
     m_hint->setObjectName(u"hint"_s);
     m_hint->setFont(Toolcrate::TextStyles::font(Toolcrate::TextStyle::footnote, font()));
     QPalette shades = m_hint->palette();
     shades.setColor(QPalette::WindowText, Toolcrate::Color::secondaryLabel(palette()));
     m_hint->setPalette(shades);
-    pickersLayout->addWidget(m_hint, 0, Qt::AlignRight);
-    // Not the sidebar's "Applications": this row picks the program the history comes from.
-    source->addRow(qtTrId("import.app"), pickers);
+    // Not the sidebar's "Applications": this row picks the program the history comes from. The picker is
+    // the row's own control, so its title is its buddy; the hint stands under it.
+    QWidget* sourceRow = source->addRow(qtTrId("import.app"), m_source);
+    static_cast<QGridLayout*>(sourceRow->layout())->addWidget(m_hint, 1, 1, Qt::AlignRight);
     auto* loadFooter = new QWidget;
     auto* loadLayout = new QHBoxLayout(loadFooter);
     loadLayout->addWidget(m_loading, 1);
@@ -145,7 +142,7 @@ void ImportView::refresh()
     const Importation& loaded = m_model->importation();
     m_data->setVisible(!loaded.folders.empty());
     // Every loaded collection is counted, ticked or not.
-    m_folders->setText(qtTrId("%lld %@").arg(loaded.folders.size()).arg(qtTrId("collection")));
+    m_folders->setText(qtTrId("collectionCount", static_cast<int>(loaded.folders.size())));
     m_importing->setVisible(m_model->isImporting());
     setShownKeepingFocus(m_saveAs, !m_model->isImporting());
     setShownKeepingFocus(m_import, !m_model->isImporting());

@@ -191,10 +191,11 @@ protected:
         painter.translate(centre);
         painter.scale(scale, scale);
         painter.translate(-centre);
+        // The white text keeps 4.5:1 on the capsule: a green dark enough for it, opaque over any window.
         QColor top = Toolcrate::Color::systemGreen();
-        top.setAlphaF(0.8);
-        QColor bottom = Toolcrate::Color::systemGreen();
-        bottom.setAlphaF(0.9);
+        while (Toolcrate::Color::contrastRatio(Qt::white, top) < 4.6)
+            top = top.darker(110);
+        const QColor bottom = top.darker(110);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
         gradient.setColorAt(0, top);
         gradient.setColorAt(1, bottom);
@@ -460,8 +461,7 @@ QStringList OnboardView::features()
             qtTrId("clipType.image"),
             qtTrId("clipType.link"),
             qtTrId("sound"),
-            qtTrId("settings.positionSideWindow"),
-            qtTrId("captureText")};
+            qtTrId("settings.positionSideWindow")};
 }
 
 void OnboardView::getStarted()

@@ -91,10 +91,18 @@ QIcon indent(qreal ratio)
     return QIcon(blank);
 }
 
+/// The sidebar's list with room around its rows. Margins rather than a style sheet's padding: a style sheet
+/// fixes the list's colours when it is polished, so a later switch of appearance would leave it light.
+class PaddedList : public QListWidget
+{
+public:
+    explicit PaddedList(QWidget* parent) : QListWidget(parent) { setViewportMargins(6, 8, 6, 8); }
+};
+
 } // namespace
 
 SettingsView::SettingsView(SettingsManager& manager, QWidget* parent)
-    : QWidget(parent), m_manager(manager), m_sidebar(new QListWidget(this))
+    : QWidget(parent), m_manager(manager), m_sidebar(new PaddedList(this))
 {
     setObjectName(u"settingsView"_s);
     setMinimumHeight(minimumHeight);
@@ -109,7 +117,8 @@ SettingsView::SettingsView(SettingsManager& manager, QWidget* parent)
     m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
     m_sidebar->setFrameShape(QFrame::NoFrame);
     m_sidebar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_sidebar->setStyleSheet(u"QListWidget { padding: 8px 6px; }"_s);
+    m_sidebar->setBackgroundRole(QPalette::Base);
+    m_sidebar->setAutoFillBackground(true);
     m_sidebar->setAccessibleName(qtTrId("settings"));
     fillSidebar();
     layout->addWidget(m_sidebar);

@@ -116,8 +116,17 @@ ShortcutsSettingsView::ShortcutsSettingsView(QWidget* parent) : QWidget(parent)
     auto* globalRow = new QWidget;
     auto* globalLayout = new QHBoxLayout(globalRow);
     globalLayout->setContentsMargins(0, 0, 0, 0);
-    globalLayout->addWidget(
-        Backport::titleWithCaption(qtTrId("trigger"), qtTrId("settings.shortcuts.globalAction.hint")), 1);
+    // The title and the hint are children of the row, beside the pickers they are the buddies of: a screen
+    // reader finds a buddy only among a control's siblings.
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    auto* title = new QLabel(qtTrId("trigger"), globalRow);
+    title->setWordWrap(true);
+    QLabel* hint = PaneBindings::footnote(qtTrId("settings.shortcuts.globalAction.hint"));
+    hint->setParent(globalRow);
+    titles->addWidget(title);
+    titles->addWidget(hint);
+    globalLayout->addLayout(titles, 1);
     QComboBox* to = PaneBindings::boundPicker(
         qtTrId("trigger"), PaneBindings::titledCases<Preference::CopyPasteAction>(),
         PaneBindings::preference<Preference::CopyPasteAction>(
@@ -132,6 +141,8 @@ ShortcutsSettingsView::ShortcutsSettingsView(QWidget* parent) : QWidget(parent)
             [](Preference& p, Preference::GlobalActionContext value) { p.setGlobalActionContext(value); }),
         this);
     context->setObjectName(u"globalActionContext"_s);
+    title->setBuddy(to);
+    hint->setBuddy(context);
     globalLayout->addWidget(to);
     globalLayout->addWidget(context);
     auto* recorder = new ShortcutRecorder(Platform::GlobalShortcutService::shared(), Shortcuts::globalAction());

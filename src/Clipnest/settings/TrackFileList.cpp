@@ -152,6 +152,11 @@ void TrackFileList::removeSelected()
     reload();
 }
 
+void TrackFileList::setListName(const QString& name)
+{
+    m_list->setAccessibleName(name);
+}
+
 void TrackFileList::reload()
 {
     const Files files = m_files.get();
@@ -172,8 +177,10 @@ void TrackFileList::reload()
             item->setSelected(true);
         // Icons come after the list is built, so opening the pane never waits on the icon theme.
         QTimer::singleShot(0, icon, [icon, url = file.url] {
-            if (IconService::isInstalled())
-                icon->setPixmap(IconService::shared().icon(url).pixmap(30, 30));
+            if (!IconService::isInstalled())
+                return;
+            const QIcon found = IconService::shared().icon(url);
+            icon->setPixmap((found.isNull() ? Toolcrate::Symbol::icon(u"app") : found).pixmap(30, 30));
         });
     }
     m_remove->setEnabled(m_selected.has_value());

@@ -43,6 +43,8 @@ public:
     bool isDropTarget() const { return m_isDrop; }
     /// Shows the current entries when they changed; the pane calls it when the record changes.
     void reload();
+    /// What a screen reader calls the list: the title of the section it stands in.
+    void setListName(const QString& name);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

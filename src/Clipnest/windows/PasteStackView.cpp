@@ -23,6 +23,7 @@ PasteStackView::PasteStackView(PasteStackManager& manager, QWidget* parent)
 {
     setModel(m_model);
     setItemDelegate(m_cell);
+    setAccessibleName(qtTrId("queue"));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragDropMode(QAbstractItemView::InternalMove);
     setDefaultDropAction(Qt::MoveAction);

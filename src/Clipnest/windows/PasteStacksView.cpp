@@ -128,7 +128,7 @@ PasteStacksView::PasteStacksView(PasteStackManager& manager, QWidget* parent)
     bar->addStretch();
     auto* chipStrip = new QWidget;
     auto* chipRow = new QHBoxLayout(chipStrip);
-    chipRow->setContentsMargins(0, 0, 0, 0);
+    chipRow->setContentsMargins(Toolcrate::Metrics::Spacing::small, 0, Toolcrate::Metrics::Spacing::small, 0);
     chipRow->setSpacing(2);
     for (PasteStack* stack : manager.stacks()) {
         auto* chip = new PasteStackChip(*stack, chipStrip);
@@ -146,8 +146,8 @@ PasteStacksView::PasteStacksView(PasteStackManager& manager, QWidget* parent)
     chipScroll->setMinimumWidth(std::min(chipStrip->sizeHint().width(), 200));
     chipScroll->viewport()->setAutoFillBackground(false);
     chipStrip->setAutoFillBackground(false);
-    bar->addWidget(chipScroll, 100);
-    bar->addStretch();
+    // The stacks' numbers take a row of their own, above the buttons: beside them a narrow window cut them.
+    column->addWidget(chipScroll);
     m_paste->setDefault(true);
     m_paste->setFocusPolicy(Qt::TabFocus);
     bar->addWidget(m_paste);

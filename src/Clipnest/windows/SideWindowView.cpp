@@ -71,10 +71,13 @@ SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actio
 {
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(u"searchField"_s);
-    m_searchField->addAction(Toolcrate::Symbol::icon(u"magnifyingglass"), QLineEdit::LeadingPosition);
+    m_searchField->setAccessibleName(qtTrId("search"));
+    m_searchField->addAction(Toolcrate::Symbol::icon(u"magnifyingglass"), QLineEdit::LeadingPosition)
+        ->setText(qtTrId("search"));
     // Always there, with text or without: it leaves the search, as the history button does.
     m_cancelSearch = m_searchField->addAction(Toolcrate::Symbol::icon(u"xmark"), QLineEdit::TrailingPosition);
     m_cancelSearch->setObjectName(u"cancelSearch"_s);
+    m_cancelSearch->setText(qtTrId("cancel"));
     m_cancelSearch->setToolTip(qtTrId("cancel"));
     m_history = barButton(this, u"timer", "history");
     m_history->setCheckable(true);
@@ -85,7 +88,7 @@ SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actio
     // Checked while the window floats, so the state shows without reading the tooltip.
     m_movable->setCheckable(true);
     m_mainWindow = barButton(this, u"macwindow", "showMainWindow");
-    m_gear = barButton(this, u"gearshape.fill", nullptr);
+    m_gear = barButton(this, u"gearshape.fill", "sideWindow.more");
     m_gear->setPopupMode(QToolButton::InstantPopup);
     // A faint rule in the palette's own shade, so it reads in a dark palette as in a light one.
     m_divider = new QWidget(this);
@@ -367,8 +370,10 @@ void SideWindowView::refreshButtons()
     const bool pinned = m_settings.preference().pinSideWindow;
     m_pin->setIcon(Toolcrate::Symbol::icon(pinned ? u"pin.fill" : u"pin.slash.fill"));
     m_pin->setToolTip(qtTrId(pinned ? "clickToAutoHide" : "clickToStayOnTop"));
+    m_pin->setAccessibleName(m_pin->toolTip());
     const bool movable = m_actions.isMovable && m_actions.isMovable();
     m_movable->setToolTip(movable ? qtTrId("Snap back to edge of screen") : qtTrId("Make window movable"));
+    m_movable->setAccessibleName(m_movable->toolTip());
     m_movable->setChecked(movable);
 }
 

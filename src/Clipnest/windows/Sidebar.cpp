@@ -40,6 +40,7 @@ Sidebar::Sidebar(AppLoader& apps, FolderLoader& folders, Database& database, Act
     : QListWidget(parent), m_apps(apps), m_folders(folders), m_database(database), m_actions(std::move(actions))
 {
     setObjectName(u"sidebar"_s);
+    setAccessibleName(qtTrId("mainWindow.sidebar"));
     setFrameShape(QFrame::NoFrame);
     setIconSize(QSize(16, 16));
     setSelectionMode(QAbstractItemView::SingleSelection);

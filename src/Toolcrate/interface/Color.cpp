@@ -6,6 +6,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -304,6 +305,32 @@ bool isDark(const QPalette& palette)
     return palette.color(QPalette::Window).lightnessF() < 0.5;
 }
 
+QPalette darkPalette()
+{
+    QPalette palette;
+    const QColor window(0x2b, 0x2b, 0x2b);
+    const QColor base(0x1e, 0x1e, 0x1e);
+    const QColor text(0xe6, 0xe6, 0xe6);
+    const QColor disabled(0x80, 0x80, 0x80);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Highlight, QColor(0x2f, 0x6f, 0xd6));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, QColor(0x5a, 0x9b, 0xf0));
+    // Hints are read as text: 5:1 on the fields' ground.
+    palette.setColor(QPalette::PlaceholderText, QColor(0x8f, 0x8f, 0x8f));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabled);
+    return palette;
+}
+
 QString interfaceStyle()
 {
     if (!QGuiApplication::instance())
@@ -353,8 +380,27 @@ QColor secondaryLabel()
 
 QColor secondaryLabel(const QPalette& palette)
 {
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(color.alphaF() * 0.55f);
+    // Fainter than the text, but small text must keep 4.5:1 against every ground it stands on: the window,
+    // the lists, and the cards a little off the lists' ground (WCAG's minimum for small text).
+    constexpr double minimumContrast = 4.6;
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor base = palette.color(QPalette::Base);
+    const std::array<QColor, 3> grounds{palette.color(QPalette::Window), base,
+                                        isDark(palette) ? base.lighter(135) : base.darker(104)};
+    const auto over = [&text](const QColor& ground, double opacity) {
+        return fromComponents(text.redF() * opacity + ground.redF() * (1 - opacity),
+                              text.greenF() * opacity + ground.greenF() * (1 - opacity),
+                              text.blueF() * opacity + ground.blueF() * (1 - opacity), 1);
+    };
+    double opacity = 0.55;
+    for (; opacity < 1.0; opacity += 0.05) {
+        if (std::all_of(grounds.cbegin(), grounds.cend(), [&](const QColor& ground) {
+                return contrastRatio(over(ground, opacity), ground) >= minimumContrast;
+            }))
+            break;
+    }
+    QColor color = text;
+    color.setAlphaF(static_cast<float>(text.alphaF() * std::min(opacity, 1.0)));
     return color;
 }
 

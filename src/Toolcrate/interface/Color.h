@@ -99,6 +99,8 @@ struct Dynamic
 };
 /// Whether a palette is dark: its window colour's lightness is below one half.
 bool isDark(const QPalette& palette);
+/// The palette of the dark appearance the user can choose over the desktop's.
+QPalette darkPalette();
 
 // Tokens taken from the current application palette each time they are read.
 QColor separator();

@@ -37,16 +37,22 @@ void TestVision::recognisesEachLine_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("isTransparent");
-    QTest::newRow("one line") << QStringList{u"Clipboard history"_s} << false;
-    QTest::newRow("two lines, in order") << QStringList{u"Hello world"_s, u"Second line 42"_s} << false;
-    QTest::newRow("dark text on a transparent screenshot") << QStringList{u"Transparent ground"_s} << true;
+    QTest::addColumn<bool>("isInverted");
+    QTest::newRow("one line") << QStringList{u"Clipboard history"_s} << false << false;
+    QTest::newRow("two lines, in order") << QStringList{u"Hello world"_s, u"Second line 42"_s} << false << false;
+    QTest::newRow("dark text on a transparent screenshot") << QStringList{u"Transparent ground"_s} << true << false;
+    QTest::newRow("light text on a dark ground") << QStringList{u"Terminal in a dark theme"_s} << false << true;
 }
 
 void TestVision::recognisesEachLine()
 {
     QFETCH(QStringList, lines);
     QFETCH(bool, isTransparent);
-    const std::optional<QStringList> found = m_recognizer->recognize(textImage(lines, isTransparent));
+    QFETCH(bool, isInverted);
+    QImage image = textImage(lines, isTransparent);
+    if (isInverted)
+        image.invertPixels();
+    const std::optional<QStringList> found = m_recognizer->recognize(image);
     QVERIFY(found);
     QCOMPARE(*found, lines);
 }

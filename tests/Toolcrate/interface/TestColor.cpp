@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Toolcrate/interface/Color.h"
 
+#include <QPalette>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,6 +19,8 @@ private slots:
     void lightensAndDarkensInHSL();
     void measuresContrast();
     void choosesByStyle();
+    void secondaryTextKeepsItsContrast_data();
+    void secondaryTextKeepsItsContrast();
 };
 
 void TestColor::parsesHex_data()
@@ -105,6 +108,44 @@ void TestColor::choosesByStyle()
     QCOMPARE(Color::dynamic(u"1C1C1E", u"F2F2F7", u""), light);
     QCOMPARE(Color::dynamic(u"1C1C1E", u"F2F2F7", u"dark"), light);
     QCOMPARE(Color::dynamic(u"1C1C1E", u"F2F2F7", u"Dark"), dark);
+}
+
+void TestColor::secondaryTextKeepsItsContrast_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    const auto palette = [](QColor window, QColor base, QColor text) {
+        QPalette made;
+        made.setColor(QPalette::Window, window);
+        made.setColor(QPalette::Base, base);
+        made.setColor(QPalette::WindowText, text);
+        return made;
+    };
+    QTest::newRow("the program's dark look") << Color::darkPalette();
+    QTest::newRow("a light desktop") << palette(QColor(0xef, 0xef, 0xef), Qt::white, Qt::black);
+    QTest::newRow("a grey desktop") << palette(QColor(0xd6, 0xd6, 0xd6), QColor(0xf0, 0xf0, 0xf0),
+                                               QColor(0x20, 0x20, 0x20));
+    QTest::newRow("a dark desktop") << palette(QColor(0x2a, 0x2b, 0x2f), QColor(0x1e, 0x1f, 0x22),
+                                               QColor(0xec, 0xec, 0xee));
+}
+
+void TestColor::secondaryTextKeepsItsContrast()
+{
+    QFETCH(QPalette, palette);
+    const QColor secondary = Color::secondaryLabel(palette);
+    QVERIFY(secondary.alphaF() < palette.color(QPalette::WindowText).alphaF()); // still fainter than the text
+    const QColor base = palette.color(QPalette::Base);
+    for (const QColor& ground :
+         {palette.color(QPalette::Window), base, Color::isDark(palette) ? base.lighter(135) : base.darker(104)}) {
+        const double a = secondary.alphaF();
+        const QColor drawn = QColor::fromRgbF(secondary.redF() * a + ground.redF() * (1 - a),
+                                              secondary.greenF() * a + ground.greenF() * (1 - a),
+                                              secondary.blueF() * a + ground.blueF() * (1 - a));
+        QVERIFY2(
+            Color::contrastRatio(drawn, ground) >= 4.5,
+            qPrintable(u"%1 on %2: %3"_s.arg(drawn.name(), ground.name()).arg(Color::contrastRatio(drawn, ground))));
+    }
+    if (palette == Color::darkPalette())
+        QVERIFY(Color::contrastRatio(palette.color(QPalette::PlaceholderText), base) >= 4.5);
 }
 
 QTEST_GUILESS_MAIN(TestColor)

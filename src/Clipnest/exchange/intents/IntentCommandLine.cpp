@@ -68,7 +68,8 @@ const QList<Command>& commands()
           {u"name"_s, u"name"_s},
           {u"collection"_s, u"collection"_s}},
          0,
-         u"Prints the newest N clips (4 unless given), one per line; a line break inside a clip prints as \\n."_s},
+         u"Prints the newest N clips (4 unless given), one per line; a line break inside a clip prints as \\n.\n"
+         u"      A clip without text (a picture) is left out, with a note on standard error."_s},
         {u"transform"_s,
          u"TransformContent"_s,
          u"transform NAME [TEXT]"_s,
@@ -384,9 +385,11 @@ QByteArray IntentCommandLine::format(const QString& method, const QVariant& resu
         const QStringList texts = result.toStringList();
         if (json)
             return QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact) + '\n';
+        // A clip without text (a picture, data) has no line: an empty one would read as a text clip.
         QByteArray lines;
         for (const QString& text : texts)
-            lines += escapedLine(text).toUtf8() + '\n';
+            if (!text.isEmpty())
+                lines += escapedLine(text).toUtf8() + '\n';
         return lines;
     }
     if (method == u"TransformContent") {
@@ -453,6 +456,13 @@ int IntentCommandLine::run(const QStringList& arguments, const Standalone& stand
     if (!result)
         return fail(result.error().message);
     write(out, format(request->method, *result, request->json));
+    if (request->method == u"GetContent" && !request->json) {
+        const QStringList texts = result->toStringList();
+        if (const auto left = std::count(texts.cbegin(), texts.cend(), QString()); left > 0)
+            write(err, u"clipnest: %1 of the clips has no text (a picture or data) and is not printed; --json "
+                       u"lists it as an empty string\n"_s.arg(left)
+                           .toUtf8());
+    }
     return 0;
 }
 

@@ -13,11 +13,13 @@
 #include "support/ClipboardPeer.h"
 #include "support/TestDataFolder.h"
 #include "support/XUser.h"
+#include "support/XtermPeer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -151,6 +153,7 @@ private slots:
     void cancelledCaptureChangesNothing();
     void capturesTheTextOfARegion();
     void regionWithoutTextChangesNothing();
+    void readsSmallTerminalText();
 
 private:
     std::unique_ptr<QLabel> m_page;
@@ -237,6 +240,42 @@ void TestCaptureTextManager::regionWithoutTextChangesNothing()
     QCOMPARE(capture.recorder.recognitions.load(), 1);
     QVERIFY(capture.clips.texts().isEmpty());
     QCOMPARE(clipboardAsSeenOutside(), u"what was there"_s);
+}
+
+void TestCaptureTextManager::readsSmallTerminalText()
+{
+    // An xterm in its default bitmap font, 6 by 13 pixels, whose lowercase letters stand 6 pixels high.
+    const QStringList lines{u"Meeting moved to Thursday at noon"_s, u"Bring the budget for the new office"_s,
+                            u"Call Maria about the printer"_s};
+    XtermPeer xterm;
+    // The cursor hidden, so only the text stands in the window.
+    QVERIFY(xterm.start(
+        QStringList{u"sh"_s, u"-c"_s, u"printf '\\033[?25l'; printf '%s\\n' \"$@\"; exec sleep 600"_s, u"sh"_s} + lines,
+        {u"-fn"_s, u"fixed"_s, u"-fg"_s, u"black"_s, u"-bg"_s, u"white"_s, u"-geometry"_s, u"48x5+120+160"_s}));
+    const quint32 window = xterm.window();
+    QVERIFY(window != 0);
+    QProcess info;
+    info.start(u"xwininfo"_s, {u"-id"_s, QString::number(window)});
+    QVERIFY(info.waitForFinished(5000));
+    const QString shown = QString::fromUtf8(info.readAllStandardOutput());
+    const auto value = [&shown](const QString& name) {
+        const QRegularExpression line(QRegularExpression::escape(name) + u":\\s*(-?\\d+)"_s);
+        return line.match(shown).captured(1).toInt();
+    };
+    const QRect area(value(u"Absolute upper-left X"_s), value(u"Absolute upper-left Y"_s), value(u"Width"_s),
+                     value(u"Height"_s));
+    QVERIFY(area.width() > 100);
+    QTest::qWait(300); // the text drawn
+
+    Capture capture;
+    capture.start(area.topLeft() + QPoint(1, 1));
+    movePointer(area.topLeft() + QPoint(1, 1));
+    xdotool({u"mousedown"_s, u"1"_s});
+    movePointer(area.center());
+    movePointer(area.bottomRight() - QPoint(1, 1));
+    xdotool({u"mouseup"_s, u"1"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(capture.recorder.finished.load(), 1, 15000);
+    QCOMPARE(capture.clips.texts(), QStringList{lines.join(u'\n') + u'\n'});
 }
 
 QTEST_MAIN(TestCaptureTextManager)

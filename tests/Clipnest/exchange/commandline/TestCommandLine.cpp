@@ -174,6 +174,13 @@ void TestCommandLine::addThenGetFromTheRunningProgram()
     image.fill(Qt::blue);
     QVERIFY(image.save(picture));
     QCOMPARE(clipnest({u"add"_s, u"--image"_s, picture}).status, 0);
+
+    // The picture has no text to print: no empty line, a note on the error stream, an empty string in JSON.
+    QTRY_COMPARE_WITH_TIMEOUT(clipnest({u"get"_s, u"--limit"_s, u"2"_s}).out, u"piped\\nin\n"_s, 10000);
+    const RunningProgram::Finished withPicture = clipnest({u"get"_s, u"--limit"_s, u"2"_s});
+    QCOMPARE(withPicture.status, 0);
+    QVERIFY2(withPicture.err.contains(u"1 of the clips has no text"_s), qPrintable(withPicture.err));
+    QCOMPARE(QJsonDocument::fromJson(get({u"--json"_s, u"--limit"_s, u"1"_s}).toUtf8()).array(), QJsonArray{QString()});
 }
 
 void TestCommandLine::limitsPastTheStoreAnswerAllClips()

@@ -29,6 +29,7 @@ void TestClipInfo::infoLineByKind_data()
     QTest::newRow("empty text") << QString() << text << u"0 characters"_s;
     // A family emoji and a letter with its accent are one character each.
     QTest::newRow("characters") << u"👨‍👩‍👧 e\u0301"_s << text << u"3 characters"_s;
+    QTest::newRow("one character") << u"x"_s << text << u"1 character"_s;
     QTest::newRow("five lines") << u"a\nb\nc\nd\ne\n"_s << text << u"10 characters"_s;
     QTest::newRow("six lines") << u"a\nb\nc\nd\ne\nf"_s << text << u"6 lines"_s;
     QTest::newRow("the full text counts, not the preview")
@@ -41,6 +42,8 @@ void TestClipInfo::infoLineByKind_data()
                            << ItemContent(
                                   ItemContent::MultipleFiles{{QUrl(u"file:///tmp/a"_s), QUrl(u"file:///tmp/b"_s)}})
                            << u"2 files"_s;
+    QTest::newRow("one file") << QString() << ItemContent(ItemContent::MultipleFiles{{QUrl(u"file:///tmp/a"_s)}})
+                              << u"1 file"_s;
     QTest::newRow("emoji") << QString() << ItemContent(ItemContent::Emoji{u"🦊❤️"_s}) << u"2 characters"_s;
     QTest::newRow("image") << QString() << ItemContent(ItemContent::Image{{}, QSizeF(640.4, 479.6), {}})
                            << u"640 x 480"_s;

@@ -2,6 +2,7 @@
 #include "ListFixture.h"
 
 #include "Clipnest/list/ClipListModel.h"
+#include "support/Catalogue.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -28,6 +29,8 @@ class TestClipListModel : public QObject
     Q_OBJECT
 
 private slots:
+    // Info lines are counted texts, with their plural forms from the catalogue.
+    void initTestCase() { QVERIFY(Catalogue::installEnglish()); }
     void appliesPublicationsAsDiffs_data();
     void appliesPublicationsAsDiffs();
     void aChangedRecordIsAChangedRowButNotItsText();

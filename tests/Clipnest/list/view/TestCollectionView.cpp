@@ -40,6 +40,8 @@ private slots:
     void rowHeightsFollowTheKinds();
     void squareDisplaysHaveSquareCells();
     void previewsAreCutBetweenCharacters();
+    void cardsKeepTheClipsLineBreaks_data();
+    void cardsKeepTheClipsLineBreaks();
     void keptCellsLookLikeFreshlyDrawnOnes();
     void menuButtonOpensTheMenuOfItsSelectedCell();
 
@@ -307,6 +309,63 @@ void TestCollectionView::previewsAreCutBetweenCharacters()
     QPainter painter(&canvas);
     QVERIFY(TextElider::drawWrapped(painter, text.repeated(20), canvas.rect(), font) <= 60);
     QVERIFY(TextElider::drawWrapped(painter, u"short"_s, canvas.rect(), font) > 0);
+}
+
+namespace
+{
+
+/// The bands of rows holding ink in the text area of a vertical cell drawn on white: one per line of text.
+int inkedLines(const QImage& cell)
+{
+    using namespace LayoutMetrics;
+    int bands = 0;
+    bool inBand = false;
+    for (int y = cellPadding + headerHeight + cellPadding; y < cell.height() - cellPadding / 2; ++y) {
+        bool inked = false;
+        for (int x = 2 * cellPadding; x < cell.width() - 2 * cellPadding && !inked; ++x)
+            inked = qGray(cell.pixel(x, y)) < 128;
+        if (inked && !inBand)
+            ++bands;
+        inBand = inked;
+    }
+    return bands;
+}
+
+} // namespace
+
+void TestCollectionView::cardsKeepTheClipsLineBreaks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("three lines") << u"first\nsecond\nthird"_s << 3;
+    QTest::newRow("Windows line ends") << u"first\r\nsecond\r\nthird"_s << 3;
+    QTest::newRow("blank line kept") << u"first\n\nthird"_s << 2;
+    QTest::newRow("more lines than the card holds") << u"line\n"_s.repeated(12) + u"last"_s << -1;
+}
+
+void TestCollectionView::cardsKeepTheClipsLineBreaks()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    ClipboardItem item = ListFixture::text(text);
+    ClipListModel model;
+    model.setItems({item});
+    ClipCellDelegate delegate(ListDisplay::vertical);
+    QStyleOptionViewItem option;
+    option.font = QApplication::font();
+    option.palette.setColor(QPalette::Base, Qt::white);
+    option.palette.setColor(QPalette::Text, Qt::black);
+    option.rect = QRect(QPoint(), delegate.sizeHint(option, model.index(0)));
+    QImage cell(option.rect.size(), QImage::Format_RGB32);
+    cell.fill(Qt::white);
+    QPainter painter(&cell);
+    delegate.paint(&painter, option, model.index(0));
+    painter.end();
+    // A card as tall as its text allows draws as many lines as fit in the tallest card.
+    const int lineSpacing = QFontMetrics(option.font).lineSpacing();
+    if (lines < 0)
+        lines = (100 + lineSpacing - QFontMetrics(option.font).height()) / lineSpacing;
+    QCOMPARE(inkedLines(cell), lines);
 }
 
 namespace

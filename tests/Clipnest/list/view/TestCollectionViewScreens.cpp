@@ -68,6 +68,10 @@ void storeEveryKind(Database& database, const QDir& files)
     CDClipboardItem& link = clip(ItemType::link, u"https://example.org/articles/clipboard"_s);
     link.contentLinkUrl = QUrl(u"https://example.org/articles/clipboard"_s);
     link.contentLinkTitle = u"How a clipboard keeps what you copy"_s;
+    // A link whose page gave neither a title nor a picture.
+    clip(ItemType::link, u"https://example.org/notes/2027/plans-for-the-new-office"_s).contentLinkUrl =
+        QUrl(u"https://example.org/notes/2027/plans-for-the-new-office"_s);
+    clip(ItemType::text, u"First line of the list\nSecond line\nThird line"_s);
     clip(ItemType::emoji, u"🦊"_s).contentEmoji = u"🦊"_s;
     CDClipboardItem& image = clip(ItemType::image, QString());
     image.contentImageWidth = 1600;
@@ -90,6 +94,10 @@ ClipPictures testDrawnPictures(IconService& icons)
 {
     ClipPictures pictures;
     pictures.picture = [](const ClipboardItem& item, QSize size, ClipPictures::Done done) {
+        if (const auto* link = item.itemContent.as<ItemContent::Link>(); link && link->title.isEmpty()) {
+            QTimer::singleShot(0, qApp, [done = std::move(done)] { done(QImage()); });
+            return;
+        }
         QImage image(size.width(), size.height() * 3 / 4, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
         QLinearGradient gradient(0, 0, image.width(), image.height());
@@ -136,8 +144,8 @@ void TestCollectionViewScreens::everyKindInEveryDisplay_data()
     QTest::addColumn<bool>("dark");
     for (const bool dark : {false, true}) {
         const QString look = dark ? u"dark"_s : u"light"_s;
-        QTest::addRow("vertical-%s", qPrintable(look)) << ListDisplay::vertical << QSize(292, 1480) << dark;
-        QTest::addRow("horizontal-%s", qPrintable(look)) << ListDisplay::horizontal << QSize(2480, 292) << dark;
+        QTest::addRow("vertical-%s", qPrintable(look)) << ListDisplay::vertical << QSize(292, 1800) << dark;
+        QTest::addRow("horizontal-%s", qPrintable(look)) << ListDisplay::horizontal << QSize(3020, 292) << dark;
         QTest::addRow("grid-%s", qPrintable(look)) << ListDisplay::grid << QSize(1280, 800) << dark;
     }
 }
@@ -170,7 +178,8 @@ void TestCollectionViewScreens::everyKindInEveryDisplay()
     QStringList kinds;
     for (const ClipboardItem& item : holder.items())
         kinds.append(rawValue(item.itemType));
-    QCOMPARE(kinds.join(u", "_s), u"Text, Rich Text, Color, Link, Emoji, Image, File, Multiple Files, Other"_s);
+    QCOMPARE(kinds.join(u", "_s),
+             u"Text, Rich Text, Color, Link, Link, Text, Emoji, Image, File, Multiple Files, Other"_s);
 
     // The pictures of the link, image and file cells arrive after the first paint.
     QSignalSpy changed(view.model(), &QAbstractItemModel::dataChanged);

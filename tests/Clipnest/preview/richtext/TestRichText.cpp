@@ -57,6 +57,7 @@ private slots:
     void choosesTheReaderByTheClipsTypes_data();
     void choosesTheReaderByTheClipsTypes();
     void htmlNamingPicturesMakesNoRequest();
+    void picturesThatCannotShowTakeNoRoom();
     void previewLoadsFromTheStoreEachTimeItIsShown();
 };
 
@@ -171,10 +172,24 @@ void TestRichText::htmlNamingPicturesMakesNoRequest()
     view.show();
     QVERIFY(loaded.wait());
     QVERIFY(view.attributedString());
-    QCOMPARE(view.toPlainText().simplified(), u"see \uFFFC and \uFFFC"_s);
+    // The pictures that cannot be shown take no room.
+    QCOMPARE(view.toPlainText().simplified(), u"see and"_s);
     view.grab();
     QTest::qWait(300);
     QCOMPARE(server.received().size(), 0);
+}
+
+void TestRichText::picturesThatCannotShowTakeNoRoom()
+{
+    const auto height = [](const QByteArray& html) {
+        const std::unique_ptr<RichTextDocument> document = RichTextDocument::fromHtml(html);
+        document->setTextWidth(400);
+        return document->size().height();
+    };
+    // At most the line of the paragraph that held it, never the picture's 200 pixels.
+    QVERIFY(height("<p>before</p><p><img src='logo.png' width=300 height=200></p><p>after</p>") <=
+            height("<p>before</p><p>x</p><p>after</p>"));
+    QCOMPARE(height("<p>before <img src='a/b.gif' width=40 height=90> after</p>"), height("<p>before  after</p>"));
 }
 
 void TestRichText::previewLoadsFromTheStoreEachTimeItIsShown()

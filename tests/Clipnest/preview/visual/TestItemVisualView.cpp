@@ -19,8 +19,10 @@
 #include "support/TestDataFolder.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -239,8 +241,13 @@ void TestItemVisualView::appIconShowsTheIconOrAPhonesBadge()
     phone.appName.clear();
     QCOMPARE(AppIconView(phone, &icons).initial(), std::optional(QString()));
 
+    QTemporaryDir folder;
+    QFile entry(folder.filePath(u"org.example.Notes.desktop"_s));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Notes\nExec=true\nIcon=document-new\n");
+    entry.close();
     ClipboardItem desktop = clip(ItemContent::Text{u"x"_s});
-    desktop.appUrl = QUrl::fromLocalFile(u"/usr/bin/true"_s);
+    desktop.appUrl = QUrl::fromLocalFile(entry.fileName());
     AppIconView icon(desktop, &icons);
     QCOMPARE(icon.initial(), std::nullopt);
     QVERIFY(!icon.hasIcon());
@@ -249,6 +256,20 @@ void TestItemVisualView::appIconShowsTheIconOrAPhonesBadge()
     QCOMPARE(icon.size(), QSize(22, 22));
     icon.hide();
     QVERIFY(!icon.hasIcon());
+
+    // A program without an icon of its own shows the neutral application symbol, not the theme's
+    // executable icon.
+    ClipboardItem bare = clip(ItemContent::Text{u"x"_s});
+    bare.appUrl = QUrl::fromLocalFile(u"/usr/bin/true"_s);
+    AppIconView symbol(bare, &icons);
+    symbol.show();
+    QVERIFY(!symbol.hasIcon());
+    const QImage drawn = symbol.grab().toImage();
+    bool inked = false;
+    for (int y = 0; y < drawn.height() && !inked; ++y)
+        for (int x = 0; x < drawn.width() && !inked; ++x)
+            inked = drawn.pixelColor(x, y) != drawn.pixelColor(0, 0);
+    QVERIFY(inked);
 }
 
 QTEST_MAIN(TestItemVisualView)

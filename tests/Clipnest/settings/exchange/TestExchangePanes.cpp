@@ -104,6 +104,21 @@ std::optional<std::pair<QString, QString>> takeAlert()
     return std::nullopt;
 }
 
+/// Whether the visible alert is wide enough for its title in a bold frame font beside a frame's buttons, so a
+/// window manager need not cut it.
+bool alertFitsItsTitle()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->isVisible()) {
+            QFont bold = box->font();
+            bold.setBold(true);
+            return box->width() >= QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 150;
+        }
+    }
+    return false;
+}
+
 bool alertShows()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
@@ -392,7 +407,7 @@ void TestExchangePanes::exportPaneStartsFreshEachTime()
             Folder{.id = {}, .createdAt = {}, .name = {}, .color = u"#000000"_s, .icon = {}, .objectId = std::nullopt})
             .rgb());
     folders->findChildren<QCheckBox*>().first()->setChecked(false);
-    QCOMPARE(pane->foldersButton()->text(), u"1 Collections"_s);
+    QCOMPARE(pane->foldersButton()->text(), u"1 Collection"_s);
     folders->close();
 
     // A cancelled panel leaves everything as it was.
@@ -429,6 +444,7 @@ void TestExchangePanes::exportWritesTheFileChosenInTheScriptedChooser()
         QRegularExpression(uR"(^Clipnest-\d{4}-\d{2}-\d{2}\.json$)"_s).match(m_chooser.proposedNames[0]).hasMatch());
     QTRY_VERIFY(!pane->model().isExporting());
     QTRY_VERIFY(QFile::exists(file));
+    QTRY_VERIFY(alertFitsItsTitle());
     const auto alert = takeAlert();
     QVERIFY(alert);
     QCOMPARE(alert->first, u"Export Successful"_s);

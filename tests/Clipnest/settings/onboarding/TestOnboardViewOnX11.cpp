@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -129,6 +130,8 @@ void TestOnboardViewOnX11::sevenNextsReachTheFinishAndGetStartedShowsTheSideWind
 
     QStringList seen{pageName(view)};
     for (int press = 0; press < 7; ++press) {
+        // A screen reader finds a name on every control of every page.
+        QCOMPARE(Catalogue::unnamedControls(m_presenter->window()).join(u"; "_s), QString());
         QVERIFY(view->nextButton()->isVisible());
         QTest::mouseClick(view->nextButton(), Qt::LeftButton);
         seen << pageName(view);
@@ -219,6 +222,9 @@ void TestOnboardViewOnX11::setupChoicesTakeEffectAtOnce()
         view->vm().next();
     QWidget* page = view->pageView();
     QCOMPARE(page->findChildren<QWidget*>(u"tag"_s).size(), OnboardView::features().size());
+    // Each feature stands once in the cloud.
+    const QStringList tags = OnboardView::features();
+    QCOMPARE(QSet<QString>(tags.cbegin(), tags.cend()).size(), tags.size());
 
     auto* status = page->findChild<QCheckBox*>(u"showsInMenuBar"_s);
     QVERIFY(status);

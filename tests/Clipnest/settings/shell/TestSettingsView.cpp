@@ -5,18 +5,22 @@
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/settings/SettingsView.h"
 #include "Clipnest/settings/SupportSettingsView.h"
+#include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/Config.h"
 #include "Toolcrate/interface/NothingView.h"
 #include "Toolcrate/interface/V0OnboardView.h"
 #include "support/Catalogue.h"
 #include "support/PaneServices.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +55,7 @@ private slots:
     void columnsKeepTheirWidths();
     void supportPaneHandsItsLinksToTheDesktop();
     void supportPaneOpensTheFeatureTourAndTheOtherApps();
+    void sidebarFollowsTheDarkAppearance();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -160,6 +165,10 @@ void TestSettingsView::everyRouteBuildsItsPane()
         QVERIFY(pane->isVisible());
         QVERIFY2(Catalogue::rawKeys(m_manager->window()).isEmpty(),
                  qPrintable(Catalogue::rawKeys(m_manager->window()).join(u", "_s)));
+        // A screen reader finds a name on every control.
+        const QStringList unnamed = Catalogue::unnamedControls(m_manager->window());
+        QVERIFY2(unnamed.isEmpty(),
+                 qPrintable(QString::fromLatin1(Clipnest::routeKey(route)) + u": "_s + unnamed.join(u"; "_s)));
         // One pane at a time.
         QCOMPARE(view->findChildren<QWidget*>(QString::fromLatin1(Clipnest::routeKey(route))).size(), 1);
     }
@@ -240,6 +249,25 @@ void TestSettingsView::supportPaneOpensTheFeatureTourAndTheOtherApps()
     tour->nextButton()->click();
     QTRY_VERIFY(!guard);
     Toolcrate::Config::onboard() = {};
+}
+
+void TestSettingsView::sidebarFollowsTheDarkAppearance()
+{
+    // The appearance is switched while the window is open, as from its own display section.
+    SettingsView* view = open(Route::settingsGeneral);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    // Saved beside the test program, light and dark, for a person to look at.
+    const QDir shots(QCoreApplication::applicationDirPath() + u"/screenshots"_s);
+    QVERIFY(shots.mkpath(u"."_s));
+    QVERIFY(m_manager->window()->grab().save(shots.filePath(u"settings-light.png"_s)));
+    QApplication::setPalette(Toolcrate::Color::darkPalette());
+    QCoreApplication::processEvents();
+    QVERIFY(m_manager->window()->grab().save(shots.filePath(u"settings-dark.png"_s)));
+    const QImage sidebar = view->sidebar()->grab().toImage();
+    // Below the last row and in the margin above the first: the list's own background.
+    for (const QPoint at : {QPoint(sidebar.width() / 2, sidebar.height() - 4), QPoint(sidebar.width() / 2, 3)})
+        QVERIFY2(sidebar.pixelColor(at).lightnessF() < 0.5, qPrintable(sidebar.pixelColor(at).name()));
 }
 
 QTEST_MAIN(TestSettingsView)

@@ -17,6 +17,7 @@ private slots:
     void offeredSymbolsKeepTheirOrder();
     void unknownSymbolsDrawTheFolder_data();
     void unknownSymbolsDrawTheFolder();
+    void offeredSymbolsDrawAShape();
 };
 
 void TestCollectionIcons::storedNamesMapToSymbols_data()
@@ -91,6 +92,22 @@ void TestCollectionIcons::unknownSymbolsDrawTheFolder()
     // Fitted into the square whatever the symbol's own shape.
     const QPixmap pixmap = FolderIconView::pixmap(symbol, Qt::red, 14);
     QCOMPARE(pixmap.size(), QSize(14, 14));
+}
+
+void TestCollectionIcons::offeredSymbolsDrawAShape()
+{
+    // A symbol tinted in one colour is its shape: a theme icon drawn in full colour would tint to a square.
+    QStringList squares;
+    for (const QString& symbol : Folder::iconSymbols()) {
+        const QImage drawn = FolderIconView::pixmap(symbol, Qt::red, 32).toImage();
+        int covered = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                covered += qAlpha(drawn.pixel(x, y)) > 128 ? 1 : 0;
+        if (covered > drawn.width() * drawn.height() * 7 / 10)
+            squares.append(symbol + u" ("_s + FolderIconView::drawnSymbol(symbol) + u')');
+    }
+    QVERIFY2(squares.isEmpty(), qPrintable(squares.join(u", "_s)));
 }
 
 QTEST_MAIN(TestCollectionIcons)

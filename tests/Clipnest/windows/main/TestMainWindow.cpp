@@ -14,6 +14,7 @@
 #include "Clipnest/windows/NothingView.h"
 #include "Clipnest/windows/Sidebar.h"
 #include "Platform/pasteboard/PasteboardMimeData.h"
+#include "Toolcrate/interface/Color.h"
 #include "support/Catalogue.h"
 #include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
@@ -24,6 +25,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -51,6 +53,8 @@ private slots:
     void clipsDropOnCollectionRows();
     void removingAsksFirstAndSparesLockedClips();
     void overlayWhileLoadingAndWhenEmpty();
+    void sidebarFollowsTheDarkAppearance();
+    void everyControlHasAName();
 
 private:
     Folder addFolder(const QString& name);
@@ -495,6 +499,29 @@ void TestMainWindow::overlayWhileLoadingAndWhenEmpty()
     // It fills the list, so its text stands in the middle.
     QCOMPARE(overlay->geometry(), window.grid().rect());
     QCOMPARE(overlay->findChild<NothingView*>()->geometry(), overlay->rect());
+}
+
+void TestMainWindow::sidebarFollowsTheDarkAppearance()
+{
+    // The appearance is switched while the window is open.
+    manager().show(Category::all());
+    Sidebar& sidebar = manager().window().sidebar();
+    QTRY_VERIFY(sidebar.count() > 0);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QApplication::setPalette(Toolcrate::Color::darkPalette());
+    QCoreApplication::processEvents();
+    const QImage drawn = sidebar.grab().toImage();
+    const QColor below = drawn.pixelColor(drawn.width() / 2, drawn.height() - 4);
+    QVERIFY2(below.lightnessF() < 0.5, qPrintable(below.name()));
+}
+
+void TestMainWindow::everyControlHasAName()
+{
+    addFolder(u"Recipes"_s);
+    manager().show(Category::all());
+    QTRY_VERIFY(manager().window().sidebar().count() > 0);
+    QCOMPARE(Catalogue::unnamedControls(&manager().window()).join(u"; "_s), QString());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -12,7 +12,11 @@
 #include "Clipnest/windows/HotEdgeService.h"
 #include "Clipnest/windows/SideWindowPlacement.h"
 #include "Clipnest/windows/SideWindowView.h"
+#include "support/Catalogue.h"
+#include "support/StoredClips.h"
+#include "support/TestDataFolder.h"
 
+#include <QAccessible>
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -48,6 +52,7 @@ private slots:
     void arrangementFollowsTheEdge();
     void dragOverTheListOutlinesIt();
     void gearMenuReachesWhatExists();
+    void everyControlHasAName();
 };
 
 void TestSideWindow::edgeFramesStayInTheWorkArea_data()
@@ -414,6 +419,40 @@ void TestSideWindow::gearMenuReachesWhatExists()
     finishClear();
     QVERIFY(!menu.isClearing());
     QVERIFY(find("settings.clearAllHistory")->isEnabled());
+}
+
+void TestSideWindow::everyControlHasAName()
+{
+    TestDataFolder folder;
+    ViewFixture side;
+    side.database.setup(false);
+    Clipnest::CDClipboardItem color = StoredClips::text(u"#3FA7D6"_s, 20);
+    color.itemType = rawValue(ItemType::color);
+    color.contentColor = u"#3FA7D6"_s;
+    Clipnest::CDClipboardItem link = StoredClips::text(u"https://example.org/articles"_s, 10);
+    link.itemType = rawValue(ItemType::link);
+    link.contentLinkUrl = QUrl(u"https://example.org/articles"_s);
+    StoredClips::insert(side.database, color);
+    StoredClips::insert(side.database, link);
+    StoredClips::insert(side.database, StoredClips::text(u"meeting notes"_s, 0));
+    QSignalSpy published(&side.list, &ItemsHolder::itemsChanged);
+    side.list.reload();
+    QVERIFY(published.wait(5000));
+    QTRY_COMPARE(side.view.listView()->model()->rowCount(), 3);
+
+    QCOMPARE(Catalogue::unnamedControls(&side.view).join(u"; "_s), QString());
+    side.view.searchButton()->click();
+    QTest::keyClicks(side.view.searchField(), u"no"_s);
+    QCOMPARE(Catalogue::unnamedControls(&side.view).join(u"; "_s), QString());
+    side.view.searchField()->clear();
+
+    // A clip is read by its value, whatever its kind.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(side.view.listView());
+    QVERIFY(list);
+    QStringList rows;
+    for (int i = 0; i < list->childCount(); ++i)
+        rows.append(list->child(i)->text(QAccessible::Name));
+    QCOMPARE(rows, (QStringList{u"meeting notes"_s, u"https://example.org/articles"_s, u"#3FA7D6"_s}));
 }
 
 QTEST_MAIN(TestSideWindow)

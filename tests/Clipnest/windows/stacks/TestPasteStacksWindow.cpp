@@ -90,6 +90,7 @@ private slots:
     void everyOpeningStartsOnStackOne();
     void everyTextComesFromTheCatalogue();
     void chipSelectsItsStack();
+    void everyStackNumberShowsWhole();
     void dropsAddTheImageFirstThenText();
     void dropOfAFileAddsNothing();
     void hoveringDragShowsTheOutline();
@@ -115,6 +116,23 @@ void TestPasteStacksWindow::everyTextComesFromTheCatalogue()
     QCOMPARE(Catalogue::rawKeys(f.window()), QStringList());
     f.copy({u"lower-case clip"_s});
     QCOMPARE(Catalogue::rawKeys(f.window()), QStringList());
+    // A screen reader finds a name on every control, the stack's entries among them.
+    QCOMPARE(Catalogue::unnamedControls(f.window()).join(u"; "_s), QString());
+}
+
+void TestPasteStacksWindow::everyStackNumberShowsWhole()
+{
+    Fixture f;
+    QCOMPARE(f.window()->size(), PasteStackWindow::defaultSize);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window()));
+    const QList<PasteStackChip*>& chips = f.content()->chips();
+    for (PasteStackChip* chip : chips) {
+        // Inside the strip's visible part, and clear of the buttons below it.
+        const auto* viewport = chip->parentWidget()->parentWidget();
+        const QRect shown(chip->mapTo(viewport, QPoint()), chip->size());
+        QVERIFY2(viewport->rect().contains(shown), qPrintable(u"stack %1 is cut"_s.arg(chips.indexOf(chip) + 1)));
+        QVERIFY(chip->visibleRegion().boundingRect().size() == chip->size());
+    }
 }
 
 void TestPasteStacksWindow::everyOpeningStartsOnStackOne()
@@ -151,9 +169,11 @@ void TestPasteStacksWindow::chipSelectsItsStack()
     for (PasteStackChip* chip : f.content()->chips())
         QCOMPARE(chip->isCurrent(), chip->stack().id() == 4);
 
-    // The last chips lie beyond the narrow default window; an ordinary wheel brings them into view.
+    // In a strip narrower than its chips, an ordinary wheel brings the last ones into view.
     auto* strip = f.content()->findChild<QScrollArea*>();
-    QVERIFY(strip && strip->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(strip);
+    strip->setFixedWidth(120);
+    QTRY_VERIFY(strip->horizontalScrollBar()->maximum() > 0);
     const QPoint at = strip->rect().center();
     QWheelEvent wheel(at, strip->mapToGlobal(at), {}, {0, -QWheelEvent::DefaultDeltasPerStep}, Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);

@@ -480,8 +480,8 @@ void BM_X11LargeTextCopy(benchmark::State& state)
     // One copy stays by design, for the take-over when the owner quits; the trim comes within the wait.
     const double sizeMb = double(size) / (1024.0 * 1024.0);
     state.counters["kept_copies"] = retainedMb / sizeMb;
-    BenchTarget::report((copy + ", anonymous memory kept 4 s after, above one copy").c_str(), retainedMb - sizeMb,
-                        "MB", BenchTarget::Bound::atMost, 2.0);
+    BenchTarget::report((copy + ", anonymous memory kept 4 s after, above one copy").c_str(), retainedMb - sizeMb, "MB",
+                        BenchTarget::Bound::atMost, 2.0);
 }
 BENCHMARK(BM_X11LargeTextCopy)->Arg(5)->Arg(30)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -57,7 +57,9 @@ tl::unexpected<StoreError> failure(StoreError::Kind kind, const QString& message
 /// reason to set the store aside.
 std::string quickCheck(const std::string& path)
 {
-    SQLite::Database check(path, SQLite::OPEN_READONLY);
+    // Another process may be making the same new file: a lock it holds is a wait, never a damaged store.
+    constexpr int busyTimeoutMs = 15'000;
+    SQLite::Database check(path, SQLite::OPEN_READONLY, busyTimeoutMs);
     sqlite3_drop_modules(check.getHandle(), nullptr);
     return check.execAndGet("PRAGMA quick_check").getString();
 }
@@ -71,9 +73,8 @@ tl::expected<QUuid, StoreError> prepareFile(StoreConnection& connection, const S
         if (check != "ok")
             return failure(StoreError::Kind::unreadable, u"Integrity check failed: "_s + QString::fromStdString(check));
     } catch (const SQLite::Exception& exception) {
-        StoreError error = toStoreError(exception);
-        error.kind = StoreError::Kind::unreadable;
-        return tl::unexpected(error);
+        // Only a file that is no database, or a damaged one, is set aside; a busy or unopenable file is kept.
+        return tl::unexpected(toStoreError(exception));
     }
 
     int version = 0;

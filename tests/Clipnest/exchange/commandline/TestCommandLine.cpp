@@ -187,7 +187,8 @@ void TestCommandLine::limitsPastTheStoreAnswerAllClips()
 {
     QVERIFY(m_program.isRunning());
     const QString everything = clipnest({u"get"_s, u"--limit"_s, u"10"_s}).out;
-    QCOMPARE(everything.count(u'\n'), 5);
+    // Five clips so far; the picture among them prints no line.
+    QCOMPARE(everything.count(u'\n'), 4);
     for (const QString& limit : {u"2147483647"_s, u"9223372036854775807"_s, u"18446744073709551615"_s}) {
         const RunningProgram::Finished outcome = clipnest({u"get"_s, u"--limit"_s, limit});
         QCOMPARE(outcome.status, 0);

@@ -85,9 +85,11 @@ bus_pid=$DBUS_SESSION_BUS_PID
 trap 'kill "$bus_pid" 2>/dev/null || true; cleanup' EXIT
 "$root/bin/clipnest" >"$stage/program.log" 2>&1 &
 program_pid=$!
+# Without the program, `clipnest get` answers from a store of its own, so only the bus name says it runs.
 up=""
 for _ in $(seq 1 100); do
-    if "$root/bin/clipnest" get --limit 1 >/dev/null 2>&1; then
+    if dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.ListNames 2>/dev/null |
+        grep -qF '"com.quietmill42.Clipnest"'; then
         up=yes
         break
     fi
@@ -96,15 +98,21 @@ done
 [ -n "$up" ] || { cat "$stage/program.log"; fail "the installed program did not answer on the bus"; }
 
 text="copied for the installed copy $$"
-printf '%s' "$text" | xclip -selection clipboard -i -loops 0 >/dev/null 2>&1 &
-owner_pid=$!
+# What the clipboard held before the poll's first look counts as there before the program, so a copy that comes
+# before it is made again by a new owner.
 stored=""
-for _ in $(seq 1 100); do
-    if "$root/bin/clipnest" get --limit 1 2>/dev/null | grep -qxF "$text"; then
-        stored=yes
-        break
-    fi
-    sleep 0.1
+for _ in $(seq 1 5); do
+    printf '%s' "$text" | xclip -selection clipboard -i -loops 0 >/dev/null 2>&1 &
+    owner_pid=$!
+    for _ in $(seq 1 30); do
+        if "$root/bin/clipnest" get --limit 1 2>/dev/null | grep -qxF "$text"; then
+            stored=yes
+            break 2
+        fi
+        sleep 0.1
+    done
+    kill "$owner_pid" 2>/dev/null || true
+    owner_pid=""
 done
 [ -n "$stored" ] || { cat "$stage/program.log"; fail "the installed program did not store the copy"; }
 

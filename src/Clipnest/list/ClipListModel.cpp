@@ -137,6 +137,11 @@ void ClipListModel::setItems(const std::vector<ClipboardItem>& published)
     }
     const std::vector<ClipboardItem>& items = unique.empty() ? published : unique;
     removeAbsent(wanted);
+    if (items.empty()) {
+        // An emptied list (its window closed) gives its rows' room and its icons back.
+        m_items.shrink_to_fit();
+        m_appIcons.clear();
+    }
 
     QSet<QUuid> shown;
     shown.reserve(static_cast<qsizetype>(m_items.size()));

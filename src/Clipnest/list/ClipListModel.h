@@ -39,9 +39,10 @@ public:
         InfoRole,
     };
 
-    /// The decoded pictures a list keeps, at most this many bytes; a picture that goes is decoded again when
-    /// its row is drawn again.
-    static constexpr std::int64_t pictureBytesLimit = 20 * 1024 * 1024;
+    /// The decoded pictures a list keeps, at most this many bytes: about three screens of the main window's
+    /// grid, or ninety rows of the side window. A picture that goes is decoded again, from the thumbnail
+    /// services' own caches, when its row is drawn again.
+    static constexpr std::int64_t pictureBytesLimit = 8 * 1024 * 1024;
     /// Texts up to this long get their info line at once; longer ones are counted off the main thread.
     static constexpr qsizetype quickInfoLength = 4096;
     /// A whole text read for the info line longer than this many UTF-16 units is followed by a heap trim.

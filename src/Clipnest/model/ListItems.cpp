@@ -10,4 +10,13 @@ void ListItems::setItems(std::vector<ClipboardItem> items)
     emit itemsChanged();
 }
 
+void ListItems::dropItems()
+{
+    if (m_items.empty())
+        return;
+    // Swapped out, so the vector's buffer goes too.
+    std::vector<ClipboardItem>().swap(m_items);
+    emit itemsChanged();
+}
+
 } // namespace Clipnest

@@ -27,6 +27,9 @@ public:
     ListController* controller() const { return m_controller; }
     /// Set by the list view when it makes its controller.
     void setController(ListController* controller) { m_controller = controller; }
+    /// Lets the records go while no window shows them, with what the view made for them; the next load
+    /// publishes them again.
+    void dropItems();
 
 signals:
     void itemsChanged();

@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -190,6 +191,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (!event->isAccepted())
         return;
     m_itemsHolder->dropItemsLoader();
+    // The window stays built for the next open, which loads its page anew; the page's records, pictures
+    // and info lines need not wait for it.
+    m_itemsHolder->dropItems();
+    // The native window and its backing store are made again by the next show; a reopen costs what the
+    // first open does. Only once the close finished hiding the window.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible())
+            destroy();
+    });
     m_itemsHolder->giveMemoryBackSoon();
     emit closed();
 }

@@ -44,6 +44,7 @@ private slots:
     void init();
     void cleanup();
     void showReloadsAndSelectionsBurstReloadsOnce();
+    void closingLetsThePageGoAndReopeningLoadsIt();
     void pageStripOnlyWithTwoPages();
     void filterAppliesOnlyChangesAndResetAlwaysReloads();
     void stayOnTopFollowsTheSetting();
@@ -160,6 +161,24 @@ void TestMainWindow::showReloadsAndSelectionsBurstReloadsOnce()
     QTRY_COMPARE(loadsStarted(loading), 1);
     window.close();
     QVERIFY(!window.itemsHolder().itemsLoader());
+}
+
+void TestMainWindow::closingLetsThePageGoAndReopeningLoadsIt()
+{
+    MainWindow& window = manager().window();
+    manager().show(Category::all());
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.grid().model()->rowCount(), 10);
+    window.close();
+    QVERIFY(window.itemsHolder().items().empty());
+    QCOMPARE(window.grid().model()->rowCount(), 0);
+    // The native window, with its backing store, goes too and comes back with the next show.
+    QTRY_VERIFY(!window.windowHandle());
+    manager().show(Category::all());
+    QCOMPARE(&manager().window(), &window);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.grid().model()->rowCount(), 10);
+    QVERIFY(window.grid().selectionModel()->isSelected(window.grid().model()->index(0, 0)));
 }
 
 void TestMainWindow::pageStripOnlyWithTwoPages()

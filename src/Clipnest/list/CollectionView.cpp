@@ -306,8 +306,8 @@ void CollectionView::fitGridColumns()
     // The view lays each cell out with the spacing on both sides, and wraps before a cell would touch the edge.
     const int pitch = LayoutMetrics::itemWidth + 2 * spacing();
     const int columns = std::max(1, (area - 1) / pitch);
-    const int width = (area - 1) / columns - 2 * spacing();
-    if (width == m_delegate->gridCellWidth() || width < LayoutMetrics::itemWidth)
+    const int width = std::max((area - 1) / columns - 2 * spacing(), LayoutMetrics::itemWidth);
+    if (width == m_delegate->gridCellWidth())
         return;
     m_delegate->setGridCellWidth(width);
     scheduleDelayedItemsLayout();

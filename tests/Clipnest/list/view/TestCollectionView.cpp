@@ -325,6 +325,10 @@ void TestCollectionView::gridColumnsFillTheWidth()
     const int band = view.viewport()->width() - 1 - right;
     if (width >= 260)
         QVERIFY2(band <= view.spacing() + bar + 4, qPrintable(u"band %1"_s.arg(band)));
+
+    // Narrowed below one cell, the cells go back to their own width.
+    view.resize(200, 600);
+    QTRY_COMPARE(view.visualRect(view.model()->index(0, 0)).width(), 260);
 }
 
 void TestCollectionView::previewsAreCutBetweenCharacters()

@@ -41,16 +41,22 @@ const QString storeAddressKey = u"Config.storeAddress"_s;
 
 void applyAppearance(Preference::Appearance appearance)
 {
+    using Toolcrate::Color::withLegibleHints;
     switch (appearance) {
-    case Preference::Appearance::system:
-        // An empty palette resolves to the platform's own, so the program follows the desktop again.
+    case Preference::Appearance::system: {
+        // An empty palette resolves to the platform's own, so the program follows the desktop again; its hints
+        // are then mended only where they fall short.
         QApplication::setPalette(QPalette());
+        const QPalette desktop = QApplication::palette();
+        if (const QPalette mended = withLegibleHints(desktop); mended != desktop)
+            QApplication::setPalette(mended);
         return;
+    }
     case Preference::Appearance::light:
-        QApplication::setPalette(QApplication::style()->standardPalette());
+        QApplication::setPalette(withLegibleHints(QApplication::style()->standardPalette()));
         return;
     case Preference::Appearance::dark:
-        QApplication::setPalette(Toolcrate::Color::darkPalette());
+        QApplication::setPalette(withLegibleHints(Toolcrate::Color::darkPalette()));
         return;
     }
 }

@@ -375,6 +375,8 @@ QSize ClipCellDelegate::estimatedSize(const ClipboardItem& item, const QFont& bo
 
 QSize ClipCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    if (m_display == ListDisplay::grid)
+        return {m_gridCellWidth, itemWidth};
     if (m_display != ListDisplay::vertical)
         return {itemWidth, itemWidth};
     const auto* model = qobject_cast<const ClipListModel*>(index.model());
@@ -410,6 +412,11 @@ std::optional<Folder> ClipCellDelegate::folderOf(const ClipboardItem& item) cons
             return folder;
     }
     return std::nullopt;
+}
+
+void ClipCellDelegate::setGridCellWidth(int width)
+{
+    m_gridCellWidth = std::max(width, itemWidth);
 }
 
 void ClipCellDelegate::setCellCacheLimit(qint64 bytes)

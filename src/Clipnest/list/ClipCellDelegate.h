@@ -52,6 +52,10 @@ public:
     /// Whether a selected cell shows its menu button.
     void setShowsMenuButton(bool shows) { m_showsMenuButton = shows; }
     bool showsMenuButton() const { return m_showsMenuButton; }
+    /// The width of a grid cell, at least the square's side, so whole columns fill the view; ignored by the
+    /// other displays.
+    void setGridCellWidth(int width);
+    int gridCellWidth() const { return m_gridCellWidth; }
     /// Keeps each drawn square cell as a picture of at most `bytes` in all, so a scrolled list only copies
     /// the cells it showed before; 0 draws every cell anew.
     void setCellCacheLimit(qint64 bytes);
@@ -73,6 +77,7 @@ private:
     std::function<std::vector<Folder>()> m_folders;
     bool m_showsNumbers = false;
     bool m_showsMenuButton = true;
+    int m_gridCellWidth = LayoutMetrics::itemWidth;
     mutable QCache<QUuid, Drawn> m_drawn;
     // Measuring a preview is the costly part of laying out the vertical list; a preview keeps its height.
     mutable QHash<QString, int> m_textHeights;

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -284,12 +286,31 @@ void CollectionView::dropEvent(QDropEvent* event)
 
 void CollectionView::resizeEvent(QResizeEvent* event)
 {
+    if (m_display == ListDisplay::grid)
+        fitGridColumns();
     QListView::resizeEvent(event);
     // Two screens of square cells are kept as pictures: the one shown and the one scrolled in next.
     const qreal ratio = devicePixelRatioF();
     const QSize area = viewport()->size() * ratio;
     m_delegate->setCellCacheLimit(m_display == ListDisplay::vertical ? 0
                                                                      : qint64(area.width()) * area.height() * 4 * 2);
+}
+
+void CollectionView::fitGridColumns()
+{
+    // Measured on the view, with room for the scroll bar whether it shows or not: a width that followed the
+    // viewport would change with the bar, and the bar with the rows that width gives.
+    const QMargins margins = viewportMargins();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    const int area = contentsRect().width() - margins.left() - margins.right() - bar;
+    // The view lays each cell out with the spacing on both sides, and wraps before a cell would touch the edge.
+    const int pitch = LayoutMetrics::itemWidth + 2 * spacing();
+    const int columns = std::max(1, (area - 1) / pitch);
+    const int width = std::max((area - 1) / columns - 2 * spacing(), LayoutMetrics::itemWidth);
+    if (width == m_delegate->gridCellWidth())
+        return;
+    m_delegate->setGridCellWidth(width);
+    scheduleDelayedItemsLayout();
 }
 
 } // namespace Clipnest

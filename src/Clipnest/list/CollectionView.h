@@ -77,6 +77,8 @@ private:
     CollectionViewController* m_controller;
     QPointer<ItemsHolder> m_holder;
     void refreshMenuButton();
+    /// Widens the grid's cells so its whole columns fill the view's width.
+    void fitGridColumns();
     /// The row a Shift-click extends from: the anchor clip's, else the lowest of `selected`, else `row` itself.
     int anchorRow(const std::vector<int>& selected, int row) const;
     void setAnchor(const QModelIndex& index);

@@ -378,30 +378,66 @@ QColor secondaryLabel()
     return secondaryLabel(QGuiApplication::palette());
 }
 
+namespace
+{
+
+/// WCAG's minimum for small text is 4.5:1; a little above it, so rounding never lands below.
+constexpr double minimumContrast = 4.6;
+
+/// `text` at `opacity` over `ground`, as drawn.
+QColor over(const QColor& text, const QColor& ground, double opacity)
+{
+    return fromComponents(text.redF() * opacity + ground.redF() * (1 - opacity),
+                          text.greenF() * opacity + ground.greenF() * (1 - opacity),
+                          text.blueF() * opacity + ground.blueF() * (1 - opacity), 1);
+}
+
+/// The least opacity from 55 % up at which `text` keeps the minimum contrast on every one of `grounds`.
+template <std::size_t N> double legibleOpacity(const QColor& text, const std::array<QColor, N>& grounds)
+{
+    double opacity = 0.55;
+    for (; opacity < 1.0; opacity += 0.05) {
+        if (std::all_of(grounds.cbegin(), grounds.cend(), [&](const QColor& ground) {
+                return contrastRatio(over(text, ground, opacity), ground) >= minimumContrast;
+            }))
+            return opacity;
+    }
+    return 1.0;
+}
+
+} // namespace
+
 QColor secondaryLabel(const QPalette& palette)
 {
-    // Fainter than the text, but small text must keep 4.5:1 against every ground it stands on: the window,
-    // the lists, and the cards a little off the lists' ground (WCAG's minimum for small text).
-    constexpr double minimumContrast = 4.6;
+    // Fainter than the text, but small text must keep its contrast against every ground it stands on: the
+    // window, the lists, and the cards a little off the lists' ground.
     const QColor text = palette.color(QPalette::WindowText);
     const QColor base = palette.color(QPalette::Base);
     const std::array<QColor, 3> grounds{palette.color(QPalette::Window), base,
                                         isDark(palette) ? base.lighter(135) : base.darker(104)};
-    const auto over = [&text](const QColor& ground, double opacity) {
-        return fromComponents(text.redF() * opacity + ground.redF() * (1 - opacity),
-                              text.greenF() * opacity + ground.greenF() * (1 - opacity),
-                              text.blueF() * opacity + ground.blueF() * (1 - opacity), 1);
-    };
-    double opacity = 0.55;
-    for (; opacity < 1.0; opacity += 0.05) {
-        if (std::all_of(grounds.cbegin(), grounds.cend(), [&](const QColor& ground) {
-                return contrastRatio(over(ground, opacity), ground) >= minimumContrast;
-            }))
-            break;
-    }
     QColor color = text;
-    color.setAlphaF(static_cast<float>(text.alphaF() * std::min(opacity, 1.0)));
+    color.setAlphaF(static_cast<float>(text.alphaF() * legibleOpacity(text, grounds)));
     return color;
+}
+
+QPalette withLegibleHints(QPalette palette)
+{
+    // A field's hint is read as text, and labels drawn in the hint role stand on the window.
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor hint = palette.color(group, QPalette::PlaceholderText);
+        const QColor base = palette.color(group, QPalette::Base);
+        const QColor window = palette.color(group, QPalette::Window);
+        const std::array<QColor, 2> grounds{base, window};
+        const auto drawn = [&hint](const QColor& ground) { return over(hint, ground, hint.alphaF()); };
+        if (std::all_of(grounds.cbegin(), grounds.cend(),
+                        [&](const QColor& ground) { return contrastRatio(drawn(ground), ground) >= minimumContrast; }))
+            continue;
+        const QColor text = palette.color(group, QPalette::Text);
+        QColor legible = text;
+        legible.setAlphaF(static_cast<float>(text.alphaF() * legibleOpacity(text, grounds)));
+        palette.setColor(group, QPalette::PlaceholderText, legible);
+    }
+    return palette;
 }
 
 QColor tertiaryLabel()

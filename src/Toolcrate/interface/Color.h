@@ -109,6 +109,9 @@ QColor label();
 QColor secondaryLabel();
 /// The secondary shade of a palette's own text colour, for a widget whose palette is not the application's.
 QColor secondaryLabel(const QPalette& palette);
+/// `palette` with its field hints darkened or lightened, where they fall short, until small text reads on the
+/// fields and the window at 4.5:1.
+QPalette withLegibleHints(QPalette palette);
 QColor tertiaryLabel();
 QColor quaternaryLabel();
 QColor systemBackground();

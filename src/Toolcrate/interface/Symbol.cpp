@@ -460,6 +460,55 @@ private:
     std::optional<QIcon> m_icon;
 };
 
+/// A theme's symbolic icon, drawn in the palette's text colour as its theme means it to be: the files come in a
+/// pale grey (1.6:1 on a light window) for the desktop to recolour, which Qt does not do.
+class SymbolicIconEngine final : public QIconEngine
+{
+public:
+    explicit SymbolicIconEngine(QIcon source) : m_source(std::move(source)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap drawn = scaledPixmap(rect.size() * scale, mode, state, scale);
+        painter->drawPixmap(rect, drawn);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_source.actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    /// `size` comes in device pixels, as for the deferred engine.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        QPixmap pixmap = m_source.pixmap(size / scale, scale, QIcon::Normal, state);
+        if (pixmap.isNull())
+            return pixmap;
+        const QPalette palette = QApplication::palette();
+        const QColor ink = mode == QIcon::Disabled   ? palette.color(QPalette::Disabled, QPalette::WindowText)
+                           : mode == QIcon::Selected ? palette.color(QPalette::HighlightedText)
+                                                     : palette.color(QPalette::WindowText);
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), ink);
+        return pixmap;
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_source.availableSizes(mode, state);
+    }
+    QString iconName() override { return m_source.name(); }
+    bool isNull() override { return m_source.isNull(); }
+    QString key() const override { return QStringLiteral("SymbolicIconEngine"); }
+    QIconEngine* clone() const override { return new SymbolicIconEngine(*this); }
+
+private:
+    QIcon m_source;
+};
+
 /// Breeze, light or dark by the palette, stands behind whatever theme the desktop has, so a bare desktop still
 /// finds every name of the table. Its pictures are not recoloured, hence the dark variant on a dark palette.
 /// A platform that names no theme and no folders (the offscreen one) gets the XDG icon folders and Breeze itself.
@@ -518,8 +567,11 @@ QIcon icon(QStringView symbol)
     return QIcon(new DeferredIconEngine([symbol = symbol.toString()] {
         useFallbackTheme();
         for (const QString& name : themeNames(symbol)) {
-            if (QIcon::hasThemeIcon(name))
+            if (QIcon::hasThemeIcon(name)) {
+                if (name.endsWith(u"-symbolic"))
+                    return QIcon(new SymbolicIconEngine(QIcon::fromTheme(name)));
                 return QIcon::fromTheme(name);
+            }
         }
         return QApplication::style()->standardIcon(standardFallback(symbol));
     }));

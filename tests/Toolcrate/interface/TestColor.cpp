@@ -21,6 +21,8 @@ private slots:
     void choosesByStyle();
     void secondaryTextKeepsItsContrast_data();
     void secondaryTextKeepsItsContrast();
+    void fieldHintsKeepTheirContrast_data() { secondaryTextKeepsItsContrast_data(); }
+    void fieldHintsKeepTheirContrast();
 };
 
 void TestColor::parsesHex_data()
@@ -118,6 +120,7 @@ void TestColor::secondaryTextKeepsItsContrast_data()
         made.setColor(QPalette::Window, window);
         made.setColor(QPalette::Base, base);
         made.setColor(QPalette::WindowText, text);
+        made.setColor(QPalette::Text, text);
         return made;
     };
     QTest::newRow("the program's dark look") << Color::darkPalette();
@@ -146,6 +149,34 @@ void TestColor::secondaryTextKeepsItsContrast()
     }
     if (palette == Color::darkPalette())
         QVERIFY(Color::contrastRatio(palette.color(QPalette::PlaceholderText), base) >= 4.5);
+}
+
+void TestColor::fieldHintsKeepTheirContrast()
+{
+    QFETCH(QPalette, palette);
+    // Qt's own default: the text at half opacity, 3.9:1 on white.
+    QColor halfText = palette.color(QPalette::Text);
+    halfText.setAlphaF(0.5f);
+    palette.setColor(QPalette::PlaceholderText, halfText);
+    const QPalette mended = Color::withLegibleHints(palette);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor hint = mended.color(group, QPalette::PlaceholderText);
+        for (const auto role : {QPalette::Base, QPalette::Window}) {
+            const QColor ground = mended.color(group, role);
+            const double a = hint.alphaF();
+            const QColor drawn = QColor::fromRgbF(hint.redF() * a + ground.redF() * (1 - a),
+                                                  hint.greenF() * a + ground.greenF() * (1 - a),
+                                                  hint.blueF() * a + ground.blueF() * (1 - a));
+            QVERIFY2(Color::contrastRatio(drawn, ground) >= 4.5,
+                     qPrintable(
+                         u"%1 on %2: %3"_s.arg(drawn.name(), ground.name()).arg(Color::contrastRatio(drawn, ground))));
+            // Still a hint: fainter than what is typed.
+            QVERIFY(Color::contrastRatio(drawn, ground) <
+                    Color::contrastRatio(mended.color(group, QPalette::Text), ground));
+        }
+    }
+    // A palette whose hints already read is left as it is.
+    QCOMPARE(Color::withLegibleHints(mended), mended);
 }
 
 QTEST_GUILESS_MAIN(TestColor)

@@ -2,6 +2,10 @@
 #include "Toolcrate/interface/Symbol.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPalette>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +21,7 @@ private slots:
     void initTestCase();
     void aSymbolTheThemeLacksIsTheStylesIcon_data();
     void aSymbolTheThemeLacksIsTheStylesIcon();
+    void symbolicIconsTakeTheTextColour();
 
 private:
     QTemporaryDir m_noIcons;
@@ -60,6 +65,40 @@ void TestSymbol::aSymbolTheThemeLacksIsTheStylesIcon()
     QVERIFY(copy.availableSizes().contains(QSize(20, 20)));
     QVERIFY(!icon.availableSizes().contains(QSize(20, 20)));
     QCOMPARE(copy.pixmap(32).toImage(), expected.pixmap(32).toImage());
+}
+
+void TestSymbol::symbolicIconsTakeTheTextColour()
+{
+    // A theme whose symbolic icon comes in the pale grey that desktops recolour.
+    QTemporaryDir themes;
+    const QString folder = themes.filePath(u"pale/16x16/actions"_s);
+    QVERIFY(QDir().mkpath(folder));
+    QFile index(themes.filePath(u"pale/index.theme"_s));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=pale\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n");
+    index.close();
+    QImage pale(16, 16, QImage::Format_ARGB32);
+    pale.fill(Qt::transparent);
+    for (int x = 3; x < 13; ++x)
+        pale.setPixelColor(x, 8, QColor(0xbe, 0xbe, 0xbe));
+    QVERIFY(pale.save(folder + u"/view-more-horizontal-symbolic.png"_s));
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(u"pale"_s);
+
+    for (const QColor text : {QColor(Qt::black), QColor(0xec, 0xec, 0xee)}) {
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::WindowText, text);
+        QApplication::setPalette(palette);
+        const QImage drawn = Symbol::icon(u"ellipsis").pixmap(16).toImage();
+        QCOMPARE(drawn.pixelColor(8, 8).rgb(), text.rgb());
+        QCOMPARE(drawn.pixelColor(8, 2).alpha(), 0); // what is clear stays clear
+    }
+
+    QApplication::setPalette(QPalette());
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(theme);
 }
 
 QTEST_MAIN(TestSymbol)

@@ -327,6 +327,7 @@ void TestNearbySharingOnX11::screenshots()
     QVERIFY(QTest::qWaitForWindowExposed(view));
     QTest::qWait(300);
     QCOMPARE(Catalogue::rawKeys(view), QStringList());
+    QCOMPARE(Catalogue::unnamedControls(view->window()).join(u"; "_s), QString());
     const QImage shot = view->grab().toImage();
     const QDir dir(QCoreApplication::applicationDirPath() + u"/screenshots"_s);
     QVERIFY(dir.mkpath(u"."_s));

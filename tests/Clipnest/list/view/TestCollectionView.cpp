@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTextBoundaryFinder>
 
@@ -39,6 +41,8 @@ private slots:
     void rowHeightsFollowTheKinds_data();
     void rowHeightsFollowTheKinds();
     void squareDisplaysHaveSquareCells();
+    void gridColumnsFillTheWidth_data();
+    void gridColumnsFillTheWidth();
     void previewsAreCutBetweenCharacters();
     void cardsKeepTheClipsLineBreaks_data();
     void cardsKeepTheClipsLineBreaks();
@@ -283,6 +287,48 @@ void TestCollectionView::squareDisplaysHaveSquareCells()
         if (display == ListDisplay::grid)
             QCOMPARE(view.visualRect(view.model()->index(0, 0)).size(), QSize(260, 260));
     }
+}
+
+void TestCollectionView::gridColumnsFillTheWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("clips");
+    QTest::newRow("the main window's grid at 1280 wide, scrolled") << 1030 << 20;
+    QTest::newRow("few clips, no scroll bar") << 1030 << 4;
+    QTest::newRow("two columns") << 700 << 20;
+    QTest::newRow("narrower than one cell") << 200 << 3;
+}
+
+void TestCollectionView::gridColumnsFillTheWidth()
+{
+    QFETCH(int, width);
+    QFETCH(int, clips);
+    for (int i = 0; i < clips; ++i)
+        store(u"clip %1"_s.arg(i), 100 - i);
+    CollectionView view(ListDisplay::grid, *m_holder);
+    view.resize(width, 600);
+    view.show();
+    reload();
+    QTRY_COMPARE(view.model()->rowCount(), clips);
+    const int top = view.visualRect(view.model()->index(0, 0)).top();
+    QTRY_VERIFY(view.visualRect(view.model()->index(0, 0)).width() >= 260);
+    int right = 0;
+    for (int row = 0; row < clips; ++row) {
+        const QRect cell = view.visualRect(view.model()->index(row, 0));
+        QCOMPARE(cell.height(), 260);
+        QCOMPARE(cell.width(), view.visualRect(view.model()->index(0, 0)).width());
+        if (cell.top() == top)
+            right = std::max(right, cell.right());
+    }
+    // What is left at the right is at most the gap beside the scroll bar, shown or not, and the rounding.
+    const int bar = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view.verticalScrollBar());
+    const int band = view.viewport()->width() - 1 - right;
+    if (width >= 260)
+        QVERIFY2(band <= view.spacing() + bar + 4, qPrintable(u"band %1"_s.arg(band)));
+
+    // Narrowed below one cell, the cells go back to their own width.
+    view.resize(200, 600);
+    QTRY_COMPARE(view.visualRect(view.model()->index(0, 0)).width(), 260);
 }
 
 void TestCollectionView::previewsAreCutBetweenCharacters()

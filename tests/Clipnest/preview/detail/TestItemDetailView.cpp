@@ -133,6 +133,7 @@ void TestItemDetailView::saveFollowsTheNameAndWritesIt()
     ItemDetailView sheet(
         item, [&] { ++dismissed; }, PreviewServices{&database, nullptr, nullptr, nullptr});
     sheet.show();
+    QCOMPARE(Catalogue::unnamedControls(&sheet).join(u"; "_s), QString());
     QVERIFY(sheet.nameField()->text().isEmpty());
     QVERIFY(!sheet.saveButton()->isEnabled());
     QTest::keyClicks(sheet.nameField(), u"a"_s);

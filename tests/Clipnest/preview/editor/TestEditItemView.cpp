@@ -136,6 +136,7 @@ void TestEditItemView::opensOnTheTextAndEnablesSaveOnlyOnAChange()
     QVERIFY(!editor.saveButton()->isEnabled());
     QVERIFY(!editor.isWindowModified());
     QVERIFY(Catalogue::rawKeys(&editor).isEmpty());
+    QCOMPARE(Catalogue::unnamedControls(&editor).join(u"; "_s), QString());
 
     QTest::keyClicks(editor.textEditor(), u"a"_s);
     QVERIFY(editor.saveButton()->isEnabled());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/settings/RequestPermissionView.h"
 #include "Clipnest/settings/WindowPresenter.h"
+#include "support/Catalogue.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,6 +24,7 @@ class TestWindowPresenter : public QObject
 
 private slots:
     void screenCaptureHowTo();
+    void everyHowToNamesItsControls();
     void oneWindowAtATime();
     void asksBeforeDroppingUnsavedChanges();
     void escapeClosesAfterAskingAndTheKeysGoBack();
@@ -88,6 +90,23 @@ void TestWindowPresenter::screenCaptureHowTo()
                                          .image = {},
                                          .pane = Toolcrate::PreferencePanes::Pane::accessibility});
     QVERIFY(accessibility.findChild<QPushButton*>(u"open"_s));
+}
+
+void TestWindowPresenter::everyHowToNamesItsControls()
+{
+    QVERIFY(Catalogue::installEnglish());
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    WindowPresenter presenter;
+    for (void (WindowPresenter::*open)() :
+         {&WindowPresenter::requestAccessibility, &WindowPresenter::requestScreenCapture,
+          &WindowPresenter::requestPasteFromOtherApps}) {
+        (presenter.*open)();
+        QWidget* window = presenter.window();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(Catalogue::unnamedControls(window).join(u"; "_s), QString());
+        presenter.dismiss();
+    }
 }
 
 void TestWindowPresenter::oneWindowAtATime()

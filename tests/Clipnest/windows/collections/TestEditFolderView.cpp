@@ -70,6 +70,7 @@ void TestEditFolderView::newCollectionStartsBlueWithARandomIcon()
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     QCOMPARE(editor.size(), EditFolderView::fixedSize);
     QCOMPARE(Catalogue::rawKeys(&editor), QStringList());
+    QCOMPARE(Catalogue::unnamedControls(&editor).join(u"; "_s), QString());
     QVERIFY(editor.name().isEmpty());
     QVERIFY(!editor.saveButton()->isEnabled());
     QCOMPARE(editor.color(), u"Blue"_s);

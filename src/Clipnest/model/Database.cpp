@@ -165,12 +165,9 @@ Database::~Database()
     m_shared->saveDebouncer->cancel();
     m_shared->saveDeadline->cancel();
     m_shared->toggleSyncDebouncer->cancel();
-    const auto context = m_shared->currentContext();
-    saveNow(context);
     // Work already on the store's queue may still call back into this object, as a capture's save does: it
-    // finishes while the object lives.
-    if (context)
-        context->performAndWait([] {});
+    // finishes while the object lives. Waited for, so the save is not lost on a queue stopped at exit.
+    saveAndWait();
 }
 
 void Database::setup(bool enablesSync)

@@ -305,6 +305,9 @@ void AppDelegate::applicationWillTerminate()
     m_services.database.finishBackgroundWork();
     // The process ends right after this, so the store's save is waited for rather than queued.
     m_services.database.saveAndWait();
+    // The services installed for the whole run, and the queues of functions, still work on other threads; they
+    // end here, before the program's objects their tasks reach are destroyed.
+    Platform::DispatchQueue::stopAll();
 }
 
 void AppDelegate::terminate()

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -165,12 +166,9 @@ Database::~Database()
     m_shared->saveDebouncer->cancel();
     m_shared->saveDeadline->cancel();
     m_shared->toggleSyncDebouncer->cancel();
-    const auto context = m_shared->currentContext();
-    saveNow(context);
     // Work already on the store's queue may still call back into this object, as a capture's save does: it
-    // finishes while the object lives.
-    if (context)
-        context->performAndWait([] {});
+    // finishes while the object lives. Waited for, so the save is not lost on a queue stopped at exit.
+    saveAndWait();
 }
 
 void Database::setup(bool enablesSync)
@@ -208,10 +206,11 @@ void Database::setup(bool enablesSync)
             old->stopSync();
         std::lock_guard lock(m_shared->mutex);
         m_shared->store = opened->store;
-        m_shared->mirror = enablesSync ? std::make_shared<Platform::CloudMirror>(
-                                             opened->store, cloudContainerIdentifier,
-                                             Platform::CloudAccount::folder().value_or(QString()), u"locked"_s)
-                                       : nullptr;
+        m_shared->mirror =
+            enablesSync ? std::make_shared<Platform::CloudMirror>(opened->store, cloudContainerIdentifier,
+                                                                  Platform::CloudAccount::folder().value_or(QString()),
+                                                                  u"locked"_s, &Database::completeSyncedRecord)
+                        : nullptr;
         if (m_shared->mirror)
             m_shared->mirror->startSync();
         else
@@ -496,6 +495,47 @@ Predicate Database::clipRecordPredicate()
         keepsAddress(ItemType::file, u"contentFileUrl"_s),
         keepsAddress(ItemType::multipleFiles, u"contentMFilesArrayUrl"_s),
     });
+}
+
+std::optional<QString> Database::completeSyncedRecord(const QString& entity, Platform::Values& values)
+{
+    if (entity != CDClipboardItem::entityName)
+        return std::nullopt;
+    const auto find = [&values](QStringView key) {
+        return std::find_if(values.begin(), values.end(), [key](const auto& value) { return value.first == key; });
+    };
+    const auto isMissing = [&](QStringView key) {
+        const auto found = find(key);
+        return found == values.end() || !found->second.isValid() || found->second.isNull() ||
+               (found->second.typeId() != QMetaType::QUrl && found->second.toString().isEmpty());
+    };
+    if (isMissing(u"id") || isMissing(u"createdAt"))
+        return u"the clip has no id or date"_s;
+    const auto kind = find(u"itemType");
+    const std::optional<ItemType> type =
+        kind == values.end() ? std::nullopt : itemTypeFromRawValue(kind->second.toString());
+    if (!type)
+        return u"the clip's kind is missing or unknown"_s;
+    const std::pair<ItemType, QStringView> addresses[] = {{ItemType::link, u"contentLinkUrl"},
+                                                          {ItemType::file, u"contentFileUrl"},
+                                                          {ItemType::multipleFiles, u"contentMFilesArrayUrl"}};
+    for (const auto& [addressed, key] : addresses)
+        if (*type == addressed && isMissing(key))
+            return u"the clip lacks the address its kind keeps"_s;
+    // Another program's record may name no source; the clip then comes from the unknown application, as a
+    // copy does whose owner the display does not name.
+    if (isMissing(u"appName") || isMissing(u"appBundleId") || isMissing(u"appUrl")) {
+        const ClipboardApp unknown = ClipboardApp::unknownApp();
+        const std::pair<QStringView, QVariant> app[] = {
+            {u"appName", unknown.name}, {u"appBundleId", unknown.bundleId}, {u"appUrl", QVariant(unknown.bundleUrl)}};
+        for (const auto& [key, value] : app) {
+            if (auto found = find(key); found != values.end())
+                found->second = value;
+            else
+                values.emplace_back(key.toString(), value);
+        }
+    }
+    return std::nullopt;
 }
 
 void Database::removeClipFiles(QList<QUuid> ids)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/base/ServiceSlot.h"
+#include "Platform/store/EntityDescription.h"
 #include "Platform/store/FetchRequest.h"
 #include "Platform/store/ObjectId.h"
 
@@ -161,6 +162,9 @@ public:
     /// Rows that can become clips: an id, a date, a source application and a known kind, and the address their
     /// kind keeps. Lists and their counts take only these, so the two agree on what is there.
     static Platform::Predicate clipRecordPredicate();
+    /// Gives a synced clip record the unknown application when it names none; says why one without its id,
+    /// date, kind or the address its kind keeps cannot become a clip. Other entities' records pass as they are.
+    static std::optional<QString> completeSyncedRecord(const QString& entity, Platform::Values& values);
 
 private:
     struct Shared;

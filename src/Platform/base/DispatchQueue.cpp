@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <pthread.h>
@@ -121,7 +122,7 @@ private:
 
 } // namespace
 
-struct DispatchQueue::Impl
+struct DispatchQueue::Impl : std::enable_shared_from_this<DispatchQueue::Impl>
 {
     QString label;
     bool isMain = false;
@@ -132,6 +133,7 @@ struct DispatchQueue::Impl
     std::priority_queue<Delayed, std::vector<Delayed>, std::greater<>> delayed;
     quint64 nextOrder = 0;
     bool stopping = false;
+    std::condition_variable ended;
     /// Set for a queue whose delays follow `advanceClock` instead of the steady clock.
     std::optional<Clock::time_point> manualNow;
     /// Starts with the first task (many queues of an idle program never get one) and ends when idle.
@@ -143,14 +145,24 @@ struct DispatchQueue::Impl
     {
         if (isThreadRunning)
             return;
+        if (stopping)
+            return;
         // One that ended when idle let go of the mutex for good, so this waits only for its exit.
         thread.join();
-        thread.start(
-            [](void* self) -> void* {
-                static_cast<Impl*>(self)->run();
-                return nullptr;
-            },
-            this);
+        // The thread keeps the queue's state alive until it ends, also when the last task destroyed its queue.
+        auto* kept = new std::shared_ptr<Impl>(shared_from_this());
+        try {
+            thread.start(
+                [](void* argument) -> void* {
+                    std::unique_ptr<std::shared_ptr<Impl>> self(static_cast<std::shared_ptr<Impl>*>(argument));
+                    (*self)->run();
+                    return nullptr;
+                },
+                kept);
+        } catch (...) {
+            delete kept;
+            throw;
+        }
         isThreadRunning = true;
     }
 
@@ -172,8 +184,11 @@ struct DispatchQueue::Impl
                 lock.lock();
                 continue;
             }
-            if (stopping)
+            if (stopping) {
+                isThreadRunning = false;
+                ended.notify_all();
                 return;
+            }
             if (delayed.empty()) {
                 if (wake.wait_for(lock, idleExitDelay) == std::cv_status::timeout && ready.empty() && delayed.empty() &&
                     !stopping) {
@@ -191,6 +206,39 @@ struct DispatchQueue::Impl
     }
 
     Clock::time_point now() const { return manualNow ? *manualNow : Clock::now(); }
+
+    /// Every queue but the main one, for `stopAll()`.
+    struct Registry
+    {
+        std::mutex mutex;
+        std::vector<std::weak_ptr<Impl>> queues;
+    };
+
+    static Registry& registry()
+    {
+        static auto* kept = new Registry; // queues may be destroyed during static destruction
+        return *kept;
+    }
+
+    /// Runs the tasks already due, drops delayed ones and joins the thread; safe to call again and from two
+    /// threads at once. From a task of the queue itself the main thread joins it later.
+    void stop()
+    {
+        std::unique_lock lock(mutex);
+        stopping = true;
+        delayed = {};
+        wake.notify_all();
+        if (thread.isCurrent()) {
+            StackThread ending(std::move(thread));
+            lock.unlock();
+            StackThread::joinOnMain(std::move(ending));
+            return;
+        }
+        ended.wait(lock, [this] { return !isThreadRunning; });
+        StackThread ending(std::move(thread));
+        lock.unlock();
+        ending.join(); // none when never given a task, or ended when idle, or joined by another caller
+    }
 
     /// Ends the calling thread, the queue's. Without an event loop to join it, the queue keeps it, to join
     /// before its next thread.
@@ -226,9 +274,28 @@ struct DispatchQueue::Impl
     }
 };
 
-DispatchQueue::DispatchQueue(QString label) : m_impl(std::make_unique<Impl>())
+DispatchQueue::DispatchQueue(QString label) : m_impl(std::make_shared<Impl>())
 {
     m_impl->label = std::move(label);
+    Impl::Registry& queues = Impl::registry();
+    std::lock_guard lock(queues.mutex);
+    std::erase_if(queues.queues, [](const std::weak_ptr<Impl>& queue) { return queue.expired(); });
+    queues.queues.push_back(m_impl);
+}
+
+void DispatchQueue::stopAll()
+{
+    std::vector<std::shared_ptr<Impl>> queues;
+    {
+        Impl::Registry& known = Impl::registry();
+        std::lock_guard lock(known.mutex);
+        for (const std::weak_ptr<Impl>& queue : known.queues)
+            if (auto alive = queue.lock())
+                queues.push_back(std::move(alive));
+    }
+    // Outside the registry's lock: a task still running may make or destroy a queue.
+    for (const std::shared_ptr<Impl>& queue : queues)
+        queue->stop();
 }
 
 std::unique_ptr<DispatchQueue> DispatchQueue::withManualClock(QString label)
@@ -257,7 +324,7 @@ void DispatchQueue::advanceClock(std::chrono::milliseconds by)
     sync([] {});
 }
 
-DispatchQueue::DispatchQueue(MainTag) : m_impl(std::make_unique<Impl>())
+DispatchQueue::DispatchQueue(MainTag) : m_impl(std::make_shared<Impl>())
 {
     m_impl->label = QStringLiteral("main");
     m_impl->isMain = true;
@@ -267,16 +334,7 @@ DispatchQueue::~DispatchQueue()
 {
     if (m_impl->isMain)
         return;
-    {
-        std::lock_guard lock(m_impl->mutex);
-        m_impl->stopping = true;
-        m_impl->delayed = {};
-    }
-    m_impl->wake.notify_all();
-    if (m_impl->thread.isCurrent())
-        StackThread::joinOnMain(std::move(m_impl->thread)); // the last task destroyed its own queue
-    else
-        m_impl->thread.join(); // none when never given a task or ended when idle
+    m_impl->stop();
 }
 
 DispatchQueue& DispatchQueue::main()
@@ -307,6 +365,8 @@ void DispatchQueue::async(std::function<void()> task)
     }
     {
         std::lock_guard lock(m_impl->mutex);
+        if (m_impl->stopping)
+            return; // what its tasks use may be gone
         m_impl->ready.push_back(std::move(task));
         m_impl->startLocked();
     }
@@ -327,12 +387,28 @@ void DispatchQueue::sync(const std::function<void()>& task)
     std::mutex doneMutex;
     std::condition_variable doneWake;
     bool done = false;
-    async([&] {
+    auto run = [&] {
         task();
         std::lock_guard lock(doneMutex);
         done = true;
         doneWake.notify_one();
-    });
+    };
+    if (m_impl->isMain) {
+        async(run);
+    } else {
+        std::unique_lock lock(m_impl->mutex);
+        if (m_impl->stopping && !m_impl->isThreadRunning) {
+            // Stopped: the caller waits for the answer, and no thread of the queue runs beside it any more.
+            lock.unlock();
+            task();
+            return;
+        }
+        // While the queue stops, its thread still runs what it was given before it ends.
+        m_impl->ready.push_back(run);
+        m_impl->startLocked();
+        lock.unlock();
+        m_impl->wake.notify_one();
+    }
     std::unique_lock lock(doneMutex);
     doneWake.wait(lock, [&] { return done; });
 }
@@ -345,6 +421,8 @@ void DispatchQueue::asyncAfter(std::chrono::milliseconds delay, std::function<vo
     }
     {
         std::lock_guard lock(m_impl->mutex);
+        if (m_impl->stopping)
+            return;
         m_impl->delayed.push(Delayed{m_impl->now() + delay, m_impl->nextOrder++, std::move(task)});
         m_impl->startLocked();
     }

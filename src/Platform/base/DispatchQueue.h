@@ -49,6 +49,10 @@ public:
 
     /// The queue of the Qt main thread; needs a QCoreApplication to run its tasks.
     static DispatchQueue& main();
+    /// Stops every queue but the main one, for the end of the process: each runs the tasks already due, drops
+    /// delayed ones and joins its thread, before the objects their tasks use are destroyed. Afterwards `async`
+    /// drops its task and `sync` runs its task on the caller's thread. Call it from the main thread.
+    static void stopAll();
 
     QString label() const;
     /// True when called from a task of this queue (for main(): from the main thread).
@@ -80,7 +84,8 @@ private:
     explicit DispatchQueue(MainTag);
 
     struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    // Shared with the queue's own thread and with `stopAll()`, which may still hold it as the queue goes.
+    std::shared_ptr<Impl> m_impl;
 };
 
 } // namespace Platform

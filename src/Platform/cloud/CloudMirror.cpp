@@ -15,9 +15,9 @@ namespace Platform
 {
 
 CloudMirror::CloudMirror(std::shared_ptr<Store> store, QString containerIdentifier, QString folder,
-                         QString keptAttribute)
+                         QString keptAttribute, RecordCompletion completeRecord)
     : m_store(std::move(store)), m_containerIdentifier(std::move(containerIdentifier)), m_folder(std::move(folder)),
-      m_keptAttribute(std::move(keptAttribute))
+      m_keptAttribute(std::move(keptAttribute)), m_completeRecord(std::move(completeRecord))
 {}
 
 CloudMirror::~CloudMirror()
@@ -42,6 +42,7 @@ void CloudMirror::startSync()
         CloudSync::make(m_store, {.zoneFolder = QDir(m_folder).filePath(m_containerIdentifier + u'/' + zoneName()),
                                   .sharedFolder = QDir::cleanPath(m_folder),
                                   .keptAttribute = m_keptAttribute,
+                                  .completeRecord = m_completeRecord,
                                   .monitor = &monitor});
     monitor.ended(CloudSyncMonitor::Phase::setup, QDateTime::currentDateTimeUtc(),
                   made ? std::nullopt : std::optional(made.error().message));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/cloud/CloudRecord.h"
+#include "Platform/store/EntityDescription.h"
 
 #include <QString>
 #include <QStringList>
@@ -72,9 +73,13 @@ public:
     /// The zone the records live in.
     static QString zoneName() { return QStringLiteral("com.apple.coredata.cloudkit.zone"); }
 
-    /// `keptAttribute` is the sync's (CloudSync::Options).
+    /// Makes a record from another device whole before it is merged, or says why it cannot be one
+    /// (CloudSync::Options).
+    using RecordCompletion = std::function<std::optional<QString>(const QString& entity, Values& values)>;
+
+    /// `keptAttribute` and `completeRecord` are the sync's (CloudSync::Options).
     CloudMirror(std::shared_ptr<Store> store, QString containerIdentifier, QString folder = {},
-                QString keptAttribute = {});
+                QString keptAttribute = {}, RecordCompletion completeRecord = {});
     ~CloudMirror();
 
     /// Starts syncing the store with folder/containerIdentifier/zoneName(); without an account, does nothing.
@@ -111,6 +116,7 @@ private:
     QString m_containerIdentifier;
     QString m_folder;
     QString m_keptAttribute;
+    RecordCompletion m_completeRecord;
     std::shared_ptr<CloudSync> m_sync;
 };
 

@@ -388,6 +388,13 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
                                                     ? QVariant(QUuid(name))
                                                     : storedOf(record->fields.value(fieldKey(attribute)),
                                                                attribute.type, m_options.sharedFolder));
+                    if (m_options.completeRecord) {
+                        if (const std::optional<QString> refused = m_options.completeRecord(entity->name, values)) {
+                            ++outcome.skipped;
+                            outcome.unmerged.append(u"%1: %2; it was left out"_s.arg(path, *refused));
+                            continue;
+                        }
+                    }
                     tl::expected<void, StoreError> applied;
                     if (existing != local.constEnd()) {
                         applied = m_context->update(*existing, values);

@@ -50,6 +50,9 @@ public:
         /// A boolean attribute that keeps an object from other devices' deletions (a clip's lock): its record is
         /// written out again instead, so every device keeps it. None when empty.
         QString keptAttribute{};
+        /// Gives a record from another device what the store's objects need, or says why it cannot become one:
+        /// such a record is left out and counted among the pass's problems. Every record goes in when empty.
+        CloudMirror::RecordCompletion completeRecord{};
         /// How often the folder is looked at for other devices' records once started.
         std::chrono::milliseconds pollInterval = std::chrono::seconds(15);
         /// How long after a save of the store its changes are written.

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -29,6 +30,8 @@ private slots:
     void destructionRunsDueTasks();
     void threadStartsWithTheFirstTask();
     void threadEndsWhenIdleAndComesBackWithTheNextTask();
+    // Last: it stops every queue of the process.
+    void stopAllFinishesWorkBeforeReturning();
 };
 
 void TestDispatchQueue::runsTasksInOrderOnOneThread()
@@ -186,6 +189,35 @@ void TestDispatchQueue::threadEndsWhenIdleAndComesBackWithTheNextTask()
     QVERIFY(wasCurrent);
     QVERIFY(innerRan);
     QCOMPARE(threads(), before + 1);
+}
+
+void TestDispatchQueue::stopAllFinishesWorkBeforeReturning()
+{
+    // A queue owned for the whole run, as a service's is: nothing destroys it before the process ends.
+    auto service = std::make_unique<DispatchQueue>(u"service"_s);
+    std::atomic_bool started = false;
+    std::atomic_int finished = 0;
+    std::atomic_bool delayedRan = false;
+    service->async([&] {
+        started = true;
+        std::this_thread::sleep_for(200ms);
+        ++finished;
+    });
+    service->async([&] { ++finished; });
+    service->asyncAfter(10s, [&] { delayedRan = true; });
+    QTRY_VERIFY(started.load());
+
+    DispatchQueue::stopAll();
+    // What was due ran to its end before the objects it uses could be destroyed; the delayed task is gone.
+    QCOMPARE(finished.load(), 2);
+    QVERIFY(!delayedRan.load());
+
+    // Work arriving afterwards never reaches a thread of the stopped queue.
+    service->async([&] { ++finished; });
+    QThread* ranOn = nullptr;
+    service->sync([&] { ranOn = QThread::currentThread(); });
+    QCOMPARE(ranOn, QThread::currentThread());
+    QCOMPARE(finished.load(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestDispatchQueue)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/ClipboardApp.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/StoreSchema.h"
 #include "Platform/cloud/CloudAccount.h"
@@ -191,6 +192,7 @@ private slots:
     void linksInTheFolderAreNeverFollowed_data();
     void linksInTheFolderAreNeverFollowed();
     void aNameThatCannotBeWrittenIsLeftAndThePassGoesOn();
+    void mergedRecordsAlwaysBecomeClips();
     void theProgramSyncsWhenSyncIsOnAndAFolderIsChosen();
     void statusSummarisesThePhases();
 
@@ -371,6 +373,36 @@ void TestCloudSync::stateOutlivesARestart()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }());
     QVERIFY(tombstone && tombstone->deleted && tombstone->modifiedAt);
+}
+
+void TestCloudSync::mergedRecordsAlwaysBecomeClips()
+{
+    // Records as another program may write them: the fixture's clips name no source application.
+    const QUuid text = m_a->add(u"from elsewhere"_s);
+    const QUuid link = m_a->add(u"https://example.org/"_s);
+    m_a->apply(link, Platform::Values{{u"itemType"_s, u"Link"_s}}); // but without the address a link keeps
+    QCOMPARE(m_a->syncNow().written, 2);
+    copyFolder(m_a->mirror, m_b->mirror);
+
+    // As the program merges them.
+    m_b->sync = *Platform::CloudSync::make(
+        m_b->store,
+        {.zoneFolder = m_b->mirror, .sharedFolder = m_b->mirror, .completeRecord = &Database::completeSyncedRecord});
+    const auto outcome = m_b->syncNow();
+    QCOMPARE(outcome.merged, 1);
+    QCOMPARE(outcome.unmerged.size(), 1);
+    QVERIFY2(outcome.unmerged.front().contains(u"address"_s), qPrintable(outcome.unmerged.front()));
+    QVERIFY(!m_b->clip(link));
+
+    const auto arrived = m_b->clip(text);
+    QVERIFY(arrived);
+    QCOMPARE(arrived->appName, ClipboardApp::unknownApp().name);
+    // The lists' own test of a row that can become a clip.
+    m_b->context->performAndWait([&] {
+        Platform::FetchRequest listed(CDClipboardItem::entityName);
+        listed.predicate = Database::clipRecordPredicate();
+        QCOMPARE(m_b->context->fetch(listed)->size(), 1u);
+    });
 }
 
 void TestCloudSync::linksInTheFolderAreNeverFollowed_data()

@@ -291,7 +291,9 @@ void TestHttpClient::startsItsThreadWithTheFirstRequest()
         return count;
     };
     m_server.setPage("/first", "text/plain", "first");
-    const auto before = threads();
+    // An earlier case's client has joined its thread, but the kernel lists a thread until it has fully exited.
+    QTRY_COMPARE(threads(), 0);
+    const qsizetype before = 0;
     {
         HttpClient unused; // never asked: nothing to start, nothing to wait for when it goes
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The road of a copy: an idle tick, a tick that sees a copy until the clip is stored and published to a list,
+// The capture path: an idle tick, a tick that sees a copy until the clip is stored and published to a list,
 // and the memory that captured clips cost. With an X11 display, the same road from another program's clipboard:
 // the time from a new owner to the stored clip, and the memory and time of very large texts.
 #include "BenchTarget.h"

@@ -23,7 +23,7 @@ enum class Stage
 struct Options
 {
     Stage last = Stage::capture;
-    /// Without it the copy road runs with no side list watching the store.
+    /// Without it the capture path runs with no side list watching the store.
     bool list = true;
     /// Off for a test that must change the preferences before the store is set up.
     bool setUpStore = true;

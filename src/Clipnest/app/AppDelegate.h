@@ -32,7 +32,7 @@ class PreferenceManager;
 class Store;
 
 /// Where the program starts and ends. The launch loads the settings first, configures the shared library,
-/// subscribes the observers that keep appearance, status item and capture in line with the settings, starts
+/// subscribes the observers that keep appearance, tray icon and capture in line with the settings, starts
 /// the services in a fixed order and makes sure the user can reach the program. The quit gate refuses a
 /// termination request unless the program asked for it or the session announced its end less than 30 s ago;
 /// the final saves write the settings, the transform list and the store's pending changes and wait for them.
@@ -58,9 +58,9 @@ public:
         std::function<void()> registerShortcuts = {};
         /// Whether the toggle-side-window shortcut has a key combination.
         std::function<bool()> hasSideWindowShortcut = {};
-        /// Creates, removes or dims the status item for the settings.
+        /// Creates, removes or dims the tray icon for the settings.
         std::function<void(const Preference&)> updateStatusItem = {};
-        /// Whether the status item exists and is shown.
+        /// Whether the tray icon exists and is shown.
         std::function<bool()> statusItemVisible = {};
         /// Starts capturing (restarting a running poll) or stops it.
         std::function<void(bool)> setCapturing = {};

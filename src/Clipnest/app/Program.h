@@ -144,8 +144,8 @@ void assembleExchange(Program& program);
 /// lists' edit action.
 void presentEditor(const ClipboardItem& item);
 
-/// The copy road's collaborators over the installed services: the pasteboard, detection, the store, the capture
-/// rules, the copy sound and enrichment. The paste stacks, the source-application list, the status item and the
+/// The capture path's collaborators over the installed services: the pasteboard, detection, the store, the capture
+/// rules, the copy sound and enrichment. The paste stacks, the source-application list, the tray icon and the
 /// side window's collection are the caller's.
 ClipboardManager::Collaborators capturedCollaborators();
 /// The most bytes one type of a clip may hold, whether copied or handed in: the user's hidden setting, or the

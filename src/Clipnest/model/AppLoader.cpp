@@ -52,7 +52,7 @@ void AppLoader::load(std::shared_ptr<Platform::Context> context)
 std::vector<ClipboardApp> AppLoader::records(const std::vector<CDClipboardApp>& objects)
 {
     std::vector<ClipboardApp> apps;
-    // One row per program: two programs may share a display name, one program is stored once per copy road.
+    // One row per program: two programs may share a display name, one program is stored once per capture path.
     QSet<QString> bundleIds;
     for (const CDClipboardApp& object : objects) {
         auto app = ClipboardApp::fromStored(object);

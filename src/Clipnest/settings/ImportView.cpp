@@ -36,7 +36,7 @@ QString sourceName(Importation::ManagerApp app)
     case Importation::ManagerApp::pasteNow:
         return u"PasteNow"_s;
     case Importation::ManagerApp::cloudKit:
-        return u"CloudKit"_s;
+        return u"Sync Folder"_s;
     }
     return {};
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 // How the settings panes keep their controls on the shared settings record: every control writes the explicit
-// value at once and shows the record as it is now, also after a change made elsewhere (a shortcut, the status
+// value at once and shows the record as it is now, also after a change made elsewhere (a shortcut, the tray
 // menu) while the pane is open.
 namespace Clipnest::PaneBindings
 {

@@ -142,26 +142,26 @@ QString SyncDetailView::accountSubtitle(AccountStatus status, const QString& err
     QStringList lines;
     switch (status) {
     case AccountStatus::couldNotDetermine:
-        lines << u"CloudKit can’t determine the status of the user’s iCloud account."_s;
+        lines << u"The state of the sync folder can’t be determined."_s;
         break;
     case AccountStatus::available:
-        lines << u"The user’s iCloud account is available."_s;
+        lines << u"The sync folder is available."_s;
         break;
     case AccountStatus::restricted:
-        lines << u"The system denies access to the user’s iCloud account."_s;
+        lines << u"The sync folder can’t be read or written."_s;
         break;
     case AccountStatus::noAccount:
-        lines << u"The device doesn’t have an iCloud account."_s;
+        lines << u"No sync folder is chosen."_s;
         break;
     case AccountStatus::temporarilyUnavailable:
-        lines << u"The user’s iCloud account is temporarily unavailable."_s;
+        lines << u"The sync folder can’t be reached right now."_s;
         break;
     }
     if (!error.isEmpty())
         lines << error;
     if (status == AccountStatus::noAccount || status == AccountStatus::restricted ||
         status == AccountStatus::temporarilyUnavailable)
-        lines << u"Please enable iCloud & iCloud Drive in system Settings."_s;
+        lines << u"Choose a sync folder that this user can read and write."_s;
     return lines.join(u'\n');
 }
 
@@ -286,7 +286,7 @@ void SyncDetailView::refresh()
     const bool network = m_monitor.networkAvailable().value_or(false);
     m_rows = {
         {u"wifi"_s, u"Network"_s, QString(), network ? Indicator::success : Indicator::failure},
-        {u"person.icloud"_s, u"iCloud Account"_s, accountSubtitle(m_accountStatus), accountIndicator(m_accountStatus)},
+        {u"person.icloud"_s, u"Sync Folder"_s, accountSubtitle(m_accountStatus), accountIndicator(m_accountStatus)},
         {u"link.icloud"_s, u"Setup"_s, errorText(m_monitor.error(Monitor::Phase::setup)),
          indicator(m_monitor.state(Monitor::Phase::setup).kind)},
         {u"icloud.and.arrow.down"_s, u"Import"_s, errorText(m_monitor.error(Monitor::Phase::import)),
@@ -295,7 +295,7 @@ void SyncDetailView::refresh()
          indicator(m_monitor.state(Monitor::Phase::export_).kind)},
     };
     if (const std::optional<QString> last = m_monitor.lastSyncError())
-        m_rows.append({u"xmark.icloud"_s, u"CloudKit"_s, *last, Indicator::failure});
+        m_rows.append({u"xmark.icloud"_s, u"Last Sync"_s, *last, Indicator::failure});
 
     clear(m_availability);
     clear(m_status);

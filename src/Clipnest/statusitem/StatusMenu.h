@@ -17,9 +17,9 @@ namespace Clipnest
 class PasteStackManager;
 class Store;
 
-/// The menu of the status item: pause or resume capturing, the paste-stack window, screen text capture, the
-/// product page, settings, the main window and quit. It fills the status item's menu handler once; the status
-/// item keeps the first entry in line with the capture switch. An entry whose feature the program was built
+/// The menu of the tray icon: pause or resume capturing, the paste-stack window, screen text capture, the
+/// product page, settings, the main window and quit. It fills the tray icon's menu handler once; the tray
+/// icon keeps the first entry in line with the capture switch. An entry whose feature the program was built
 /// without is shown disabled. Lives on the main thread; borrows the handler and the settings store.
 class StatusMenu : public QObject
 {
@@ -36,7 +36,7 @@ public:
         std::function<void()> quit = {};
         /// Opens an address in the default browser.
         std::function<void(const QUrl&)> openUrl = {};
-        /// The status item's refresh of the first entry from the capture switch.
+        /// The tray icon's refresh of the first entry from the capture switch.
         std::function<void()> updatePauseItem = {};
     };
 

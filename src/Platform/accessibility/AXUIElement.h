@@ -14,8 +14,8 @@ namespace Platform
 {
 
 /// One element of another program's interface as the desktop's accessibility service (AT-SPI, on its own
-/// bus) describes it: read and change its attributes, perform its actions, find it by a screen point. The
-/// attribute names are the design's own: "AXParent", "AXChildren", "AXRole", "AXTitle", "AXDescription",
+/// bus) describes it: read and change its attributes, perform its actions, find it by a screen point. Its
+/// attributes are named "AXParent", "AXChildren", "AXRole", "AXTitle", "AXDescription",
 /// "AXValue", "AXFocused", "AXEnabled", "AXSelected", "AXPosition", "AXSize", "AXFrame"; any other name is
 /// looked up among the element's text attributes. Without the service, or for an element that is gone, reads
 /// give nothing and writes do nothing. Each call is a blocking message to the other program; any thread.

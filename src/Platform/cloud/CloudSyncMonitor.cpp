@@ -67,15 +67,15 @@ QString CloudSyncMonitor::summaryText(SummaryStatus status)
     case SummaryStatus::noNetwork:
         return u"No network available"_s;
     case SummaryStatus::accountNotAvailable:
-        return u"No iCloud account"_s;
+        return u"No sync folder"_s;
     case SummaryStatus::notSyncing:
-        return u"Not syncing to iCloud"_s;
+        return u"Not syncing"_s;
     case SummaryStatus::notStarted:
         return u"Sync not started"_s;
     case SummaryStatus::inProgress:
         return u"Syncing..."_s;
     case SummaryStatus::succeeded:
-        return u"Synced with iCloud"_s;
+        return u"Synced"_s;
     case SummaryStatus::error:
     case SummaryStatus::unknown:
         break;

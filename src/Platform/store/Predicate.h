@@ -34,7 +34,7 @@ private:
 class Predicate
 {
 public:
-    /// The numbering of the comparison operators follows the design's platform, so stored numbers stay valid.
+    /// The comparison operators keep the numbers stored predicates were written with, so those stay valid.
     enum class Operator
     {
         lessThan = 0,

@@ -121,8 +121,8 @@ private:
         case Predicate::LogicalType::orType:
             return parts.isEmpty() ? u"0"_s : parts.join(u" OR "_s);
         case Predicate::LogicalType::notType:
-            // A comparison with a missing value is NULL in SQL, which NOT keeps NULL; the design's predicates
-            // treat it as false, so its negation must be true.
+            // A comparison with a missing value is NULL in SQL, which NOT keeps NULL; a predicate treats it
+            // as false, so its negation must be true.
             return parts.isEmpty() ? u"0"_s : u"NOT coalesce("_s + parts.join(u" AND "_s) + u", 0)"_s;
         }
         return invalid(u"Unknown logical type"_s);

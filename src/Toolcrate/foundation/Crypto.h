@@ -11,7 +11,7 @@ namespace Toolcrate
 
 /// Symmetric encryption of byte buffers and upper-case hexadecimal digests, over OpenSSL's libcrypto.
 /// A key string becomes a key through its first 32 UTF-8 bytes; 16, 24 or 32 bytes give AES-128, -192 or -256.
-/// The sealed form is the nonce (12 bytes), the ciphertext and the tag (16 bytes), without additional data.
+/// The encrypted form is the nonce (12 bytes), the ciphertext and the tag (16 bytes), without additional data.
 /// Every function is pure and may run on any thread.
 namespace Crypto
 {
@@ -27,7 +27,7 @@ enum class Error
 };
 
 [[nodiscard]] tl::expected<QByteArray, Error> encrypt(const QByteArray& plaintext, const QString& key);
-/// Opens a sealed box; altered or foreign bytes are an error, never handed back as if they were the plaintext.
+/// Decrypts the encrypted form; altered or foreign bytes are an error, never handed back as if they were the plaintext.
 [[nodiscard]] tl::expected<QByteArray, Error> decrypt(const QByteArray& sealed, const QString& key);
 
 QString md5(const QByteArray& bytes);

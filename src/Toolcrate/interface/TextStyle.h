@@ -6,7 +6,7 @@
 namespace Toolcrate
 {
 
-/// The design's text styles, from the largest title down to the second caption.
+/// The interface's named text sizes and weights, from the largest title down to the second caption.
 enum class TextStyle
 {
     largeTitle,

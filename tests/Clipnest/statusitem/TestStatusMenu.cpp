@@ -73,7 +73,7 @@ void TestStatusMenu::holdsItsEntriesOnceWithPauseFirst()
                      .updatePauseItem = {}});
     menu.fill();
     menu.fill();
-    // Without a status item to title it, the pause entry stays blank.
+    // Without a tray icon to title it, the pause entry stays blank.
     const QStringList expected{QString(), u"-"_s,          qtTrId("queue"),    qtTrId("captureText"),
                                u"-"_s,    qtTrId("about"), qtTrId("settings"), qtTrId("mainWindow"),
                                u"-"_s,    qtTrId("quit")};
@@ -117,7 +117,7 @@ void TestStatusMenu::pauseEntryFlipsCapturingAndFollowsIt()
     QCOMPARE(store.preference().enablesTracking, true);
     QCOMPARE(pause->text(), qtTrId("pause"));
 
-    // The status item follows a change made elsewhere when the settings reach it.
+    // The tray icon follows a change made elsewhere when the settings reach it.
     store.update([](Preference& p) { p.enablesTracking = false; });
     menuBar.update(store.preference());
     QCOMPARE(pause->text(), qtTrId("resume"));

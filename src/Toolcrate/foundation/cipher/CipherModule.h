@@ -3,8 +3,8 @@
 
 #include "Toolcrate/foundation/Crypto.h"
 
-/// What the module "clipnest-cipher" offers: AES-GCM over OpenSSL's libcrypto, loaded with the first box sealed
-/// or opened. The key is already 16, 24 or 32 bytes, a sealed box at least a nonce and a tag long.
+/// What the module "clipnest-cipher" offers: AES-GCM over OpenSSL's libcrypto, loaded with the first encryption
+/// or decryption. The key is already 16, 24 or 32 bytes, a ciphertext at least a nonce and a tag long.
 namespace Toolcrate::CipherModule
 {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 /// One program over a temporary data folder: the real settings store, disk store, clip database, side-window
-/// switch and quit service, and a delegate whose status item, capture switch and confirmation the test plays.
+/// switch and quit service, and a delegate whose tray icon, capture switch and confirmation the test plays.
 struct AppFixture
 {
     explicit AppFixture(std::chrono::milliseconds powerOffWindow = Clipnest::FixQuitService::defaultWindow)

@@ -110,9 +110,9 @@ void TestAppDelegate::launchMakesTheProgramReachable_data()
     QTest::addColumn<bool>("hasShortcut");
     QTest::addColumn<bool>("statusItemVisible");
     QTest::addColumn<bool>("forced");
-    QTest::newRow("neither shortcut nor status item") << false << false << true;
+    QTest::newRow("neither shortcut nor tray icon") << false << false << true;
     QTest::newRow("a shortcut") << true << false << false;
-    QTest::newRow("a visible status item") << false << true << false;
+    QTest::newRow("a visible tray icon") << false << true << false;
 }
 
 void TestAppDelegate::launchMakesTheProgramReachable()

@@ -36,7 +36,7 @@ using namespace Clipnest;
 
 using Answers = QHash<QByteArray, QByteArray>;
 
-/// The whole road of a copy on a private X11 display: xclip owns the clipboard while an xterm is the active
+/// The whole capture path on a private X11 display: xclip owns the clipboard while an xterm is the active
 /// application, the engine polls, detects and writes, and sqlite3 reads the saved store file.
 class TestCopyRoad : public QObject
 {
@@ -87,7 +87,7 @@ private:
 void TestCopyRoad::initTestCase()
 {
     m_folder = std::make_unique<TestDataFolder>();
-    // The program's own copy road, up to the poll; the status item is this test's.
+    // The program's own capture path, up to the poll; the tray icon is this test's.
     m_program = AssembledProgram::assemble({.list = false, .setUpStore = false});
     m_manager = m_program->clipboard.get();
 

@@ -49,7 +49,7 @@ std::vector<std::pair<QString, int>> parseDates(const QString& list)
 } // namespace
 
 /// Dragging clips out of a list and dropping on it, on the offscreen platform: the list's own drag moves its
-/// clips by their dates, drops from elsewhere go through the copy road, and a drag that moved files away takes
+/// clips by their dates, drops from elsewhere go through the capture path, and a drag that moved files away takes
 /// their clips. The real store, the real capture engine and real files in a temporary folder.
 class TestListDragAndDrop : public QObject
 {
@@ -324,7 +324,7 @@ void TestListDragAndDrop::movedFilesTakeTheirUnlockedClips()
     QFETCH(bool, locked);
     QFETCH(bool, goneBeforeTheDrag);
     QFETCH(bool, deleted);
-    // The clip comes through the copy road, which bookmarks its files.
+    // The clip comes through the capture path, which bookmarks its files.
     QList<PasteboardItem> items;
     QStringList paths;
     for (int i = 0; i < files; ++i) {

@@ -523,7 +523,7 @@ void TestCloudSync::theProgramSyncsWhenSyncIsOnAndAFolderIsChosen()
     Platform::CloudAccount::setFolder({});
     database.setup(true);
     QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::accountNotAvailable);
-    QCOMPARE(Monitor::summaryText(monitor.summaryStatus()), u"No iCloud account"_s);
+    QCOMPARE(Monitor::summaryText(monitor.summaryStatus()), u"No sync folder"_s);
 }
 
 void TestCloudSync::statusSummarisesThePhases()

@@ -545,7 +545,7 @@ void TestExchangePanes::importPaneFollowsItsSourceAndSelection()
     QStringList sources;
     for (int i = 0; i < pane->sourcePicker()->count(); ++i)
         sources.append(pane->sourcePicker()->itemText(i));
-    QCOMPARE(sources, (QStringList{u"Clipnest"_s, u"Paste"_s, u"PasteNow"_s, u"CloudKit"_s}));
+    QCOMPARE(sources, (QStringList{u"Clipnest"_s, u"Paste"_s, u"PasteNow"_s, u"Sync Folder"_s}));
     QVERIFY(pane->folderHint()->isHidden());
     pane->sourcePicker()->setCurrentIndex(1);
     QVERIFY(pane->folderHint()->isVisible());

@@ -146,17 +146,17 @@ void TestSyncSettings::accountSubtitles_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("subtitle");
     QTest::addColumn<SyncDetailView::Indicator>("indicator");
-    const QString hint = u"Please enable iCloud & iCloud Drive in system Settings."_s;
-    QTest::newRow("available") << Status::available << QString() << u"The user’s iCloud account is available."_s
+    const QString hint = u"Choose a sync folder that this user can read and write."_s;
+    QTest::newRow("available") << Status::available << QString() << u"The sync folder is available."_s
                                << SyncDetailView::Indicator::success;
     QTest::newRow("restricted, two lines")
-        << Status::restricted << QString() << u"The system denies access to the user’s iCloud account.\n"_s + hint
+        << Status::restricted << QString() << u"The sync folder can’t be read or written.\n"_s + hint
         << SyncDetailView::Indicator::failure;
     QTest::newRow("no account, with the query's error")
-        << Status::noAccount << u"Folder gone"_s
-        << u"The device doesn’t have an iCloud account.\nFolder gone\n"_s + hint << SyncDetailView::Indicator::failure;
+        << Status::noAccount << u"Folder gone"_s << u"No sync folder is chosen.\nFolder gone\n"_s + hint
+        << SyncDetailView::Indicator::failure;
     QTest::newRow("not known yet") << Status::couldNotDetermine << QString()
-                                   << u"CloudKit can’t determine the status of the user’s iCloud account."_s
+                                   << u"The state of the sync folder can’t be determined."_s
                                    << SyncDetailView::Indicator::unknown;
 }
 
@@ -179,7 +179,7 @@ void TestSyncSettings::statusRowsAndFooterFollowTheMonitor()
     QStringList titles;
     for (const SyncDetailView::Row& row : view.rows())
         titles << row.title;
-    QCOMPARE(titles, (QStringList{u"Network"_s, u"iCloud Account"_s, u"Setup"_s, u"Import"_s, u"Export"_s}));
+    QCOMPARE(titles, (QStringList{u"Network"_s, u"Sync Folder"_s, u"Setup"_s, u"Import"_s, u"Export"_s}));
     QVERIFY(view.footerLines().isEmpty());
 
     const QDateTime at = QDateTime::currentDateTimeUtc();
@@ -197,7 +197,7 @@ void TestSyncSettings::statusRowsAndFooterFollowTheMonitor()
     monitor.ended(Monitor::Phase::export_, at.addSecs(3), u"The folder is read-only."_s);
     QTRY_COMPARE(view.rows().at(4).indicator, SyncDetailView::Indicator::failure);
     QCOMPARE(view.rows().at(4).subtitle, u"The folder is read-only."_s);
-    QCOMPARE(view.rows().last().title, u"CloudKit"_s);
+    QCOMPARE(view.rows().last().title, u"Last Sync"_s);
     QCOMPARE(view.rows().last().indicator, SyncDetailView::Indicator::failure);
     QCOMPARE(Catalogue::rawKeys(&view), QStringList());
 }

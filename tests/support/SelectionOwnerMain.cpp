@@ -51,10 +51,11 @@ void setText(xcb_window_t target, xcb_atom_t property, const std::string& value)
                         static_cast<uint32_t>(value.size()), value.data());
 }
 
-void setClass(xcb_window_t target, const std::string& spec)
+void setClass(xcb_window_t target, const std::string& instanceAndClass)
 {
-    const size_t comma = spec.find(',');
-    std::string value = spec.substr(0, comma) + '\0' + (comma == std::string::npos ? "" : spec.substr(comma + 1));
+    const size_t comma = instanceAndClass.find(',');
+    std::string value = instanceAndClass.substr(0, comma) + '\0' +
+                        (comma == std::string::npos ? "" : instanceAndClass.substr(comma + 1));
     value.push_back('\0');
     setText(target, XCB_ATOM_WM_CLASS, value);
 }
@@ -158,11 +159,11 @@ int main(int argc, char** argv)
         setClass(window, windowClass);
     if (pid)
         setPid(window);
-    const auto namedWindow = [&](const std::string& spec) {
+    const auto namedWindow = [&](const std::string& instanceAndClass) {
         const xcb_window_t named = xcb_generate_id(connection);
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, named, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           XCB_COPY_FROM_PARENT, 0, nullptr);
-        setClass(named, spec);
+        setClass(named, instanceAndClass);
         setPid(named);
         return named;
     };

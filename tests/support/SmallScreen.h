@@ -19,13 +19,24 @@ public:
     static constexpr QSize size{1280, 800};
     static constexpr int panelHeight = 24;
 
+    /// How the screen is laid out: `monitors` side by side on the one X screen (RandR monitors, as a laptop
+    /// with an external display has), and whether `start` starts the panel too.
+    struct Layout
+    {
+        int monitors = 1;
+        bool startsPanel = true;
+    };
+
     SmallScreen();
+    explicit SmallScreen(Layout layout);
     ~SmallScreen();
     SmallScreen(const SmallScreen&) = delete;
     SmallScreen& operator=(const SmallScreen&) = delete;
 
     /// Starts the server, the window manager and the panel; true once the panel's strut shows in the work area.
     bool start();
+    /// Starts the panel, unless it runs; true once its strut shows in the work area.
+    bool startPanel();
     /// ":N", for the environment of a program started on it.
     QString display() const { return m_display; }
     /// The room the panel leaves, as the window manager publishes it (_NET_WORKAREA).
@@ -35,6 +46,7 @@ public:
     QRect frame(const QString& window) const;
 
 private:
+    Layout m_layout;
     QProcess m_server;
     QProcess m_windowManager;
     QProcess m_panel;

@@ -93,13 +93,8 @@ struct WorkArea::Impl final : QAbstractNativeEventFilter
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (notify->window == root && (notify->atom == workArea || notify->atom == currentDesktop)) {
+        const auto* notify = Xcb::propertyNotifyIn(std::string_view(eventType.constData(), eventType.size()), message);
+        if (notify && notify->window == root && (notify->atom == workArea || notify->atom == currentDesktop)) {
             // Later, so the window manager's other changes of the same moment are read too.
             QMetaObject::invokeMethod(&owner, &WorkArea::changed, Qt::QueuedConnection);
         }

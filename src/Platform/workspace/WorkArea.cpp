@@ -39,15 +39,18 @@ xcb_window_t defaultRoot(xcb_connection_t* connection)
     return Xcb::rootOf(connection, screenNumber);
 }
 
-/// Up to `count` 32-bit values of `name` on `window`; fewer when it holds fewer or is no such list.
-QList<uint32_t> cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
-                          uint32_t count)
+xcb_get_property_cookie_t ask(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
+                              uint32_t count)
+{
+    return xcb_get_property(connection, 0, window, name, type, 0, count);
+}
+
+/// The reply to `asked`: up to `count` 32-bit values of `type`; fewer when the property holds fewer or is no
+/// such list.
+QList<uint32_t> valuesOf(xcb_connection_t* connection, xcb_get_property_cookie_t asked, xcb_atom_t type, uint32_t count)
 {
     QList<uint32_t> values;
-    if (name == XCB_ATOM_NONE)
-        return values;
-    const Xcb::Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, count), nullptr));
+    const Xcb::Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, asked, nullptr));
     if (!reply || reply->format != 32 || reply->type != type)
         return values;
     const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
@@ -58,30 +61,35 @@ QList<uint32_t> cardinals(xcb_connection_t* connection, xcb_window_t window, xcb
     return values;
 }
 
+QList<uint32_t> cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
+                          uint32_t count)
+{
+    return valuesOf(connection, ask(connection, window, name, type, count), type, count);
+}
+
 int coordinate(uint32_t value)
 {
     return static_cast<int>(std::min<uint32_t>(value, 1U << 24));
 }
 
-std::optional<Strut> strutOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t partial, xcb_atom_t full,
-                             QSize root)
+/// The strut of a window from its _NET_WM_STRUT_PARTIAL, else its older _NET_WM_STRUT, which reserves each edge
+/// along its whole length.
+std::optional<Strut> strutOf(QList<uint32_t> partial, const QList<uint32_t>& full, QSize root)
 {
-    QList<uint32_t> values = cardinals(connection, window, partial, XCB_ATOM_CARDINAL, 12);
-    if (values.size() < 12) {
-        values = cardinals(connection, window, full, XCB_ATOM_CARDINAL, 4);
-        if (values.size() < 4)
+    if (partial.size() < 12) {
+        if (full.size() < 4)
             return std::nullopt;
-        // The older property reserves each edge along its whole length.
         const auto width = static_cast<uint32_t>(root.width() - 1);
         const auto height = static_cast<uint32_t>(root.height() - 1);
-        values << 0 << height << 0 << height << 0 << width << 0 << width;
+        partial = full.first(4);
+        partial << 0 << height << 0 << height << 0 << width << 0 << width;
     }
     Strut strut;
     int* fields[] = {&strut.left,       &strut.right,    &strut.top,          &strut.bottom,
                      &strut.leftStartY, &strut.leftEndY, &strut.rightStartY,  &strut.rightEndY,
                      &strut.topStartX,  &strut.topEndX,  &strut.bottomStartX, &strut.bottomEndX};
     for (int i = 0; i < 12; ++i)
-        *fields[i] = coordinate(values[i]);
+        *fields[i] = coordinate(partial[i]);
     return strut;
 }
 
@@ -158,10 +166,19 @@ QRect WorkArea::of(const QScreen& screen)
             const QSize rootSize(geometry->width, geometry->height);
             const xcb_atom_t partial = Xcb::internAtom(connection, "_NET_WM_STRUT_PARTIAL");
             const xcb_atom_t full = Xcb::internAtom(connection, "_NET_WM_STRUT");
+            const QList<uint32_t> clients = cardinals(connection, root, Xcb::internAtom(connection, "_NET_CLIENT_LIST"),
+                                                      XCB_ATOM_WINDOW, clientLimit);
+            // Every question first, then every answer: one round trip, not two for each client.
+            QList<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> asked;
+            asked.reserve(clients.size());
+            for (const uint32_t client : clients)
+                asked.append({ask(connection, client, partial, XCB_ATOM_CARDINAL, 12),
+                              ask(connection, client, full, XCB_ATOM_CARDINAL, 4)});
             QList<Strut> struts;
-            for (const uint32_t client : cardinals(connection, root, Xcb::internAtom(connection, "_NET_CLIENT_LIST"),
-                                                   XCB_ATOM_WINDOW, clientLimit)) {
-                if (const auto strut = strutOf(connection, client, partial, full, rootSize))
+            for (const auto& [partialAsked, fullAsked] : asked) {
+                QList<uint32_t> partialValues = valuesOf(connection, partialAsked, XCB_ATOM_CARDINAL, 12);
+                const QList<uint32_t> fullValues = valuesOf(connection, fullAsked, XCB_ATOM_CARDINAL, 4);
+                if (const auto strut = strutOf(std::move(partialValues), fullValues, rootSize))
                     struts.append(*strut);
             }
             area = lessStruts(area, monitor, struts, rootSize);

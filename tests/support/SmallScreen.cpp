@@ -50,9 +50,8 @@ SmallScreen::~SmallScreen()
 
 bool SmallScreen::start()
 {
-    QStringList arguments{
-        u"-displayfd"_s, u"1"_s,  u"-screen"_s, u"0"_s, u"%1x%2x24"_s.arg(size.width()).arg(size.height()),
-        u"-nolisten"_s,  u"tcp"_s};
+    QStringList arguments{u"-displayfd"_s, u"1"_s,  u"-screen"_s, u"0"_s, u"%1x%2x24"_s.arg(width()).arg(size.height()),
+                          u"-nolisten"_s,  u"tcp"_s};
     // The server would forget the monitors when xrandr, its only client then, disconnects.
     if (m_layout.monitors > 1)
         arguments << u"-noreset"_s;
@@ -67,7 +66,7 @@ bool SmallScreen::start()
         return false;
     m_display = u":"_s + number;
     qputenv("DISPLAY", m_display.toLatin1());
-    const int monitorWidth = size.width() / std::max(1, m_layout.monitors);
+    const int monitorWidth = size.width();
     for (int i = 0; m_layout.monitors > 1 && i < m_layout.monitors; ++i) {
         // Sizes in millimetres for 96 dpi; "none": a monitor of its own without an output of its own.
         const QString geometry = u"%1/%2x%3/%4+%5+0"_s.arg(monitorWidth)

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 
 /// An X server of the test's own, of a size the test's own session does not have (a laptop's 1280×800), with
@@ -19,8 +20,8 @@ public:
     static constexpr QSize size{1280, 800};
     static constexpr int panelHeight = 24;
 
-    /// How the screen is laid out: `monitors` side by side on the one X screen (RandR monitors, as a laptop
-    /// with an external display has), and whether `start` starts the panel too.
+    /// How the screen is laid out: `monitors` of `size` side by side on the one X screen (RandR monitors, as a
+    /// laptop with an external display has), and whether `start` starts the panel too.
     struct Layout
     {
         int monitors = 1;
@@ -39,6 +40,8 @@ public:
     bool startPanel();
     /// ":N", for the environment of a program started on it.
     QString display() const { return m_display; }
+    /// The width of the whole X screen, every monitor's together.
+    int width() const { return size.width() * std::max(1, m_layout.monitors); }
     /// The room the panel leaves, as the window manager publishes it (_NET_WORKAREA).
     QRect workArea() const;
     /// The frame the window manager drew around the X window `window` (an id), its client area grown by

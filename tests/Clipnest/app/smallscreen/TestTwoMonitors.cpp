@@ -42,8 +42,8 @@ void TestTwoMonitors::initTestCase()
 
 QString TestTwoMonitors::openSideWindow()
 {
-    XUser::xdotool({u"mousemove"_s, QString::number(SmallScreen::size.width() - 100),
-                    QString::number(SmallScreen::size.height() / 2)});
+    XUser::xdotool(
+        {u"mousemove"_s, QString::number(m_screen.width() - 100), QString::number(SmallScreen::size.height() / 2)});
     XUser::xdotool({u"key"_s, u"ctrl+alt+v"_s});
     QString side;
     (void)QTest::qWaitFor(
@@ -81,7 +81,7 @@ void TestTwoMonitors::sideWindowLeavesThePanelFree()
     QVERIFY(!side.isEmpty());
     const QRect frame = XUser::geometry(side);
     QCOMPARE(frame.top(), SmallScreen::panelHeight);
-    QCOMPARE(frame.right(), SmallScreen::size.width() - 1);
+    QCOMPARE(frame.right(), m_screen.width() - 1);
     QVERIFY(m_screen.workArea().contains(frame));
     closeSideWindow(side);
 }

@@ -98,8 +98,9 @@ bool SmallScreen::startPanel()
     m_panel.setStandardOutputFile(QProcess::nullDevice());
     m_panel.setStandardErrorFile(QProcess::nullDevice());
     m_panel.start(u"trayer"_s,
-                  {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"request"_s, u"--height"_s,
-                   QString::number(panelHeight), u"--SetDockType"_s, u"true"_s, u"--SetPartialStrut"_s, u"true"_s});
+                  {u"--edge"_s, u"top"_s, u"--align"_s, m_layout.panelOnFirstMonitor ? u"left"_s : u"right"_s,
+                   u"--widthtype"_s, u"request"_s, u"--height"_s, QString::number(panelHeight), u"--SetDockType"_s,
+                   u"true"_s, u"--SetPartialStrut"_s, u"true"_s});
     if (!m_panel.waitForStarted(5000))
         return false;
     QDeadlineTimer deadline(10000);

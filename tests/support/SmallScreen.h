@@ -26,6 +26,8 @@ public:
     {
         int monitors = 1;
         bool startsPanel = true;
+        /// The panel at the top of the first monitor rather than the last.
+        bool panelOnFirstMonitor = false;
     };
 
     SmallScreen();

@@ -3,6 +3,7 @@
 
 #include "Clipnest/paste/PasteStack.h"
 #include "Clipnest/windows/PasteStacksView.h"
+#include "Platform/workspace/WorkArea.h"
 #include "Toolcrate/interface/RoundedBackground.h"
 #include "Toolcrate/interface/Screens.h"
 
@@ -61,7 +62,7 @@ void PasteStackWindow::present()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)
-        Toolcrate::Screens::fitIntoAvailableArea(*this, *screen, true);
+        Toolcrate::Screens::fitIntoArea(*this, Platform::WorkArea::of(*screen), true);
     show();
     raise();
 }

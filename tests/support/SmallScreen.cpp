@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace
@@ -34,7 +36,9 @@ void end(QProcess& process)
 
 } // namespace
 
-SmallScreen::SmallScreen() : m_outerDisplay(qgetenv("DISPLAY")) {}
+SmallScreen::SmallScreen() : SmallScreen(Layout{}) {}
+
+SmallScreen::SmallScreen(Layout layout) : m_layout(layout), m_outerDisplay(qgetenv("DISPLAY")) {}
 
 SmallScreen::~SmallScreen()
 {
@@ -46,8 +50,12 @@ SmallScreen::~SmallScreen()
 
 bool SmallScreen::start()
 {
-    m_server.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
-                               u"%1x%2x24"_s.arg(size.width()).arg(size.height()), u"-nolisten"_s, u"tcp"_s});
+    QStringList arguments{u"-displayfd"_s, u"1"_s,  u"-screen"_s, u"0"_s, u"%1x%2x24"_s.arg(width()).arg(size.height()),
+                          u"-nolisten"_s,  u"tcp"_s};
+    // The server would forget the monitors when xrandr, its only client then, disconnects.
+    if (m_layout.monitors > 1)
+        arguments << u"-noreset"_s;
+    m_server.start(u"Xvfb"_s, arguments);
     if (!m_server.waitForStarted(5000))
         return false;
     QDeadlineTimer deadline(10000);
@@ -58,16 +66,44 @@ bool SmallScreen::start()
         return false;
     m_display = u":"_s + number;
     qputenv("DISPLAY", m_display.toLatin1());
+    const int monitorWidth = size.width();
+    for (int i = 0; m_layout.monitors > 1 && i < m_layout.monitors; ++i) {
+        // Sizes in millimetres for 96 dpi; "none": a monitor of its own without an output of its own.
+        const QString geometry = u"%1/%2x%3/%4+%5+0"_s.arg(monitorWidth)
+                                     .arg(monitorWidth * 254 / 960)
+                                     .arg(size.height())
+                                     .arg(size.height() * 254 / 960)
+                                     .arg(i * monitorWidth);
+        if (QProcess::execute(u"xrandr"_s, {u"--setmonitor"_s, u"monitor-%1"_s.arg(i), geometry, u"none"_s}) != 0)
+            return false;
+    }
     m_windowManager.setStandardOutputFile(QProcess::nullDevice());
     m_windowManager.setStandardErrorFile(QProcess::nullDevice());
     m_windowManager.start(u"openbox"_s, {});
+    if (!m_windowManager.waitForStarted(5000))
+        return false;
+    if (!m_layout.startsPanel) {
+        // The window manager is up once it publishes a work area.
+        while (!deadline.hasExpired() && workArea().isNull())
+            QThread::msleep(100);
+        return !workArea().isNull();
+    }
+    return startPanel();
+}
+
+bool SmallScreen::startPanel()
+{
+    if (m_panel.state() != QProcess::NotRunning)
+        return true;
     m_panel.setStandardOutputFile(QProcess::nullDevice());
     m_panel.setStandardErrorFile(QProcess::nullDevice());
     m_panel.start(u"trayer"_s,
-                  {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"request"_s, u"--height"_s,
-                   QString::number(panelHeight), u"--SetDockType"_s, u"true"_s, u"--SetPartialStrut"_s, u"true"_s});
-    if (!m_windowManager.waitForStarted(5000) || !m_panel.waitForStarted(5000))
+                  {u"--edge"_s, u"top"_s, u"--align"_s, m_layout.panelOnFirstMonitor ? u"left"_s : u"right"_s,
+                   u"--widthtype"_s, u"request"_s, u"--height"_s, QString::number(panelHeight), u"--SetDockType"_s,
+                   u"true"_s, u"--SetPartialStrut"_s, u"true"_s});
+    if (!m_panel.waitForStarted(5000))
         return false;
+    QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
         if (workArea().top() >= panelHeight)
             return true;

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 
 /// An X server of the test's own, of a size the test's own session does not have (a laptop's 1280×800), with
@@ -19,15 +20,30 @@ public:
     static constexpr QSize size{1280, 800};
     static constexpr int panelHeight = 24;
 
+    /// How the screen is laid out: `monitors` of `size` side by side on the one X screen (RandR monitors, as a
+    /// laptop with an external display has), and whether `start` starts the panel too.
+    struct Layout
+    {
+        int monitors = 1;
+        bool startsPanel = true;
+        /// The panel at the top of the first monitor rather than the last.
+        bool panelOnFirstMonitor = false;
+    };
+
     SmallScreen();
+    explicit SmallScreen(Layout layout);
     ~SmallScreen();
     SmallScreen(const SmallScreen&) = delete;
     SmallScreen& operator=(const SmallScreen&) = delete;
 
     /// Starts the server, the window manager and the panel; true once the panel's strut shows in the work area.
     bool start();
+    /// Starts the panel, unless it runs; true once its strut shows in the work area.
+    bool startPanel();
     /// ":N", for the environment of a program started on it.
     QString display() const { return m_display; }
+    /// The width of the whole X screen, every monitor's together.
+    int width() const { return size.width() * std::max(1, m_layout.monitors); }
     /// The room the panel leaves, as the window manager publishes it (_NET_WORKAREA).
     QRect workArea() const;
     /// The frame the window manager drew around the X window `window` (an id), its client area grown by
@@ -35,6 +51,7 @@ public:
     QRect frame(const QString& window) const;
 
 private:
+    Layout m_layout;
     QProcess m_server;
     QProcess m_windowManager;
     QProcess m_panel;

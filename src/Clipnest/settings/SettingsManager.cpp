@@ -3,6 +3,7 @@
 
 #include "Clipnest/settings/SettingsView.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/workspace/WorkArea.h"
 #include "Toolcrate/interface/Screens.h"
 #include "Toolcrate/interface/WindowFrame.h"
 
@@ -24,7 +25,7 @@ void fit(QWidget& window, bool centres)
 {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (screen)
-        Toolcrate::Screens::fitIntoAvailableArea(window, *screen, centres);
+        Toolcrate::Screens::fitIntoArea(window, Platform::WorkArea::of(*screen), centres);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "RequestPermissionView.h"
 
+#include "Platform/workspace/WorkArea.h"
 #include "Toolcrate/foundation/String.h"
 #include "Toolcrate/interface/Screens.h"
 
@@ -97,7 +98,7 @@ bool WindowPresenter::present(const QString& title, QWidget* view, QSize size)
     });
     window->installEventFilter(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        Toolcrate::Screens::fitIntoAvailableArea(*window, *screen, true);
+        Toolcrate::Screens::fitIntoArea(*window, Platform::WorkArea::of(*screen), true);
     window->show();
     window->raise();
     window->activateWindow();

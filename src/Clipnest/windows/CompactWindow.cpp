@@ -4,6 +4,7 @@
 #include "Clipnest/list/ListKeyFilter.h"
 #include "Clipnest/windows/SideWindowPlacement.h"
 #include "Platform/events/X11WindowHints.h"
+#include "Platform/workspace/WorkArea.h"
 #include "Toolcrate/interface/RoundedBackground.h"
 
 #include <QCursor>
@@ -35,6 +36,8 @@ CompactWindow::CompactWindow(Settings settings, QWidget* parent)
     m_slide.setDuration(static_cast<int>(slideDuration.count()));
     m_slide.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_slide, &QPropertyAnimation::finished, this, &CompactWindow::finishSlide);
+    m_workArea = new Platform::WorkArea(this);
+    connect(m_workArea, &Platform::WorkArea::changed, this, &CompactWindow::followWorkArea);
 }
 
 void CompactWindow::setContentView(QWidget* content)
@@ -60,10 +63,23 @@ void CompactWindow::placeSideWindow(bool show)
         return;
     // The stopped slide's end is never reached, so it cannot hide a window that is being shown again.
     m_slide.stop();
+    const QRect workArea = Platform::WorkArea::of(*screen);
     if (m_settings.isMovable && m_settings.isMovable())
-        placeNearMouse(show, screen->availableGeometry());
+        placeNearMouse(show, workArea);
     else
-        placeAtEdge(show, screen->availableGeometry(), screen->geometry());
+        placeAtEdge(show, workArea, screen->geometry());
+}
+
+void CompactWindow::followWorkArea()
+{
+    // A movable window stays where it was put; a running slide is left to end, and the next show reads again.
+    if (!isVisible() || isSliding() || (m_settings.isMovable && m_settings.isMovable()))
+        return;
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        return;
+    const auto position = m_settings.position ? m_settings.position() : Preference::Position::right;
+    setGeometry(SideWindowPlacement::edgeFrames(position, Platform::WorkArea::of(*screen)).on);
 }
 
 void CompactWindow::placeAtEdge(bool show, const QRect& workArea, const QRect& screen)

@@ -10,6 +10,11 @@
 
 #include <functional>
 
+namespace Platform
+{
+class WorkArea;
+}
+
 namespace Clipnest
 {
 
@@ -74,11 +79,14 @@ private:
     void placeNearMouse(bool show, const QRect& workArea);
     void bringToFront();
     void finishSlide();
+    /// Keeps the shown window at its edge inside a work area that changed under it.
+    void followWorkArea();
 
     Settings m_settings;
     QWidget* m_plate = nullptr;
     QWidget* m_content = nullptr;
     QPropertyAnimation m_slide;
+    Platform::WorkArea* m_workArea = nullptr;
     bool m_slideShows = false;
     KeyHandler m_keyHandler;
     std::function<QWidget*()> m_listView;

@@ -14,6 +14,7 @@
 #include "Clipnest/windows/MainFooter.h"
 #include "Clipnest/windows/Sidebar.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/workspace/WorkArea.h"
 #include "Toolcrate/interface/Screens.h"
 #include "Toolcrate/interface/WindowFrame.h"
 
@@ -223,7 +224,7 @@ MainWindow& MainManager::window()
         const bool restored = frame->restore();
         const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
         if (screen)
-            Toolcrate::Screens::fitIntoAvailableArea(*m_window, *screen, !restored);
+            Toolcrate::Screens::fitIntoArea(*m_window, Platform::WorkArea::of(*screen), !restored);
         connect(m_window, &MainWindow::closed, this, [this] {
             if (m_collaborators.clearCaches)
                 m_collaborators.clearCaches();

@@ -3,6 +3,7 @@
 
 #include "Clipnest/paste/PasteStack.h"
 #include "Clipnest/windows/PasteStacksView.h"
+#include "Platform/workspace/WorkArea.h"
 #include "Toolcrate/interface/RoundedBackground.h"
 #include "Toolcrate/interface/Screens.h"
 
@@ -10,6 +11,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -60,7 +62,7 @@ void PasteStackWindow::present()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)
-        Toolcrate::Screens::fitIntoAvailableArea(*this, *screen, true);
+        Toolcrate::Screens::fitIntoArea(*this, Platform::WorkArea::of(*screen), true);
     show();
     raise();
 }
@@ -70,9 +72,22 @@ bool PasteStackWindow::eventFilter(QObject* watched, QEvent* event)
     // A press soon after the one before arrives as a double click.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != this)
+            return QWidget::eventFilter(watched, event);
+        // Qt pairs a press with the one before even when a paste gave the keyboard away in between, and a double
+        // click on an entry pastes it: the first press after a paste is a single one.
+        if (event->type() == QEvent::MouseButtonDblClick && m_pressesSinceFocusLeft == 0) {
+            const auto* mouse = static_cast<const QMouseEvent*>(event);
+            QMouseEvent press(QEvent::MouseButtonPress, mouse->position(), mouse->scenePosition(),
+                              mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers(),
+                              mouse->pointingDevice());
+            QCoreApplication::sendEvent(watched, &press);
+            return true;
+        }
+        ++m_pressesSinceFocusLeft;
         // The Paste button sends the keys to the user's application at once: taking the keyboard for it would
         // race that paste, whose window check may still see the user's window while the activation is on its way.
-        if (widget && widget->window() == this && widget != m_content->pasteButton())
+        if (widget != m_content->pasteButton())
             takeKeyboard();
     }
     return QWidget::eventFilter(watched, event);
@@ -94,6 +109,7 @@ void PasteStackWindow::changeEvent(QEvent* event)
     // Once the focus has gone back (a paste gives it to the user's window first), showing and updating the
     // window leave it where it is again.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        m_pressesSinceFocusLeft = 0;
         if (QWindow* handle = windowHandle())
             handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
     }

@@ -46,6 +46,8 @@ private:
 
     QPointer<PasteStackManager> m_manager;
     PasteStacksView* m_content;
+    /// Presses on the window since it last lost the keyboard.
+    int m_pressesSinceFocusLeft = 0;
 };
 
 } // namespace Clipnest

@@ -51,6 +51,18 @@ inline Opened open()
     return opened;
 }
 
+/// The property change that `event`, one of Qt's native xcb events of type `eventType`, carries; null for any
+/// other event.
+inline const xcb_property_notify_event_t* propertyNotifyIn(std::string_view eventType, const void* event)
+{
+    if (eventType != "xcb_generic_event_t")
+        return nullptr;
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if ((generic->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return nullptr;
+    return reinterpret_cast<const xcb_property_notify_event_t*>(generic);
+}
+
 inline xcb_atom_t internAtom(xcb_connection_t* connection, std::string_view name)
 {
     Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(

@@ -279,13 +279,8 @@ struct X11Workspace::Impl final : QAbstractNativeEventFilter
     /// window, so no connection or thread of ours is needed for them.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (notify->window == queries->root() && notify->atom == queries->activeWindow) {
+        const auto* notify = Xcb::propertyNotifyIn(std::string_view(eventType.constData(), eventType.size()), message);
+        if (notify && notify->window == queries->root() && notify->atom == queries->activeWindow) {
             std::optional<RunningApplication> current;
             {
                 std::lock_guard lock(queryMutex);

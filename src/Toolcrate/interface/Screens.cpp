@@ -102,7 +102,11 @@ QRect keptInside(const QRect& rect, const QRect& bounds)
 
 void fitIntoAvailableArea(QWidget& window, const QScreen& screen, bool centres)
 {
-    const QRect area = screen.availableGeometry();
+    fitIntoArea(window, screen.availableGeometry(), centres);
+}
+
+void fitIntoArea(QWidget& window, const QRect& area, bool centres)
+{
     const QMargins frame = frameMargins(window);
     const QSize size = window.size().boundedTo(area.size().shrunkBy(frame)).expandedTo(window.minimumSize());
     window.resize(size);

@@ -43,5 +43,7 @@ QRect keptInside(const QRect& rect, const QRect& bounds);
 /// minimum size: what is taller scrolls inside), and moves it so the frame lies in that room, in its middle
 /// when `centres`.
 void fitIntoAvailableArea(QWidget& window, const QScreen& screen, bool centres);
+/// The same inside `area`, the room the caller found free on the window's screen.
+void fitIntoArea(QWidget& window, const QRect& area, bool centres);
 
 } // namespace Toolcrate::Screens

@@ -34,6 +34,7 @@ private slots:
     void pasteButtonReachesTheOtherProgram_data();
     void pasteButtonReachesTheOtherProgram();
     void clickedWindowPastesWithReturnAndGivesTheKeysBackOnEscape();
+    void aClickRightAfterAPasteOnlyChoosesTheEntry();
     void cleanupTestCase();
 
 private:
@@ -143,6 +144,24 @@ void TestPasteStackRoad::clickedWindowPastesWithReturnAndGivesTheKeysBackOnEscap
     QCOMPARE(shownStackWindow(), m_stackWindow);
     XUser::xdotool({u"type"_s, u"!"_s});
     QTRY_COMPARE(m_lineEdit.text(), u"stacked two!"_s);
+}
+
+void TestPasteStackRoad::aClickRightAfterAPasteOnlyChoosesTheEntry()
+{
+    typeIntoTheLineEdit();
+    const QPoint firstRow = XUser::geometry(m_stackWindow).topLeft() + QPoint(60, 14);
+    XUser::clickAt(firstRow);
+    QTRY_COMPARE(activeWindow(), m_stackWindow);
+    XUser::xdotool({u"key"_s, u"Return"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(!m_lineEdit.text().isEmpty(), 10000);
+    const QString pasted = m_lineEdit.text();
+    // Within the double-click time of the click before the paste.
+    XUser::clickAt(firstRow);
+    QTRY_COMPARE(activeWindow(), m_stackWindow);
+    QTest::qWait(1500);
+    QCOMPARE(m_lineEdit.text(), pasted);
+    XUser::xdotool({u"key"_s, u"Escape"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), QString::number(m_lineEdit.window()), 5000);
 }
 
 void TestPasteStackRoad::cleanupTestCase()

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real program started as a user's session starts it: from the exec until its icon is embedded in a real
 // system tray on an X11 display of the benchmark's own, and until its name is on the session bus. Each launch
-// gets a fresh copy of a data folder holding a store of a realistic size. Run it inside a session bus.
+// gets a fresh copy of the data and settings an earlier run left, with a store of a realistic size. Run it inside
+// a session bus.
 #include "../model/MixedClips.h"
 #include "BenchTarget.h"
 
@@ -201,19 +202,19 @@ struct Launch
     std::optional<double> busNameMs;
 };
 
-/// One start of `program` over a fresh copy of `data`: the times from the exec to its icon embedded and to its
-/// name on the bus; then it is ended and waited for, its name gone.
-Launch launchOnce(const QString& program, const QString& data, TrayDisplay& tray)
+/// One start of `program` over a fresh copy of the folders under `home` (or over them in place): the times from
+/// the exec to its icon embedded and to its name on the bus; then it is ended and waited for, its name gone.
+Launch launchOnce(const QString& program, const QString& home, TrayDisplay& tray, bool inPlace = false)
 {
     Launch launch;
-    QTemporaryDir root;
-    if (!copyFolder(data, root.path()))
+    QTemporaryDir copy;
+    if (!inPlace && !copyFolder(home, copy.path()))
         return launch;
-    FirstRun::markLaunchedBefore(root.path() + u"/config"_s);
+    const QString root = inPlace ? home : copy.path();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_DATA_HOME"_s, root.path() + u"/data"_s);
-    environment.insert(u"XDG_CONFIG_HOME"_s, root.path() + u"/config"_s);
-    environment.insert(u"XDG_CACHE_HOME"_s, root.path() + u"/cache"_s);
+    environment.insert(u"XDG_DATA_HOME"_s, root + u"/data"_s);
+    environment.insert(u"XDG_CONFIG_HOME"_s, root + u"/config"_s);
+    environment.insert(u"XDG_CACHE_HOME"_s, root + u"/cache"_s);
     environment.insert(u"DISPLAY"_s, tray.display());
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     QProcess process;
@@ -267,22 +268,25 @@ int main(int argc, char** argv)
     }
 
     // The store is made once in the program's own layout; every launch copies it.
-    QTemporaryDir data;
-    Platform::Paths::setRoot(data.path());
+    QTemporaryDir home;
+    Platform::Paths::setRoot(home.path());
     {
         Clipnest::Database store({});
         if (!MixedClips::fill(store, storedClips))
             return 1;
     }
     Platform::Paths::setRoot(QString());
+    // A program that ran before: its first run opens the tour, and writes what every later start finds made.
+    FirstRun::markLaunchedBefore(home.path() + u"/config"_s);
 
     const QString program = QStringLiteral(CLIPNEST_BINARY);
-    // The first start warms the page cache as any earlier session of the user would have.
-    (void)launchOnce(program, data.path(), tray);
+    // The first start, in place, makes what the program keeps between sessions and warms the page cache, as an
+    // earlier session of the user would have.
+    (void)launchOnce(program, home.path(), tray, true);
     std::vector<double> docked;
     std::vector<double> busName;
     for (int n = 0; n < launches; ++n) {
-        const Launch launch = launchOnce(program, data.path(), tray);
+        const Launch launch = launchOnce(program, home.path(), tray);
         if (launch.dockedMs)
             docked.push_back(*launch.dockedMs);
         if (launch.busNameMs)

@@ -156,6 +156,10 @@ int main(int argc, char** argv)
     met &=
         MixedClips::reportTarget("search key to the frame with its matches, 100,000 stored",
                                  MixedClips::value(ms, "searchKeyToMatches/iterations:20/manual_time"), "ms", 50, true);
+    // The figure is the work after the search field's pause alone, which is held to a tighter bound too.
+    met &=
+        MixedClips::reportTarget("search after the pause to the frame with its matches, 100,000 stored",
+                                 MixedClips::value(ms, "searchKeyToMatches/iterations:20/manual_time"), "ms", 20, true);
     std::printf("%s\n", met ? "every target met" : "some targets MISSED");
     database() = nullptr;
     return 0;

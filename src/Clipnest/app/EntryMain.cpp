@@ -1,32 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The `clipnest` command: a script's call goes straight to the running program over the session bus, so it starts
-// without the GUI libraries; everything else runs the program itself, "clipnest-app" beside it, in this process.
-#include "Clipnest/exchange/intents/IntentCommandLine.h"
-
-#include <QCoreApplication>
-#include <QProcess>
-
+// The `clipnest` command. Without arguments (the login's and the desktop entry's start) it runs the program,
+// "clipnest-app", in this process; with arguments it runs the command line, "clipnest-command", which talks to the
+// running program. It links neither Qt nor anything else of the program, so a start does not load Qt twice.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
-using namespace Qt::Literals::StringLiterals;
-using namespace Clipnest;
-
 namespace
 {
 
-/// Beside this command in the build tree; in its own folder once installed.
-std::string programPath()
+/// `name` beside this command in the build tree; in the program's own folder once installed.
+std::string besideOrInstalled(const char* name)
 {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
-        return "clipnest-app";
-    const std::filesystem::path beside = self.parent_path() / "clipnest-app";
-    const std::filesystem::path installed = self.parent_path() / CLIPNEST_APP_FROM_BIN / "clipnest-app";
+        return name;
+    const std::filesystem::path beside = self.parent_path() / name;
+    const std::filesystem::path installed = self.parent_path() / CLIPNEST_APP_FROM_BIN / name;
     return (std::filesystem::exists(beside, error) ? beside : installed.lexically_normal()).string();
 }
 
@@ -34,33 +28,8 @@ std::string programPath()
 
 int main(int argc, char* argv[])
 {
-    const std::string program = programPath();
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (!IntentCommandLine::isCommand(arguments)) {
-        ::execv(program.c_str(), argv);
-        std::fprintf(stderr, "clipnest: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
-        return 127;
-    }
-
-    QCoreApplication application(argc, argv);
-    IntentCommandLine::Standalone standalone;
-    // No program answers: the program binary runs the call on the store itself, in place of this process.
-    standalone.call = [&](const QString&, const QVariantMap&) -> tl::expected<QVariant, IntentError> {
-        ::execv(program.c_str(), argv);
-        return tl::unexpected(IntentError{
-            IntentError::Kind::failed,
-            u"Cannot run %1: %2"_s.arg(QString::fromStdString(program), QString::fromLocal8Bit(std::strerror(errno)))});
-    };
-    standalone.startProgram = [&] {
-        // Not on the command line's output: a script reading it to the end would wait for the program to quit.
-        QProcess started;
-        started.setProgram(QString::fromStdString(program));
-        started.setStandardInputFile(QProcess::nullDevice());
-        started.setStandardOutputFile(QProcess::nullDevice());
-        started.setStandardErrorFile(QProcess::nullDevice());
-        return started.startDetached();
-    };
-    return IntentCommandLine::run(arguments, standalone);
+    const std::string next = besideOrInstalled(argc > 1 ? "clipnest-command" : "clipnest-app");
+    ::execv(next.c_str(), argv);
+    std::fprintf(stderr, "clipnest: cannot run %s: %s\n", next.c_str(), std::strerror(errno));
+    return 127;
 }

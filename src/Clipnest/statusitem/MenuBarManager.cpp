@@ -100,6 +100,10 @@ void MenuBarManager::makeStatusItem()
     m_shakeOffset = 0;
     redraw();
     m_statusItem->show();
+    // Reading the icon theme's index costs milliseconds the dock need not wait for: the icon docks
+    // with the drawn glyph and takes the theme's own icon, where there is one, right after.
+    if (!m_hasLookedUpTheme)
+        QTimer::singleShot(0, this, &MenuBarManager::lookUpThemeIcon);
     probePanel(panelProbeTries);
     if (m_isMessagePending)
         showTrayMessage(m_lastMessage);
@@ -247,7 +251,7 @@ QPixmap MenuBarManager::iconPixmap(qreal ratio) const
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     painter.setOpacity(m_opacity);
-    if (const std::optional<QIcon> symbolic = symbolicIcon()) {
+    if (const std::optional<QIcon>& symbolic = m_themeIcon) {
         symbolic->paint(&painter, QRect(m_shakeOffset, 0, iconPoints, iconPoints));
         return canvas;
     }
@@ -280,6 +284,16 @@ QPixmap MenuBarManager::iconPixmap(qreal ratio) const
     return canvas;
 }
 
+void MenuBarManager::lookUpThemeIcon()
+{
+    m_hasLookedUpTheme = true;
+    m_themeIcon = symbolicIcon();
+    if (!m_themeIcon)
+        return;
+    m_frames.clear();
+    redraw();
+}
+
 void MenuBarManager::redraw()
 {
     if (!m_statusItem)
@@ -293,6 +307,9 @@ void MenuBarManager::redraw()
     if (!(look == m_framesOf)) {
         m_frames.clear();
         m_framesOf = look;
+        // A new look may come with a new theme.
+        if (m_hasLookedUpTheme)
+            m_themeIcon = symbolicIcon();
     }
     auto frame = m_frames.find(m_shakeOffset);
     if (frame == m_frames.end())

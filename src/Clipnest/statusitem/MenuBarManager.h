@@ -73,6 +73,8 @@ private:
     void showTrayMessage(const QString& message);
     void statusMenuButtonTouched(QSystemTrayIcon::ActivationReason reason);
     void redraw();
+    /// Looks the theme's own icon up and draws it where there is one.
+    void lookUpThemeIcon();
     /// Reads the panel's colour beside the icon, asking again a little later while the tray has not placed it.
     void probePanel(int triesLeft);
 
@@ -98,6 +100,9 @@ private:
         bool operator==(const FrameLook&) const = default;
     };
     FrameLook m_framesOf;
+    /// The icon theme's symbolic icon of the program, once looked up; the glyph is drawn where there is none.
+    std::optional<QIcon> m_themeIcon;
+    bool m_hasLookedUpTheme = false;
 };
 
 } // namespace Clipnest

@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -54,6 +57,7 @@ private slots:
     void followsShowsInMenuBarWithOneMenu();
     void pausedIsHalfOpaqueAndOffersResume_data();
     void pausedIsHalfOpaqueAndOffersResume();
+    void takesTheThemesOwnIcon();
     void shakesOnlyWhenAsked();
     void shakeHandsOverTheSameFramesEachTime();
     void leftClickTogglesTheSideWindow();
@@ -117,6 +121,37 @@ void TestMenuBarManager::pausedIsHalfOpaqueAndOffersResume()
     QCOMPARE(manager.opacity(), opacity);
     QCOMPARE(manager.menu()->actions().first()->text(), title);
     QCOMPARE(manager.menu()->actions().last()->text(), u"another entry"_s);
+}
+
+void TestMenuBarManager::takesTheThemesOwnIcon()
+{
+    // The theme is read after the icon docked; a theme with the program's symbolic icon still gets it shown.
+    QTemporaryDir themes;
+    const QString folder = themes.filePath(u"own/22x22/apps"_s);
+    QVERIFY(QDir().mkpath(folder));
+    QFile index(themes.filePath(u"own/index.theme"_s));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=own\nDirectories=22x22/apps\n\n[22x22/apps]\nSize=22\nType=Fixed\n");
+    index.close();
+    QImage red(22, 22, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(folder + u"/com.quietmill42.Clipnest-symbolic.png"_s));
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(u"own"_s);
+
+    Preference preference;
+    MenuBarManager manager([&] { return preference; }, {});
+    manager.update(preference);
+    const auto centre = [&manager] {
+        const QImage shown = manager.statusItem()->icon().pixmap(22).toImage();
+        return shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    };
+    QTRY_COMPARE(centre(), QColor(Qt::red));
+
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(theme);
 }
 
 void TestMenuBarManager::shakesOnlyWhenAsked()

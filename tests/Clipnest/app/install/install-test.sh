@@ -26,7 +26,8 @@ fail() {
     exit 1
 }
 
-for file in bin/clipnest libexec/clipnest/clipnest-app libexec/clipnest/modules/clipnest-script-worker \
+for file in bin/clipnest libexec/clipnest/clipnest-app libexec/clipnest/clipnest-command \
+    libexec/clipnest/modules/clipnest-script-worker \
     share/applications/com.quietmill42.Clipnest.desktop share/icons/hicolor/scalable/apps/com.quietmill42.Clipnest.svg; do
     test -e "$root/$file" || fail "$file is not installed"
 done
@@ -51,7 +52,7 @@ if command -v hardening-check >/dev/null; then
     # functions come with the optimiser, which a Debug build goes without.
     options="--nocfprotection"
     grep -qx "CMAKE_BUILD_TYPE:STRING=Debug" "$build/CMakeCache.txt" && options="$options --nofortify"
-    for binary in bin/clipnest libexec/clipnest/clipnest-app; do
+    for binary in bin/clipnest libexec/clipnest/clipnest-app libexec/clipnest/clipnest-command; do
         hardening-check $options "$root/$binary" >"$stage/hardening.log" ||
             { cat "$stage/hardening.log"; fail "$binary is not hardened"; }
     done

@@ -4,6 +4,7 @@
 // One block of includes per pane, kept apart by blank lines so that panes added side by side merge cleanly.
 #include "Clipnest/settings/AllowSettingsView.h"
 #include "Clipnest/settings/ExportView.h"
+#include "Clipnest/settings/FileChooser.h"
 #include "Clipnest/settings/FoldersSettingsView.h"
 #include "Clipnest/settings/GeneralSettingsView.h"
 #include "Clipnest/settings/HotEdgeSettingsView.h"
@@ -18,7 +19,6 @@
 #include "Clipnest/settings/SupportSettingsView.h"
 #include "Clipnest/settings/SyncSettingsView.h"
 #include "Clipnest/settings/TransformSettingsView.h"
-#include "Platform/cloud/CloudSyncMonitor.h"
 #include "Toolcrate/interface/Color.h"
 
 #include <algorithm>
@@ -102,13 +102,20 @@ const std::vector<SettingsPane>& panes()
 
         {Route::settingsSync, QT_TRID_NOOP("settingsSync"), QT_TRID_NOOP("sync"), 1, u"cloud"_s, &systemBlue,
          [](S services, QWidget* parent) -> QWidget* {
-             if (!services.store || !services.database || !services.appGroupStore || !services.cloudDriveManager)
+             if (!services.store || !services.database || !services.appGroupStore || !services.cloudDriveManager ||
+                 !services.syncMonitor)
                  return nullptr;
+             std::function<std::optional<QString>(QWidget*, const QString&)> chooseFolder;
+             if (FileChooser* chooser = services.fileChooser)
+                 chooseFolder = [chooser](QWidget* window, const QString& current) {
+                     return chooser->openFolder(window, current);
+                 };
              return new SyncSettingsView({.store = *services.store,
                                           .database = *services.database,
                                           .appGroupStore = *services.appGroupStore,
                                           .cloudDriveManager = *services.cloudDriveManager,
-                                          .monitor = Platform::CloudSyncMonitor::shared()},
+                                          .monitor = *services.syncMonitor,
+                                          .chooseFolder = std::move(chooseFolder)},
                                          parent);
          }},
 
@@ -121,7 +128,7 @@ const std::vector<SettingsPane>& panes()
         {Route::settingsExport, QT_TRID_NOOP("settingsExport"), QT_TRID_NOOP("export"), 2, u"square.and.arrow.up"_s,
          &systemCyan,
          [](S services, QWidget* parent) -> QWidget* {
-             return new ExportView(services.folderLoader, services.database, parent);
+             return new ExportView(services.folderLoader, services.database, services.fileChooser, parent);
          }},
 
         {Route::settingsSupport, QT_TRID_NOOP("settingsSupport"), QT_TRID_NOOP("support"), 3, u"book.and.wrench"_s,

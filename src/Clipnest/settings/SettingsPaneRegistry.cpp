@@ -37,7 +37,12 @@ const std::vector<SettingsPane>& panes()
     using S = const PaneServices&;
     static const std::vector<SettingsPane> registry{
         {Route::settingsGeneral, QT_TRID_NOOP("settingsGeneral"), QT_TRID_NOOP("general"), 0, u"macwindow"_s,
-         &systemTeal, [](S, QWidget* parent) -> QWidget* { return new GeneralSettingsView(parent); }},
+         &systemTeal,
+         [](S services, QWidget* parent) -> QWidget* {
+             if (!services.store || !services.appGroupStore)
+                 return nullptr;
+             return new GeneralSettingsView(services, parent);
+         }},
 
         {Route::settingsHotEdge,
          QT_TRID_NOOP("settingsHotEdge"),
@@ -45,7 +50,11 @@ const std::vector<SettingsPane>& panes()
          0,
          {},
          nullptr,
-         [](S, QWidget* parent) -> QWidget* { return new HotEdgeSettingsView(parent); }},
+         [](S services, QWidget* parent) -> QWidget* {
+             if (!services.store || !services.hotEdgeSettings)
+                 return nullptr;
+             return new HotEdgeSettingsView(*services.store, *services.hotEdgeSettings, parent);
+         }},
 
         {Route::settingsQuickMode,
          QT_TRID_NOOP("settingsQuickMode"),
@@ -53,7 +62,9 @@ const std::vector<SettingsPane>& panes()
          0,
          {},
          nullptr,
-         [](S, QWidget* parent) -> QWidget* { return new QuickModeSettingsView(parent); }},
+         [](S services, QWidget* parent) -> QWidget* {
+             return services.store ? new QuickModeSettingsView(*services.store, parent) : nullptr;
+         }},
 
         {Route::settingsQueue,
          QT_TRID_NOOP("settingsQueue"),
@@ -61,7 +72,11 @@ const std::vector<SettingsPane>& panes()
          0,
          {},
          nullptr,
-         [](S, QWidget* parent) -> QWidget* { return new QueueSettingsView(parent); }},
+         [](S services, QWidget* parent) -> QWidget* {
+             if (!services.store || !services.shortcuts)
+                 return nullptr;
+             return new QueueSettingsView(*services.store, *services.shortcuts, parent);
+         }},
 
         {Route::settingsPlainText,
          QT_TRID_NOOP("settingsPlainText"),
@@ -69,7 +84,12 @@ const std::vector<SettingsPane>& panes()
          0,
          {},
          nullptr,
-         [](S, QWidget* parent) -> QWidget* { return new PlainTextSettingsView(parent); }},
+         [](S services, QWidget* parent) -> QWidget* {
+             if (!services.store || !services.plainTextSettings || !services.shortcuts)
+                 return nullptr;
+             return new PlainTextSettingsView(*services.store, *services.plainTextSettings, *services.shortcuts,
+                                              parent);
+         }},
 
         {Route::settingsPermissions,
          QT_TRID_NOOP("settingsPermissions"),
@@ -84,10 +104,20 @@ const std::vector<SettingsPane>& panes()
          }},
 
         {Route::settingsAllow, QT_TRID_NOOP("settingsAllow"), QT_TRID_NOOP("allow"), 1, u"hand.thumbsup"_s,
-         &systemGreen, [](S, QWidget* parent) -> QWidget* { return new AllowSettingsView(parent); }},
+         &systemGreen,
+         [](S services, QWidget* parent) -> QWidget* {
+             if (!services.store || !services.ignoreSettings)
+                 return nullptr;
+             return new AllowSettingsView(*services.store, *services.ignoreSettings, services.icons, parent);
+         }},
 
         {Route::settingsIgnore, QT_TRID_NOOP("settingsIgnore"), QT_TRID_NOOP("ignore"), 1, u"hand.thumbsdown"_s,
-         &systemRed, [](S, QWidget* parent) -> QWidget* { return new IgnoreSettingsView(parent); }},
+         &systemRed,
+         [](S services, QWidget* parent) -> QWidget* {
+             if (!services.store || !services.ignoreSettings)
+                 return nullptr;
+             return new IgnoreSettingsView(*services.store, *services.ignoreSettings, services.icons, parent);
+         }},
 
         {Route::settingsFolders, QT_TRID_NOOP("settingsFolders"), QT_TRID_NOOP("collections"), 1, u"list.star"_s,
          &systemCyan,
@@ -98,7 +128,12 @@ const std::vector<SettingsPane>& panes()
          }},
 
         {Route::settingsTransforms, QT_TRID_NOOP("settingsTransforms"), QT_TRID_NOOP("transform"), 1, u"skew"_s,
-         &systemIndigo, [](S, QWidget* parent) -> QWidget* { return new TransformSettingsView(parent); }},
+         &systemIndigo,
+         [](S services, QWidget* parent) -> QWidget* {
+             if (!services.transforms)
+                 return nullptr;
+             return new TransformSettingsView(*services.transforms, services.transformService, parent);
+         }},
 
         {Route::settingsSync, QT_TRID_NOOP("settingsSync"), QT_TRID_NOOP("sync"), 1, u"cloud"_s, &systemBlue,
          [](S services, QWidget* parent) -> QWidget* {
@@ -120,7 +155,12 @@ const std::vector<SettingsPane>& panes()
          }},
 
         {Route::settingsShortcuts, QT_TRID_NOOP("settingsShortcuts"), QT_TRID_NOOP("shortcuts"), 1, u"keyboard"_s,
-         &systemTeal, [](S, QWidget* parent) -> QWidget* { return new ShortcutsSettingsView(parent); }},
+         &systemTeal,
+         [](S services, QWidget* parent) -> QWidget* {
+             if (!services.store || !services.shortcuts)
+                 return nullptr;
+             return new ShortcutsSettingsView(*services.store, *services.shortcuts, parent);
+         }},
 
         {Route::settingsImport, QT_TRID_NOOP("settingsImport"), QT_TRID_NOOP("import"), 2, u"square.and.arrow.down"_s,
          &systemTeal, [](S services, QWidget* parent) -> QWidget* { return new ImportView(services, parent); }},

@@ -26,7 +26,7 @@ struct ClipPictures
     /// Called on the main thread, once per application a list shows.
     std::function<QImage(const ClipboardItem& item, int side)> appIcon;
     /// What the list's previews read their clips through.
-    PreviewServices previews;
+    PreviewServices previews = {};
 
     /// The pictures of the enrichment services the program installed.
     static ClipPictures fromServices();

@@ -8,12 +8,14 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/paste/TransformManager.h"
 #include "Clipnest/paste/TransformService.h"
+#include "Clipnest/settings/RouteView.h"
 #include "Platform/events/GlobalShortcutService.h"
 #include "Platform/script/Script.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 
 /// The process-wide services the settings panes read, as the composition root installs them, over a defaults
-/// file of the test's; installed while the object lives. For tests that walk the settings window's routes.
+/// file of the test's; installed while the object lives, and handed to the panes through `panes()`. For tests
+/// that walk the settings window's routes.
 struct InstalledPaneServices
 {
     explicit InstalledPaneServices(const QString& defaultsPath)
@@ -38,6 +40,19 @@ struct InstalledPaneServices
         Clipnest::PlainTextSettings::install(nullptr);
         Clipnest::HotEdgeSettings::install(nullptr);
         Clipnest::Store::install(nullptr);
+    }
+    /// The services for the panes, with `suite` for the general pane.
+    Clipnest::PaneServices panes(Clipnest::AppGroupStore* suite)
+    {
+        return {.store = &store,
+                .appGroupStore = suite,
+                .ignoreSettings = &ignore,
+                .hotEdgeSettings = &hotEdge,
+                .plainTextSettings = &plainText,
+                .transforms = &transforms,
+                .transformService = &transformService,
+                .shortcuts = &shortcuts,
+                .icons = &icons};
     }
     InstalledPaneServices(const InstalledPaneServices&) = delete;
     InstalledPaneServices& operator=(const InstalledPaneServices&) = delete;

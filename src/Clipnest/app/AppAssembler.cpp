@@ -114,9 +114,12 @@ void assembleApp(Program& program, SingleInstance& single)
                 fixMouse.start();
             },
         .showOnboarding =
-            [fresh = isFreshDataFolder(), &presenter = *program.presenter] {
+            [fresh = isFreshDataFolder(), services = OnboardView::Services{.store = *program.store,
+                                                                           .shortcuts = *program.shortcuts,
+                                                                           .presenter = *program.presenter,
+                                                                           .sideWindow = *program.compact}] {
                 if (fresh)
-                    OnboardView::open(presenter);
+                    OnboardView::open(services);
             },
         .loadContainer =
             [&appLoader = *program.appLoader,

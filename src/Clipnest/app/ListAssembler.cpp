@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/actions/GlobalShortcuts.h"
 #include "Clipnest/app/Program.h"
+#include "Clipnest/enrichment/BookmarkService.h"
+#include "Clipnest/enrichment/IconService.h"
+#include "Clipnest/enrichment/ImageService.h"
+#include "Clipnest/enrichment/LinkService.h"
 #include "Clipnest/exchange/share/PeerShareManager.h"
 #include "Clipnest/list/ClipPictures.h"
 #include "Clipnest/list/CollectionView.h"
@@ -8,7 +12,9 @@
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/paste/TransformManager.h"
+#include "Clipnest/paste/TransformService.h"
 #include "Clipnest/preview/EditItemView.h"
+#include "Clipnest/preview/PreviewServices.h"
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/settings/WindowPresenter.h"
 #include "Clipnest/windows/CompactManager.h"
@@ -22,15 +28,39 @@
 namespace Clipnest
 {
 
+namespace
+{
+
+/// A service whose set-up failed is absent; the previews then show what they can without it.
+template <typename T> T* installed()
+{
+    return T::isInstalled() ? &T::shared() : nullptr;
+}
+
+} // namespace
+
 void presentEditor(const ClipboardItem& item)
 {
     WindowPresenter& presenter = WindowPresenter::shared();
-    auto* editor =
-        new EditItemView(item, TransformManager::shared(), EditItemView::Services::fromShared(), [&presenter] {
-            if (QWidget* window = presenter.window())
-                window->close();
-        });
+    auto* editor = new EditItemView(item, TransformManager::shared(),
+                                    {.database = installed<Database>(),
+                                     .transforms = installed<TransformService>(),
+                                     .links = installed<LinkService>()},
+                                    [&presenter] {
+                                        if (QWidget* window = presenter.window())
+                                            window->close();
+                                    });
     presenter.present(EditItemView::title(), editor, EditItemView::contentSize);
+}
+
+ClipPictures installedClipPictures()
+{
+    ClipPictures pictures = ClipPictures::fromServices();
+    pictures.previews = {.database = installed<Database>(),
+                         .images = installed<ImageService>(),
+                         .bookmarks = installed<BookmarkService>(),
+                         .icons = installed<IconService>()};
+    return pictures;
 }
 
 void assembleList(Program& program)
@@ -60,7 +90,7 @@ void assembleList(Program& program)
                                 .toggleMovable = [&compact] { compact.toggleMovable(); },
                                 .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
                                 .keyHandler = &compact.window().keyHandler()},
-                               ClipPictures::fromServices());
+                               installedClipPictures());
         view->setCollections(*program.folderLoader,
                              [&settings = *program.settings] { settings.open(Route::settingsFolders); });
         return view;

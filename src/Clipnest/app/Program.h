@@ -31,6 +31,7 @@ class AppLoader;
 class CaptureTextManager;
 class ClipJobs;
 class ClipPasting;
+struct ClipPictures;
 class CompactManager;
 class CopyService;
 class ExchangeAssembler;
@@ -143,6 +144,8 @@ void assembleExchange(Program& program);
 /// Opens the clip editor for `item` through the presenter, over the program's transforms and store. The clip
 /// lists' edit action.
 void presentEditor(const ClipboardItem& item);
+/// A clip list's cell pictures and previews over the installed services.
+ClipPictures installedClipPictures();
 
 /// The capture path's collaborators over the installed services: the pasteboard, detection, the store, the capture
 /// rules, the copy sound and enrichment. The paste stacks, the source-application list, the tray icon and the

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/actions/UpdateService.h"
 #include "Clipnest/app/Program.h"
+#include "Clipnest/capture/IgnoreSettings.h"
 #include "Clipnest/enrichment/CloudDriveService.h"
+#include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/exchange/CloudDriveManager.h"
 #include "Clipnest/exchange/SaveFileService.h"
 #include "Clipnest/model/AppGroupStore.h"
+#include "Clipnest/model/HotEdgeSettings.h"
+#include "Clipnest/model/PlainTextSettings.h"
 #include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/settings/FileChooser.h"
@@ -11,6 +16,7 @@
 #include "Clipnest/settings/LoginItem.h"
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/settings/WindowPresenter.h"
+#include "Platform/cloud/CloudSyncMonitor.h"
 #include "Platform/events/SyntheticKeyboard.h"
 #include "Toolcrate/foundation/HttpClient.h"
 #include "Toolcrate/foundation/ImageCache.h"
@@ -34,6 +40,12 @@ struct MoreAppsIcons
     Toolcrate::ImageCache cache{client};
 };
 
+/// A service whose set-up failed is absent; the pane then shows what it can without it.
+template <typename T> T* installed()
+{
+    return T::isInstalled() ? &T::shared() : nullptr;
+}
+
 } // namespace
 
 void assembleSettings(Program& program)
@@ -48,26 +60,43 @@ void assembleSettings(Program& program)
     // Whether the sync folder is there for pictures; the sync pane offers its option by it.
     CloudDriveManager& drive = CloudDriveManager::install(
         std::make_unique<CloudDriveManager>([] { return CloudDriveService::shared().hasUbiquityIdentity(); }));
-    const PaneServices panes{
-        .store = program.store.get(),
-        .database = &Database::shared(),
-        .folderLoader = program.folderLoader.get(),
-        .mirror = [] { return Database::shared().mirror(); },
-        .appGroupStore = &AppGroupStore::shared(),
-        .cloudDriveManager = &drive,
-        .permissions =
-            PermissionChecks::ofThisSession([&keyboard = *program.keyboard] { return keyboard.isTrusted(); }),
-        .presenter = program.presenter.get(),
-        .showMoreApps =
-            [&presenter = *program.presenter, icons = std::make_shared<std::unique_ptr<MoreAppsIcons>>()] {
-                // The icon store opens with the first showing: most users never ask for the list.
-                if (!*icons)
-                    *icons = std::make_unique<MoreAppsIcons>();
-                presenter.present(qtTrId("More Apps"), new Toolcrate::MoreAppsView((*icons)->cache), {420, 600});
-            },
+    // The capture rules, the side window and the update check are assembled after the settings: the panes'
+    // services are gathered when the window is first built.
+    const auto panes = [&program, &drive]() -> PaneServices {
+        return {
+            .store = program.store.get(),
+            .database = &Database::shared(),
+            .folderLoader = program.folderLoader.get(),
+            .mirror = [] { return Database::shared().mirror(); },
+            .appGroupStore = &AppGroupStore::shared(),
+            .cloudDriveManager = &drive,
+            .permissions =
+                PermissionChecks::ofThisSession([&keyboard = *program.keyboard] { return keyboard.isTrusted(); }),
+            .presenter = program.presenter.get(),
+            .showMoreApps =
+                [&presenter = *program.presenter, icons = std::make_shared<std::unique_ptr<MoreAppsIcons>>()] {
+                    // The icon store opens with the first showing: most users never ask for the list.
+                    if (!*icons)
+                        *icons = std::make_unique<MoreAppsIcons>();
+                    presenter.present(qtTrId("More Apps"), new Toolcrate::MoreAppsView((*icons)->cache), {420, 600});
+                },
+            .ignoreSettings = &IgnoreSettings::shared(),
+            .hotEdgeSettings = &HotEdgeSettings::shared(),
+            .plainTextSettings = &PlainTextSettings::shared(),
+            .transforms = program.transforms.get(),
+            .transformService = program.transformService.get(),
+            .shortcuts = program.shortcuts.get(),
+            .icons = installed<IconService>(),
+            .loginItem = program.loginItem.get(),
+            .updates = installed<UpdateService>(),
+            .fileChooser = &FileChooser::shared(),
+            .syncMonitor = &Platform::CloudSyncMonitor::shared(),
+            .sideWindow = program.compact.get(),
+        };
     };
     program.settings = std::make_unique<SettingsManager>([&preferences = *program.preferences] { preferences.save(); },
-                                                         Toolcrate::UserDefaults::standard().filePath(), panes);
+                                                         Toolcrate::UserDefaults::standard().filePath(),
+                                                         std::function<PaneServices()>(panes));
     SettingsManager::install(program.settings.get());
     program.loginItem = std::make_unique<LoginItem>(LoginItem::standard());
     LoginItem::install(program.loginItem.get());

@@ -50,7 +50,7 @@ void assembleWindows(Program& program)
                 ImageService::shared().clearCache();
                 LinkService::shared().clearCache();
             },
-        .pictures = ClipPictures::fromServices(),
+        .pictures = installedClipPictures(),
         .didShow = [] { CloudDriveManager::shared().refresh(); },
     });
     MainManager::install(program.mainWindow.get());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/preview/PreviewServices.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -23,6 +25,8 @@ struct ClipPictures
     std::function<void(const ClipboardItem& item, QSize size, Done done)> picture;
     /// Called on the main thread, once per application a list shows.
     std::function<QImage(const ClipboardItem& item, int side)> appIcon;
+    /// What the list's previews read their clips through.
+    PreviewServices previews = {};
 
     /// The pictures of the enrichment services the program installed.
     static ClipPictures fromServices();

@@ -26,7 +26,7 @@ namespace Clipnest
 CollectionView::CollectionView(ListDisplay display, ItemsHolder& holder, ClipPictures pictures, QWidget* parent)
     : QListView(parent), m_display(display), m_model(new ClipListModel(this)),
       m_delegate(new ClipCellDelegate(display, this)),
-      m_controller(new CollectionViewController(&holder, *this, *m_model, this)), m_holder(&holder)
+      m_controller(new CollectionViewController(&holder, *this, *m_model, pictures.previews, this)), m_holder(&holder)
 {
     using namespace LayoutMetrics;
     m_model->setPictures(std::move(pictures), ClipCellDelegate::pictureSize(display));

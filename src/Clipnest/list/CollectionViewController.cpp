@@ -24,8 +24,8 @@ namespace Clipnest
 {
 
 CollectionViewController::CollectionViewController(ItemsHolder* holder, QListView& view, ClipListModel& model,
-                                                   QObject* parent)
-    : ListController(parent), m_holder(holder), m_view(view), m_model(model)
+                                                   PreviewServices previews, QObject* parent)
+    : ListController(parent), m_holder(holder), m_view(view), m_model(model), m_previews(previews)
 {
     if (holder)
         m_model.setWholeText([database = &holder->database()](const ClipboardItem& item) {
@@ -177,7 +177,7 @@ void CollectionViewController::showPopover(const ClipboardItem& item, PopoverMod
     QSize size;
     switch (mode) {
     case PopoverMode::visual:
-        content = new ItemVisualView(shown);
+        content = new ItemVisualView(shown, m_previews);
         size = LayoutMetrics::previewSize(shown);
         break;
     case PopoverMode::plain:
@@ -186,10 +186,13 @@ void CollectionViewController::showPopover(const ClipboardItem& item, PopoverMod
         break;
     case PopoverMode::detail:
         // Closed on the next turn: the sheet asks for it from inside its own save.
-        content = new ItemDetailView(shown, [self = QPointer(this)] {
-            QMetaObject::invokeMethod(
-                self, [self] { self->closePopover(); }, Qt::QueuedConnection);
-        });
+        content = new ItemDetailView(
+            shown,
+            [self = QPointer(this)] {
+                QMetaObject::invokeMethod(
+                    self, [self] { self->closePopover(); }, Qt::QueuedConnection);
+            },
+            m_previews);
         size = LayoutMetrics::detailPopoverSize;
         break;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Clipnest/model/ListController.h"
+#include "Clipnest/preview/PreviewServices.h"
 #include "Platform/pasteboard/PasteboardItem.h"
 
 #include <QList>
@@ -34,7 +35,8 @@ class CollectionViewController : public ListController
     Q_OBJECT
 
 public:
-    CollectionViewController(ItemsHolder* holder, QListView& view, ClipListModel& model, QObject* parent = nullptr);
+    CollectionViewController(ItemsHolder* holder, QListView& view, ClipListModel& model, PreviewServices previews,
+                             QObject* parent = nullptr);
     ~CollectionViewController() override;
 
     /// Shows the holder's current clips, then puts the selection back.
@@ -112,6 +114,7 @@ private:
     QPointer<ItemsHolder> m_holder;
     QListView& m_view;
     ClipListModel& m_model;
+    const PreviewServices m_previews;
     std::vector<int> m_previousSelection;
     int m_previousCurrent = -1;
     std::unique_ptr<PreviewPopover> m_popover;

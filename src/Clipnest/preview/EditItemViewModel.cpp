@@ -38,17 +38,7 @@ template <typename Stale> void dropStaleTypes(CDClipboardItem& stored, Stale isS
     stored.pbType = kept.join(u',');
 }
 
-template <typename T> T* installed()
-{
-    return T::isInstalled() ? &T::shared() : nullptr;
-}
-
 } // namespace
-
-EditItemViewModel::Services EditItemViewModel::Services::fromShared()
-{
-    return {installed<Database>(), installed<TransformService>(), installed<LinkService>()};
-}
 
 EditItemViewModel::EditItemViewModel(Services services, QObject* parent) : QObject(parent), m_services(services) {}
 

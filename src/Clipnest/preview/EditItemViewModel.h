@@ -39,9 +39,6 @@ public:
         Database* database = nullptr;
         const TransformService* transforms = nullptr;
         LinkService* links = nullptr;
-
-        /// The services the program installed.
-        static Services fromShared();
     };
 
     explicit EditItemViewModel(Services services, QObject* parent = nullptr);

@@ -99,10 +99,6 @@ ItemDetailView::ItemDetailView(const ClipboardItem& item, std::function<void()> 
     connect(m_save, &QPushButton::clicked, this, &ItemDetailView::save);
 }
 
-ItemDetailView::ItemDetailView(const ClipboardItem& item, std::function<void()> dismiss, QWidget* parent)
-    : ItemDetailView(item, std::move(dismiss), PreviewServices::fromShared(), parent)
-{}
-
 ItemDetailView::~ItemDetailView() = default;
 
 void ItemDetailView::addHeader(QVBoxLayout* layout, const QString& text)

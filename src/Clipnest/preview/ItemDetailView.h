@@ -33,8 +33,6 @@ public:
 
     ItemDetailView(const ClipboardItem& item, std::function<void()> dismiss, const PreviewServices& services,
                    QWidget* parent = nullptr);
-    /// The same over the services the program installed.
-    ItemDetailView(const ClipboardItem& item, std::function<void()> dismiss, QWidget* parent = nullptr);
     ~ItemDetailView() override;
 
     ItemDetailViewModel& viewModel() const { return *m_vm; }

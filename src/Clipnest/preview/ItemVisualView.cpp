@@ -54,8 +54,4 @@ ItemVisualView::ItemVisualView(const ClipboardItem& item, const PreviewServices&
     layout->addWidget(m_content);
 }
 
-ItemVisualView::ItemVisualView(const ClipboardItem& item, QWidget* parent)
-    : ItemVisualView(item, PreviewServices::fromShared(), parent)
-{}
-
 } // namespace Clipnest

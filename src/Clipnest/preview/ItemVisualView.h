@@ -19,8 +19,6 @@ class ItemVisualView : public QWidget
 
 public:
     ItemVisualView(const ClipboardItem& item, const PreviewServices& services, QWidget* parent = nullptr);
-    /// The same over the services the program installed.
-    explicit ItemVisualView(const ClipboardItem& item, QWidget* parent = nullptr);
 
     /// The kind's view.
     QWidget* contentView() const { return m_content; }

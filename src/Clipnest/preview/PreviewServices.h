@@ -18,9 +18,6 @@ struct PreviewServices
     ImageService* images = nullptr;
     BookmarkService* bookmarks = nullptr;
     IconService* icons = nullptr;
-
-    /// The services the program installed.
-    static PreviewServices fromShared();
 };
 
 } // namespace Clipnest

@@ -11,34 +11,34 @@ using namespace Qt::Literals::StringLiterals;
 namespace Clipnest
 {
 
-AllowSettingsView::AllowSettingsView(QWidget* parent) : QWidget(parent)
+AllowSettingsView::AllowSettingsView(Store& store, IgnoreSettings& settings, IconService* icons, QWidget* parent)
+    : QWidget(parent)
 {
     auto* form = new Backport::Form;
 
     Backport::Section* apps = form->addSection(qtTrId("settings.allow.fromApplications"));
-    auto* list = new TrackFileList(PaneBindings::preference(&Preference::allowApps), TrackFileList::configureAppPanel);
+    auto* list = new TrackFileList(PaneBindings::preference(store, &Preference::allowApps),
+                                   TrackFileList::configureAppPanel, icons);
     list->setObjectName(u"allowApps"_s);
     list->setListName(qtTrId("settings.allow.fromApplications"));
     apps->addRow(list);
-    PaneBindings::followStore(this, [list](const Preference&) { list->reload(); });
+    PaneBindings::followStore(store, this, [list](const Preference&) { list->reload(); });
 
     // On means the kind is kept: absent from the ignored set, whatever the set held before.
     Backport::Section* kinds = form->addSection(qtTrId("settings.allow.itemTypes"));
-    IgnoreSettings& settings = IgnoreSettings::shared();
     for (const ItemType type : allItemTypes) {
         QCheckBox* toggle = PaneBindings::formSwitch(title(type), !settings.ignoreItemTypes().contains(type));
         toggle->setObjectName(u"itemType."_s + rawValue(type));
-        connect(toggle, &QCheckBox::toggled, this, [type](bool on) {
-            IgnoreSettings& settings = IgnoreSettings::shared();
+        connect(toggle, &QCheckBox::toggled, this, [&settings, type](bool on) {
             QSet<ItemType> ignored = settings.ignoreItemTypes();
             ignored.remove(type);
             if (!on)
                 ignored.insert(type);
             settings.setIgnoreItemTypes(ignored);
         });
-        connect(&settings, &IgnoreSettings::changed, toggle, [toggle, type] {
+        connect(&settings, &IgnoreSettings::changed, toggle, [&settings, toggle, type] {
             const QSignalBlocker blocker(toggle);
-            toggle->setChecked(!IgnoreSettings::shared().ignoreItemTypes().contains(type));
+            toggle->setChecked(!settings.ignoreItemTypes().contains(type));
         });
         kinds->addRow(title(type), toggle);
     }

@@ -6,13 +6,17 @@
 namespace Clipnest
 {
 
+class IconService;
+class IgnoreSettings;
+class Store;
+
 /// The allow pane: the applications whose copies alone are captured, and a switch per kind of clip kept.
 class AllowSettingsView : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit AllowSettingsView(QWidget* parent = nullptr);
+    AllowSettingsView(Store& store, IgnoreSettings& settings, IconService* icons, QWidget* parent = nullptr);
 };
 
 } // namespace Clipnest

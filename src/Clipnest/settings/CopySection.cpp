@@ -17,35 +17,35 @@ using Action = Preference::CopyPasteAction;
 using Sound = Preference::Sound;
 } // namespace
 
-CopySection::CopySection(QWidget* parent) : Backport::Section(qtTrId("settings.copyAndPaste"), parent)
+CopySection::CopySection(Store& store, QWidget* parent) : Backport::Section(qtTrId("settings.copyAndPaste"), parent)
 {
     setObjectName(u"settings.copyAndPaste"_s);
     addRow(qtTrId("settings.playSoundWhenCopy"),
-           PaneBindings::boundSwitch(qtTrId("settings.playSoundWhenCopy"),
-                                     PaneBindings::preference(&Preference::playsSoundWhenCopy), this,
+           PaneBindings::boundSwitch(store, qtTrId("settings.playSoundWhenCopy"),
+                                     PaneBindings::preference(store, &Preference::playsSoundWhenCopy), this,
                                      "settings.playSoundWhenCopy"));
     // Choosing a sound does not play it; the next copy loads it.
     QWidget* sound =
         addRow(qtTrId("sound"),
-               PaneBindings::boundPicker(qtTrId("sound"), PaneBindings::titledCases<Sound>(),
+               PaneBindings::boundPicker(store, qtTrId("sound"), PaneBindings::titledCases<Sound>(),
                                          PaneBindings::preference<Sound>(
-                                             [](const Preference& preference) { return preference.sound(); },
+                                             store, [](const Preference& preference) { return preference.sound(); },
                                              [](Preference& preference, Sound value) { preference.setSound(value); }),
                                          this, "sound"));
     sound->setObjectName(u"soundRow"_s);
     PaneBindings::followStore(
-        sound, [sound](const Preference& preference) { sound->setVisible(preference.playsSoundWhenCopy); });
+        store, sound, [sound](const Preference& preference) { sound->setVisible(preference.playsSoundWhenCopy); });
     addRow(qtTrId("settings.animateStatusBarIcon"),
-           PaneBindings::boundSwitch(qtTrId("settings.animateStatusBarIcon"),
-                                     PaneBindings::preference(&Preference::animatesStatusItemWhenCopy), this,
+           PaneBindings::boundSwitch(store, qtTrId("settings.animateStatusBarIcon"),
+                                     PaneBindings::preference(store, &Preference::animatesStatusItemWhenCopy), this,
                                      "settings.animateStatusBarIcon"));
     addRow(qtTrId("settings.hideSideWindowAfterCopy"),
-           PaneBindings::boundSwitch(qtTrId("settings.hideSideWindowAfterCopy"),
-                                     PaneBindings::preference(&Preference::hidesSideWindowAfterCopy), this,
+           PaneBindings::boundSwitch(store, qtTrId("settings.hideSideWindowAfterCopy"),
+                                     PaneBindings::preference(store, &Preference::hidesSideWindowAfterCopy), this,
                                      "settings.hideSideWindowAfterCopy"));
     addRow(qtTrId("settings.hideSideWindowAfterPaste"),
-           PaneBindings::boundSwitch(qtTrId("settings.hideSideWindowAfterPaste"),
-                                     PaneBindings::preference(&Preference::hidesSideWindowAfterPaste), this,
+           PaneBindings::boundSwitch(store, qtTrId("settings.hideSideWindowAfterPaste"),
+                                     PaneBindings::preference(store, &Preference::hidesSideWindowAfterPaste), this,
                                      "settings.hideSideWindowAfterPaste"));
 
     // The double-click row: its label is the action picker, which stays usable while the switch is off.
@@ -56,27 +56,28 @@ CopySection::CopySection(QWidget* parent) : Backport::Section(qtTrId("settings.c
     auto* label = new QLabel(qtTrId("settings.doubleClickTo"));
     layout->addWidget(label);
     QComboBox* to =
-        PaneBindings::boundPicker(qtTrId("settings.doubleClickTo"), PaneBindings::titledCases<Action>(),
+        PaneBindings::boundPicker(store, qtTrId("settings.doubleClickTo"), PaneBindings::titledCases<Action>(),
                                   PaneBindings::preference<Action>(
-                                      [](const Preference& preference) { return preference.doubleTapTo(); },
+                                      store, [](const Preference& preference) { return preference.doubleTapTo(); },
                                       [](Preference& preference, Action value) { preference.setDoubleTapTo(value); }),
                                   this, "settings.doubleClickTo");
     to->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     label->setBuddy(to);
     layout->addWidget(to);
     layout->addStretch(1);
-    layout->addWidget(PaneBindings::boundSwitch(
-        qtTrId("settings.doubleClickTo"),
-        PaneBindings::preference<bool>([](const Preference& preference) { return preference.doubleTap(); },
-                                       [](Preference& preference, bool on) { preference.setDoubleTap(on); }),
-        this, "doubleTap"));
+    layout->addWidget(
+        PaneBindings::boundSwitch(store, qtTrId("settings.doubleClickTo"),
+                                  PaneBindings::preference<bool>(
+                                      store, [](const Preference& preference) { return preference.doubleTap(); },
+                                      [](Preference& preference, bool on) { preference.setDoubleTap(on); }),
+                                  this, "doubleTap"));
     addRow(doubleClick);
 
     addRow(
         qtTrId("settings.useCommandNumberTo"),
-        PaneBindings::boundPicker(qtTrId("settings.useCommandNumberTo"), PaneBindings::titledCases<Action>(),
+        PaneBindings::boundPicker(store, qtTrId("settings.useCommandNumberTo"), PaneBindings::titledCases<Action>(),
                                   PaneBindings::preference<Action>(
-                                      [](const Preference& preference) { return preference.cmdNumberAction; },
+                                      store, [](const Preference& preference) { return preference.cmdNumberAction; },
                                       [](Preference& preference, Action value) { preference.cmdNumberAction = value; }),
                                   this, "settings.useCommandNumberTo"));
 }

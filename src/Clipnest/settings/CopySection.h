@@ -6,6 +6,8 @@
 namespace Clipnest
 {
 
+class Store;
+
 /// The "settings.copyAndPaste" section: what happens around a copy (the sound, the tray icon's shake, hiding
 /// the side window) and what a double click and Ctrl+number do. Main thread.
 class CopySection : public Backport::Section
@@ -13,7 +15,7 @@ class CopySection : public Backport::Section
     Q_OBJECT
 
 public:
-    explicit CopySection(QWidget* parent = nullptr);
+    explicit CopySection(Store& store, QWidget* parent = nullptr);
 };
 
 } // namespace Clipnest

@@ -6,13 +6,16 @@
 namespace Clipnest
 {
 
+class AppGroupStore;
+class Store;
+
 /// The "data" section: whether deleting skips the trash, and text recognition in new image clips.
 class DataSection : public Backport::Section
 {
     Q_OBJECT
 
 public:
-    explicit DataSection(QWidget* parent = nullptr);
+    DataSection(Store& store, AppGroupStore& suite, QWidget* parent = nullptr);
 };
 
 /// The "Link" section: fetching the title and picture of new link clips.
@@ -21,7 +24,7 @@ class LinkSection : public Backport::Section
     Q_OBJECT
 
 public:
-    explicit LinkSection(QWidget* parent = nullptr);
+    explicit LinkSection(Store& store, QWidget* parent = nullptr);
 };
 
 /// The "search" section: case-sensitive search.
@@ -30,7 +33,7 @@ class SearchSection : public Backport::Section
     Q_OBJECT
 
 public:
-    explicit SearchSection(QWidget* parent = nullptr);
+    explicit SearchSection(Store& store, QWidget* parent = nullptr);
 };
 
 } // namespace Clipnest

@@ -31,19 +31,19 @@ QString limitTitle(FetchLimit limit)
 
 /// The translations the program carries, after following the system; a stored choice whose catalogue is
 /// gone stays listed so the picker never shows something else than what is stored.
-QComboBox* languageControl(QObject* owner)
+QComboBox* languageControl(Store& store, QObject* owner)
 {
     std::vector<Language> languages{Language::system};
     for (const Language language : InterfaceLanguage::available())
         languages.push_back(language);
-    if (const auto stored = Store::shared().preference()._language;
+    if (const auto stored = store.preference()._language;
         stored && std::find(languages.begin(), languages.end(), *stored) == languages.end())
         languages.push_back(*stored);
 
     return PaneBindings::boundPicker(
-        qtTrId("language"), PaneBindings::titledCases<Language>(languages, InterfaceLanguage::title),
+        store, qtTrId("language"), PaneBindings::titledCases<Language>(languages, InterfaceLanguage::title),
         PaneBindings::preference<Language>(
-            [](const Preference& preference) { return preference._language.value_or(Language::system); },
+            store, [](const Preference& preference) { return preference._language.value_or(Language::system); },
             [](Preference& preference, Language value) { preference._language = value; }),
         owner, "language");
 }
@@ -69,58 +69,60 @@ QUrl DisplaySection::localizationPage()
     return site.resolved(QUrl(u"/clipnest/Mac/features/localization"_s));
 }
 
-DisplaySection::DisplaySection(QWidget* parent) : Backport::Section(qtTrId("display"), parent)
+DisplaySection::DisplaySection(Store& store, QWidget* parent) : Backport::Section(qtTrId("display"), parent)
 {
     setObjectName(u"display"_s);
     addRow(qtTrId("appearance"),
            PaneBindings::boundPicker(
-               qtTrId("appearance"), PaneBindings::titledCases<Appearance>(),
+               store, qtTrId("appearance"), PaneBindings::titledCases<Appearance>(),
                PaneBindings::preference<Appearance>(
-                   [](const Preference& preference) { return preference.appearance(); },
+                   store, [](const Preference& preference) { return preference.appearance(); },
                    [](Preference& preference, Appearance value) { preference.setAppearance(value); }),
                this, "appearance"));
     // The picker is the row's own control, so its title is its buddy; the help button stands beside it.
-    QWidget* language = addRow(qtTrId("language"), languageControl(this), qtTrId("language.hint"));
+    QWidget* language = addRow(qtTrId("language"), languageControl(store, this), qtTrId("language.hint"));
     auto* grid = static_cast<QGridLayout*>(language->layout());
     grid->addWidget(languageInfoButton(), 0, 2, grid->rowCount(), 1, Qt::AlignVCenter);
     addRow(qtTrId("settings.focusNewClip"),
            PaneBindings::boundSwitch(
-               qtTrId("settings.focusNewClip"),
+               store, qtTrId("settings.focusNewClip"),
                PaneBindings::preference<bool>(
-                   [](const Preference& preference) { return preference.focusLatestItemWhenOpen(); },
+                   store, [](const Preference& preference) { return preference.focusLatestItemWhenOpen(); },
                    [](Preference& preference, bool on) { preference.setFocusLatestItemWhenOpen(on); }),
                this, "settings.focusNewClip"),
            qtTrId("settings.focusNewClip.hint"));
-    addRow(qtTrId("settings.focusRecentClip"),
-           PaneBindings::boundSwitch(qtTrId("settings.focusRecentClip"),
-                                     PaneBindings::preference<bool>(
-                                         [](const Preference& preference) { return preference.focusRecentCopy(); },
-                                         [](Preference& preference, bool on) { preference.setFocusRecentCopy(on); }),
-                                     this, "settings.focusRecentClip"),
-           qtTrId("settings.focusRecentClip.hint"));
-    addRow(qtTrId("settings.showMenuButton"),
-           PaneBindings::boundSwitch(qtTrId("settings.showMenuButton"),
-                                     PaneBindings::preference<bool>(
-                                         [](const Preference& preference) { return preference.showMenuButton(); },
-                                         [](Preference& preference, bool on) { preference.setShowMenuButton(on); }),
-                                     this, "settings.showMenuButton"),
-           qtTrId("settings.showMenuButton.hint"));
+    addRow(
+        qtTrId("settings.focusRecentClip"),
+        PaneBindings::boundSwitch(store, qtTrId("settings.focusRecentClip"),
+                                  PaneBindings::preference<bool>(
+                                      store, [](const Preference& preference) { return preference.focusRecentCopy(); },
+                                      [](Preference& preference, bool on) { preference.setFocusRecentCopy(on); }),
+                                  this, "settings.focusRecentClip"),
+        qtTrId("settings.focusRecentClip.hint"));
+    addRow(
+        qtTrId("settings.showMenuButton"),
+        PaneBindings::boundSwitch(store, qtTrId("settings.showMenuButton"),
+                                  PaneBindings::preference<bool>(
+                                      store, [](const Preference& preference) { return preference.showMenuButton(); },
+                                      [](Preference& preference, bool on) { preference.setShowMenuButton(on); }),
+                                  this, "settings.showMenuButton"),
+        qtTrId("settings.showMenuButton.hint"));
     // Both pickers offer every size, also the one the other uses.
     addRow(
         qtTrId("settings.itemsPerPage"),
-        PaneBindings::boundPicker(qtTrId("settings.itemsPerPage"),
+        PaneBindings::boundPicker(store, qtTrId("settings.itemsPerPage"),
                                   PaneBindings::titledCases<FetchLimit>(allCases<FetchLimit>(), limitTitle),
                                   PaneBindings::preference<FetchLimit>(
-                                      [](const Preference& preference) { return preference.fetchLimit; },
+                                      store, [](const Preference& preference) { return preference.fetchLimit; },
                                       [](Preference& preference, FetchLimit value) { preference.fetchLimit = value; }),
                                   this, "settings.itemsPerPage"),
         qtTrId("settings.itemsPerPage.hint"));
     addRow(qtTrId("settings.displayItems"),
            PaneBindings::boundPicker(
-               qtTrId("settings.displayItems"),
+               store, qtTrId("settings.displayItems"),
                PaneBindings::titledCases<FetchLimit>(allCases<FetchLimit>(), limitTitle),
                PaneBindings::preference<FetchLimit>(
-                   [](const Preference& preference) { return preference.fetchLimitCompact; },
+                   store, [](const Preference& preference) { return preference.fetchLimitCompact; },
                    [](Preference& preference, FetchLimit value) { preference.fetchLimitCompact = value; }),
                this, "settings.displayItems"),
            qtTrId("settings.displayItems.hint"));

@@ -8,6 +8,8 @@
 namespace Clipnest
 {
 
+class Store;
+
 /// The "display" section: the appearance, the interface language, where the focus goes in the side window,
 /// the clip menu button and how many clips the two windows show. Main thread.
 class DisplaySection : public Backport::Section
@@ -15,7 +17,7 @@ class DisplaySection : public Backport::Section
     Q_OBJECT
 
 public:
-    explicit DisplaySection(QWidget* parent = nullptr);
+    explicit DisplaySection(Store& store, QWidget* parent = nullptr);
 
     /// The documentation page on translations.
     static QUrl localizationPage();

@@ -131,9 +131,10 @@ void showAlert(QWidget* parent, const QString& title, const QString& message, bo
     box->open();
 }
 
-ExportView::ExportView(FolderLoader* folders, Database* database, QWidget* parent)
-    : QWidget(parent), m_folderLoader(folders), m_model(new ExportViewModel(database, this)), m_kinds(new QPushButton),
-      m_folders(new QPushButton), m_export(new QPushButton(qtTrId("export"))), m_progress(new QProgressBar)
+ExportView::ExportView(FolderLoader* folders, Database* database, FileChooser* chooser, QWidget* parent)
+    : QWidget(parent), m_folderLoader(folders), m_model(new ExportViewModel(database, chooser, this)),
+      m_kinds(new QPushButton), m_folders(new QPushButton), m_export(new QPushButton(qtTrId("export"))),
+      m_progress(new QProgressBar)
 {
     auto* form = new Backport::Form;
     Backport::Section* section = form->addSection();

@@ -14,6 +14,8 @@ class QPushButton;
 namespace Clipnest
 {
 
+class FileChooser;
+
 class Database;
 class ExportViewModel;
 class FolderLoader;
@@ -28,7 +30,7 @@ class ExportView : public QWidget
 
 public:
     /// Borrows both; without a loader there are no collections to pick.
-    ExportView(FolderLoader* folders, Database* database, QWidget* parent = nullptr);
+    ExportView(FolderLoader* folders, Database* database, FileChooser* chooser, QWidget* parent = nullptr);
 
     ExportViewModel& model() const { return *m_model; }
     QPushButton* kindsButton() const { return m_kinds; }

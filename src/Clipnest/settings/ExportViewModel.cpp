@@ -25,17 +25,21 @@ QString exportFileName(QDate date)
     return u"Clipnest-"_s + date.toString(u"yyyy-MM-dd"_s) + u".json"_s;
 }
 
-std::optional<QString> chooseExportURL(QWidget* window)
+std::optional<QString> chooseExportURL(FileChooser* chooser, QWidget* window)
 {
+    if (!chooser)
+        return std::nullopt;
     const QString filter = u"JSON (*.json)"_s;
-    std::optional<QString> path = FileChooser::shared().saveFile(window, exportFileName(QDate::currentDate()), filter);
+    std::optional<QString> path = chooser->saveFile(window, exportFileName(QDate::currentDate()), filter);
     // The dialog may hand back a name without the extension the filter implies.
     if (path && !path->endsWith(u".json"_s, Qt::CaseInsensitive))
         path->append(u".json"_s);
     return path;
 }
 
-ExportViewModel::ExportViewModel(Database* database, QObject* parent) : QObject(parent), m_database(database) {}
+ExportViewModel::ExportViewModel(Database* database, FileChooser* chooser, QObject* parent)
+    : QObject(parent), m_database(database), m_chooser(chooser)
+{}
 
 void ExportViewModel::setItemType(ItemType type, bool isIncluded)
 {
@@ -70,7 +74,7 @@ void ExportViewModel::exportItems(QWidget* window)
 {
     if (!canExport())
         return;
-    const std::optional<QString> path = chooseExportURL(window);
+    const std::optional<QString> path = chooseExportURL(m_chooser, window);
     if (!path)
         return;
     m_isExporting = true;

@@ -16,6 +16,8 @@ class QWidget;
 namespace Clipnest
 {
 
+class FileChooser;
+
 class Database;
 
 /// The export pane's state: which kinds and collections to export, and whether an export runs. Asks for the
@@ -33,7 +35,8 @@ public:
     };
 
     /// Without a database every export fails as having no store.
-    explicit ExportViewModel(Database* database, QObject* parent = nullptr);
+    /// `chooser` asks where the export goes; without it nothing is exported.
+    ExportViewModel(Database* database, FileChooser* chooser, QObject* parent = nullptr);
 
     bool isExporting() const { return m_isExporting; }
     const Filter& filter() const { return m_filter; }
@@ -53,13 +56,15 @@ signals:
 
 private:
     Database* m_database;
+    FileChooser* m_chooser;
     Filter m_filter;
     bool m_isExporting = false;
 };
 
 /// The name the save panel proposes: "Clipnest-", the local date as yyyy-MM-dd, ".json".
 QString exportFileName(QDate date);
-/// The save panel of an export file over `window`, proposing today's name; none when cancelled.
-std::optional<QString> chooseExportURL(QWidget* window);
+/// The save panel of an export file over `window`, proposing today's name; none when cancelled or when there
+/// is no `chooser`.
+std::optional<QString> chooseExportURL(FileChooser* chooser, QWidget* window);
 
 } // namespace Clipnest

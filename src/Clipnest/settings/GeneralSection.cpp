@@ -38,17 +38,16 @@ QString positionKey(Preference::Position position)
     return {};
 }
 
-QCheckBox* launchAtLogin(QObject* owner)
+QCheckBox* launchAtLogin(LoginItem& loginItem, QObject* owner)
 {
     QCheckBox* toggle = PaneBindings::formSwitch(qtTrId("launchAtLogin"), false, "launchAtLogin");
-    toggle->setChecked(LoginItem::shared().isEnabled());
-    QObject::connect(toggle, &QCheckBox::toggled, owner, [toggle](bool on) {
-        if (LoginItem::shared().setEnabled(on))
+    toggle->setChecked(loginItem.isEnabled());
+    QObject::connect(toggle, &QCheckBox::toggled, owner, [&loginItem, toggle](bool on) {
+        if (loginItem.setEnabled(on))
             return;
-        qCWarning(Platform::Log::settings).noquote()
-            << "Cannot change the autostart entry" << LoginItem::shared().filePath();
+        qCWarning(Platform::Log::settings).noquote() << "Cannot change the autostart entry" << loginItem.filePath();
         const QSignalBlocker blocker(toggle);
-        toggle->setChecked(LoginItem::shared().isEnabled());
+        toggle->setChecked(loginItem.isEnabled());
     });
     return toggle;
 }
@@ -111,18 +110,19 @@ void GeneralSection::PositionCell::paintEvent(QPaintEvent*)
     painter.fillPath(filled.intersected(side), ink);
 }
 
-GeneralSection::GeneralSection(QWidget* parent) : Backport::Section(qtTrId("general"), parent)
+GeneralSection::GeneralSection(Store& store, LoginItem* loginItem, UpdateService* updates, QWidget* parent)
+    : Backport::Section(qtTrId("general"), parent), m_updates(updates)
 {
     setObjectName(u"general"_s);
-    if (LoginItem::isInstalled())
-        addRow(qtTrId("launchAtLogin"), launchAtLogin(this));
+    if (loginItem)
+        addRow(qtTrId("launchAtLogin"), launchAtLogin(*loginItem, this));
     addRow(qtTrId("settings.anchorMainWindow"),
-           PaneBindings::boundSwitch(qtTrId("settings.anchorMainWindow"),
-                                     PaneBindings::preference(&Preference::anchorsMainWindow), this,
+           PaneBindings::boundSwitch(store, qtTrId("settings.anchorMainWindow"),
+                                     PaneBindings::preference(store, &Preference::anchorsMainWindow), this,
                                      "settings.anchorMainWindow"));
     addRow(qtTrId("settings.showInStatusMenu"),
-           PaneBindings::boundSwitch(qtTrId("settings.showInStatusMenu"),
-                                     PaneBindings::preference(&Preference::showsInMenuBar), this,
+           PaneBindings::boundSwitch(store, qtTrId("settings.showInStatusMenu"),
+                                     PaneBindings::preference(store, &Preference::showsInMenuBar), this,
                                      "settings.showInStatusMenu"));
 
     auto* cells = new QWidget;
@@ -133,32 +133,36 @@ GeneralSection::GeneralSection(QWidget* parent) : Backport::Section(qtTrId("gene
         auto* cell = new PositionCell(position, cells);
         cellsLayout->addWidget(cell);
         // A tap on the chosen edge writes it again; the pane hides the side window only for a new one.
-        connect(cell, &QAbstractButton::clicked, this, [position] {
-            Store::shared().update([position](Preference& preference) { preference.position = position; });
+        connect(cell, &QAbstractButton::clicked, this, [&store, position] {
+            store.update([position](Preference& preference) { preference.position = position; });
         });
-        PaneBindings::followStore(
-            this, [cell](const Preference& preference) { cell->setChecked(preference.position == cell->position()); });
+        PaneBindings::followStore(store, this, [cell](const Preference& preference) {
+            cell->setChecked(preference.position == cell->position());
+        });
     }
     addRow(qtTrId("settings.positionSideWindow"), cells);
 
     addRow(qtTrId("settings.confirmBeforeQuit"),
-           PaneBindings::boundSwitch(qtTrId("settings.confirmBeforeQuit"),
+           PaneBindings::boundSwitch(store, qtTrId("settings.confirmBeforeQuit"),
                                      PaneBindings::preference<bool>(
+                                         store,
                                          [](const Preference& preference) { return preference.confirmBeforeQuit(); },
                                          [](Preference& preference, bool on) { preference.setConfirmBeforeQuit(on); }),
                                      this, "settings.confirmBeforeQuit"));
 
     m_check = new QPushButton(qtTrId("Check"));
     m_check->setObjectName(u"checkForUpdates"_s);
-    m_check->setEnabled(UpdateService::isInstalled());
+    m_check->setEnabled(m_updates != nullptr);
     connect(m_check, &QPushButton::clicked, this, &GeneralSection::checkForUpdates);
     addRow(qtTrId("Check for Updates"), m_check);
 }
 
 void GeneralSection::checkForUpdates()
 {
+    if (!m_updates)
+        return;
     m_check->setEnabled(false);
-    UpdateService::shared().checkForUpdates([self = QPointer(this)](UpdateService::Check check) {
+    m_updates->checkForUpdates([self = QPointer(this)](UpdateService::Check check) {
         if (!self)
             return;
         self->m_check->setEnabled(true);

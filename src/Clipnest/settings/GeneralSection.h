@@ -11,6 +11,10 @@ class QPushButton;
 namespace Clipnest
 {
 
+class LoginItem;
+class Store;
+class UpdateService;
+
 /// The "general" section: starting at login, the main window's level, the tray icon, the side window's edge,
 /// asking before quitting and the update check. Main thread.
 class GeneralSection : public Backport::Section
@@ -18,7 +22,8 @@ class GeneralSection : public Backport::Section
     Q_OBJECT
 
 public:
-    explicit GeneralSection(QWidget* parent = nullptr);
+    /// Without `loginItem` there is no autostart row; without `updates` the update check is greyed.
+    GeneralSection(Store& store, LoginItem* loginItem, UpdateService* updates, QWidget* parent = nullptr);
 
     /// One choice of side-window edge: a small screen with the half at that edge filled.
     class PositionCell : public QAbstractButton
@@ -39,6 +44,7 @@ public:
 private:
     void checkForUpdates();
 
+    UpdateService* m_updates;
     QPushButton* m_check = nullptr;
 };
 

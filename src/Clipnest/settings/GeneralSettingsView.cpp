@@ -9,6 +9,7 @@
 #include "Clipnest/settings/GeneralSection.h"
 #include "Clipnest/settings/HistorySection.h"
 #include "Clipnest/settings/PaneBindings.h"
+#include "Clipnest/settings/RouteView.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Toolcrate/foundation/Bundle.h"
 #include "Toolcrate/interface/Color.h"
@@ -25,15 +26,15 @@ namespace
 {
 
 /// The switch that pauses and resumes capturing, with a caption that says which it is doing now.
-Backport::Section* trackingBlock(QObject* owner)
+Backport::Section* trackingBlock(Store& store, QObject* owner)
 {
     auto* section = new Backport::Section;
     QCheckBox* toggle = PaneBindings::boundSwitch(
-        qtTrId("activate"), PaneBindings::preference(&Preference::enablesTracking), owner, "activate");
+        store, qtTrId("activate"), PaneBindings::preference(store, &Preference::enablesTracking), owner, "activate");
     QWidget* row = section->addRow(qtTrId("activate"), toggle, qtTrId("activate.on"));
     auto* caption = row->findChild<QLabel*>(u"caption"_s);
     caption->setObjectName(u"activate.caption"_s);
-    PaneBindings::followStore(owner, [caption](const Preference& preference) {
+    PaneBindings::followStore(store, owner, [caption](const Preference& preference) {
         caption->setText(qtTrId(preference.enablesTracking ? "activate.on" : "activate.off"));
     });
     return section;
@@ -41,17 +42,19 @@ Backport::Section* trackingBlock(QObject* owner)
 
 } // namespace
 
-GeneralSettingsView::GeneralSettingsView(QWidget* parent) : QWidget(parent)
+GeneralSettingsView::GeneralSettingsView(const PaneServices& services, QWidget* parent) : QWidget(parent)
 {
+    Q_ASSERT(services.store && services.appGroupStore);
+    Store& store = *services.store;
     auto* form = new Backport::Form;
-    form->addSection(trackingBlock(this));
-    form->addSection(new GeneralSection(this));
-    form->addSection(new CopySection(this));
-    form->addSection(new DisplaySection(this));
-    form->addSection(new DataSection(this));
-    form->addSection(new LinkSection(this));
-    form->addSection(new SearchSection(this));
-    form->addSection(new HistorySection(this));
+    form->addSection(trackingBlock(store, this));
+    form->addSection(new GeneralSection(store, services.loginItem, services.updates, this));
+    form->addSection(new CopySection(store, this));
+    form->addSection(new DisplaySection(store, this));
+    form->addSection(new DataSection(store, *services.appGroupStore, this));
+    form->addSection(new LinkSection(store, this));
+    form->addSection(new SearchSection(store, this));
+    form->addSection(new HistorySection(store, services.database, this));
 
     auto* version = new QLabel(versionLine(Toolcrate::Bundle::main()));
     version->setObjectName(u"version"_s);
@@ -66,13 +69,14 @@ GeneralSettingsView::GeneralSettingsView(QWidget* parent) : QWidget(parent)
     Backport::groupedForm(form, this);
 
     // Only a new edge hides the side window, even when it is pinned: it shows again at its new place next time.
-    connect(&Store::shared(), &Store::preferenceChanged, this,
-            [position = Store::shared().preference().position](const Preference& preference) mutable {
+    connect(&store, &Store::preferenceChanged, this,
+            [sideWindow = services.sideWindow,
+             position = store.preference().position](const Preference& preference) mutable {
                 if (preference.position == position)
                     return;
                 position = preference.position;
-                if (CompactManager::isInstalled())
-                    CompactManager::shared().hide(true);
+                if (sideWindow)
+                    sideWindow->hide(true);
             });
 }
 

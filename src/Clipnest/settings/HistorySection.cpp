@@ -21,15 +21,16 @@ namespace
 using KeepPeriod = Preference::KeepPeriod;
 } // namespace
 
-HistorySection::HistorySection(QWidget* parent) : Backport::Section(qtTrId("history"), parent)
+HistorySection::HistorySection(Store& store, Database* database, QWidget* parent)
+    : Backport::Section(qtTrId("history"), parent), m_database(database)
 {
     setObjectName(u"history"_s);
     // A new period deletes nothing now; the retention applies it at the next launch.
     addRow(
         qtTrId("settings.keepHistory"),
-        PaneBindings::boundPicker(qtTrId("settings.keepHistory"), PaneBindings::titledCases<KeepPeriod>(),
+        PaneBindings::boundPicker(store, qtTrId("settings.keepHistory"), PaneBindings::titledCases<KeepPeriod>(),
                                   PaneBindings::preference<KeepPeriod>(
-                                      [](const Preference& preference) { return preference.keepPeriod; },
+                                      store, [](const Preference& preference) { return preference.keepPeriod; },
                                       [](Preference& preference, KeepPeriod value) { preference.keepPeriod = value; }),
                                   this, "settings.keepHistory"),
         qtTrId("settings.keepHistory.hint"));
@@ -69,10 +70,10 @@ void HistorySection::askToClear()
 
 void HistorySection::clear()
 {
-    if (m_isClearing)
+    if (m_isClearing || !m_database)
         return;
     setClearing(true);
-    Database::shared().clearHistory([self = QPointer(this)] {
+    m_database->clearHistory([self = QPointer(this)] {
         if (!self)
             return;
         self->setClearing(false);

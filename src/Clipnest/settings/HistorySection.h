@@ -13,6 +13,9 @@ class BusyIndicator;
 namespace Clipnest
 {
 
+class Database;
+class Store;
+
 /// The "history" section: how long clips are kept, and clearing every clip that is not locked, named or in a
 /// collection, after the user confirms. Main thread; the deletion runs on the store's queue.
 class HistorySection : public Backport::Section
@@ -20,7 +23,8 @@ class HistorySection : public Backport::Section
     Q_OBJECT
 
 public:
-    explicit HistorySection(QWidget* parent = nullptr);
+    /// Without `database` the clear button does nothing.
+    HistorySection(Store& store, Database* database, QWidget* parent = nullptr);
 
     /// A clear has started and not come back yet.
     bool isClearing() const { return m_isClearing; }
@@ -34,6 +38,7 @@ signals:
 private:
     void setClearing(bool clearing);
 
+    Database* m_database;
     bool m_isClearing = false;
     QPushButton* m_clear = nullptr;
     Toolcrate::BusyIndicator* m_busy = nullptr;

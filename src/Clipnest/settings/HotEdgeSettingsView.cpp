@@ -15,16 +15,16 @@ using namespace Qt::Literals::StringLiterals;
 namespace Clipnest
 {
 
-HotEdgeSettingsView::HotEdgeSettingsView(QWidget* parent) : QWidget(parent)
+HotEdgeSettingsView::HotEdgeSettingsView(Store& store, HotEdgeSettings& hotEdge, QWidget* parent) : QWidget(parent)
 {
     auto* form = new Backport::Form;
     Backport::Section* section = form->addSection();
 
-    QCheckBox* toggle =
-        PaneBindings::boundSwitch(qtTrId("settings.hotEdge"),
-                                  PaneBindings::preference<bool>([](const Preference& p) { return p.hotEdge(); },
-                                                                 [](Preference& p, bool on) { p.setHotEdge(on); }),
-                                  this);
+    QCheckBox* toggle = PaneBindings::boundSwitch(
+        store, qtTrId("settings.hotEdge"),
+        PaneBindings::preference<bool>(
+            store, [](const Preference& p) { return p.hotEdge(); }, [](Preference& p, bool on) { p.setHotEdge(on); }),
+        this);
     toggle->setObjectName(u"hotEdge"_s);
     section->addRow(qtTrId("settings.hotEdge"), toggle, qtTrId("settings.hotEdge.hint"));
 
@@ -36,9 +36,8 @@ HotEdgeSettingsView::HotEdgeSettingsView(QWidget* parent) : QWidget(parent)
     delay->setSingleStep(0.1);
     delay->setRange(0.0, 3600.0);
     delay->setLocale(QLocale::system());
-    delay->setValue(HotEdgeSettings::shared().delay());
-    connect(delay, &QDoubleSpinBox::valueChanged, this,
-            [](double seconds) { HotEdgeSettings::shared().setDelay(seconds); });
+    delay->setValue(hotEdge.delay());
+    connect(delay, &QDoubleSpinBox::valueChanged, this, [&hotEdge](double seconds) { hotEdge.setDelay(seconds); });
     auto* delayStack = new QWidget;
     delayStack->setObjectName(u"delayStack"_s);
     auto* stackLayout = new QVBoxLayout(delayStack);
@@ -56,7 +55,7 @@ HotEdgeSettingsView::HotEdgeSettingsView(QWidget* parent) : QWidget(parent)
 
     Backport::groupedForm(form, this);
     PaneBindings::followStore(
-        this, [delayStack](const Preference& preference) { delayStack->setEnabled(preference.hotEdge()); });
+        store, this, [delayStack](const Preference& preference) { delayStack->setEnabled(preference.hotEdge()); });
 }
 
 } // namespace Clipnest

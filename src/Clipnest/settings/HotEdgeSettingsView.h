@@ -6,13 +6,16 @@
 namespace Clipnest
 {
 
+class HotEdgeSettings;
+class Store;
+
 /// The hot-edge pane: the switch, and the delay before the side window opens, greyed while the switch is off.
 class HotEdgeSettingsView : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit HotEdgeSettingsView(QWidget* parent = nullptr);
+    HotEdgeSettingsView(Store& store, HotEdgeSettings& hotEdge, QWidget* parent = nullptr);
 };
 
 } // namespace Clipnest

@@ -49,14 +49,14 @@ void IgnoreSettingsView::configureFolderPanel(QFileDialog& panel)
     panel.setWindowTitle(qtTrId("trackFileList.chooseFolder"));
 }
 
-IgnoreSettingsView::IgnoreSettingsView(QWidget* parent) : QWidget(parent)
+IgnoreSettingsView::IgnoreSettingsView(Store& store, IgnoreSettings& settings, IconService* icons, QWidget* parent)
+    : QWidget(parent)
 {
     auto* form = new Backport::Form;
-    IgnoreSettings& settings = IgnoreSettings::shared();
 
     Backport::Section* markers = form->addSection();
     const auto addSwitch = [&](const char* key, bool Preference::*field) {
-        QCheckBox* toggle = PaneBindings::boundSwitch(qtTrId(key), PaneBindings::preference(field), this);
+        QCheckBox* toggle = PaneBindings::boundSwitch(store, qtTrId(key), PaneBindings::preference(store, field), this);
         toggle->setObjectName(QString::fromLatin1(key));
         markers->addRow(qtTrId(key), toggle);
     };
@@ -66,29 +66,29 @@ IgnoreSettingsView::IgnoreSettingsView(QWidget* parent) : QWidget(parent)
     QCheckBox* remote =
         PaneBindings::formSwitch(qtTrId("Ignore Universal Clipboard"), settings.ignoreUniversalClipboard());
     remote->setObjectName(u"ignoreUniversalClipboard"_s);
-    connect(remote, &QCheckBox::toggled, this,
-            [](bool on) { IgnoreSettings::shared().setIgnoreUniversalClipboard(on); });
+    connect(remote, &QCheckBox::toggled, this, [&settings](bool on) { settings.setIgnoreUniversalClipboard(on); });
     markers->addRow(qtTrId("Ignore Universal Clipboard"), remote);
 
     Backport::Section* apps = form->addSection(qtTrId("settings.ignore.fromApplications"));
-    auto* appList =
-        new TrackFileList(PaneBindings::preference(&Preference::ignoreApps), TrackFileList::configureAppPanel);
+    auto* appList = new TrackFileList(PaneBindings::preference(store, &Preference::ignoreApps),
+                                      TrackFileList::configureAppPanel, icons);
     appList->setObjectName(u"ignoreApps"_s);
     appList->setListName(qtTrId("settings.ignore.fromApplications"));
     apps->addRow(appList);
     Backport::Section* folders = form->addSection(qtTrId("settings.ignore.fromFolders"));
-    auto* folderList = new TrackFileList(PaneBindings::preference(&Preference::ignoreFolders), configureFolderPanel);
+    auto* folderList =
+        new TrackFileList(PaneBindings::preference(store, &Preference::ignoreFolders), configureFolderPanel, icons);
     folderList->setObjectName(u"ignoreFolders"_s);
     folderList->setListName(qtTrId("settings.ignore.fromFolders"));
     folders->addRow(folderList);
 
-    const auto follow = [this](const std::function<void()>& refresh) {
-        PaneBindings::followStore(this, [refresh](const Preference&) { refresh(); });
+    const auto follow = [this, &store](const std::function<void()>& refresh) {
+        PaneBindings::followStore(store, this, [refresh](const Preference&) { refresh(); });
     };
     Backport::Section* words = form->addSection(qtTrId("settings.ignore.containWords"));
     words->setFooter(PaneBindings::footnote(qtTrId("settings.ignore.containWords.separate")));
-    QPlainTextEdit* wordEditor =
-        textEditor(qtTrId("settings.ignore.containWords"), PaneBindings::preference(&Preference::ignoreString), follow);
+    QPlainTextEdit* wordEditor = textEditor(qtTrId("settings.ignore.containWords"),
+                                            PaneBindings::preference(store, &Preference::ignoreString), follow);
     wordEditor->setObjectName(u"ignoreString"_s);
     words->addRow(wordEditor);
 
@@ -97,8 +97,8 @@ IgnoreSettingsView::IgnoreSettingsView(QWidget* parent) : QWidget(parent)
     Backport::Section* types = form->addSection(qtTrId("Ignore pasteboard types"));
     types->setFooter(PaneBindings::footnote(qtTrId("settings.ignore.containWords.separate")));
     const Toolcrate::Binding<QString> typesText(
-        [] { return IgnoreSettings::shared().ignorePasteboardTypes().join(u','); },
-        [](QString text) { IgnoreSettings::shared().setIgnorePasteboardTypes(text.split(u',')); });
+        [&settings] { return settings.ignorePasteboardTypes().join(u','); },
+        [&settings](QString text) { settings.setIgnorePasteboardTypes(text.split(u',')); });
     QPlainTextEdit* typeEditor =
         textEditor(qtTrId("Ignore pasteboard types"), typesText, [&settings, this](std::function<void()> refresh) {
             refresh();
@@ -107,13 +107,13 @@ IgnoreSettingsView::IgnoreSettingsView(QWidget* parent) : QWidget(parent)
     typeEditor->setObjectName(u"ignorePasteboardTypes"_s);
     types->addRow(typeEditor);
 
-    PaneBindings::followStore(this, [appList, folderList](const Preference&) {
+    PaneBindings::followStore(store, this, [appList, folderList](const Preference&) {
         appList->reload();
         folderList->reload();
     });
-    connect(&settings, &IgnoreSettings::changed, remote, [remote] {
+    connect(&settings, &IgnoreSettings::changed, remote, [&settings, remote] {
         const QSignalBlocker blocker(remote);
-        remote->setChecked(IgnoreSettings::shared().ignoreUniversalClipboard());
+        remote->setChecked(settings.ignoreUniversalClipboard());
     });
     Backport::groupedForm(form, this);
 }

@@ -102,10 +102,11 @@ void ImportViewModel::load(QWidget* window)
         return;
     std::optional<QString> path;
     if (const std::optional<Importation::OpenPanel> panel = Importation::openPanel(m_app)) {
-        if (panel->choose == Importation::OpenPanel::Choose::folder)
-            path = FileChooser::shared().openFolder(window, panel->startFolder);
-        else
-            path = FileChooser::shared().openFile(window, u"JSON (*.json)"_s);
+        FileChooser* chooser = m_services.fileChooser;
+        if (chooser && panel->choose == Importation::OpenPanel::Choose::folder)
+            path = chooser->openFolder(window, panel->startFolder);
+        else if (chooser)
+            path = chooser->openFile(window, u"JSON (*.json)"_s);
         if (!path) {
             // Nothing chosen: only the selection starts again.
             tickAll();
@@ -174,7 +175,7 @@ void ImportViewModel::saveAs(QWidget* window)
 {
     if (m_selection.isEmpty())
         return;
-    const std::optional<QString> path = chooseExportURL(window);
+    const std::optional<QString> path = chooseExportURL(m_services.fileChooser, window);
     if (!path)
         return;
     runThen(

@@ -247,7 +247,7 @@ QPushButton* documentationButton()
 
 /// The setup page: the tag cloud, then the status icon, the capture shortcut with its switch, the side-window
 /// shortcut and the documentation, each taking effect at once as in the settings window.
-QWidget* setupPage()
+QWidget* setupPage(Store& store, Platform::GlobalShortcutService& shortcutService)
 {
     auto* page = new QWidget;
     page->setObjectName(u"setup"_s);
@@ -261,15 +261,16 @@ QWidget* setupPage()
     auto* formPane = new QWidget;
     formPane->setFixedHeight(240);
     const QString statusTitle = qtTrId("settings.showInStatusMenu");
-    QCheckBox* status =
-        PaneBindings::boundSwitch(statusTitle, PaneBindings::preference(&Preference::showsInMenuBar), formPane);
+    QCheckBox* status = PaneBindings::boundSwitch(
+        store, statusTitle, PaneBindings::preference(store, &Preference::showsInMenuBar), formPane);
     status->setObjectName(u"showsInMenuBar"_s);
     form->addSection()->addRow(statusTitle, status);
     Backport::Section* shortcuts = form->addSection();
-    shortcuts->addRow(new ShortcutsSettingsView::Row(GlobalShortcuts::togglePasteboardObservation(), qtTrId("activate"),
-                                                     qtTrId("settings.shortcuts.activate.hint"),
-                                                     PaneBindings::preference(&Preference::enablesTracking)));
-    shortcuts->addRow(new ShortcutsSettingsView::Row(GlobalShortcuts::toggleSideWindow(), qtTrId("toggleSideWindow"),
+    shortcuts->addRow(new ShortcutsSettingsView::Row(
+        store, shortcutService, GlobalShortcuts::togglePasteboardObservation(), qtTrId("activate"),
+        qtTrId("settings.shortcuts.activate.hint"), PaneBindings::preference(store, &Preference::enablesTracking)));
+    shortcuts->addRow(new ShortcutsSettingsView::Row(store, shortcutService, GlobalShortcuts::toggleSideWindow(),
+                                                     qtTrId("toggleSideWindow"),
                                                      qtTrId("settings.shortcuts.toggleSideWindow.hint")));
     form->addSection()->addRow(qtTrId("Support"), documentationButton());
     Backport::groupedForm(form, formPane);
@@ -283,7 +284,7 @@ QWidget* setupPage()
 }
 
 /// The last page: the picture straightens and grows after a second and floats up and down meanwhile.
-QWidget* finishPage()
+QWidget* finishPage(WindowPresenter& presenter, CompactManager& sideWindow)
 {
     auto* page = new QWidget;
     page->setObjectName(u"finish"_s);
@@ -307,7 +308,8 @@ QWidget* finishPage()
     start->setFixedSize(200, 40);
     start->setMinimumHeight(40);
     Toolcrate::styleAsCapsule(start, Toolcrate::Color::accent(), Qt::white);
-    QObject::connect(start, &QPushButton::clicked, start, [] { OnboardView::getStarted(); });
+    QObject::connect(start, &QPushButton::clicked, start,
+                     [&presenter, &sideWindow] { OnboardView::getStarted(presenter, sideWindow); });
     column->addWidget(start, 0, Qt::AlignHCenter);
     column->addStretch();
 
@@ -372,8 +374,8 @@ void OnboardViewModel::next()
     }
 }
 
-OnboardView::OnboardView(QWidget* parent)
-    : QWidget(parent), m_vm(Toolcrate::Config::onboard().pages.size()), m_pageArea(new QWidget)
+OnboardView::OnboardView(Services services, QWidget* parent)
+    : QWidget(parent), m_services(services), m_vm(Toolcrate::Config::onboard().pages.size()), m_pageArea(new QWidget)
 {
     setObjectName(u"onboard"_s);
     auto* column = new QVBoxLayout(this);
@@ -414,9 +416,9 @@ bool OnboardView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void OnboardView::open(WindowPresenter& presenter)
+void OnboardView::open(Services services)
 {
-    presenter.present(u"Clipnest"_s, new OnboardView, contentSize);
+    services.presenter.present(u"Clipnest"_s, new OnboardView(services), contentSize);
 }
 
 std::optional<Toolcrate::Config::Onboard::Page> OnboardView::featureData(Page page)
@@ -464,12 +466,11 @@ QStringList OnboardView::features()
             qtTrId("settings.positionSideWindow")};
 }
 
-void OnboardView::getStarted()
+void OnboardView::getStarted(WindowPresenter& presenter, CompactManager& sideWindow)
 {
-    WindowPresenter::shared().dismiss();
-    CompactManager& compact = CompactManager::shared();
-    if (!compact.showsSideWindow())
-        compact.setShowsSideWindow(true);
+    presenter.dismiss();
+    if (!sideWindow.showsSideWindow())
+        sideWindow.setShowsSideWindow(true);
 }
 
 void OnboardView::showPage(Page page)
@@ -478,9 +479,9 @@ void OnboardView::showPage(Page page)
     if (page == Page::welcome)
         view = introPage();
     else if (page == Page::setup)
-        view = setupPage();
+        view = setupPage(m_services.store, m_services.shortcuts);
     else if (page == Page::finish)
-        view = finishPage();
+        view = finishPage(m_services.presenter, m_services.sideWindow);
     else if (const auto data = featureData(page))
         view = featurePage(*data, pageName(page));
     else

@@ -15,8 +15,16 @@
 class QPushButton;
 class QVariantAnimation;
 
+namespace Platform
+{
+class GlobalShortcutService;
+}
+
 namespace Clipnest
 {
+
+class CompactManager;
+class Store;
 
 class WindowPresenter;
 
@@ -57,8 +65,8 @@ private:
 
 /// The first-run tour in one window: the welcome page, five feature pages, a setup page with the first three
 /// choices, and a finish page whose button closes the window and slides the side window in. Each showing
-/// starts on the welcome page with a model of its own. Reads the library's configuration and the installed
-/// store, side-window switch, presenter and shortcut service. Main thread.
+/// starts on the welcome page with a model of its own. Reads the library's configuration, and the
+/// store, side-window switch, presenter and shortcut service it is given. Main thread.
 class OnboardView : public QWidget
 {
     Q_OBJECT
@@ -67,10 +75,19 @@ public:
     using Page = OnboardViewModel::Page;
     static constexpr QSize contentSize{500, 700};
 
-    explicit OnboardView(QWidget* parent = nullptr);
+    /// What the tour edits, and where it shows.
+    struct Services
+    {
+        Store& store;
+        Platform::GlobalShortcutService& shortcuts;
+        WindowPresenter& presenter;
+        CompactManager& sideWindow;
+    };
 
-    /// Opens a new tour through `presenter`, in place of whatever it showed.
-    static void open(WindowPresenter& presenter);
+    explicit OnboardView(Services services, QWidget* parent = nullptr);
+
+    /// Opens a new tour through the services' presenter, in place of whatever it showed.
+    static void open(Services services);
 
     OnboardViewModel& vm() { return m_vm; }
     /// The view of the current page.
@@ -82,7 +99,7 @@ public:
     /// The setup page's tags, localised, in their order.
     static QStringList features();
     /// Closes the presented window and shows the side window.
-    static void getStarted();
+    static void getStarted(WindowPresenter& presenter, CompactManager& sideWindow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +107,7 @@ protected:
 private:
     void showPage(Page page);
 
+    Services m_services;
     OnboardViewModel m_vm;
     QWidget* m_pageArea = nullptr;
     QWidget* m_pageView = nullptr;

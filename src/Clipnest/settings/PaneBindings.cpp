@@ -28,18 +28,19 @@ QLabel* footnote(const QString& text)
     return label;
 }
 
-void followStore(QObject* owner, std::function<void(const Preference&)> refresh)
+void followStore(Store& store, QObject* owner, std::function<void(const Preference&)> refresh)
 {
-    refresh(Store::shared().preference());
-    QObject::connect(&Store::shared(), &Store::preferenceChanged, owner,
+    refresh(store.preference());
+    QObject::connect(&store, &Store::preferenceChanged, owner,
                      [refresh = std::move(refresh)](const Preference& preference) { refresh(preference); });
 }
 
-QCheckBox* boundSwitch(const QString& name, Toolcrate::Binding<bool> binding, QObject* owner, const char* key)
+QCheckBox* boundSwitch(Store& store, const QString& name, Toolcrate::Binding<bool> binding, QObject* owner,
+                       const char* key)
 {
     QCheckBox* toggle = formSwitch(name, binding.get(), key);
     QObject::connect(toggle, &QCheckBox::toggled, toggle, [binding](bool on) { binding.set(on); });
-    followStore(owner, [toggle, binding](const Preference&) {
+    followStore(store, owner, [toggle, binding](const Preference&) {
         const QSignalBlocker blocker(toggle);
         toggle->setChecked(binding.get());
     });

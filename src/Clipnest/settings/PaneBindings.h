@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-// How the settings panes keep their controls on the shared settings record: every control writes the explicit
-// value at once and shows the record as it is now, also after a change made elsewhere (a shortcut, the tray
-// menu) while the pane is open.
+// How the settings panes keep their controls on the settings record of the store they are given: every control writes
+// the explicit value at once and shows the record as it is now, also after a change made elsewhere (a shortcut, the
+// tray menu) while the pane is open.
 namespace Clipnest::PaneBindings
 {
 
@@ -26,25 +26,27 @@ QCheckBox* formSwitch(const QString& name, bool on = false, const char* key = nu
 QLabel* footnote(const QString& text);
 
 /// Runs `refresh` with the record now and after every change of it, for as long as `owner` lives.
-void followStore(QObject* owner, std::function<void(const Preference&)> refresh);
+void followStore(Store& store, QObject* owner, std::function<void(const Preference&)> refresh);
 
 /// A field of the record through a getter and a setter, as the optional fields are read and written.
 template <typename T>
-Toolcrate::Binding<T> preference(std::function<T(const Preference&)> get, std::function<void(Preference&, T)> set)
+Toolcrate::Binding<T> preference(Store& store, std::function<T(const Preference&)> get,
+                                 std::function<void(Preference&, T)> set)
 {
-    return Toolcrate::Binding<T>([get] { return get(Store::shared().preference()); },
-                                 [set](T value) { Store::shared().update([&](Preference& p) { set(p, value); }); });
+    return Toolcrate::Binding<T>([&store, get] { return get(store.preference()); },
+                                 [&store, set](T value) { store.update([&](Preference& p) { set(p, value); }); });
 }
 
 /// A plain field of the record.
-template <typename T> Toolcrate::Binding<T> preference(T Preference::*field)
+template <typename T> Toolcrate::Binding<T> preference(Store& store, T Preference::*field)
 {
-    return preference<T>([field](const Preference& p) { return p.*field; },
-                         [field](Preference& p, T value) { p.*field = std::move(value); });
+    return preference<T>(
+        store, [field](const Preference& p) { return p.*field; },
+        [field](Preference& p, T value) { p.*field = std::move(value); });
 }
 
 /// A switch without a text of its own that follows `binding` for as long as `owner` lives.
-QCheckBox* boundSwitch(const QString& name, Toolcrate::Binding<bool> binding, QObject* owner,
+QCheckBox* boundSwitch(Store& store, const QString& name, Toolcrate::Binding<bool> binding, QObject* owner,
                        const char* key = nullptr);
 
 /// `cases` in their order, each with the title `titleOf` gives it.
@@ -66,7 +68,7 @@ template <typename E> std::vector<std::pair<E, QString>> titledCases()
 /// A picker of `options` in their order, each its value and its title, that follows `binding` for as long as
 /// `owner` lives.
 template <typename E>
-QComboBox* boundPicker(const QString& name, const std::vector<std::pair<E, QString>>& options,
+QComboBox* boundPicker(Store& store, const QString& name, const std::vector<std::pair<E, QString>>& options,
                        Toolcrate::Binding<E> binding, QObject* owner, const char* key = nullptr)
 {
     auto* picker = new QComboBox;
@@ -77,7 +79,7 @@ QComboBox* boundPicker(const QString& name, const std::vector<std::pair<E, QStri
         picker->addItem(title, static_cast<int>(value));
     QObject::connect(picker, &QComboBox::activated, picker,
                      [picker, binding](int index) { binding.set(static_cast<E>(picker->itemData(index).toInt())); });
-    followStore(owner, [picker, binding](const Preference&) {
+    followStore(store, owner, [picker, binding](const Preference&) {
         const QSignalBlocker blocker(picker);
         picker->setCurrentIndex(picker->findData(static_cast<int>(binding.get())));
     });

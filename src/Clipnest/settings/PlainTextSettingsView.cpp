@@ -12,27 +12,29 @@ using namespace Qt::Literals::StringLiterals;
 namespace Clipnest
 {
 
-PlainTextSettingsView::PlainTextSettingsView(QWidget* parent) : QWidget(parent)
+PlainTextSettingsView::PlainTextSettingsView(Store& store, PlainTextSettings& plainText,
+                                             Platform::GlobalShortcutService& shortcuts, QWidget* parent)
+    : QWidget(parent)
 {
     auto* form = new Backport::Form;
     Backport::Section* section = form->addSection();
-    section->addRow(new ShortcutsSettingsView::Row(
-        GlobalShortcuts::plainText(), qtTrId("settings.plainText"), qtTrId("settings.autoPlainText.hint"),
-        PaneBindings::preference<bool>([](const Preference& p) { return p.plainText(); },
-                                       [](Preference& p, bool on) { p.setPlainText(on); })));
+    section->addRow(new ShortcutsSettingsView::Row(store, shortcuts, GlobalShortcuts::plainText(),
+                                                   qtTrId("settings.plainText"), qtTrId("settings.autoPlainText.hint"),
+                                                   PaneBindings::preference<bool>(
+                                                       store, [](const Preference& p) { return p.plainText(); },
+                                                       [](Preference& p, bool on) { p.setPlainText(on); })));
 
-    QCheckBox* clear =
-        PaneBindings::formSwitch(qtTrId("Clear formatting"), PlainTextSettings::shared().clearClipboardFormatting());
+    QCheckBox* clear = PaneBindings::formSwitch(qtTrId("Clear formatting"), plainText.clearClipboardFormatting());
     clear->setObjectName(u"clearClipboardFormatting"_s);
-    connect(clear, &QCheckBox::toggled, this,
-            [](bool on) { PlainTextSettings::shared().setClearClipboardFormatting(on); });
+    connect(clear, &QCheckBox::toggled, this, [&plainText](bool on) { plainText.setClearClipboardFormatting(on); });
     // Its own group, so hiding it leaves no stray hairline; the stored choice outlives the hiding.
     Backport::Section* clearSection = form->addSection();
     clearSection->setObjectName(u"clearFormattingSection"_s);
     clearSection->addRow(qtTrId("Clear formatting"), clear,
                          qtTrId("Remove all formatting from current clipboard content"));
-    PaneBindings::followStore(
-        this, [clearSection](const Preference& preference) { clearSection->setVisible(preference.plainText()); });
+    PaneBindings::followStore(store, this, [clearSection](const Preference& preference) {
+        clearSection->setVisible(preference.plainText());
+    });
     Backport::groupedForm(form, this);
 }
 

@@ -3,8 +3,16 @@
 
 #include <QWidget>
 
+namespace Platform
+{
+class GlobalShortcutService;
+}
+
 namespace Clipnest
 {
+
+class PlainTextSettings;
+class Store;
 
 /// The plain-text pane: the shortcut and switch of pasting plain text, and, while it is on, stripping the clipboard's
 /// own formatting.
@@ -13,7 +21,8 @@ class PlainTextSettingsView : public QWidget
     Q_OBJECT
 
 public:
-    explicit PlainTextSettingsView(QWidget* parent = nullptr);
+    PlainTextSettingsView(Store& store, PlainTextSettings& plainText, Platform::GlobalShortcutService& shortcuts,
+                          QWidget* parent = nullptr);
 };
 
 } // namespace Clipnest

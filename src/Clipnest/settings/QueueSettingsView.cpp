@@ -11,24 +11,25 @@ using namespace Qt::Literals::StringLiterals;
 namespace Clipnest
 {
 
-QueueSettingsView::QueueSettingsView(QWidget* parent) : QWidget(parent)
+QueueSettingsView::QueueSettingsView(Store& store, Platform::GlobalShortcutService& shortcuts, QWidget* parent)
+    : QWidget(parent)
 {
     auto* form = new Backport::Form;
     Backport::Section* section = form->addSection();
-    section->addRow(
-        new ShortcutsSettingsView::Row(GlobalShortcuts::pasteStack(), qtTrId("queue"), qtTrId("queue.hint")));
+    section->addRow(new ShortcutsSettingsView::Row(store, shortcuts, GlobalShortcuts::pasteStack(), qtTrId("queue"),
+                                                   qtTrId("queue.hint")));
     QComboBox* pasteMode = PaneBindings::boundPicker(
-        qtTrId("Paste mode"), PaneBindings::titledCases<Preference::QueuePasteMode>(),
+        store, qtTrId("Paste mode"), PaneBindings::titledCases<Preference::QueuePasteMode>(),
         PaneBindings::preference<Preference::QueuePasteMode>(
-            [](const Preference& p) { return p.queuePasteMode(); },
+            store, [](const Preference& p) { return p.queuePasteMode(); },
             [](Preference& p, Preference::QueuePasteMode value) { p.setQueuePasteMode(value); }),
         this);
     pasteMode->setObjectName(u"queuePasteMode"_s);
     section->addRow(qtTrId("Paste mode"), pasteMode);
     QComboBox* insertMode = PaneBindings::boundPicker(
-        qtTrId("Insert new clip"), PaneBindings::titledCases<Preference::QueueInsertMode>(),
+        store, qtTrId("Insert new clip"), PaneBindings::titledCases<Preference::QueueInsertMode>(),
         PaneBindings::preference<Preference::QueueInsertMode>(
-            [](const Preference& p) { return p.queueInsertMode(); },
+            store, [](const Preference& p) { return p.queueInsertMode(); },
             [](Preference& p, Preference::QueueInsertMode value) { p.setQueueInsertMode(value); }),
         this);
     insertMode->setObjectName(u"queueInsertMode"_s);

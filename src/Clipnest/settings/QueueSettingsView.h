@@ -3,8 +3,15 @@
 
 #include <QWidget>
 
+namespace Platform
+{
+class GlobalShortcutService;
+}
+
 namespace Clipnest
 {
+
+class Store;
 
 /// The paste-stack pane: its shortcut, how a paste takes the stack and where a new clip goes.
 class QueueSettingsView : public QWidget
@@ -12,7 +19,7 @@ class QueueSettingsView : public QWidget
     Q_OBJECT
 
 public:
-    explicit QueueSettingsView(QWidget* parent = nullptr);
+    QueueSettingsView(Store& store, Platform::GlobalShortcutService& shortcuts, QWidget* parent = nullptr);
 };
 
 } // namespace Clipnest

@@ -9,29 +9,30 @@ using namespace Qt::Literals::StringLiterals;
 namespace Clipnest
 {
 
-QuickModeSettingsView::QuickModeSettingsView(QWidget* parent) : QWidget(parent)
+QuickModeSettingsView::QuickModeSettingsView(Store& store, QWidget* parent) : QWidget(parent)
 {
     auto* form = new Backport::Form;
     Backport::Section* section = form->addSection();
-    QCheckBox* toggle =
-        PaneBindings::boundSwitch(qtTrId("Quick Mode"),
-                                  PaneBindings::preference<bool>([](const Preference& p) { return p.quickMode(); },
-                                                                 [](Preference& p, bool on) { p.setQuickMode(on); }),
-                                  this);
+    QCheckBox* toggle = PaneBindings::boundSwitch(store, qtTrId("Quick Mode"),
+                                                  PaneBindings::preference<bool>(
+                                                      store, [](const Preference& p) { return p.quickMode(); },
+                                                      [](Preference& p, bool on) { p.setQuickMode(on); }),
+                                                  this);
     toggle->setObjectName(u"quickMode"_s);
     section->addRow(qtTrId("Quick Mode"), toggle);
     section->setFooter(PaneBindings::footnote(qtTrId("settings.quickMode.text")));
 
     QComboBox* picker = PaneBindings::boundPicker(
-        qtTrId("settings.quickModeTo"), PaneBindings::titledCases<Preference::CopyPasteAction>(),
+        store, qtTrId("settings.quickModeTo"), PaneBindings::titledCases<Preference::CopyPasteAction>(),
         PaneBindings::preference<Preference::CopyPasteAction>(
-            [](const Preference& p) { return p.quickModeTo(); },
+            store, [](const Preference& p) { return p.quickModeTo(); },
             [](Preference& p, Preference::CopyPasteAction value) { p.setQuickModeTo(value); }),
         this);
     picker->setObjectName(u"quickModeTo"_s);
     QWidget* row = form->addSection()->addRow(qtTrId("settings.quickModeTo"), picker);
     // Switching Quick Mode off keeps the choice, greyed.
-    PaneBindings::followStore(this, [row](const Preference& preference) { row->setEnabled(preference.quickMode()); });
+    PaneBindings::followStore(store, this,
+                              [row](const Preference& preference) { row->setEnabled(preference.quickMode()); });
     Backport::groupedForm(form, this);
 }
 

@@ -6,13 +6,15 @@
 namespace Clipnest
 {
 
+class Store;
+
 /// The Quick Mode pane: the switch, and what releasing the keys does, greyed while Quick Mode is off.
 class QuickModeSettingsView : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit QuickModeSettingsView(QWidget* parent = nullptr);
+    explicit QuickModeSettingsView(Store& store, QWidget* parent = nullptr);
 };
 
 } // namespace Clipnest

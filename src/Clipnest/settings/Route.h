@@ -3,12 +3,13 @@
 
 #include <QString>
 
-#include <array>
+#include <vector>
 
 namespace Clipnest
 {
 
-/// The settings window's panes, in the order the window lists them.
+/// The settings window's panes. Each has one entry in `SettingsPaneRegistry`, which gives its name, its title, its
+/// sidebar row and its pane; the enumerators' order means nothing.
 enum class Route
 {
     settingsGeneral,
@@ -28,12 +29,8 @@ enum class Route
     settingsPermissions,
 };
 
-inline constexpr std::array allRoutes{
-    Route::settingsGeneral,    Route::settingsHotEdge,   Route::settingsQuickMode,   Route::settingsQueue,
-    Route::settingsAllow,      Route::settingsIgnore,    Route::settingsFolders,     Route::settingsSync,
-    Route::settingsTransforms, Route::settingsShortcuts, Route::settingsSupport,     Route::settingsPlainText,
-    Route::settingsImport,     Route::settingsExport,    Route::settingsPermissions,
-};
+/// Every route, in the sidebar's order.
+extern const std::vector<Route> allRoutes;
 
 /// The pane's name, which is also the localisation key of its title.
 const char* routeKey(Route route);

@@ -63,8 +63,22 @@ void SettingsWindow::closeEvent(QCloseEvent* event)
 
 SettingsManager::SettingsManager(std::function<void()> save, QString settingsPath, PaneServices services,
                                  QObject* parent)
-    : QObject(parent), m_save(std::move(save)), m_settingsPath(std::move(settingsPath)), m_services(services)
+    : SettingsManager(
+          std::move(save), std::move(settingsPath), [services] { return services; }, parent)
 {}
+
+SettingsManager::SettingsManager(std::function<void()> save, QString settingsPath,
+                                 std::function<PaneServices()> services, QObject* parent)
+    : QObject(parent), m_save(std::move(save)), m_settingsPath(std::move(settingsPath)),
+      m_lookUpServices(std::move(services))
+{}
+
+const PaneServices& SettingsManager::services() const
+{
+    if (!m_services)
+        m_services = m_lookUpServices();
+    return *m_services;
+}
 
 SettingsManager::~SettingsManager()
 {

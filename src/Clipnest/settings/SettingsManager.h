@@ -61,6 +61,9 @@ public:
     /// are built over `services`.
     SettingsManager(std::function<void()> save, QString settingsPath, PaneServices services = {},
                     QObject* parent = nullptr);
+    /// The same over services looked up when the first pane is built: some are assembled after the settings.
+    SettingsManager(std::function<void()> save, QString settingsPath, std::function<PaneServices()> services,
+                    QObject* parent = nullptr);
     ~SettingsManager() override;
 
     /// Absent when no sidebar row is selected; the window then shows the general pane. Not kept across launches.
@@ -72,7 +75,7 @@ public:
 
     void open(Route route);
 
-    const PaneServices& services() const { return m_services; }
+    const PaneServices& services() const;
 
 signals:
     void routeChanged(std::optional<Route> route);
@@ -80,7 +83,8 @@ signals:
 private:
     std::function<void()> m_save;
     const QString m_settingsPath;
-    const PaneServices m_services;
+    std::function<PaneServices()> m_lookUpServices;
+    mutable std::optional<PaneServices> m_services;
     std::optional<Route> m_route = Route::settingsGeneral;
     QPointer<SettingsWindow> m_window;
     Toolcrate::WindowFrame* m_frame = nullptr;

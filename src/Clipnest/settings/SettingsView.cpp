@@ -3,7 +3,7 @@
 
 #include "Clipnest/settings/RouteView.h"
 #include "Clipnest/settings/SettingsManager.h"
-#include "Toolcrate/interface/Color.h"
+#include "Clipnest/settings/SettingsPaneRegistry.h"
 #include "Toolcrate/interface/NothingView.h"
 #include "Toolcrate/interface/Symbol.h"
 
@@ -22,47 +22,6 @@ namespace
 {
 
 constexpr int tileSide = 24;
-
-struct SidebarRow
-{
-    const char* titleKey;
-    /// Empty for a secondary row, which is drawn indented and without a tile.
-    QString symbol;
-    QColor (*color)();
-    Route route;
-};
-
-/// The sidebar's rows, section by section. The order is the window's, not the routes' own.
-const std::vector<std::vector<SidebarRow>>& sidebarSections()
-{
-    using namespace Toolcrate::Color;
-    static const std::vector<std::vector<SidebarRow>> sections{
-        {
-            {QT_TRID_NOOP("general"), u"macwindow"_s, &systemTeal, Route::settingsGeneral},
-            {QT_TRID_NOOP("settings.hotEdge"), {}, nullptr, Route::settingsHotEdge},
-            {QT_TRID_NOOP("Quick Mode"), {}, nullptr, Route::settingsQuickMode},
-            {QT_TRID_NOOP("queue"), {}, nullptr, Route::settingsQueue},
-            {QT_TRID_NOOP("Plain Text"), {}, nullptr, Route::settingsPlainText},
-            {QT_TRID_NOOP("Permission"), {}, nullptr, Route::settingsPermissions},
-        },
-        {
-            {QT_TRID_NOOP("allow"), u"hand.thumbsup"_s, &systemGreen, Route::settingsAllow},
-            {QT_TRID_NOOP("ignore"), u"hand.thumbsdown"_s, &systemRed, Route::settingsIgnore},
-            {QT_TRID_NOOP("collections"), u"list.star"_s, &systemCyan, Route::settingsFolders},
-            {QT_TRID_NOOP("transform"), u"skew"_s, &systemIndigo, Route::settingsTransforms},
-            {QT_TRID_NOOP("sync"), u"cloud"_s, &systemBlue, Route::settingsSync},
-            {QT_TRID_NOOP("shortcuts"), u"keyboard"_s, &systemTeal, Route::settingsShortcuts},
-        },
-        {
-            {QT_TRID_NOOP("import"), u"square.and.arrow.down"_s, &systemTeal, Route::settingsImport},
-            {QT_TRID_NOOP("export"), u"square.and.arrow.up"_s, &systemCyan, Route::settingsExport},
-        },
-        {
-            {QT_TRID_NOOP("support"), u"book.and.wrench"_s, &systemTeal, Route::settingsSupport},
-        },
-    };
-    return sections;
-}
 
 /// A rounded square in the row's colour carrying its symbol in white.
 QIcon symbolTile(const QString& symbol, const QColor& color, qreal ratio)
@@ -154,21 +113,19 @@ QListWidgetItem* SettingsView::row(Route route) const
 void SettingsView::fillSidebar()
 {
     const qreal ratio = devicePixelRatioF();
-    bool first = true;
-    for (const std::vector<SidebarRow>& section : sidebarSections()) {
-        if (!first) {
+    std::optional<int> section;
+    for (const SettingsPane& entry : SettingsPaneRegistry::panes()) {
+        if (section && *section != entry.section) {
             // The gap between two sections; the keys pass over it.
             auto* gap = new QListWidgetItem(m_sidebar);
             gap->setFlags(Qt::NoItemFlags);
             gap->setSizeHint({0, 12});
         }
-        first = false;
-        for (const SidebarRow& entry : section) {
-            auto* item = new QListWidgetItem(qtTrId(entry.titleKey), m_sidebar);
-            item->setData(routeRole, static_cast<int>(entry.route));
-            item->setIcon(entry.symbol.isEmpty() ? indent(ratio) : symbolTile(entry.symbol, entry.color(), ratio));
-            item->setSizeHint({0, tileSide + 8});
-        }
+        section = entry.section;
+        auto* item = new QListWidgetItem(qtTrId(entry.sidebarTitle), m_sidebar);
+        item->setData(routeRole, static_cast<int>(entry.route));
+        item->setIcon(entry.symbol.isEmpty() ? indent(ratio) : symbolTile(entry.symbol, entry.color(), ratio));
+        item->setSizeHint({0, tileSide + 8});
     }
 }
 

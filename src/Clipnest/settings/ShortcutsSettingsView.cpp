@@ -69,9 +69,10 @@ QLabel* keyCap(const QString& key)
 
 } // namespace
 
-ShortcutsSettingsView::Row::Row(ShortcutName key, const QString& title, const QString& subtitle,
+ShortcutsSettingsView::Row::Row(Store& store, Platform::GlobalShortcutService& shortcuts, ShortcutName key,
+                                const QString& title, const QString& subtitle,
                                 std::optional<Toolcrate::Binding<bool>> binding, QWidget* parent)
-    : QWidget(parent), m_recorder(new ShortcutRecorder(Platform::GlobalShortcutService::shared(), key))
+    : QWidget(parent), m_recorder(new ShortcutRecorder(shortcuts, key))
 {
     setObjectName(u"shortcutRow."_s + key.text());
     m_recorder->setObjectName(u"recorder."_s + key.text());
@@ -82,7 +83,7 @@ ShortcutsSettingsView::Row::Row(ShortcutName key, const QString& title, const QS
     auto* trailing = new QVBoxLayout;
     trailing->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (binding) {
-        QCheckBox* toggle = PaneBindings::boundSwitch(title, *binding, this);
+        QCheckBox* toggle = PaneBindings::boundSwitch(store, title, *binding, this);
         toggle->setObjectName(u"switch."_s + key.text());
         trailing->addWidget(toggle, 0, Qt::AlignRight);
     }
@@ -90,7 +91,8 @@ ShortcutsSettingsView::Row::Row(ShortcutName key, const QString& title, const QS
     layout->addLayout(trailing);
 }
 
-ShortcutsSettingsView::ShortcutsSettingsView(QWidget* parent) : QWidget(parent)
+ShortcutsSettingsView::ShortcutsSettingsView(Store& store, Platform::GlobalShortcutService& shortcuts, QWidget* parent)
+    : QWidget(parent)
 {
     namespace Shortcuts = GlobalShortcuts;
     auto* form = new Backport::Form;
@@ -98,14 +100,15 @@ ShortcutsSettingsView::ShortcutsSettingsView(QWidget* parent) : QWidget(parent)
     Backport::Section* custom = form->addSection(qtTrId("settings.customizeShortcuts"));
     const auto addRow = [&](ShortcutName name, const char* title, const char* hint,
                             std::optional<Toolcrate::Binding<bool>> binding = std::nullopt) {
-        custom->addRow(new Row(std::move(name), qtTrId(title), hint ? qtTrId(hint) : QString(), std::move(binding)));
+        custom->addRow(new Row(store, shortcuts, std::move(name), qtTrId(title), hint ? qtTrId(hint) : QString(),
+                               std::move(binding)));
     };
     addRow(Shortcuts::togglePasteboardObservation(), "activate", "settings.shortcuts.activate.hint",
-           PaneBindings::preference(&Preference::enablesTracking));
+           PaneBindings::preference(store, &Preference::enablesTracking));
     addRow(Shortcuts::readClipboard(), "shortcuts.readClipboard", "shortcuts.readClipboard.hint");
     addRow(Shortcuts::toggleSideWindow(), "toggleSideWindow", "settings.shortcuts.toggleSideWindow.hint");
     addRow(Shortcuts::pinSideWindow(), "settings.shortcuts.pinSideWindow", "settings.shortcuts.pinSideWindow.hint",
-           PaneBindings::preference(&Preference::pinSideWindow));
+           PaneBindings::preference(store, &Preference::pinSideWindow));
     addRow(Shortcuts::toggleSideWindowPosition(), "settings.shortcuts.changePosition",
            "settings.shortcuts.changePosition.hint");
     addRow(Shortcuts::showMainWindow(), "showMainWindow", nullptr);
@@ -128,16 +131,16 @@ ShortcutsSettingsView::ShortcutsSettingsView(QWidget* parent) : QWidget(parent)
     titles->addWidget(hint);
     globalLayout->addLayout(titles, 1);
     QComboBox* to = PaneBindings::boundPicker(
-        qtTrId("trigger"), PaneBindings::titledCases<Preference::CopyPasteAction>(),
+        store, qtTrId("trigger"), PaneBindings::titledCases<Preference::CopyPasteAction>(),
         PaneBindings::preference<Preference::CopyPasteAction>(
-            [](const Preference& p) { return p.globalActionTo(); },
+            store, [](const Preference& p) { return p.globalActionTo(); },
             [](Preference& p, Preference::CopyPasteAction value) { p.setGlobalActionTo(value); }),
         this);
     to->setObjectName(u"globalActionTo"_s);
     QComboBox* context = PaneBindings::boundPicker(
-        qtTrId("global"), PaneBindings::titledCases<Preference::GlobalActionContext>(),
+        store, qtTrId("global"), PaneBindings::titledCases<Preference::GlobalActionContext>(),
         PaneBindings::preference<Preference::GlobalActionContext>(
-            [](const Preference& p) { return p.globalActionContext(); },
+            store, [](const Preference& p) { return p.globalActionContext(); },
             [](Preference& p, Preference::GlobalActionContext value) { p.setGlobalActionContext(value); }),
         this);
     context->setObjectName(u"globalActionContext"_s);
@@ -145,7 +148,7 @@ ShortcutsSettingsView::ShortcutsSettingsView(QWidget* parent) : QWidget(parent)
     hint->setBuddy(context);
     globalLayout->addWidget(to);
     globalLayout->addWidget(context);
-    auto* recorder = new ShortcutRecorder(Platform::GlobalShortcutService::shared(), Shortcuts::globalAction());
+    auto* recorder = new ShortcutRecorder(shortcuts, Shortcuts::globalAction());
     recorder->setObjectName(u"recorder."_s + Shortcuts::globalAction().text());
     recorder->setAccessibleName(qtTrId("trigger"));
     globalLayout->addWidget(recorder);

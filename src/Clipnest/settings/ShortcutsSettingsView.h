@@ -8,8 +8,15 @@
 
 #include <optional>
 
+namespace Platform
+{
+class GlobalShortcutService;
+}
+
 namespace Clipnest
 {
+
+class Store;
 
 class ShortcutRecorder;
 
@@ -21,15 +28,16 @@ class ShortcutsSettingsView : public QWidget
     Q_OBJECT
 
 public:
-    explicit ShortcutsSettingsView(QWidget* parent = nullptr);
+    ShortcutsSettingsView(Store& store, Platform::GlobalShortcutService& shortcuts, QWidget* parent = nullptr);
 
     /// One global shortcut's row: title and caption, then, when `binding` is given, a switch over it, and the
     /// recorder. Titles come in localised. The queue, plain-text and onboarding pages use it too.
     class Row : public QWidget
     {
     public:
-        Row(Platform::ShortcutName key, const QString& title, const QString& subtitle = {},
-            std::optional<Toolcrate::Binding<bool>> binding = std::nullopt, QWidget* parent = nullptr);
+        Row(Store& store, Platform::GlobalShortcutService& shortcuts, Platform::ShortcutName key, const QString& title,
+            const QString& subtitle = {}, std::optional<Toolcrate::Binding<bool>> binding = std::nullopt,
+            QWidget* parent = nullptr);
 
         ShortcutRecorder* recorder() const { return m_recorder; }
 

@@ -44,8 +44,6 @@ SyncSettingsView::SyncSettingsView(Collaborators collaborators, QWidget* parent)
     : QWidget(parent), m_services(std::move(collaborators))
 {
     setObjectName(u"settingsSync"_s);
-    if (!m_services.chooseFolder)
-        m_services.chooseFolder = &SyncSettingsView::chooseFolderWithDialog;
     auto* root = new QVBoxLayout(this);
 
     m_sync = new QCheckBox(qtTrId("enableiCloudSync"), this);
@@ -114,6 +112,8 @@ void SyncSettingsView::syncNow()
 
 void SyncSettingsView::chooseFolder()
 {
+    if (!m_services.chooseFolder)
+        return;
     const std::optional<QString> chosen =
         m_services.chooseFolder(this, Platform::CloudAccount::folder().value_or(QDir::homePath()));
     if (!chosen || chosen->isEmpty())
@@ -124,11 +124,6 @@ void SyncSettingsView::chooseFolder()
     if (m_services.store.preference().enablesSync)
         m_services.database.requestToggleSync();
     refresh();
-}
-
-std::optional<QString> SyncSettingsView::chooseFolderWithDialog(QWidget* parent, const QString& current)
-{
-    return FileChooser::shared().openFolder(parent, current);
 }
 
 void SyncSettingsView::refresh()

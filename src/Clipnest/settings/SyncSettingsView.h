@@ -42,7 +42,8 @@ public:
         AppGroupStore& appGroupStore;
         CloudDriveManager& cloudDriveManager;
         Platform::CloudSyncMonitor& monitor;
-        /// Asks the user for the sync folder, starting at the current one; none when cancelled.
+        /// Asks the user for the sync folder, starting at the current one; none when cancelled. Without it the
+        /// folder cannot be changed.
         std::function<std::optional<QString>(QWidget* parent, const QString& current)> chooseFolder = {};
     };
 
@@ -61,8 +62,6 @@ public:
     /// "Sync Now": saves the store's unsaved changes, so the sync has them to write.
     void syncNow();
     void chooseFolder();
-
-    static std::optional<QString> chooseFolderWithDialog(QWidget* parent, const QString& current);
 
 private:
     void refresh();

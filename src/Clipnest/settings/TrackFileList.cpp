@@ -2,7 +2,6 @@
 #include "TrackFileList.h"
 
 #include "Clipnest/enrichment/IconService.h"
-#include "Clipnest/settings/SettingsManager.h"
 #include "Platform/workspace/DesktopEntry.h"
 #include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/Symbol.h"
@@ -65,8 +64,8 @@ QWidget* rowView(const QUrl& url, QLabel*& icon)
 
 } // namespace
 
-TrackFileList::TrackFileList(Toolcrate::Binding<Files> files, PanelSetup panel, QWidget* parent)
-    : QFrame(parent), m_files(std::move(files)), m_panel(std::move(panel)), m_list(new QListWidget),
+TrackFileList::TrackFileList(Toolcrate::Binding<Files> files, PanelSetup panel, IconService* icons, QWidget* parent)
+    : QFrame(parent), m_files(std::move(files)), m_panel(std::move(panel)), m_icons(icons), m_list(new QListWidget),
       m_remove(new QToolButton)
 {
     setAcceptDrops(true);
@@ -176,10 +175,10 @@ void TrackFileList::reload()
         if (m_selected && *m_selected == file)
             item->setSelected(true);
         // Icons come after the list is built, so opening the pane never waits on the icon theme.
-        QTimer::singleShot(0, icon, [icon, url = file.url] {
-            if (!IconService::isInstalled())
+        QTimer::singleShot(0, icon, [icon, icons = m_icons, url = file.url] {
+            if (!icons)
                 return;
-            const QIcon found = IconService::shared().icon(url);
+            const QIcon found = icons->icon(url);
             icon->setPixmap((found.isNull() ? Toolcrate::Symbol::icon(u"app") : found).pixmap(30, 30));
         });
     }
@@ -188,10 +187,7 @@ void TrackFileList::reload()
 
 void TrackFileList::openPanel()
 {
-    QWidget* host = SettingsManager::isInstalled() ? SettingsManager::shared().window() : nullptr;
-    if (!host)
-        return;
-    auto* panel = new QFileDialog(host);
+    auto* panel = new QFileDialog(window());
     panel->setObjectName(u"trackFilePanel"_s);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setWindowModality(Qt::WindowModal);

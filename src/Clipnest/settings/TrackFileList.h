@@ -18,8 +18,10 @@ class QToolButton;
 namespace Clipnest
 {
 
+class IconService;
+
 /// An editable list of applications or folders over one list of the settings record: "+" opens a file
-/// dialog on the settings window, "−" removes the selected entry, and a file dropped on the list is added.
+/// dialog on the window the list is in, "−" removes the selected entry, and a file dropped on the list is added.
 /// It never holds one URL twice. The selection is a remembered file, not a row, so it outlives the row's
 /// removal. Main thread.
 class TrackFileList : public QFrame
@@ -31,7 +33,8 @@ public:
     /// Readies a fresh dialog before it is shown.
     using PanelSetup = std::function<void(QFileDialog&)>;
 
-    TrackFileList(Toolcrate::Binding<Files> files, PanelSetup panel, QWidget* parent = nullptr);
+    /// `icons` gives the entries' icons; without it each shows the generic one.
+    TrackFileList(Toolcrate::Binding<Files> files, PanelSetup panel, IconService* icons, QWidget* parent = nullptr);
 
     /// Applications: .desktop entries (or a program), several at once, starting among the installed entries.
     static void configureAppPanel(QFileDialog& panel);
@@ -57,6 +60,7 @@ private:
 
     Toolcrate::Binding<Files> m_files;
     PanelSetup m_panel;
+    IconService* m_icons;
     std::optional<Preference::TrackFile> m_selected;
     std::optional<Files> m_shown;
     bool m_isDrop = false;

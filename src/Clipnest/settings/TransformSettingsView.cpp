@@ -96,8 +96,9 @@ private:
 
 } // namespace
 
-TransformSettingsView::TransformSettingsView(QWidget* parent)
-    : QWidget(parent), m_manager(TransformManager::shared()), m_list(new QListWidget)
+TransformSettingsView::TransformSettingsView(TransformManager& manager, const TransformService* service,
+                                             QWidget* parent)
+    : QWidget(parent), m_manager(manager), m_service(service), m_list(new QListWidget)
 {
     auto* add = new QToolButton;
     add->setObjectName(u"addTransform"_s);
@@ -213,8 +214,7 @@ void TransformSettingsView::present(Transform transform, std::function<void(Tran
 {
     if (m_sheet)
         return;
-    const TransformService* service = TransformService::isInstalled() ? &TransformService::shared() : nullptr;
-    m_sheet = new EditTransformView(std::move(transform), std::move(onSave), service, window());
+    m_sheet = new EditTransformView(std::move(transform), std::move(onSave), m_service, window());
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_sheet->setWindowModality(Qt::WindowModal);
     m_sheet->open();

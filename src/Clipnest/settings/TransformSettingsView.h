@@ -13,6 +13,7 @@ namespace Clipnest
 {
 
 class TransformManager;
+class TransformService;
 
 /// The transforms pane: the user's transforms in the order the chains run them, each with a menu to edit or
 /// delete it and a green dot while it is on; "+" adds one from the template script, and dragging a row (or
@@ -23,7 +24,8 @@ class TransformSettingsView : public QWidget
     Q_OBJECT
 
 public:
-    explicit TransformSettingsView(QWidget* parent = nullptr);
+    /// `service` runs the editor's preview of a script; none where scripts cannot run.
+    TransformSettingsView(TransformManager& manager, const TransformService* service, QWidget* parent = nullptr);
 
     /// The script a new transform starts with.
     static QString templateScript();
@@ -48,6 +50,7 @@ private:
     void present(Transform transform, std::function<void(Transform)> onSave);
 
     TransformManager& m_manager;
+    const TransformService* m_service;
     QListWidget* m_list = nullptr;
     QPointer<EditTransformView> m_sheet;
     bool m_moving = false;

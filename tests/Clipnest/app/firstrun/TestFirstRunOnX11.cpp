@@ -80,7 +80,7 @@ void TestFirstRunOnX11::initTestCase()
     Platform::GlobalShortcutService shortcuts;
     Platform::GlobalShortcutService::install(&shortcuts);
     {
-        OnboardView view;
+        OnboardView view({.store = store, .shortcuts = shortcuts, .presenter = presenter, .sideWindow = compact});
         view.setFixedSize(OnboardView::contentSize);
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));

@@ -4,6 +4,7 @@
 #include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/LinkService.h"
+#include "Clipnest/list/ClipPictures.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ItemsHolder.h"
@@ -36,7 +37,7 @@ using namespace Qt::Literals::StringLiterals;
 using namespace Clipnest;
 
 /// Space on a selected clip of the side list opens its preview beside the cell, each kind in its own view,
-/// over the services the program installs; Shift+Space its plain text. Real keys with their scan codes.
+/// over the services the list is given; Shift+Space its plain text. Real keys with their scan codes.
 class TestPreviewFromTheList : public QObject
 {
     Q_OBJECT
@@ -137,7 +138,9 @@ void TestPreviewFromTheList::initTestCase()
     store(other, u"Other"_s, ++age);
 
     m_holder = std::make_unique<ItemsHolder>(ItemsHolder::Place::compact, *m_database, [] { return Preference(); });
-    m_view = std::make_unique<CollectionView>(ListDisplay::vertical, *m_holder);
+    ClipPictures pictures;
+    pictures.previews = {m_database.get(), m_images.get(), m_bookmarks.get(), m_icons.get()};
+    m_view = std::make_unique<CollectionView>(ListDisplay::vertical, *m_holder, pictures);
     m_view->resize(280, 700);
     m_view->show();
     m_view->activateWindow();

@@ -220,10 +220,12 @@ void TestExchangePanes::cleanup()
 void TestExchangePanes::makeManager(bool withStore)
 {
     m_manager.reset();
-    PaneServices services{.store = nullptr,
+    PaneServices services{.store = m_store.get(),
                           .database = withStore ? m_database.get() : nullptr,
                           .folderLoader = m_folders.get(),
-                          .mirror = [this] { return m_mirror; }};
+                          .mirror = [this] { return m_mirror; },
+                          .appGroupStore = m_suite.get(),
+                          .fileChooser = &m_chooser};
     m_manager = std::make_unique<SettingsManager>(std::function<void()>{}, path(u"frames.ini"_s), services);
 }
 

@@ -84,7 +84,8 @@ void TestSettingsPaneScreens::collectionsAndSync()
                                 .database = &database,
                                 .folderLoader = &folders,
                                 .appGroupStore = &group,
-                                .cloudDriveManager = &drive};
+                                .cloudDriveManager = &drive,
+                                .syncMonitor = &monitor};
     for (const Route route : {Route::settingsFolders, Route::settingsSync}) {
         QWidget window;
         window.resize(600, 640);

@@ -7,6 +7,7 @@
 #include "Clipnest/settings/GeneralSettingsView.h"
 #include "Clipnest/settings/HistorySection.h"
 #include "Clipnest/settings/LoginItem.h"
+#include "Clipnest/settings/RouteView.h"
 #include "Clipnest/windows/CompactManager.h"
 #include "Toolcrate/foundation/Bundle.h"
 #include "support/Catalogue.h"
@@ -63,6 +64,15 @@ private:
         return found;
     }
     QJsonObject stored() const { return QJsonDocument::fromJson(m_store->preference().toJson()).object(); }
+    PaneServices panes(UpdateService* updates = nullptr) const
+    {
+        return {.store = m_store.get(),
+                .database = m_database.get(),
+                .appGroupStore = m_suite.get(),
+                .loginItem = m_loginItem.get(),
+                .updates = updates,
+                .sideWindow = m_compact.get()};
+    }
 
     std::unique_ptr<TestDataFolder> m_folder;
     std::unique_ptr<Store> m_store;
@@ -87,7 +97,7 @@ void TestGeneralSettingsView::init()
     Database::install(m_database.get());
     m_compact = std::make_unique<CompactManager>(*m_store);
     CompactManager::install(m_compact.get());
-    m_view = std::make_unique<GeneralSettingsView>();
+    m_view = std::make_unique<GeneralSettingsView>(panes());
     m_view->resize(600, 800);
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -280,7 +290,7 @@ void TestGeneralSettingsView::launchAtLoginWritesTheAutostartEntry()
 
     // A pane built while the entry exists shows it on; it is not part of the settings record.
     QVERIFY(m_loginItem->setEnabled(true));
-    GeneralSettingsView again;
+    GeneralSettingsView again(panes());
     QVERIFY(again.findChild<QCheckBox*>(u"launchAtLogin"_s)->isChecked());
     QVERIFY(!stored().contains(u"launchAtLogin"_s));
 }
@@ -340,7 +350,7 @@ void TestGeneralSettingsView::checkForUpdatesTellsWhatItFound()
     UpdateService service([&server] { return server.url(u"/feed.json"_s); }, QVersionNumber(1, 0));
     UpdateService::install(&service);
     // The button was built before a service existed; a pane built now has a usable one.
-    GeneralSettingsView view;
+    GeneralSettingsView view(panes(&service));
     view.show();
     auto* check = view.findChild<QPushButton*>(u"checkForUpdates"_s);
     QVERIFY(check->isEnabled());
@@ -378,7 +388,7 @@ void TestGeneralSettingsView::savesScreenshots()
 {
     QFETCH(bool, dark);
     QApplication::setPalette(Palettes::screenshot(dark));
-    GeneralSettingsView view;
+    GeneralSettingsView view(panes());
     view.resize(600, 800);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -112,7 +112,8 @@ void TestOnboardViewOnX11::cleanupTestCase()
 
 OnboardView* TestOnboardViewOnX11::present()
 {
-    OnboardView::open(*m_presenter);
+    OnboardView::open(
+        {.store = *m_store, .shortcuts = *m_shortcuts, .presenter = *m_presenter, .sideWindow = *m_compact});
     QWidget* window = m_presenter->window();
     if (!window || !QTest::qWaitForWindowExposed(window))
         return nullptr;
@@ -156,7 +157,7 @@ void TestOnboardViewOnX11::sevenNextsReachTheFinishAndGetStartedShowsTheSideWind
     // With the side window already in, it stays in.
     view = present();
     QVERIFY(view);
-    OnboardView::getStarted();
+    OnboardView::getStarted(*m_presenter, *m_compact);
     QVERIFY(m_compact->showsSideWindow());
     QCOMPARE(m_presenter->window(), nullptr);
     m_compact->setShowsSideWindow(false);

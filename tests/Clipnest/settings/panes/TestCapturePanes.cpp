@@ -98,6 +98,8 @@ private slots:
     void savesScreenshots();
 
 private:
+    PaneServices panes() const;
+
     std::unique_ptr<TestDataFolder> m_folder;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<HotEdgeSettings> m_hotEdge;
@@ -131,6 +133,16 @@ void TestCapturePanes::init()
     AppGroupStore::install(m_suite.get());
 }
 
+PaneServices TestCapturePanes::panes() const
+{
+    return {.store = m_store.get(),
+            .appGroupStore = m_suite.get(),
+            .ignoreSettings = m_ignore.get(),
+            .hotEdgeSettings = m_hotEdge.get(),
+            .plainTextSettings = m_plainText.get(),
+            .shortcuts = m_shortcuts.get()};
+}
+
 void TestCapturePanes::cleanup()
 {
     AppGroupStore::install(nullptr);
@@ -149,7 +161,7 @@ void TestCapturePanes::cleanup()
 
 void TestCapturePanes::hotEdgeGreysTheDelayAndClampsIt()
 {
-    HotEdgeSettingsView pane;
+    HotEdgeSettingsView pane(*m_store, *m_hotEdge);
     auto* toggle = child<QCheckBox>(pane, u"hotEdge"_s);
     auto* delay = child<QDoubleSpinBox>(pane, u"delay"_s);
     auto* stack = child<QWidget>(pane, u"delayStack"_s);
@@ -181,7 +193,7 @@ void TestCapturePanes::hotEdgeGreysTheDelayAndClampsIt()
 
 void TestCapturePanes::quickModeKeepsItsChoiceWhileOff()
 {
-    QuickModeSettingsView pane;
+    QuickModeSettingsView pane(*m_store);
     auto* toggle = child<QCheckBox>(pane, u"quickMode"_s);
     auto* picker = child<QComboBox>(pane, u"quickModeTo"_s);
     QVERIFY(toggle && picker);
@@ -201,7 +213,7 @@ void TestCapturePanes::quickModeKeepsItsChoiceWhileOff()
 
 void TestCapturePanes::queueShowsDefaultsAndWritesChoices()
 {
-    QueueSettingsView pane;
+    QueueSettingsView pane(*m_store, *m_shortcuts);
     auto* pasteMode = child<QComboBox>(pane, u"queuePasteMode"_s);
     auto* insertMode = child<QComboBox>(pane, u"queueInsertMode"_s);
     QVERIFY(pasteMode && insertMode);
@@ -217,7 +229,7 @@ void TestCapturePanes::queueShowsDefaultsAndWritesChoices()
 
 void TestCapturePanes::plainTextHidesClearFormattingButKeepsIt()
 {
-    PlainTextSettingsView pane;
+    PlainTextSettingsView pane(*m_store, *m_plainText, *m_shortcuts);
     pane.show();
     auto* toggle = child<QCheckBox>(pane, u"switch.plainText"_s);
     auto* clear = child<QCheckBox>(pane, u"clearClipboardFormatting"_s);
@@ -244,7 +256,7 @@ void TestCapturePanes::plainTextHidesClearFormattingButKeepsIt()
 
 void TestCapturePanes::shortcutsPaneHasItsRowsAndFollowsTheStore()
 {
-    ShortcutsSettingsView pane;
+    ShortcutsSettingsView pane(*m_store, *m_shortcuts);
     const QStringList withSwitch{u"togglePasteboardObservation"_s, u"pinSideWindow"_s};
     const QStringList rows{
         u"togglePasteboardObservation"_s, u"readClipboard"_s,  u"toggleSideWindow"_s, u"pinSideWindow"_s,
@@ -293,7 +305,7 @@ void TestCapturePanes::shortcutsPaneHasItsRowsAndFollowsTheStore()
 
 void TestCapturePanes::allowPaneSwitchesKinds()
 {
-    AllowSettingsView pane;
+    AllowSettingsView pane(*m_store, *m_ignore, nullptr);
     const QList<QCheckBox*> kinds = pane.findChildren<QCheckBox*>(QRegularExpression(u"^itemType\\."_s));
     QCOMPARE(kinds.size(), 9);
     for (QCheckBox* kind : kinds)
@@ -314,7 +326,7 @@ void TestCapturePanes::allowPaneSwitchesKinds()
 
 void TestCapturePanes::ignorePaneKeepsTextAsTyped()
 {
-    IgnoreSettingsView pane;
+    IgnoreSettingsView pane(*m_store, *m_ignore, nullptr);
     for (const QString& name : {u"settings.ignore.confidential"_s, u"settings.ignore.transient"_s,
                                 u"settings.ignore.generatedData"_s, u"ignoreUniversalClipboard"_s}) {
         auto* toggle = child<QCheckBox>(pane, name);
@@ -356,7 +368,7 @@ void TestCapturePanes::captureRulesReadWhatThePanesWrite()
         return PasteboardItem::withData({{PasteboardType::string(), content}});
     };
 
-    IgnoreSettingsView ignore;
+    IgnoreSettingsView ignore(*m_store, *m_ignore, nullptr);
     auto* words = child<QPlainTextEdit>(ignore, u"ignoreString"_s);
     QVERIFY(rules.isItemAllowed(text("the hush money")));
     QTest::keyClicks(words, u"hush, ,plan"_s);
@@ -370,7 +382,7 @@ void TestCapturePanes::captureRulesReadWhatThePanesWrite()
     QVERIFY(!rules.hasIgnoredType({PasteboardType(u"com.agilebits.onepassword"_s)}));
 
     // An allow list shuts out every other application, the ignore list's or not.
-    AllowSettingsView allow;
+    AllowSettingsView allow(*m_store, *m_ignore, nullptr);
     const QUrl editor = file(m_folder->root() + u"/editor"_s);
     const QUrl other = file(m_folder->root() + u"/other"_s);
     QVERIFY(rules.isAppAllowed(u"other"_s, other));
@@ -382,7 +394,7 @@ void TestCapturePanes::captureRulesReadWhatThePanesWrite()
 void TestCapturePanes::trackFileListTakesEachFileOnce()
 {
     std::vector<Preference::TrackFile> files;
-    TrackFileList list(Toolcrate::Binding<std::vector<Preference::TrackFile>>::of(files), {});
+    TrackFileList list(Toolcrate::Binding<std::vector<Preference::TrackFile>>::of(files), {}, nullptr);
     auto* remove = child<QToolButton>(list, u"remove"_s);
     auto* rows = list.findChild<QListWidget*>();
     QVERIFY(remove && rows);
@@ -406,7 +418,7 @@ void TestCapturePanes::trackFileListTakesEachFileOnce()
 void TestCapturePanes::dropsAddOnlyTheFirstFile()
 {
     std::vector<Preference::TrackFile> files{{file(u"/listed"_s)}};
-    TrackFileList list(Toolcrate::Binding<std::vector<Preference::TrackFile>>::of(files), {});
+    TrackFileList list(Toolcrate::Binding<std::vector<Preference::TrackFile>>::of(files), {}, nullptr);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     const auto drop = [&](const QList<QUrl>& urls) {
@@ -448,7 +460,7 @@ void TestCapturePanes::plusButtonAddsTheChosenFiles()
         entry.write("[Desktop Entry]\nType=Application\nName=A\nExec=true\n");
     }
     m_store->update([&](Preference& p) { p.ignoreApps = {{file(root + u"/b.desktop"_s)}}; });
-    SettingsManager manager({}, root + u"/frames.ini"_s);
+    SettingsManager manager({}, root + u"/frames.ini"_s, panes());
     SettingsManager::install(&manager);
     manager.open(Route::settingsIgnore);
     QVERIFY(QTest::qWaitForWindowExposed(manager.window()));
@@ -473,10 +485,13 @@ void TestCapturePanes::plusButtonAddsTheChosenFiles()
 void TestCapturePanes::panesShowNoRawKeys()
 {
     const std::vector<std::function<QWidget*()>> panes{
-        [] { return new HotEdgeSettingsView; },   [] { return new QuickModeSettingsView; },
-        [] { return new QueueSettingsView; },     [] { return new PlainTextSettingsView; },
-        [] { return new ShortcutsSettingsView; }, [] { return new AllowSettingsView; },
-        [] { return new IgnoreSettingsView; },
+        [this] { return new HotEdgeSettingsView(*m_store, *m_hotEdge); },
+        [this] { return new QuickModeSettingsView(*m_store); },
+        [this] { return new QueueSettingsView(*m_store, *m_shortcuts); },
+        [this] { return new PlainTextSettingsView(*m_store, *m_plainText, *m_shortcuts); },
+        [this] { return new ShortcutsSettingsView(*m_store, *m_shortcuts); },
+        [this] { return new AllowSettingsView(*m_store, *m_ignore, nullptr); },
+        [this] { return new IgnoreSettingsView(*m_store, *m_ignore, nullptr); },
     };
     m_store->update([](Preference& p) { p.setPlainText(true); });
     for (const auto& make : panes) {
@@ -491,7 +506,7 @@ void TestCapturePanes::panesShowNoRawKeys()
 /// the running program takes.
 void TestCapturePanes::keysReachAShortcutRecorder()
 {
-    SettingsManager manager({}, m_folder->root() + u"/frames.ini"_s);
+    SettingsManager manager({}, m_folder->root() + u"/frames.ini"_s, panes());
     manager.open(Route::settingsGeneral);
     QVERIFY(QTest::qWaitForWindowExposed(manager.window()));
     QApplication::setActiveWindow(manager.window());
@@ -552,7 +567,10 @@ void TestCapturePanes::savesScreenshots()
     QVERIFY(m_shortcuts->setCombination(GlobalShortcuts::showMainWindow(), ctrlAltM) ||
             !m_shortcuts->hasCombination(GlobalShortcuts::showMainWindow()));
 
-    SettingsManager manager({}, m_folder->root() + u"/frames.ini"_s);
+    PaneServices services = panes();
+    services.transforms = &transforms;
+    services.icons = &icons;
+    SettingsManager manager({}, m_folder->root() + u"/frames.ini"_s, services);
     manager.open(route);
     QVERIFY(QTest::qWaitForWindowExposed(manager.window()));
     QTest::qWait(50);

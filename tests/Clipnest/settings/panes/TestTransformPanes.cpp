@@ -114,7 +114,7 @@ void TestTransformPanes::paneEditsTheListAndTheFileFollows()
                    : QStringList();
     };
 
-    TransformSettingsView pane;
+    TransformSettingsView pane(*m_manager, m_service.get());
     pane.show();
     auto* rows = pane.findChild<QListWidget*>(u"transforms"_s);
     QVERIFY(rows);
@@ -246,7 +246,7 @@ void TestTransformPanes::builtInHasNoScriptSection()
 void TestTransformPanes::rowsShowTheirDotAndMenu()
 {
     m_manager->setTransforms({script(u"On"_s, true), script(u"tr.key.like"_s, false)});
-    TransformSettingsView pane;
+    TransformSettingsView pane(*m_manager, m_service.get());
     pane.resize(600, 400);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));

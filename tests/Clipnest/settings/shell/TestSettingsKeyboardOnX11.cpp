@@ -45,7 +45,8 @@ void TestSettingsKeyboardOnX11::initTestCase()
     m_services = std::make_unique<InstalledPaneServices>(m_folder.filePath(u"panes.conf"_s));
     m_suite = std::make_unique<Clipnest::AppGroupStore>(Toolcrate::UserDefaults(m_folder.filePath(u"group.conf"_s)));
     Clipnest::AppGroupStore::install(m_suite.get());
-    m_manager = std::make_unique<SettingsManager>(std::function<void()>{}, m_folder.filePath(u"defaults.ini"_s));
+    m_manager = std::make_unique<SettingsManager>(std::function<void()>{}, m_folder.filePath(u"defaults.ini"_s),
+                                                  m_services->panes(m_suite.get()));
 }
 
 void TestSettingsKeyboardOnX11::tabWalksEachPaneWithoutATrap_data()

@@ -38,6 +38,8 @@ private slots:
     void frameIsMovedOntoAScreen();
 
 private:
+    Clipnest::PaneServices panes() const { return {.store = m_store.get(), .appGroupStore = m_suite.get()}; }
+
     std::unique_ptr<TestDataFolder> m_folder;
     std::unique_ptr<Clipnest::Store> m_store;
     std::unique_ptr<Clipnest::AppGroupStore> m_suite;
@@ -63,7 +65,7 @@ void TestSettingsManager::cleanupTestCase()
 void TestSettingsManager::opensOnTheGivenRoute()
 {
     QTemporaryDir folder;
-    SettingsManager manager({}, folder.filePath(u"defaults.ini"_s));
+    SettingsManager manager({}, folder.filePath(u"defaults.ini"_s), panes());
     QVERIFY(!manager.window());
     QCOMPARE(manager.route(), Route::settingsGeneral);
 
@@ -115,7 +117,7 @@ void TestSettingsManager::savesScreenshots()
     QFETCH(bool, dark);
     QApplication::setPalette(Palettes::screenshot(dark));
     QTemporaryDir folder;
-    SettingsManager manager({}, folder.filePath(u"defaults.ini"_s));
+    SettingsManager manager({}, folder.filePath(u"defaults.ini"_s), panes());
     manager.open(Route::settingsGeneral);
     QVERIFY(QTest::qWaitForWindowExposed(manager.window()));
     const QImage shot = manager.window()->grab().toImage();
@@ -129,7 +131,7 @@ void TestSettingsManager::savesOnceASecondAfterTheLastClose()
 {
     QTemporaryDir folder;
     int saves = 0;
-    SettingsManager manager([&saves] { ++saves; }, folder.filePath(u"defaults.ini"_s));
+    SettingsManager manager([&saves] { ++saves; }, folder.filePath(u"defaults.ini"_s), panes());
     manager.open(Route::settingsGeneral);
     manager.window()->close();
     manager.open(Route::settingsGeneral);
@@ -148,7 +150,7 @@ void TestSettingsManager::keptFrameComesBackOnAPresentScreen()
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
     // The content's smallest size (two fixed columns, the shortest pane) fills the offscreen screen's width.
     {
-        SettingsManager manager({}, path);
+        SettingsManager manager({}, path, panes());
         manager.open(Route::settingsGeneral);
         manager.window()->resize(800, 550);
         manager.window()->move(room.topLeft() + QPoint(0, 20));
@@ -157,7 +159,7 @@ void TestSettingsManager::keptFrameComesBackOnAPresentScreen()
                  QRect(room.topLeft() + QPoint(0, 20), QSize(800, 550)));
     }
     {
-        SettingsManager manager({}, path);
+        SettingsManager manager({}, path, panes());
         manager.open(Route::settingsGeneral);
         QCOMPARE(manager.window()->size(), QSize(800, 550));
         QCOMPARE(manager.window()->pos(), room.topLeft() + QPoint(0, 20));
@@ -165,7 +167,7 @@ void TestSettingsManager::keptFrameComesBackOnAPresentScreen()
     }
     // A frame kept on a screen that is gone comes back on this one.
     QSettings(path, QSettings::IniFormat).setValue(u"Clipnest.SettingsWindow"_s, QRect(5000, 4000, 800, 550));
-    SettingsManager manager({}, path);
+    SettingsManager manager({}, path, panes());
     manager.open(Route::settingsGeneral);
     QVERIFY(room.contains(QRect(manager.window()->pos(), manager.window()->size())));
 }

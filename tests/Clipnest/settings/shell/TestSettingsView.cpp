@@ -72,7 +72,8 @@ void TestSettingsView::init()
     m_services = std::make_unique<InstalledPaneServices>(m_folder->filePath(u"panes.conf"_s));
     m_suite = std::make_unique<Clipnest::AppGroupStore>(Toolcrate::UserDefaults(m_folder->filePath(u"group.conf"_s)));
     Clipnest::AppGroupStore::install(m_suite.get());
-    m_manager = std::make_unique<SettingsManager>(std::function<void()>{}, m_folder->filePath(u"defaults.ini"_s));
+    m_manager = std::make_unique<SettingsManager>(std::function<void()>{}, m_folder->filePath(u"defaults.ini"_s),
+                                                  m_services->panes(m_suite.get()));
 }
 
 void TestSettingsView::cleanup()
@@ -226,7 +227,7 @@ void TestSettingsView::supportPaneOpensTheFeatureTourAndTheOtherApps()
     QVERIFY(!open(Route::settingsSupport)->pane()->findChild<QPushButton*>(u"moreApps"_s)->isEnabled());
 
     int moreApps = 0;
-    Clipnest::PaneServices services;
+    Clipnest::PaneServices services = m_services->panes(m_suite.get());
     services.showMoreApps = [&moreApps] { ++moreApps; };
     m_manager =
         std::make_unique<SettingsManager>(std::function<void()>{}, m_folder->filePath(u"defaults.ini"_s), services);

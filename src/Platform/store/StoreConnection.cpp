@@ -40,17 +40,21 @@ void casefoldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
         return;
     }
     bool ascii = true;
+    bool hasNul = false;
     for (int i = 0; i < size; ++i) {
         const char c = text[i];
         if (static_cast<unsigned char>(c) >= 0x80) {
             ascii = false;
             break;
         }
+        hasNul = hasNul || c == '\0';
         folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
     if (ascii) {
         folded[size] = '\0';
-        sqlite3_result_text(context, folded, size, sqlite3_free);
+        // Without a length SQLite marks the text as ending in a NUL; given one, the tokenizer's read of the
+        // text would copy it whole to add that NUL.
+        sqlite3_result_text(context, folded, hasNul ? size : -1, sqlite3_free);
         return;
     }
     sqlite3_free(folded);

@@ -12,6 +12,7 @@
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Heap.h"
 #include "Platform/base/Paths.h"
 #include "Platform/pasteboard/MemoryPasteboard.h"
 #include "Platform/pasteboard/X11Pasteboard.h"
@@ -489,6 +490,8 @@ BENCHMARK(BM_X11LargeTextCopy)->Arg(5)->Arg(30)->Arg(50)->UseManualTime()->Unit(
 
 int main(int argc, char** argv)
 {
+    // As the program starts: large blocks go back to the system when freed.
+    Platform::Heap::returnLargeBlocksWhenFreed();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

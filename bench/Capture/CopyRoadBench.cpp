@@ -436,7 +436,8 @@ void BM_X11LargeTextCopy(benchmark::State& state)
             state.SkipWithError("no temporary file");
             return;
         }
-        const QByteArray line("a line of a very long text, such as a log file copied whole from an editor\n");
+        const QByteArray line(
+            "a line of a very long text, such as a log file copied whole from an editor, Gr\xc3\xbc\xc3\x9f\n");
         for (qint64 written = 0; written < size; written += line.size())
             file.write(line.left(int(std::min<qint64>(line.size(), size - written))));
     }

@@ -492,6 +492,11 @@ void TestStore::textsAreStoredAndFoundWhateverTheirForm_data()
     QTest::newRow("broken UTF-8 bytes, decoded as before")
         << QVariant(QByteArray("ab\xff cd")) << u"ab\ufffd cd"_s << u"\ufffd c"_s;
     QTest::newRow("a long text as bytes") << QVariant(longText) << QString::fromUtf8(longText) << u"the needle"_s;
+    // Folded a piece at a time, a long text that is not all ASCII is still found to its end.
+    const QString longUnicode = u"Eine Zeile aus Köln, STRASSE und Straße\n"_s.repeated(4000) + u"GRÜSSE zum Schluss"_s;
+    QTest::newRow("a long text, not all ASCII") << QVariant(longUnicode) << longUnicode << u"grüsse zum schluss"_s;
+    QTest::newRow("a long text, not all ASCII, as bytes")
+        << QVariant(longUnicode.toUtf8()) << longUnicode << u"köln, strasse und straße\neine"_s;
 }
 
 void TestStore::textsAreStoredAndFoundWhateverTheirForm()

@@ -634,6 +634,9 @@ void ClipboardManager::applyNewClipTransforms(const Shared& shared, const QStrin
     if (!shared->transforms)
         return;
     QThreadPool::globalInstance()->start([shared, text, utf8, objectId] {
+        // A long text is decoded, at twice its size, only for a transform that will read it.
+        if (!utf8.isEmpty() && !shared->transforms->hasNewClipTransforms())
+            return;
         const QString whole = utf8.isEmpty() ? text : QString::fromUtf8(utf8);
         if (std::optional<QString> transformed = shared->transforms->applyNewClipTransforms(whole))
             updateItem(shared, objectId,

@@ -12,6 +12,7 @@
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Heap.h"
 #include "Platform/base/Paths.h"
 #include "Platform/pasteboard/MemoryPasteboard.h"
 #include "Platform/pasteboard/X11Pasteboard.h"
@@ -435,7 +436,8 @@ void BM_X11LargeTextCopy(benchmark::State& state)
             state.SkipWithError("no temporary file");
             return;
         }
-        const QByteArray line("a line of a very long text, such as a log file copied whole from an editor\n");
+        const QByteArray line(
+            "a line of a very long text, such as a log file copied whole from an editor, Gr\xc3\xbc\xc3\x9f\n");
         for (qint64 written = 0; written < size; written += line.size())
             file.write(line.left(int(std::min<qint64>(line.size(), size - written))));
     }
@@ -489,6 +491,8 @@ BENCHMARK(BM_X11LargeTextCopy)->Arg(5)->Arg(30)->Arg(50)->UseManualTime()->Unit(
 
 int main(int argc, char** argv)
 {
+    // As the program starts: large blocks go back to the system when freed.
+    Platform::Heap::returnLargeBlocksWhenFreed();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,6 +3,7 @@
 #include "Clipnest/app/ExchangeAssembler.h"
 #include "Clipnest/app/Program.h"
 #include "Clipnest/app/SingleInstance.h"
+#include "Platform/base/Heap.h"
 #include "Platform/base/Paths.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@ int main(int argc, char* argv[])
 
     // Before anything is written: the clip history is for the user's eyes only.
     Platform::Paths::restrictToOwner();
+    // A long copy's buffers go back to the system when the capture is done with them.
+    Platform::Heap::returnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Clipnest"_s);
     QApplication::setApplicationVersion(QStringLiteral(CLIPNEST_VERSION));

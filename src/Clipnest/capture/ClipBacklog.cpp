@@ -69,7 +69,7 @@ qint64 ClipBacklog::bytes() const
 
 qint64 ClipBacklog::approximateBytes(const Detection& detection)
 {
-    qint64 size = detection.string.size() * qint64(sizeof(QChar)) + detection.meta.size;
+    qint64 size = detection.string.size() * qint64(sizeof(QChar)) + detection.utf8.size() + detection.meta.size;
     std::visit(
         [&size](const auto& payload) {
             using Payload = std::decay_t<decltype(payload)>;

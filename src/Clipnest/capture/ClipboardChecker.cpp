@@ -14,14 +14,22 @@ constexpr qsizetype keptTextLength = 64 * 1024;
 
 ClipboardChecker::Kept ClipboardChecker::withDigest(const Detection& detection)
 {
-    Kept kept{detection, CanonicalText::digest(detection.string)};
+    Kept kept{detection, {}};
+    if (!detection.utf8.isEmpty()) {
+        // The bytes stand for both the plain text and the text payload, each digested as the decoded texts are.
+        const QByteArray digest = CanonicalText::digest(QByteArrayView(detection.utf8));
+        kept.textDigest = digest + digest;
+    } else {
+        kept.textDigest = CanonicalText::digest(detection.string);
+        if (const auto* text = detection.content.as<DetectedContent::Text>())
+            kept.textDigest += CanonicalText::digest(text->string);
+    }
     // The text payload may hold the text a second time; the other payloads and the raw data share the bytes
     // read from the pasteboard, which the take-over keeps anyway.
     kept.detection.string = QString();
-    if (const auto* text = kept.detection.content.as<DetectedContent::Text>()) {
-        kept.textDigest += CanonicalText::digest(text->string);
+    kept.detection.utf8 = QByteArray();
+    if (kept.detection.content.is<DetectedContent::Text>())
         kept.detection.content = DetectedContent::Text{};
-    }
     return kept;
 }
 
@@ -29,7 +37,7 @@ bool ClipboardChecker::isRepeat(const Detection& detection) const
 {
     if (!m_previous)
         return false;
-    if (m_previous->textDigest.isEmpty() && detection.string.size() <= keptTextLength)
+    if (m_previous->textDigest.isEmpty() && !detection.isLongerThan(keptTextLength))
         return m_previous->detection == detection;
     // A long text on either side: both by their digests, as a short text may be canonically equal to a long one.
     const Kept candidate = withDigest(detection);
@@ -39,7 +47,7 @@ bool ClipboardChecker::isRepeat(const Detection& detection) const
 
 void ClipboardChecker::setPreviousDetection(const Detection& detection)
 {
-    m_previous = detection.string.size() <= keptTextLength ? Kept{detection, {}} : withDigest(detection);
+    m_previous = detection.isLongerThan(keptTextLength) ? withDigest(detection) : Kept{detection, {}};
 }
 
 } // namespace Clipnest

@@ -287,13 +287,13 @@ QList<PasteStack::Item> ClipboardManager::stackEntries(const std::vector<Detecti
                 if constexpr (std::is_same_v<Payload, DetectedContent::Image>) {
                     QImage image = payload.decoded();
                     if (!image.isNull())
-                        entries.append(PasteStack::Item::make(detection.string, std::move(image)));
+                        entries.append(PasteStack::Item::make(detection.text(), std::move(image)));
                 } else if constexpr (std::is_same_v<Payload, DetectedContent::Text> ||
                                      std::is_same_v<Payload, DetectedContent::RichText> ||
                                      std::is_same_v<Payload, DetectedContent::Color> ||
                                      std::is_same_v<Payload, DetectedContent::Link> ||
                                      std::is_same_v<Payload, DetectedContent::Emoji>) {
-                    entries.append(PasteStack::Item::make(detection.string));
+                    entries.append(PasteStack::Item::make(detection.text()));
                 }
             },
             detection.content.payload());
@@ -515,7 +515,15 @@ std::optional<Platform::StoreError> ClipboardManager::createItem(const Shared& s
     if (name)
         item.name = name;
 
-    const auto inserted = context.insert(CDClipboardItem::entityName, item.values());
+    Platform::Values values = item.values();
+    if (!detection.utf8.isEmpty()) {
+        // Bound as the bytes already held, rather than as a text decoded for it and encoded again.
+        const auto string =
+            std::find_if(values.begin(), values.end(), [](const auto& value) { return value.first == u"string"_s; });
+        if (string != values.end())
+            string->second = QVariant(detection.utf8);
+    }
+    const auto inserted = context.insert(CDClipboardItem::entityName, values);
     if (!inserted)
         return inserted.error(); // a store that refuses the row keeps what it had; nothing is scheduled for it
     const Platform::ObjectId objectId = *inserted;
@@ -541,8 +549,10 @@ std::optional<Platform::StoreError> ClipboardManager::createItem(const Shared& s
         fillImage(shared, *image, id, objectId);
     if (file)
         fillFile(shared, *file, objectId);
-    if (item.string && !item.string->isEmpty())
-        applyNewClipTransforms(shared, *item.string, objectId);
+    if (!detection.utf8.isEmpty())
+        applyNewClipTransforms(shared, {}, detection.utf8, objectId);
+    else if (item.string && !item.string->isEmpty())
+        applyNewClipTransforms(shared, *item.string, {}, objectId);
     return std::nullopt;
 }
 
@@ -618,13 +628,17 @@ void ClipboardManager::fillFile(const Shared& shared, const QUrl& url, const Pla
     });
 }
 
-void ClipboardManager::applyNewClipTransforms(const Shared& shared, const QString& text,
+void ClipboardManager::applyNewClipTransforms(const Shared& shared, const QString& text, const QByteArray& utf8,
                                               const Platform::ObjectId& objectId)
 {
     if (!shared->transforms)
         return;
-    QThreadPool::globalInstance()->start([shared, text, objectId] {
-        if (std::optional<QString> transformed = shared->transforms->applyNewClipTransforms(text))
+    QThreadPool::globalInstance()->start([shared, text, utf8, objectId] {
+        // A long text is decoded, at twice its size, only for a transform that will read it.
+        if (!utf8.isEmpty() && !shared->transforms->hasNewClipTransforms())
+            return;
+        const QString whole = utf8.isEmpty() ? text : QString::fromUtf8(utf8);
+        if (std::optional<QString> transformed = shared->transforms->applyNewClipTransforms(whole))
             updateItem(shared, objectId,
                        [transformed = std::move(*transformed)](CDClipboardItem& item) { item.string = transformed; });
     });

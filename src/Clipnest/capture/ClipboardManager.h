@@ -195,7 +195,9 @@ private:
     static void fillImage(const Shared& shared, const DetectedContent::Image& image, const QUuid& id,
                           const Platform::ObjectId& objectId);
     static void fillFile(const Shared& shared, const QUrl& url, const Platform::ObjectId& objectId);
-    static void applyNewClipTransforms(const Shared& shared, const QString& text, const Platform::ObjectId& objectId);
+    /// `text`, or the text `utf8` holds when it is not empty.
+    static void applyNewClipTransforms(const Shared& shared, const QString& text, const QByteArray& utf8,
+                                       const Platform::ObjectId& objectId);
     /// Writes `change` into the clip on the current background context, unless the clip is gone.
     static void updateItem(const Shared& shared, const Platform::ObjectId& objectId,
                            std::function<void(CDClipboardItem&)> change);

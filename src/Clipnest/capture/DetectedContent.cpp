@@ -71,18 +71,42 @@ size_t CanonicalText::hash(const QString& text, size_t seed)
     return qHash(text.normalized(QString::NormalizationForm_D), seed);
 }
 
+namespace
+{
+
+// Decomposition works character by character and reorders only marks that follow one another, so the
+// decomposed text is that of its pieces joined, when each piece begins at an ASCII character.
+constexpr qsizetype digestPieceLength = 64 * 1024;
+
+void addDecomposed(QCryptographicHash& digest, const QString& piece)
+{
+    const QString decomposed = piece.normalized(QString::NormalizationForm_D);
+    digest.addData(QByteArrayView(reinterpret_cast<const char*>(decomposed.constData()), decomposed.size() * 2));
+}
+
+} // namespace
+
 QByteArray CanonicalText::digest(const QString& text)
 {
-    // Decomposition works character by character and reorders only marks that follow one another, so the
-    // decomposed text is that of its pieces joined, when each piece begins at an ASCII character.
-    constexpr qsizetype pieceLength = 64 * 1024;
     QCryptographicHash digest(QCryptographicHash::Sha256);
     for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = std::min(text.size(), start + pieceLength);
+        qsizetype end = std::min(text.size(), start + digestPieceLength);
         while (end < text.size() && text.at(end).unicode() >= 0x80)
             ++end;
-        const QString piece = text.sliced(start, end - start).normalized(QString::NormalizationForm_D);
-        digest.addData(QByteArrayView(reinterpret_cast<const char*>(piece.constData()), piece.size() * 2));
+        addDecomposed(digest, text.sliced(start, end - start));
+        start = end;
+    }
+    return digest.result();
+}
+
+QByteArray CanonicalText::digest(QByteArrayView utf8)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (qsizetype start = 0; start < utf8.size();) {
+        qsizetype end = std::min(utf8.size(), start + digestPieceLength);
+        while (end < utf8.size() && static_cast<unsigned char>(utf8.at(end)) >= 0x80)
+            ++end;
+        addDecomposed(digest, QString::fromUtf8(utf8.sliced(start, end - start)));
         start = end;
     }
     return digest.result();

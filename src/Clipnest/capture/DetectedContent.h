@@ -134,6 +134,8 @@ size_t hash(const QString& text, size_t seed);
 /// A SHA-256 digest of the canonical form of `text`, equal for texts that are `equal`, made a piece at a time
 /// so a long text is never normalized whole.
 QByteArray digest(const QString& text);
+/// The same digest of a text given as valid UTF-8, decoded a piece at a time.
+QByteArray digest(QByteArrayView utf8);
 } // namespace CanonicalText
 
 } // namespace Clipnest

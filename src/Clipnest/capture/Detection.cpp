@@ -28,11 +28,49 @@ DominentType dominentType(const Platform::PasteboardType& type)
     return DominentType::other;
 }
 
+namespace
+{
+
+/// Plain texts longer than this are held as the UTF-8 the pasteboard read.
+constexpr qsizetype longTextBytes = 64 * 1024;
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+/// The bytes of a long plain text that can only be detected as a text: the plain text is the item's best
+/// representation, it is valid UTF-8 that decodes to itself, and a blank between two other characters rules
+/// out a link (no color or emoji is this long).
+std::optional<QByteArray> longPlainText(const Platform::PasteboardItem& item)
+{
+    for (const Platform::PasteboardType& type : item.types()) {
+        const DominentType rank = dominentType(type);
+        if (rank != DominentType::string && rank != DominentType::other)
+            return std::nullopt;
+    }
+    std::optional<QByteArray> bytes = item.data(Platform::PasteboardType::string());
+    // A decoder drops a leading byte order mark, so such a text is no longer its bytes.
+    if (!bytes || bytes->size() <= longTextBytes || bytes->startsWith("\xEF\xBB\xBF") ||
+        !QUtf8StringView(*bytes).isValidUtf8())
+        return std::nullopt;
+    const char* data = bytes->constData();
+    for (qsizetype i = 1; i + 1 < bytes->size(); ++i) {
+        if (isAsciiSpace(data[i]) && static_cast<unsigned char>(data[i - 1]) < 0x80 && !isAsciiSpace(data[i - 1]) &&
+            static_cast<unsigned char>(data[i + 1]) < 0x80 && !isAsciiSpace(data[i + 1]))
+            return bytes;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<Detection> Detection::fromItem(const Platform::PasteboardItem& item, DetectService& service,
                                              QStringList* unformatted)
 {
     Detection detection;
-    const std::optional<QString> string = item.string();
+    std::optional<QByteArray> utf8 = longPlainText(item);
+    const std::optional<QString> string = utf8 ? std::optional(QString()) : item.string();
     detection.string = string.value_or(QString());
     for (const Platform::PasteboardType& type : item.types()) {
         if (!type.identifier().startsWith(u"dyn."_s) && !type.identifier().startsWith(u"com.microsoft"_s))
@@ -51,7 +89,12 @@ std::optional<Detection> Detection::fromItem(const Platform::PasteboardItem& ite
         }
     }
 
-    detection.content = DetectedContent::detect(item, service, unformatted, &string);
+    if (utf8) {
+        detection.utf8 = std::move(*utf8);
+        detection.content = DetectedContent::Text{};
+    } else {
+        detection.content = DetectedContent::detect(item, service, unformatted, &string);
+    }
     // The clip keeps one rich text, the RTF where both are offered; the HTML stays beside it as raw data, so
     // that a paste into an HTML-first program gets HTML and not RTF source.
     if (const auto* rich = detection.content.as<DetectedContent::RichText>();
@@ -102,9 +145,19 @@ Detection Detection::multipleFiles(QList<QUrl> urls)
     return detection;
 }
 
+QString Detection::text() const
+{
+    return utf8.isEmpty() ? string : QString::fromUtf8(utf8);
+}
+
+bool Detection::isLongerThan(qsizetype length) const
+{
+    return !utf8.isEmpty() || string.size() > length;
+}
+
 bool operator==(const Detection& a, const Detection& b)
 {
-    return CanonicalText::equal(a.string, b.string) && a.content == b.content && a.meta == b.meta &&
+    return CanonicalText::equal(a.string, b.string) && a.utf8 == b.utf8 && a.content == b.content && a.meta == b.meta &&
            a.pbTypes == b.pbTypes;
 }
 
@@ -120,6 +173,7 @@ size_t qHash(const Detection::Meta& meta, size_t seed)
 size_t qHash(const Detection& detection, size_t seed)
 {
     seed = CanonicalText::hash(detection.string, seed);
+    seed = ::qHash(detection.utf8, seed);
     seed = qHash(detection.content, seed);
     seed = qHash(detection.meta, seed);
     seed = ::qHash(detection.pbTypes.size(), seed);

@@ -51,6 +51,9 @@ struct Detection
 
     /// The item's plain text, untrimmed; empty for handed-in content and for several files.
     QString string;
+    /// A long plain text as the UTF-8 the pasteboard read, shared with the bytes the take-over keeps: `string`
+    /// and the text payload are then empty, so the capture never holds the text a second time, twice as wide.
+    QByteArray utf8;
     DetectedContent content;
     Meta meta;
     /// The item's types in its order, without "dyn." and "com.microsoft" ones.
@@ -68,6 +71,11 @@ struct Detection
     static std::optional<QList<QUrl>> multipleFileUrls(const QList<Platform::PasteboardItem>& items);
     /// The one detection that stands for several files copied at once.
     static Detection multipleFiles(QList<QUrl> urls);
+
+    /// The plain text, decoded from `utf8` when the detection holds it that way.
+    QString text() const;
+    /// True when the plain text is held as `utf8`, or is longer than `length` UTF-16 units.
+    bool isLongerThan(qsizetype length) const;
 
     friend bool operator==(const Detection& a, const Detection& b);
 };

@@ -148,6 +148,11 @@ std::optional<QString> TransformManager::applyNewClipTransforms(const QString& t
     return run(m_service, kept, text);
 }
 
+bool TransformManager::hasNewClipTransforms() const
+{
+    return !chain(&Transform::applyNewClip).empty();
+}
+
 void TransformManager::applyNewClipTransforms(const QString& text, QObject* context,
                                               std::function<void(std::optional<QString>)> done) const
 {

@@ -51,6 +51,8 @@ public:
     /// The same over the activated new-clip transforms, but no text at all when none applies, so the caller
     /// leaves the clip as it was captured.
     std::optional<QString> applyNewClipTransforms(const QString& text) const;
+    /// Whether any new-clip transform is activated, so a caller can spare itself decoding a long text for none.
+    bool hasNewClipTransforms() const;
     void applyNewClipTransforms(const QString& text, QObject* context,
                                 std::function<void(std::optional<QString>)> done) const;
 

@@ -9,6 +9,21 @@
 namespace Platform::Heap
 {
 
+namespace
+{
+
+constexpr int largeBlockBytes = 1 << 20;
+
+} // namespace
+
+void returnLargeBlocksWhenFreed()
+{
+#ifdef __GLIBC__
+    // A fixed bound also keeps the C library from raising it after each large block it frees.
+    ::mallopt(M_MMAP_THRESHOLD, largeBlockBytes);
+#endif
+}
+
 void giveMemoryBack()
 {
 #ifdef __GLIBC__

@@ -8,6 +8,9 @@
 #include <QUuid>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
 
@@ -23,6 +26,48 @@ namespace
 // Longer than the debounced save of any context, so a writer waits for another context's save instead of
 // failing while that context holds its write transaction.
 constexpr auto busyTimeout = 15s;
+
+/// Folds a text that is not all ASCII into the result a piece at a time, each cut before a byte that starts a
+/// character: folding goes character by character, and a long text is never held whole as UTF-16.
+void foldUnicode(sqlite3_context* context, const char* text, int size)
+{
+    constexpr int pieceBytes = 64 * 1024;
+    sqlite3_uint64 capacity = static_cast<sqlite3_uint64>(size) + 1;
+    sqlite3_uint64 length = 0;
+    auto* folded = static_cast<char*>(sqlite3_malloc64(capacity));
+    for (int start = 0; folded && start < size;) {
+        int end = std::min(size, start + pieceBytes);
+        while (end < size && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+            ++end;
+        const QByteArray piece = StoreSql::casefold(QString::fromUtf8(text + start, end - start)).toUtf8();
+        start = end;
+        if (length + static_cast<sqlite3_uint64>(piece.size()) + 1 > capacity) {
+            // Folding can lengthen a text (ß to ss): room for the rest grows by half.
+            capacity = std::max(capacity + capacity / 2, length + static_cast<sqlite3_uint64>(piece.size()) + 1);
+            auto* larger = static_cast<char*>(sqlite3_realloc64(folded, capacity));
+            if (!larger)
+                sqlite3_free(folded);
+            folded = larger;
+            if (!folded)
+                break;
+        }
+        std::memcpy(folded + length, piece.constData(), static_cast<size_t>(piece.size()));
+        length += static_cast<sqlite3_uint64>(piece.size());
+    }
+    if (!folded) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (length > static_cast<sqlite3_uint64>(std::numeric_limits<int>::max())) {
+        sqlite3_free(folded);
+        sqlite3_result_error_toobig(context);
+        return;
+    }
+    folded[length] = '\0';
+    // As for ASCII: without a length SQLite knows the text ends in a NUL and reads it without a copy.
+    const bool hasNul = std::memchr(folded, '\0', length) != nullptr;
+    sqlite3_result_text(context, folded, hasNul ? static_cast<int>(length) : -1, sqlite3_free);
+}
 
 void casefoldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
@@ -40,22 +85,25 @@ void casefoldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
         return;
     }
     bool ascii = true;
+    bool hasNul = false;
     for (int i = 0; i < size; ++i) {
         const char c = text[i];
         if (static_cast<unsigned char>(c) >= 0x80) {
             ascii = false;
             break;
         }
+        hasNul = hasNul || c == '\0';
         folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
     if (ascii) {
         folded[size] = '\0';
-        sqlite3_result_text(context, folded, size, sqlite3_free);
+        // Without a length SQLite marks the text as ending in a NUL; given one, the tokenizer's read of the
+        // text would copy it whole to add that NUL.
+        sqlite3_result_text(context, folded, hasNul ? size : -1, sqlite3_free);
         return;
     }
     sqlite3_free(folded);
-    const QByteArray unicode = StoreSql::casefold(QString::fromUtf8(text, size)).toUtf8();
-    sqlite3_result_text(context, unicode.constData(), static_cast<int>(unicode.size()), SQLITE_TRANSIENT);
+    foldUnicode(context, text, size);
 }
 
 // A predicate over a selection binds one variable per clip, and a selection can be the whole history.

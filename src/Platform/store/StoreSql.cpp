@@ -377,6 +377,9 @@ tl::expected<SqlValue, StoreError> toSql(const QVariant& value, AttributeType ty
         return integer(dateInteger(value.toDateTime()));
     }
     case AttributeType::string:
+        // A long text handed over as its UTF-8 is bound as it is, not decoded and encoded again.
+        if (value.userType() == QMetaType::QByteArray && QUtf8StringView(value.toByteArray()).isValidUtf8())
+            return SqlValue{SqlValue::Type::text, 0, 0, value.toByteArray()};
         return text(value.toString());
     case AttributeType::boolean:
         return integer(value.toBool() ? 1 : 0);

@@ -118,6 +118,8 @@ private slots:
     void readHandsOverTheStoredBytes();
     void unsavedChangesStayInvisibleToOtherContexts();
     void everyRowOfACommitIsFoundBySearch();
+    void textsAreStoredAndFoundWhateverTheirForm_data();
+    void textsAreStoredAndFoundWhateverTheirForm();
     void textPrefixCutsOnlyItsAttribute();
     void controllerReportsChangesWithoutARefetch();
     void batchDeleteReachesTheController();
@@ -476,6 +478,40 @@ void TestStore::everyRowOfACommitIsFoundBySearch()
             *other->count(byCreated(compare(u"title"_s, Op::contains, u"OF THE BUR"_s, Predicate::caseInsensitive))),
             300);
         QCOMPARE(*other->count(byCreated(compare(u"title"_s, Op::contains, u"number 299 "_s))), 1);
+    });
+}
+
+void TestStore::textsAreStoredAndFoundWhateverTheirForm_data()
+{
+    QTest::addColumn<QVariant>("title");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("search");
+    const QByteArray longText = QByteArray("a line of a long text\n").repeated(5000) + "The Needle";
+    QTest::newRow("a text") << QVariant(u"Grüße aus Köln"_s) << u"Grüße aus Köln"_s << u"KÖLN"_s;
+    QTest::newRow("UTF-8 bytes") << QVariant(QByteArray("Grüße aus Köln")) << u"Grüße aus Köln"_s << u"köln"_s;
+    QTest::newRow("broken UTF-8 bytes, decoded as before")
+        << QVariant(QByteArray("ab\xff cd")) << u"ab\ufffd cd"_s << u"\ufffd c"_s;
+    QTest::newRow("a long text as bytes") << QVariant(longText) << QString::fromUtf8(longText) << u"the needle"_s;
+    // Folded a piece at a time, a long text that is not all ASCII is still found to its end.
+    const QString longUnicode = u"Eine Zeile aus Köln, STRASSE und Straße\n"_s.repeated(4000) + u"GRÜSSE zum Schluss"_s;
+    QTest::newRow("a long text, not all ASCII") << QVariant(longUnicode) << longUnicode << u"grüsse zum schluss"_s;
+    QTest::newRow("a long text, not all ASCII, as bytes")
+        << QVariant(longUnicode.toUtf8()) << longUnicode << u"köln, strasse und straße\neine"_s;
+}
+
+void TestStore::textsAreStoredAndFoundWhateverTheirForm()
+{
+    QFETCH(QVariant, title);
+    QFETCH(QString, stored);
+    QFETCH(QString, search);
+    m_context->performAndWait([&] {
+        QVERIFY(m_context->insert(u"Note"_s, note(u"another note"_s, 1)));
+        QVERIFY(m_context->insert(u"Note"_s, {{u"title"_s, title}, {u"created"_s, QDateTime::currentDateTimeUtc()}}));
+        QVERIFY(m_context->save());
+        const auto found =
+            m_context->fetch(byCreated(compare(u"title"_s, Op::contains, search, Predicate::caseInsensitive)));
+        QVERIFY(found);
+        QCOMPARE(::titles(*found), QStringList{stored});
     });
 }
 

@@ -93,6 +93,7 @@ private slots:
     void collectionAndName();
     void handedInContentComesFromThisProgramWhenNoneIsFront();
     void copiedPictureIsDecodedForItsFileAndText();
+    void newClipTransformRewritesTheText_data();
     void newClipTransformRewritesTheText();
     void resultForADeletedClipChangesNothing();
     void clipsWaitForAFullDiskAndAreWrittenLater_data();
@@ -389,6 +390,9 @@ void TestClipboardManager::copiesBecomeStackEntries_data()
                                            << QStringList{u"a"_s, u"b"_s} << QList<bool>{false, false};
     QTest::newRow("other data") << QList{PasteboardItem::withData({{PasteboardType(u"com.example.custom"_s), "x"}})}
                                 << QStringList{} << QList<bool>{};
+    const QByteArray longText = QByteArray("a line of a long text, Grüße\n").repeated(3000);
+    QTest::newRow("a long text") << QList{PasteboardItem::withData({{PasteboardType::string(), longText}})}
+                                 << QStringList{QString::fromUtf8(longText)} << QList<bool>{false};
 }
 
 void TestClipboardManager::copiesBecomeStackEntries()
@@ -447,6 +451,10 @@ void TestClipboardManager::writesEachKind_data()
         << string + u",org.example.extra"_s;
     QTest::newRow("other data only") << Entries{{u"org.example.private"_s, "opaque bytes"}} << u"Other"_s << QString()
                                      << u"org.example.private"_s;
+    const QByteArray longText = QByteArray("a line of a long text, Grüße\n").repeated(3000);
+    QTest::newRow("a long text is stored whole")
+        << Entries{{string, longText}, {u"org.example.extra"_s, "x"}} << u"Text"_s << QString::fromUtf8(longText)
+        << string + u",org.example.extra"_s;
 }
 
 void TestClipboardManager::writesEachKind()
@@ -600,8 +608,16 @@ void TestClipboardManager::copiedPictureIsDecodedForItsFileAndText()
     m_manager.reset(); // before the service it borrows
 }
 
+void TestClipboardManager::newClipTransformRewritesTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a short text") << u"make me loud"_s;
+    QTest::newRow("a long text") << u"make me loud, line after line\n"_s.repeated(3000);
+}
+
 void TestClipboardManager::newClipTransformRewritesTheText()
 {
+    QFETCH(QString, text);
     TransformService service(std::make_unique<Platform::Script>());
     TransformManager transforms(service);
     std::vector<Transform> list = TransformManager::defaultTransforms();
@@ -610,8 +626,8 @@ void TestClipboardManager::newClipTransformRewritesTheText()
     transforms.setTransforms(list);
     m_collaborators.transforms = &transforms;
 
-    copy({textItem(u"make me loud"_s)});
-    QTRY_COMPARE(clips().at(0).string, u"MAKE ME LOUD"_s);
+    copy({textItem(text)});
+    QTRY_COMPARE(clips().at(0).string, text.toUpper());
     QCOMPARE(clips()[0].itemType, u"Text"_s);
 }
 

@@ -91,6 +91,8 @@ private slots:
     void equalityFollowsContent();
     void repeatTestKeepsNoLongText_data();
     void repeatTestKeepsNoLongText();
+    void longPlainTextIsHeldAsTheBytesRead_data();
+    void longPlainTextIsHeldAsTheBytesRead();
     void severalFilesMakeOneDetection();
     void handedInContent();
     void htmlLoadsNothingItNames();
@@ -331,6 +333,50 @@ void TestDetection::repeatTestKeepsNoLongText()
     QVERIFY(!checker.isRepeat(detect(previous)));
     checker.setPreviousDetection(detect(previous));
     QCOMPARE(checker.isRepeat(detect(copied)), repeat);
+}
+
+void TestDetection::longPlainTextIsHeldAsTheBytesRead_data()
+{
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<bool>("heldAsBytes");
+    QTest::addColumn<QString>("content");
+    const QByteArray longText = QByteArray("a line of a long text, Grüße\n").repeated(3000);
+    const QByteArray longWord = "https://example.com/?q=" + QByteArray(70000, 'a');
+    QTest::newRow("a long text") << Entries{{PasteboardType::string(), longText}} << true << u"text:"_s;
+    QTest::newRow("a long text beside raw data")
+        << Entries{{PasteboardType::string(), longText}, {type("com.example.custom"), "raw"}} << true << u"text:"_s;
+    QTest::newRow("a short text") << Entries{{PasteboardType::string(), "short text"}} << false << u"text:short text"_s;
+    // Decoding drops the mark, so the text is no longer its bytes.
+    QTest::newRow("behind a byte order mark") << Entries{{PasteboardType::string(), "\xEF\xBB\xBF" + longText}} << false
+                                              << u"text:"_s + QString::fromUtf8(longText);
+    QTest::newRow("a broken sequence") << Entries{{PasteboardType::string(), longText + "\xff"},
+                                                  {type("com.example.custom"), "raw"}}
+                                       << false << u"other"_s;
+    QTest::newRow("one long word, which may be a link")
+        << Entries{{PasteboardType::string(), longWord}} << false << u"link:"_s + QString::fromLatin1(longWord);
+    QTest::newRow("offered with HTML") << Entries{{PasteboardType::html(), "<b>bold</b>"},
+                                                  {PasteboardType::string(), longText}}
+                                       << false << u"richText:<b>bold</b>"_s;
+}
+
+void TestDetection::longPlainTextIsHeldAsTheBytesRead()
+{
+    QFETCH(Entries, entries);
+    QFETCH(bool, heldAsBytes);
+    QFETCH(QString, content);
+    DetectService detector = service();
+    const PasteboardItem item = PasteboardItem::withData(entries);
+    const std::optional<Detection> detection = Detection::fromItem(item, detector);
+    QVERIFY(detection);
+    QCOMPARE(describe(detection->content), content);
+    const QByteArray read = *item.data(PasteboardType::string());
+    QCOMPARE(detection->utf8.isEmpty(), !heldAsBytes);
+    if (heldAsBytes) {
+        // The very bytes read, not a copy: the capture then holds the text once.
+        QCOMPARE(detection->utf8.constData(), read.constData());
+        QVERIFY(detection->string.isEmpty());
+    }
+    QCOMPARE(detection->text(), item.string().value_or(QString()));
 }
 
 void TestDetection::equalityFollowsContent()

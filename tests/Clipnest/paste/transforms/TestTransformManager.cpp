@@ -176,6 +176,12 @@ void TestTransformManager::chainsWithoutQualifyingTransforms()
     QCOMPARE(m_manager->applyNewClipTransforms(u"As Is"_s), std::nullopt);
     m_manager->setTransforms({builtIn(BuiltInTransform::uppercase, activated | onCopyPaste)});
     QCOMPARE(m_manager->applyNewClipTransforms(u"As Is"_s), std::nullopt);
+    QVERIFY(!m_manager->hasNewClipTransforms());
+    m_manager->setTransforms({builtIn(BuiltInTransform::uppercase, onNewClip)});
+    QVERIFY(!m_manager->hasNewClipTransforms()); // not activated
+    m_manager->setTransforms({builtIn(BuiltInTransform::uppercase, activated | onNewClip)});
+    QVERIFY(m_manager->hasNewClipTransforms());
+    m_manager->setTransforms({builtIn(BuiltInTransform::uppercase, activated | onCopyPaste)});
     QCOMPARE(m_manager->applyCopyPasteTransforms(u"As Is"_s), u"AS IS"_s);
 }
 

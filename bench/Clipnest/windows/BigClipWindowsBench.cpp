@@ -14,6 +14,7 @@
 #include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/MainManager.h"
 #include "Clipnest/windows/SideWindowView.h"
+#include "Platform/base/Heap.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 
@@ -185,6 +186,8 @@ void target(const char* name, double figure, double target)
 
 int main(int argc, char** argv)
 {
+    // As the program's start does.
+    Platform::Heap::giveLargeBlocksBackAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

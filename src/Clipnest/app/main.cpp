@@ -3,6 +3,7 @@
 #include "Clipnest/app/ExchangeAssembler.h"
 #include "Clipnest/app/Program.h"
 #include "Clipnest/app/SingleInstance.h"
+#include "Platform/base/Heap.h"
 #include "Platform/base/Paths.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
     if (Clipnest::ExchangeAssembler::isCommandLine(argc, argv))
         return Clipnest::ExchangeAssembler::runCommandLine(argc, argv);
 
+    // Before any thread runs: a long clip's text read or written on a store queue goes back when it is freed.
+    Platform::Heap::giveLargeBlocksBackAtOnce();
     // Before anything is written: the clip history is for the user's eyes only.
     Platform::Paths::restrictToOwner();
     QApplication app(argc, argv);

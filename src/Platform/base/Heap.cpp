@@ -9,6 +9,15 @@
 namespace Platform::Heap
 {
 
+void giveLargeBlocksBackAtOnce()
+{
+#ifdef __GLIBC__
+    // A fixed bound also fixes the trim bound at its default, so a thread arena's free top goes back as well.
+    constexpr int largeBlockBytes = 1024 * 1024;
+    ::mallopt(M_MMAP_THRESHOLD, largeBlockBytes);
+#endif
+}
+
 void giveMemoryBack()
 {
 #ifdef __GLIBC__

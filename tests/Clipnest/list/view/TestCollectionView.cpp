@@ -47,6 +47,7 @@ private slots:
     void cardsKeepTheClipsLineBreaks_data();
     void cardsKeepTheClipsLineBreaks();
     void keptCellsLookLikeFreshlyDrawnOnes();
+    void anEmptiedListKeepsNoCellPictures();
     void menuButtonOpensTheMenuOfItsSelectedCell();
 
 private:
@@ -495,6 +496,23 @@ void TestCollectionView::keptCellsLookLikeFreshlyDrawnOnes()
     const auto [renamed, freshRenamed] = keptAndFresh(view);
     QVERIFY(looksAlike(renamed, freshRenamed));
     QVERIFY(!looksAlike(renamed, withFolder));
+}
+
+void TestCollectionView::anEmptiedListKeepsNoCellPictures()
+{
+    for (int i = 0; i < 5; ++i)
+        store(u"clip %1"_s.arg(i), 40 - i);
+    CollectionView view(ListDisplay::grid, *m_holder);
+    view.resize(900, 600);
+    view.show();
+    reload();
+    QTRY_COMPARE(view.model()->rowCount(), 5);
+    (void)drawn(view);
+    QCOMPARE(view.delegate().keptCellCount(), 5);
+    // As a closed window's list lets its page go.
+    m_holder->dropItems();
+    QCOMPARE(view.model()->rowCount(), 0);
+    QCOMPARE(view.delegate().keptCellCount(), 0);
 }
 
 void TestCollectionView::menuButtonOpensTheMenuOfItsSelectedCell()

@@ -47,7 +47,6 @@ private slots:
     void cardsKeepTheClipsLineBreaks_data();
     void cardsKeepTheClipsLineBreaks();
     void keptCellsLookLikeFreshlyDrawnOnes();
-    void anEmptiedListKeepsNoCellPictures();
     void menuButtonOpensTheMenuOfItsSelectedCell();
 
 private:
@@ -496,20 +495,10 @@ void TestCollectionView::keptCellsLookLikeFreshlyDrawnOnes()
     const auto [renamed, freshRenamed] = keptAndFresh(view);
     QVERIFY(looksAlike(renamed, freshRenamed));
     QVERIFY(!looksAlike(renamed, withFolder));
-}
 
-void TestCollectionView::anEmptiedListKeepsNoCellPictures()
-{
-    for (int i = 0; i < 5; ++i)
-        store(u"clip %1"_s.arg(i), 40 - i);
-    CollectionView view(ListDisplay::grid, *m_holder);
-    view.resize(900, 600);
-    view.show();
-    reload();
-    QTRY_COMPARE(view.model()->rowCount(), 5);
+    // A list emptied as a closed window lets its page go keeps no pictures.
     (void)drawn(view);
-    QCOMPARE(view.delegate().keptCellCount(), 5);
-    // As a closed window's list lets its page go.
+    QCOMPARE(view.delegate().keptCellCount(), 6);
     m_holder->dropItems();
     QCOMPARE(view.model()->rowCount(), 0);
     QCOMPARE(view.delegate().keptCellCount(), 0);

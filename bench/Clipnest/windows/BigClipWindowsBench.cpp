@@ -145,6 +145,8 @@ int measure(bool bigClip)
                 compact.window().render(&frame);
             }
         }
+        // The frame is this benchmark's, not the window's.
+        frame = QImage();
         settle(2000);
         const int at = searched ? 4 : 0;
         figures[at] = anonymousMb() - before;

@@ -14,6 +14,7 @@
 #include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/MainManager.h"
 #include "Clipnest/windows/SideWindowView.h"
+#include "Platform/base/Heap.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 
@@ -39,6 +40,8 @@ constexpr double sameWindowTargetMb = 10;
 constexpr double closedWindowTargetMb = 2;
 /// How long after closing a window its memory is read.
 constexpr int afterClosingMs = 60'000;
+/// A run's figures: each window's shown and closed, then the memory before any window opened.
+constexpr int figureCount = 7;
 
 double anonymousMb()
 {
@@ -69,9 +72,9 @@ bool waitForClips(ItemsHolder& list)
     return true;
 }
 
-/// One run over a history of its own: the window figures as "side-shown side-closed main-shown main-closed", each
-/// the anonymous megabytes above those before the window opened, a closed one's a minute after it closed; then
-/// the anonymous megabytes before any window opened.
+/// One run over a history of its own: the window figures as "side-shown side-closed main-shown main-closed
+/// searched-side-shown searched-side-closed", each the anonymous megabytes above those before the window opened, a
+/// closed one's a minute after it closed; then the anonymous megabytes before any window opened.
 int measure(bool bigClip)
 {
     QTemporaryDir folder;
@@ -112,9 +115,10 @@ int measure(bool bigClip)
     folders.load(database.backgroundContext());
     settle(500);
 
-    double figures[5] = {};
-    figures[4] = anonymousMb();
-    {
+    double figures[figureCount] = {};
+    figures[figureCount - 1] = anonymousMb();
+    // The side window twice: shown over every clip, then with a search typed in it.
+    for (const bool searched : {false, true}) {
         ItemsHolder list(ItemsHolder::Place::compact, database, [&settings] { return settings.preference(); });
         CompactManager compact(settings);
         compact.attachList(
@@ -132,11 +136,23 @@ int measure(bool bigClip)
             return 1;
         QImage frame(QSize(284, 1000), QImage::Format_ARGB32_Premultiplied);
         compact.window().render(&frame);
+        if (searched) {
+            list.setCompactSelection(ItemsHolder::Compact::Selection::search(), QString());
+            // Typed a key at a time, as the search field sends them, each after the list showed the last one's.
+            for (const QString& typed : {u"l"_s, u"li"_s, u"lin"_s, u"line"_s}) {
+                list.setSearchText(typed);
+                settle(700);
+                compact.window().render(&frame);
+            }
+        }
+        // The frame is this benchmark's, not the window's.
+        frame = QImage();
         settle(2000);
-        figures[0] = anonymousMb() - before;
+        const int at = searched ? 4 : 0;
+        figures[at] = anonymousMb() - before;
         compact.setShowsSideWindow(false);
         settle(afterClosingMs);
-        figures[1] = anonymousMb() - before;
+        figures[at + 1] = anonymousMb() - before;
     }
     {
         MainManager manager(MainCollaborators{
@@ -157,7 +173,9 @@ int measure(bool bigClip)
         settle(afterClosingMs);
         figures[3] = anonymousMb() - before;
     }
-    std::printf("%.2f %.2f %.2f %.2f %.2f\n", figures[0], figures[1], figures[2], figures[3], figures[4]);
+    for (const double figure : figures)
+        std::printf("%.2f ", figure);
+    std::printf("\n");
     return 0;
 }
 
@@ -172,7 +190,7 @@ QList<double> run(const QString& variant)
     QList<double> figures;
     for (const QString& figure : QString::fromLatin1(child.readAllStandardOutput()).simplified().split(u' '))
         figures.append(figure.toDouble());
-    return figures.size() == 5 ? figures : QList<double>{};
+    return figures.size() == figureCount ? figures : QList<double>{};
 }
 
 void target(const char* name, double figure, double target)
@@ -185,6 +203,8 @@ void target(const char* name, double figure, double target)
 
 int main(int argc, char** argv)
 {
+    // As the program's start does.
+    Platform::Heap::returnLargeBlocksWhenFreed();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -199,18 +219,20 @@ int main(int argc, char** argv)
                     sameWindowTargetMb);
         return 1;
     }
-    const char* names[4] = {"side window shown", "side window hidden", "main window open", "main window closed"};
-    std::printf("anonymous memory before any window opened: %.2f MB without the big clip, %.2f MB with it\n", plain[4],
-                big[4]);
+    const char* names[figureCount - 1] = {"side window shown",  "side window hidden",   "main window open",
+                                          "main window closed", "side window searched", "searched side hidden"};
+    std::printf("anonymous memory before any window opened: %.2f MB without the big clip, %.2f MB with it\n",
+                plain[figureCount - 1], big[figureCount - 1]);
     std::printf("anonymous memory each window takes, MB, over %d clips (a closed one's a minute after):\n",
                 storedClips);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < figureCount - 1; ++i)
         std::printf("  %-20s without the big clip %7.2f, with one 30 MiB clip %7.2f\n", names[i], plain[i], big[i]);
     target("side window shown, one 30 MiB clip beside none", big[0] - plain[0], sameWindowTargetMb);
     target("side window hidden, one 30 MiB clip beside none", big[1] - plain[1], sameWindowTargetMb);
     target("main window open, one 30 MiB clip beside none", big[2] - plain[2], sameWindowTargetMb);
     target("main window closed, one 30 MiB clip beside none", big[3] - plain[3], sameWindowTargetMb);
     target("side window shown and hidden, kept a minute after", plain[1], closedWindowTargetMb);
+    target("side window searched and hidden, kept a minute after", plain[5], closedWindowTargetMb);
     target("main window opened and closed, kept a minute after", plain[3], closedWindowTargetMb);
     return 0;
 }

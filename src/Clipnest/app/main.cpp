@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
 
     // Before anything is written: the clip history is for the user's eyes only.
     Platform::Paths::restrictToOwner();
-    // A long copy's buffers go back to the system when the capture is done with them.
+    // Before any thread runs: a long clip's buffers go back to the system when they are freed.
     Platform::Heap::returnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Clipnest"_s);

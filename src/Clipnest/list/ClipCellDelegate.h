@@ -61,6 +61,8 @@ public:
     void setCellCacheLimit(qint64 bytes);
     /// The kept pictures of these clips are out of date.
     void forget(const QList<QUuid>& ids);
+    /// How many cell pictures are kept.
+    qsizetype keptCellCount() const { return m_drawn.count(); }
 
 private:
     struct Drawn

@@ -87,6 +87,9 @@ CollectionView::CollectionView(ListDisplay display, ItemsHolder& holder, ClipPic
             [forgetRows](const QModelIndex& from, const QModelIndex& to) { forgetRows(from.row(), to.row()); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this,
             [forgetRows](const QModelIndex&, int first, int last) { forgetRows(first, last); });
+    // A removed row's picture serves no one; an emptied list (its window closed) keeps none.
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [forgetRows](const QModelIndex&, int first, int last) { forgetRows(first, last); });
 
     m_delegate->setFolders([holder = QPointer(&holder)] { return holder ? holder->folders() : std::vector<Folder>{}; });
 

@@ -300,6 +300,17 @@ std::shared_ptr<Platform::Context> Database::backgroundContext() const
 
 void Database::giveMemoryBack()
 {
+    std::shared_ptr<Platform::Context> counting;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        counting = m_shared->countContext;
+    }
+    // The main window's page counts read through a connection of their own, with a page cache of its own.
+    if (counting)
+        counting->perform([weak = std::weak_ptr(counting)] {
+            if (const auto alive = weak.lock())
+                alive->releaseMemory();
+        });
     const std::shared_ptr<Platform::Context> context = m_shared->currentContext();
     if (!context) {
         Platform::Heap::giveMemoryBack();

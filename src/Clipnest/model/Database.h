@@ -83,8 +83,8 @@ public:
     std::shared_ptr<Platform::Store> container() const;
     std::shared_ptr<Platform::CloudMirror> mirror() const;
     std::shared_ptr<Platform::Context> backgroundContext() const;
-    /// Hands the background connection's unused cached pages back, then the heap's free room to the system; on
-    /// the context's queue, so it never waits for a write under way.
+    /// Hands the unused cached pages of the background and counting connections back, then the heap's free room
+    /// to the system; on each context's queue, so it never waits for a write under way.
     void giveMemoryBack();
 
     /// Saves the background context on its queue when it has changes; a failed save keeps them for the next.

@@ -14,11 +14,13 @@
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -274,7 +276,8 @@ void MainFooter::update()
     const int pages = main.pagination.pageCount;
     delete m_pagination;
     m_pagination = nullptr;
-    if (pages >= 2) {
+    // A hidden footer builds its strip when it shows.
+    if (pages >= 2 && isVisible()) {
         m_pagination = new PaginationView(
             pages, main.pagination.currentPage, [this](int index) { selectPage(index); }, this);
         m_pagination->setEnabled(!m_itemsHolder.loadingState().isLoading());
@@ -288,6 +291,24 @@ void MainFooter::update()
     m_pin->setIcon(Toolcrate::Symbol::icon(anchors ? u"pin.fill" : u"pin.slash.fill"));
     m_pin->setToolTip(qtTrId(anchors ? "clickToAutoHide" : "clickToStayOnTop"));
     m_pin->setAccessibleName(m_pin->toolTip());
+}
+
+void MainFooter::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        update();
+}
+
+void MainFooter::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A closed window's page strip, a button a page (a thousand over 100,000 clips), comes back with the next
+    // show; a window only minimised keeps it.
+    if (!event->spontaneous()) {
+        delete m_pagination;
+        m_pagination = nullptr;
+    }
 }
 
 void MainFooter::openFilter()

@@ -79,6 +79,10 @@ public:
     void clearSearch();
     void selectPage(int index);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void update();
 

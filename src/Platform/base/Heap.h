@@ -10,10 +10,10 @@ namespace Platform::Heap
 /// such work, not per item. Any thread.
 void giveMemoryBack();
 
-/// Gives blocks of a mebibyte or more pages of their own, handed back to the system as soon as they are freed.
-/// By default the C library raises that bound to the size of each large block it frees, up to 32 MiB, so the
-/// next long text or picture lands in a thread's heap, whose free top a trim leaves in place. Call once at
-/// start, before other threads run.
+/// Serves every block of a megabyte or more from pages of its own, handed back to the system when the block is
+/// freed. Without it the C library raises that bound to the largest block freed so far (up to 32 MiB) and keeps
+/// the freed room at the top of a thread's arena, where no trim reaches: one long text read on a worker thread
+/// stays with the process. Call once at start, before other threads run.
 void returnLargeBlocksWhenFreed();
 
 } // namespace Platform::Heap

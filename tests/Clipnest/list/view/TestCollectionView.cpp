@@ -495,6 +495,13 @@ void TestCollectionView::keptCellsLookLikeFreshlyDrawnOnes()
     const auto [renamed, freshRenamed] = keptAndFresh(view);
     QVERIFY(looksAlike(renamed, freshRenamed));
     QVERIFY(!looksAlike(renamed, withFolder));
+
+    // A list emptied as a closed window lets its page go keeps no pictures.
+    (void)drawn(view);
+    QCOMPARE(view.delegate().keptCellCount(), 6);
+    m_holder->dropItems();
+    QCOMPARE(view.model()->rowCount(), 0);
+    QCOMPARE(view.delegate().keptCellCount(), 0);
 }
 
 void TestCollectionView::menuButtonOpensTheMenuOfItsSelectedCell()

@@ -169,9 +169,14 @@ void TestMainWindow::closingLetsThePageGoAndReopeningLoadsIt()
     manager().show(Category::all());
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(window.grid().model()->rowCount(), 10);
+    QTRY_VERIFY(window.footer().pagination());
     window.close();
     QVERIFY(window.itemsHolder().items().empty());
     QCOMPARE(window.grid().model()->rowCount(), 0);
+    // The page strip, a button a page, goes with it and stays gone while later loads end.
+    QVERIFY(!window.footer().pagination());
+    QTest::qWait(200);
+    QVERIFY(!window.footer().pagination());
     // The native window, with its backing store, goes too and comes back with the next show.
     QTRY_VERIFY(!window.windowHandle());
     manager().show(Category::all());
@@ -179,6 +184,8 @@ void TestMainWindow::closingLetsThePageGoAndReopeningLoadsIt()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(window.grid().model()->rowCount(), 10);
     QVERIFY(window.grid().selectionModel()->isSelected(window.grid().model()->index(0, 0)));
+    QTRY_VERIFY(window.footer().pagination());
+    QCOMPARE(window.footer().pagination()->buttons().size(), 3);
 }
 
 void TestMainWindow::pageStripOnlyWithTwoPages()

@@ -545,7 +545,7 @@ tl::expected<int, StoreError> Context::count(const FetchRequest& request)
     const EntityDescription* entity = m_store->model().entity(request.entityName);
     if (!entity)
         return failure(StoreError::Kind::invalidRequest, u"No entity "_s + request.entityName);
-    auto count = StoreSql::count(request, *entity, m_store->identifier());
+    auto count = StoreSql::count(request, *entity, m_store->identifier(), m_store->model().searchIndexesPairs);
     if (!count)
         return tl::unexpected(count.error());
     try {

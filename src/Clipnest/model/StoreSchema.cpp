@@ -173,6 +173,16 @@ WHEN NOT EXISTS (SELECT 1 FROM "CDClipboardItem_unindexed" WHERE old.rowid BETWE
 END;
 )sql";
 
+// Each text's entry also holds its last two characters, which a two-character search needs (see the search
+// tokenizer). The entries go, and every clip is left to the store to write its entry again in the background,
+// as after an import: the file opens at once, and searches test the text of rows without an entry meanwhile.
+const char16_t* const version5 = uR"sql(
+INSERT INTO "CDClipboardItem_search" ("CDClipboardItem_search") VALUES ('delete-all');
+DELETE FROM "CDClipboardItem_unindexed";
+INSERT INTO "CDClipboardItem_unindexed" ("first", "last")
+SELECT min(rowid), max(rowid) FROM "CDClipboardItem" HAVING count(*) > 0;
+)sql";
+
 QString fileName()
 {
     return u"Clipnest2.sqlite"_s;
@@ -183,7 +193,8 @@ Platform::StoreModel model()
     return Platform::StoreModel{
         {&CDClipboardItem::entity(), &CDCollection::entity(), &CDClipboardApp::entity(), &CDBlob::entity()},
         {QString::fromUtf16(version1), QString::fromUtf16(version2), QString::fromUtf16(version3),
-         QString::fromUtf16(version4)},
+         QString::fromUtf16(version4), QString::fromUtf16(version5)},
+        true,
     };
 }
 

@@ -180,13 +180,19 @@ tl::expected<PreparedValues, StoreError> PreparedValues::make(const StoreModel& 
         return failure(StoreError::Kind::invalidRequest, u"No entity "_s + entityName);
     prepared.names.reserve(values.size());
     prepared.bindings.reserve(values.size());
+    const std::vector<AttributeDescription>& attributes = prepared.entity->attributes;
+    size_t next = 0;
     for (const auto& [name, value] : values) {
-        const AttributeDescription* attribute = prepared.entity->attribute(name);
+        // Values mostly come in the entity's order: the attribute after the last one is tried first.
+        const AttributeDescription* attribute = next < attributes.size() && attributes[next].name == name
+                                                    ? &attributes[next]
+                                                    : prepared.entity->attribute(name);
         if (!attribute)
             return failure(StoreError::Kind::invalidRequest, u"No attribute "_s + name + u" in "_s + entityName);
         auto sql = StoreSql::toSql(value, attribute->type);
         if (!sql)
             return tl::unexpected(sql.error());
+        next = static_cast<size_t>(attribute - attributes.data()) + 1;
         prepared.names.push_back(name);
         prepared.bindings.push_back(std::move(*sql));
     }
@@ -337,17 +343,23 @@ tl::expected<ObjectId, StoreError> Context::insert(const PreparedValues& values)
         return tl::unexpected(started.error());
     qint64 row = 0;
     try {
-        StoreConnection::Prepared(m_connection->prepare(plan->sql, bindings))->exec();
+        if (!plan->insertStatement)
+            plan->insertStatement = &m_connection->statement(plan->sql);
+        StoreConnection::Prepared(m_connection->prepare(*plan->insertStatement, bindings))->exec();
         row = m_connection->database().getLastInsertRowid();
         const StoreSql::SqlValue rowid{StoreSql::SqlValue::Type::integer, row, 0, {}};
+        if (!plan->searchSql.isEmpty() && !plan->unindexedStatement)
+            plan->unindexedStatement = &m_connection->statement(plan->unindexedSql);
         if (!plan->searchSql.isEmpty() &&
-            !StoreConnection::Prepared(m_connection->prepare(plan->unindexedSql, {rowid}))->executeStep()) {
+            !StoreConnection::Prepared(m_connection->prepare(*plan->unindexedStatement, {rowid}))->executeStep()) {
             std::vector<StoreSql::SqlValue> search;
             search.reserve(plan->searchPositions.size() + 1);
             search.push_back(rowid);
             for (const int position : plan->searchPositions)
                 search.push_back(position < 0 ? StoreSql::SqlValue() : bindings[static_cast<size_t>(position)]);
-            StoreConnection::Prepared(m_connection->prepare(plan->searchSql, search))->exec();
+            if (!plan->searchStatement)
+                plan->searchStatement = &m_connection->statement(plan->searchSql);
+            StoreConnection::Prepared(m_connection->prepare(*plan->searchStatement, search))->exec();
         }
     } catch (const SQLite::Exception& exception) {
         if (row > 0) // keep the row and its search entry together
@@ -545,7 +557,7 @@ tl::expected<int, StoreError> Context::count(const FetchRequest& request)
     const EntityDescription* entity = m_store->model().entity(request.entityName);
     if (!entity)
         return failure(StoreError::Kind::invalidRequest, u"No entity "_s + request.entityName);
-    auto count = StoreSql::count(request, *entity, m_store->identifier());
+    auto count = StoreSql::count(request, *entity, m_store->identifier(), m_store->model().searchIndexesPairs);
     if (!count)
         return tl::unexpected(count.error());
     try {

@@ -3,6 +3,7 @@
 
 #include "Platform/store/EntityDescription.h"
 #include "Platform/store/FetchRequest.h"
+#include "Platform/store/StoreConnection.h"
 #include "Platform/store/StoreError.h"
 #include "Platform/store/StoreSql.h"
 
@@ -26,7 +27,6 @@ namespace Platform
 class DispatchQueue;
 class FetchedResultsController;
 class Store;
-class StoreConnection;
 struct StoreModel;
 
 /// One row of `Context::read` as SQLite holds it, without a value made of it; valid only while the reader
@@ -164,6 +164,11 @@ private:
         /// For each searchable attribute, its position in the given values, or -1.
         std::vector<int> searchPositions;
         std::vector<const AttributeDescription*> attributes;
+        /// The statements of the three, found on first use: a bulk write would otherwise hash their texts
+        /// for every row.
+        mutable StoreConnection::Cached* insertStatement = nullptr;
+        mutable StoreConnection::Cached* searchStatement = nullptr;
+        mutable StoreConnection::Cached* unindexedStatement = nullptr;
     };
     std::vector<std::pair<QString, InsertPlan>> m_insertPlans;
     const InsertPlan* insertPlan(const EntityDescription& entity, const std::vector<QString>& names);

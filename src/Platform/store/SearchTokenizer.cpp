@@ -15,6 +15,7 @@ namespace
 {
 
 constexpr int trigramLength = 3;
+constexpr int pairLength = 2;
 /// The buffers kept between texts give back what one very long text made them take.
 constexpr std::size_t keptCapacity = 1 << 16;
 
@@ -138,7 +139,17 @@ int tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int siz
         if (const int rc = token(context, 0, text + starts[0], at - starts[0], starts[0], at); rc != SQLITE_OK)
             return rc;
     }
-    return SQLITE_OK;
+    // The last two characters, which begin no trigram, as a token of their own: a two-character search is then
+    // the prefix query of its pair, finding every text that holds it, at the end or before a third character.
+    // A query of two characters asks for that pair.
+    const bool indexesPair = once ? read >= pairLength : read == pairLength;
+    if (!indexesPair)
+        return SQLITE_OK;
+    const int first = starts[trigramLength - pairLength];
+    const std::uint64_t pairKey = std::uint64_t(1) << 63 | std::uint64_t(codes[1]) << 21 | std::uint64_t(codes[2]);
+    if (once && !seen.insert(pairKey))
+        return SQLITE_OK;
+    return token(context, 0, text + first, size - first, first, size);
 }
 
 fts5_api* fts5Of(sqlite3* database)

@@ -27,6 +27,10 @@ struct StoreModel
 {
     std::vector<const EntityDescription*> entities;
     std::vector<QString> migrations;
+    /// Whether the search tables hold each text's last two characters as a token of their own, as the
+    /// tokenizer "distinct_trigrams" writes them, so that a prefix query of two characters finds exactly the
+    /// texts holding them.
+    bool searchIndexesPairs = false;
 
     const EntityDescription* entity(const QString& name) const;
 };

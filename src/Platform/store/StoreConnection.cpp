@@ -235,22 +235,32 @@ tl::expected<std::unique_ptr<StoreConnection>, StoreError> StoreConnection::open
     return connection;
 }
 
-StoreConnection::Cached& StoreConnection::prepare(const QString& sql, const std::vector<StoreSql::SqlValue>& bindings)
+StoreConnection::Cached& StoreConnection::statement(const QString& sql)
 {
     auto found = m_statements.find(sql);
     if (found == m_statements.end())
         found =
             m_statements.emplace(sql, Cached{std::make_unique<SQLite::Statement>(*m_database, sql.toStdString()), {}})
                 .first;
-    SQLite::Statement& statement = *found->second.statement;
+    return found->second;
+}
+
+StoreConnection::Cached& StoreConnection::prepare(const QString& sql, const std::vector<StoreSql::SqlValue>& bindings)
+{
+    return prepare(statement(sql), bindings);
+}
+
+StoreConnection::Cached& StoreConnection::prepare(Cached& cached, const std::vector<StoreSql::SqlValue>& bindings)
+{
+    SQLite::Statement& statement = *cached.statement;
     statement.reset();
     statement.clearBindings();
-    std::vector<QByteArray>& texts = found->second.texts;
+    std::vector<QByteArray>& texts = cached.texts;
     texts.clear();
     texts.reserve(bindings.size());
     for (size_t i = 0; i < bindings.size(); ++i)
         bind(statement, static_cast<int>(i + 1), bindings[i], texts);
-    return found->second;
+    return cached;
 }
 
 StoreConnection::Prepared::~Prepared()

@@ -69,6 +69,10 @@ public:
     };
     /// Throws SQLite::Exception like the statements themselves; callers turn it into a StoreError.
     Cached& prepare(const QString& sql, const std::vector<StoreSql::SqlValue>& bindings);
+    /// The same for a statement already found, for a caller that keeps it: finding one hashes its whole text.
+    Cached& prepare(Cached& cached, const std::vector<StoreSql::SqlValue>& bindings);
+    /// The statement `sql`, prepared once; it lives as long as the connection. Throws SQLite::Exception.
+    Cached& statement(const QString& sql);
     /// The statement `sql` for `write`, prepared once. Throws SQLite::Exception.
     sqlite3_stmt* writeStatement(const QString& sql);
     /// Runs `statement` with `bindings` bound without copies; for writers of many rows. Throws SQLite::Exception.

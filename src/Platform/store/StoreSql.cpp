@@ -16,8 +16,12 @@ namespace Platform::StoreSql
 namespace
 {
 
-// Trigrams need three characters; shorter searches scan the folded column instead.
+// Trigrams need three characters; a search of two asks for the trigrams they begin and a text's last two
+// characters, which its entry holds too. A single character scans the folded column instead.
+// A page of the newest matches of a common pair is found sooner by scanning the newest clips than by reading
+// every match from the search table, so only counts look pairs up.
 constexpr qsizetype trigramLength = 3;
+constexpr qsizetype pairLength = 2;
 
 tl::unexpected<StoreError> invalid(const QString& message)
 {
@@ -59,6 +63,11 @@ QString ftsCandidates(const QString& text)
     // A pasted page as the search stays a short query; the text test after it decides anyway.
     constexpr qsizetype mostTrigrams = 64;
     const QList<uint> characters = text.toUcs4();
+    if (characters.size() == pairLength) {
+        QString pair = text;
+        pair.replace(u'"', u"\"\""_s);
+        return u'"' + pair + u"\" *"_s;
+    }
     const qsizetype last = characters.size() - trigramLength;
     const qsizetype step = std::max<qsizetype>(trigramLength, (last + mostTrigrams - 1) / mostTrigrams);
     QStringList trigrams;
@@ -79,8 +88,9 @@ QString ftsCandidates(const QString& text)
 class Compiler
 {
 public:
-    Compiler(const EntityDescription& entity, const QUuid& store, bool bypassIndexes = false)
-        : m_entity(entity), m_store(store), m_bypassIndexes(bypassIndexes)
+    Compiler(const EntityDescription& entity, const QUuid& store, bool bypassIndexes = false, bool looksUpPairs = false)
+        : m_entity(entity), m_store(store), m_bypassIndexes(bypassIndexes),
+          m_shortestLookup(looksUpPairs ? pairLength : trigramLength)
     {}
 
     tl::expected<QString, StoreError> compile(const Predicate& predicate)
@@ -141,7 +151,7 @@ private:
             return nullptr;
         const QString needle = casefold(predicate.value().toString());
         // FTS5 reads its query as a C string, so a NUL character would cut it short.
-        if (characterCount(needle) < trigramLength || needle.contains(QChar(u'\0')))
+        if (characterCount(needle) < m_shortestLookup || needle.contains(QChar(u'\0')))
             return nullptr;
         return attribute;
     }
@@ -161,11 +171,38 @@ private:
             attributes.push_back(attribute);
         }
         const QString needle = casefold(subs.front().value().toString());
+        auto tests = [&](const QString& table) {
+            QStringList tests;
+            for (const AttributeDescription* attribute : attributes)
+                tests.append(u"instr(casefold("_s +
+                             (table.isEmpty() ? column(*attribute) : table + quoted(attribute->name)) + u"), "_s +
+                             bind(text(needle)) + u") > 0"_s);
+            return tests.join(u" OR "_s);
+        };
+        // Two characters in every indexed text are found exactly by the search table: only the rows it has no
+        // entries for yet need their text tested, which spares testing thousands of matches of a common pair.
+        if (characterCount(needle) == pairLength && coversSearchable(attributes)) {
+            searches = true;
+            const QString table = quoted(searchTableName(m_entity.name));
+            const QString match = bind(text(ftsCandidates(needle)));
+            return u"rowid IN (SELECT rowid FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s + match +
+                   u" UNION ALL SELECT \"row\".rowid FROM "_s + quoted(unindexedTableName(m_entity.name)) +
+                   u" AS \"range\" JOIN "_s + quoted(m_entity.name) +
+                   u" AS \"row\" ON \"row\".rowid BETWEEN \"range\".\"first\" AND \"range\".\"last\" WHERE "_s +
+                   tests(u"\"row\"."_s) + u')';
+        }
         const QString candidates = searchCandidates(needle);
-        QStringList tests;
-        for (const AttributeDescription* attribute : attributes)
-            tests.append(u"instr(casefold("_s + column(*attribute) + u"), "_s + bind(text(needle)) + u") > 0"_s);
-        return u'(' + candidates + u" AND ("_s + tests.join(u" OR "_s) + u"))"_s;
+        return u'(' + candidates + u" AND ("_s + tests(QString()) + u"))"_s;
+    }
+
+    /// Whether `attributes` name every searchable attribute of the entity, all that its search entry holds.
+    [[nodiscard]] bool coversSearchable(const std::vector<const AttributeDescription*>& attributes) const
+    {
+        return std::all_of(m_entity.attributes.begin(), m_entity.attributes.end(),
+                           [&](const AttributeDescription& attribute) {
+                               return !attribute.searchable ||
+                                      std::find(attributes.begin(), attributes.end(), &attribute) != attributes.end();
+                           });
     }
 
     /// The rows that may hold the folded `needle`: those the search table finds, and every row whose entry is
@@ -287,7 +324,7 @@ private:
         const QString needle = folds ? casefold(value.toString()) : value.toString();
         if (predicate.op() == Op::contains) {
             // FTS5 reads its query as a C string, so a NUL character would cut it short.
-            if (folds && attribute->searchable && characterCount(needle) >= trigramLength &&
+            if (folds && attribute->searchable && characterCount(needle) >= m_shortestLookup &&
                 !needle.contains(QChar(u'\0'))) {
                 const QString candidates = searchCandidates(needle);
                 return u'(' + candidates + u" AND instr("_s + lhs + u", "_s + bind(text(needle)) + u") > 0)"_s;
@@ -307,6 +344,8 @@ private:
     const EntityDescription& m_entity;
     QUuid m_store;
     bool m_bypassIndexes;
+    /// The fewest characters of a search that the search table answers.
+    qsizetype m_shortestLookup;
 };
 
 } // namespace
@@ -494,7 +533,7 @@ tl::expected<Statement, StoreError> select(const FetchRequest& request, const En
 }
 
 tl::expected<Statement, StoreError> count(const FetchRequest& request, const EntityDescription& entity,
-                                          const QUuid& storeIdentifier)
+                                          const QUuid& storeIdentifier, bool pairsIndexed)
 {
     if (request.fetchLimit > 0 || request.fetchOffset > 0) {
         auto inner = select(request, entity, storeIdentifier, true);
@@ -505,7 +544,7 @@ tl::expected<Statement, StoreError> count(const FetchRequest& request, const Ent
     Statement statement{u"SELECT count(*) FROM "_s + quoted(entity.name), {}};
     if (!request.predicate)
         return statement;
-    Compiler plain(entity, storeIdentifier);
+    Compiler plain(entity, storeIdentifier, false, pairsIndexed);
     auto where = plain.compile(*request.predicate);
     if (!where)
         return tl::unexpected(where.error());
@@ -517,7 +556,7 @@ tl::expected<Statement, StoreError> count(const FetchRequest& request, const Ent
     // Without statistics SQLite takes any indexed condition (such as "outside the trash") for a narrow one and
     // walks that index, probing the search's matches for each of its rows. A count needs every match anyway,
     // so it goes from the matches to their rows instead.
-    Compiler direct(entity, storeIdentifier, true);
+    Compiler direct(entity, storeIdentifier, true, pairsIndexed);
     where = direct.compile(*request.predicate);
     if (!where)
         return tl::unexpected(where.error());

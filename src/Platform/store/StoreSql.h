@@ -72,8 +72,9 @@ QString casefold(const QString& text);
 [[nodiscard]] tl::expected<Statement, StoreError> select(const FetchRequest& request, const EntityDescription& entity,
                                                          const QUuid& storeIdentifier, const QStringList& columns);
 
-/// "SELECT count(*) ..." of what the request matches, within its limit and offset.
+/// "SELECT count(*) ..." of what the request matches, within its limit and offset. With `pairsIndexed` (see
+/// StoreModel) a search of two characters is looked up in the search table.
 [[nodiscard]] tl::expected<Statement, StoreError> count(const FetchRequest& request, const EntityDescription& entity,
-                                                        const QUuid& storeIdentifier);
+                                                        const QUuid& storeIdentifier, bool pairsIndexed = false);
 
 } // namespace Platform::StoreSql

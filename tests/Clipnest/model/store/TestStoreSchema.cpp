@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/ListQuery.h"
 #include "Clipnest/model/StoreSchema.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
+#include "Platform/store/StoreConnection.h"
 #include "support/TestDataFolder.h"
 
 #include <QDir>
 #include <QTest>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Clipnest;
@@ -78,6 +82,8 @@ private slots:
     void olderFileKeepsItsClipsAndSearches_data();
     void olderFileKeepsItsClipsAndSearches();
     void searchFollowsChangesAndDeletions();
+    void countOfAShortSearchIsWhatTheScanFinds_data();
+    void countOfAShortSearchIsWhatTheScanFinds();
 
 private:
     std::unique_ptr<TestDataFolder> m_folder;
@@ -161,6 +167,97 @@ void TestStoreSchema::searchFollowsChangesAndDeletions()
         QCOMPARE(*context->count(newestFirst(contains(u"string"_s, u"σίσυφος"_s))), 0);
         QCOMPARE(*context->count(newestFirst(contains(u"appName"_s, u"browser"_s))), 1);
     });
+}
+
+void TestStoreSchema::countOfAShortSearchIsWhatTheScanFinds_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const QString& text :
+         {u"ss"_s,  u"SS"_s, u"24"_s, u"ok"_s, u"OK"_s, u"ΣΥ"_s,  u"ος"_s, u"σί"_s, u"ße"_s, u"\"h"_s,
+          u"i\""_s, u"br"_s, u"ly"_s, u"é"_s,  u"s"_s,  u"voi"_s, u"Ka"_s, u"zq"_s, u" n"_s, u"🎉x"_s})
+        QTest::newRow(qPrintable(text)) << text;
+}
+
+// A search of two characters is counted through the search table, and the pages of the main window's list
+// come from that count: it must be what the scan of the texts finds, in a file brought forward from before the
+// entries held pairs, for clips written since and for rows whose entries are not written yet.
+void TestStoreSchema::countOfAShortSearchIsWhatTheScanFinds()
+{
+    QFETCH(QString, text);
+    Platform::StoreModel older = StoreSchema::model();
+    older.migrations.resize(4);
+    std::vector<CDClipboardItem> clips = fixtureClips();
+    {
+        auto store = Platform::Store::open(storeFile(), older);
+        QVERIFY(store);
+        auto context = *(*store)->newContext(u"Test.Older"_s);
+        context->performAndWait([&] {
+            for (const CDClipboardItem& clip : clips)
+                QVERIFY(context->insert(CDClipboardItem::entityName, clip.values()));
+            QVERIFY(context->save());
+        });
+    }
+    {
+        // This build's tokenizer wrote the older file's entries with pairs; without entries at all, the file
+        // holds less than an older build left, and the step must write every one again.
+        auto connection = Platform::StoreConnection::open(storeFile());
+        QVERIFY(connection);
+        (*connection)
+            ->database()
+            .exec(R"(INSERT INTO "CDClipboardItem_search" ("CDClipboardItem_search") VALUES ('delete-all'))");
+    }
+    auto store = Platform::Store::open(storeFile(), StoreSchema::model());
+    QVERIFY2(store, qPrintable(store ? QString() : store.error().message));
+    auto context = *(*store)->newContext(u"Test.Current"_s);
+    const QStringList later{u"ok"_s, u"Ka"_s, u"x🎉x 24"_s};
+    const auto columns = *Platform::InsertColumns::make((*store)->model(), CDClipboardItem::entityName,
+                                                        {u"id"_s, u"createdAt"_s, u"string"_s});
+    context->performAndWait([&] {
+        for (const QString& string : later) {
+            CDClipboardItem item;
+            item.id = QUuid::createUuid();
+            item.createdAt = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000, Qt::UTC);
+            item.string = string;
+            QVERIFY(context->insert(CDClipboardItem::entityName, item.values()));
+            clips.push_back(item);
+        }
+        using Platform::StoreSql::SqlValue;
+        auto textValue = [](const QString& string) { return SqlValue{SqlValue::Type::text, 0, 0, string.toUtf8()}; };
+        const QString imported = u"Imported OK Σί"_s;
+        QVERIFY(context->insertUnindexed(columns, {textValue(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+                                                   SqlValue{SqlValue::Type::integer, 1'800'000'000'000, 0, {}},
+                                                   textValue(imported)}));
+        CDClipboardItem item;
+        item.string = imported;
+        clips.push_back(item);
+        QVERIFY(context->save());
+    });
+
+    QStringList scanned;
+    for (const CDClipboardItem& clip : clips) {
+        if (clip.markedDelete)
+            continue;
+        const QString folded = text.toCaseFolded();
+        for (const auto& value : {clip.string, clip.name, clip.appName, clip.contentLinkTitle})
+            if (value && value->toCaseFolded().contains(folded)) {
+                scanned.append(*clip.string);
+                break;
+            }
+    }
+    const Predicate search = Predicate::andPredicate(
+        {ListQuery::searchPredicate(text, false), Predicate::isFalse(KeyPath(u"markedDelete"_s))});
+    scanned.sort();
+    // While the store writes the entries again, and once it has.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            (*store)->waitForSearchIndex();
+        context->performAndWait([&] {
+            QStringList found = texts(*context, newestFirst(search));
+            found.sort();
+            QCOMPARE(found, scanned);
+            QCOMPARE(*context->count(newestFirst(search)), static_cast<int>(scanned.size()));
+        });
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStoreSchema)

@@ -19,6 +19,7 @@
 #include "support/CaptureParts.h"
 #include "support/LogLines.h"
 #include "support/RecordingPasting.h"
+#include "support/SmallDisk.h"
 #include "support/TestDataFolder.h"
 
 #include <QBuffer>
@@ -693,50 +694,6 @@ void TestClipboardManager::resultForADeletedClipChangesNothing()
     QCOMPARE(stored[0].string, u"stays"_s);
     QCOMPARE(stored[0].contentFileSize, 0);
 }
-
-namespace
-{
-
-/// A small tmpfs mounted over a folder for one test, and unmounted with it.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString& path) : m_path(path)
-    {
-        QDir().mkpath(path);
-        m_isMounted =
-            QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=4m"_s, u"tmpfs"_s, path}) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_isMounted)
-            QProcess::execute(u"umount"_s, {u"-l"_s, m_path});
-    }
-    bool isMounted() const { return m_isMounted; }
-    /// Writes a file until the disk has no room left.
-    void fill() const
-    {
-        QFile filler(m_path + u"/filler"_s);
-        if (!filler.open(QIODevice::WriteOnly))
-            return;
-        const QByteArray block(64 << 10, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        filler.write(QByteArray(4096, 'f'));
-        filler.flush();
-    }
-    void makeRoom() const { QFile::remove(m_path + u"/filler"_s); }
-    void setReadOnly(bool readOnly) const
-    {
-        QProcess::execute(u"mount"_s, {u"-o"_s, readOnly ? u"remount,ro"_s : u"remount,rw"_s, m_path});
-    }
-
-private:
-    QString m_path;
-    bool m_isMounted = false;
-};
-
-} // namespace
 
 void TestClipboardManager::clipsWaitForAFullDiskAndAreWrittenLater_data()
 {

@@ -170,7 +170,7 @@ public:
         m_bookmarks = std::make_unique<BookmarkService>();
         collaborators.itemMeta = m_itemMeta.get();
         collaborators.bookmarks = m_bookmarks.get();
-        m_manager = std::make_unique<ClipboardManager>(std::move(collaborators));
+        m_manager = ClipboardManager::create(std::move(collaborators)).value();
         m_manager->tick(); // the baseline
         m_manager->waitForQueue();
         if (pasteboard)

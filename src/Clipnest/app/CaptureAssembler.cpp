@@ -92,7 +92,11 @@ void assembleCapture(Program& program)
         if (MenuBarManager::isInstalled())
             MenuBarManager::shared().shakeStatusItem();
     };
-    program.clipboard = std::make_unique<ClipboardManager>(std::move(copyRoad));
+    // A wiring mistake stops the program here rather than leaving a capture rule or the store silently out.
+    auto clipboard = ClipboardManager::create(std::move(copyRoad));
+    if (!clipboard)
+        qFatal("%s", qUtf8Printable(clipboard.error()));
+    program.clipboard = std::move(*clipboard);
     ClipboardManager::install(program.clipboard.get());
 }
 

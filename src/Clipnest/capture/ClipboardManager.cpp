@@ -11,7 +11,6 @@
 #include "Clipnest/model/Device.h"
 #include "Clipnest/model/ItemType.h"
 #include "Clipnest/paste/TransformManager.h"
-#include "Platform/base/Heap.h"
 #include "Platform/base/Log.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/pasteboard/Pasteboard.h"
@@ -90,6 +89,60 @@ qint32 clampedDimension(int value)
 
 } // namespace
 
+QStringList ClipboardManager::missingRequired(const Collaborators& c)
+{
+    QStringList missing;
+    const auto need = [&missing](bool present, const char16_t* name) {
+        if (!present)
+            missing.append(QString::fromUtf16(name));
+    };
+    need(c.pasteboard, u"pasteboard");
+    need(c.detectService, u"detectService");
+    need(c.database, u"database");
+    // Without them the rules would let every copy in, passwords included.
+    need(bool(c.isAppAllowed), u"isAppAllowed");
+    need(bool(c.isPasteboardAllowed), u"isPasteboardAllowed");
+    need(bool(c.isItemAllowed), u"isItemAllowed");
+    return missing;
+}
+
+QStringList ClipboardManager::missingOptional(const Collaborators& c)
+{
+    QStringList missing;
+    const auto want = [&missing](bool present, const char16_t* name) {
+        if (!present)
+            missing.append(QString::fromUtf16(name));
+    };
+    want(bool(c.currentApp), u"currentApp");
+    want(bool(c.sourceApp), u"sourceApp");
+    want(bool(c.recordApp), u"recordApp");
+    want(c.pasteStacks.isCollecting && c.pasteStacks.add, u"pasteStacks");
+    want(bool(c.clearFormatting), u"clearFormatting");
+    want(bool(c.playSound), u"playSound");
+    want(bool(c.shakeStatusItem), u"shakeStatusItem");
+    want(c.itemMeta, u"itemMeta");
+    want(c.bookmarks, u"bookmarks");
+    want(c.links, u"links");
+    want(c.images, u"images");
+    want(c.transforms, u"transforms");
+    want(bool(c.previewsLinks), u"previewsLinks");
+    want(c.recognizeText && c.recognizesTextInImages, u"recognizeText");
+    want(bool(c.fileSize), u"fileSize");
+    want(bool(c.preferredFolder), u"preferredFolder");
+    return missing;
+}
+
+tl::expected<std::unique_ptr<ClipboardManager>, QString> ClipboardManager::create(Collaborators collaborators,
+                                                                                  QObject* parent)
+{
+    if (const QStringList missing = missingRequired(collaborators); !missing.isEmpty())
+        return tl::unexpected(u"The clipboard capture lacks required collaborators: %1"_s.arg(missing.join(u", "_s)));
+    if (const QStringList missing = missingOptional(collaborators); !missing.isEmpty())
+        qCInfo(Platform::Log::capture).noquote()
+            << u"The clipboard capture runs without: %1"_s.arg(missing.join(u", "_s));
+    return std::unique_ptr<ClipboardManager>(new ClipboardManager(std::move(collaborators), parent));
+}
+
 ClipboardManager::ClipboardManager(Collaborators collaborators, QObject* parent)
     : QObject(parent), m_shared(std::make_shared<const Collaborators>(std::move(collaborators))),
       m_backlog(std::make_shared<ClipBacklog>(m_shared->waitingClipsByteLimit))
@@ -117,7 +170,7 @@ ClipboardManager::~ClipboardManager()
 
 void ClipboardManager::start()
 {
-    if (!m_timer.isActive() && m_shared->pasteboard) {
+    if (!m_timer.isActive()) {
         Platform::Pasteboard* pasteboard = m_shared->pasteboard;
         // The count of this moment, not of when the queue gets to it: a copy right after resuming is kept. The
         // first start only takes the baseline, as the first tick would.
@@ -140,14 +193,13 @@ void ClipboardManager::stop()
     m_timer.stop();
     m_burstTimer.stop();
     m_changeTickPending = false;
-    if (m_shared->pasteboard)
-        m_shared->pasteboard->setChangeHandler({});
+    m_shared->pasteboard->setChangeHandler({});
 }
 
 void ClipboardManager::tick()
 {
     // Clips that wait for the store try again on each step, whatever the pasteboard does.
-    if (!m_backlog->isEmpty() && m_shared->database && m_backlog->claimWrite()) {
+    if (!m_backlog->isEmpty() && m_backlog->claimWrite()) {
         if (const auto context = m_shared->database->backgroundContext()) {
             context->perform([shared = m_shared, backlog = m_backlog, weak = std::weak_ptr(context)] {
                 backlog->releaseWrite();
@@ -159,7 +211,7 @@ void ClipboardManager::tick()
         }
     }
     // The count is a cheap read: while nothing changes, the poll's queue is never woken.
-    if (m_shared->pasteboard && m_shared->pasteboard->changeCount() == m_seenChangeCount.load())
+    if (m_shared->pasteboard->changeCount() == m_seenChangeCount.load())
         return;
     if (m_checkQueued.exchange(true))
         return; // the check already waiting reads the newest count
@@ -192,8 +244,6 @@ void ClipboardManager::checkPasteboard()
 {
     m_checkQueued = false;
     const Collaborators& c = *m_shared;
-    if (!c.pasteboard)
-        return;
     const bool changed = m_checker.takeChangeCount(c.pasteboard->changeCount());
     m_seenChangeCount = m_checker.lastChangeCount();
     if (!changed)
@@ -202,7 +252,7 @@ void ClipboardManager::checkPasteboard()
     const std::optional<ClipboardApp> app =
         c.sourceApp ? c.sourceApp(c.pasteboard->ownerWindow())
                     : (c.currentApp ? c.currentApp() : std::nullopt).value_or(ClipboardApp::unknownApp());
-    if (c.isAppAllowed && !c.isAppAllowed(*app))
+    if (!c.isAppAllowed(*app))
         return;
     const auto [readCount, items] = c.pasteboard->contents();
     // Contents newer than the count looked at have now been seen: their own tick must not take them twice.
@@ -212,7 +262,7 @@ void ClipboardManager::checkPasteboard()
     }
     if (items.isEmpty())
         return;
-    if (c.isPasteboardAllowed && !c.isPasteboardAllowed(items))
+    if (!c.isPasteboardAllowed(items))
         return;
     const QList<Platform::PasteboardItem> allowed = filterItems(items);
     std::vector<Detection> found;
@@ -241,10 +291,7 @@ void ClipboardManager::checkPasteboard()
     if (stores && !m_trimPending.exchange(true)) {
         m_queue.asyncAfter(trimDelay, [this] {
             m_trimPending = false;
-            if (m_shared->database)
-                m_shared->database->giveMemoryBack();
-            else
-                Platform::Heap::giveMemoryBack();
+            m_shared->database->giveMemoryBack();
         });
     }
 }
@@ -252,7 +299,7 @@ void ClipboardManager::checkPasteboard()
 void ClipboardManager::keepContentsOfGoneOwner(qint64 goneCount)
 {
     // Only what was captured of the very owner that left: a rejected, paused or newer copy is not brought back.
-    if (!m_lastCapture || m_lastCapture->changeCount != goneCount - 1 || !m_shared->pasteboard)
+    if (!m_lastCapture || m_lastCapture->changeCount != goneCount - 1)
         return;
     QList<Platform::PasteboardItem> items = std::move(m_lastCapture->items);
     m_lastCapture.reset();
@@ -305,7 +352,7 @@ QList<Platform::PasteboardItem> ClipboardManager::filterItems(const QList<Platfo
 {
     QList<Platform::PasteboardItem> allowed;
     for (const Platform::PasteboardItem& item : items) {
-        if (!m_shared->isItemAllowed || m_shared->isItemAllowed(item))
+        if (m_shared->isItemAllowed(item))
             allowed.append(item);
     }
     return allowed;
@@ -313,14 +360,12 @@ QList<Platform::PasteboardItem> ClipboardManager::filterItems(const QList<Platfo
 
 bool ClipboardManager::isPasteboardAllowed(const QList<Platform::PasteboardItem>& items) const
 {
-    return !m_shared->isPasteboardAllowed || m_shared->isPasteboardAllowed(items);
+    return m_shared->isPasteboardAllowed(items);
 }
 
 std::vector<Detection> ClipboardManager::detections(const QList<Platform::PasteboardItem>& items) const
 {
     std::vector<Detection> found;
-    if (!m_shared->detectService)
-        return found;
     QStringList unformatted;
     for (const Platform::PasteboardItem& item : items) {
         if (std::optional<Detection> detection = Detection::fromItem(item, *m_shared->detectService, &unformatted))
@@ -347,8 +392,6 @@ void ClipboardManager::addItem(std::optional<QImage> image, std::optional<QStrin
     m_queue.async(
         [this, image = std::move(image), text = std::move(text), folder = std::move(folder), name = std::move(name)] {
             const Collaborators& c = *m_shared;
-            if (!c.detectService)
-                return;
             std::optional<Detection> detection = Detection::fromContent(text, image, *c.detectService);
             if (!detection)
                 return;
@@ -374,16 +417,15 @@ void ClipboardManager::saveOnQueue(std::vector<Detection> detections, const std:
     if (c.shakeStatusItem)
         Platform::DispatchQueue::main().async(c.shakeStatusItem);
 
-    const std::shared_ptr<Platform::Context> context = c.database ? c.database->backgroundContext() : nullptr;
+    const std::shared_ptr<Platform::Context> context = c.database->backgroundContext();
     for (Detection& detection : detections) {
         if (m_checker.isRepeat(detection))
             continue;
         m_checker.setPreviousDetection(detection);
         if (!context) {
             // A store that could not be opened (a read-only folder, a full disk) may open later: the clip waits.
-            if (c.database)
-                tell(m_backlog->keep({std::move(detection), folder, name, app}), u"its clip store is not open"_s,
-                     *m_backlog);
+            tell(m_backlog->keep({std::move(detection), folder, name, app}), u"its clip store is not open"_s,
+                 *m_backlog);
             continue;
         }
         context->perform([shared = m_shared, backlog = m_backlog, weak = std::weak_ptr(context),
@@ -560,8 +602,7 @@ void ClipboardManager::updateItem(const Shared& shared, const Platform::ObjectId
                                   std::function<void(CDClipboardItem&)> change)
 {
     // The context is looked up again: the store may have been replaced while the result was on its way.
-    const std::shared_ptr<Platform::Context> context =
-        shared->database ? shared->database->backgroundContext() : nullptr;
+    const std::shared_ptr<Platform::Context> context = shared->database->backgroundContext();
     if (!context)
         return;
     context->perform(

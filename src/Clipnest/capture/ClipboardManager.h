@@ -18,6 +18,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUuid>
 
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tl/expected.hpp>
 #include <vector>
 
 namespace Platform
@@ -84,7 +86,9 @@ public:
         std::function<void(QList<PasteStack::Item>)> add;
     };
 
-    /// Everything the poll and the writer use. A step whose collaborator is missing is skipped.
+    /// Everything the poll and the writer use. The pasteboard, the detector, the store and the three capture
+    /// rules are required: `create()` refuses a manager without them. The rest is optional: a step whose
+    /// collaborator is missing is skipped, and the manager logs once which ones it runs without.
     struct Collaborators
     {
         Platform::Pasteboard* pasteboard = nullptr;
@@ -131,7 +135,13 @@ public:
         qint64 waitingClipsByteLimit = ClipBacklog::defaultByteLimit;
     };
 
-    explicit ClipboardManager(Collaborators collaborators, QObject* parent = nullptr);
+    /// A manager over `collaborators`, or, when required ones are missing, a message that names them.
+    [[nodiscard]] static tl::expected<std::unique_ptr<ClipboardManager>, QString> create(Collaborators collaborators,
+                                                                                         QObject* parent = nullptr);
+    /// The names of the required collaborators `collaborators` lacks; empty when it has them all.
+    static QStringList missingRequired(const Collaborators& collaborators);
+    /// The names of the optional collaborators `collaborators` lacks.
+    static QStringList missingOptional(const Collaborators& collaborators);
     ~ClipboardManager() override;
 
     /// Starts or restarts the poll timer and follows the pasteboard's changes. Main thread. Coming out of a
@@ -170,6 +180,8 @@ public:
 
 private:
     using Shared = std::shared_ptr<const Collaborators>;
+
+    ClipboardManager(Collaborators collaborators, QObject* parent);
 
     void checkPasteboard();
     /// A change the pasteboard reported; any thread.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BookmarkService.h"
 
+#include "Platform/base/Log.h"
 #include "Snugstore/Storage.h"
 #include "Toolcrate/foundation/Url.h"
 
@@ -100,7 +101,9 @@ BookmarkService::~BookmarkService() = default;
 void BookmarkService::store(const Bookmark& bookmark, const QUrl& url)
 {
     // Without its bookmark a file clip still opens from its recorded path; nothing is lost.
-    (void)m_storage->saveData(bookmark.data(), Toolcrate::Url::sha256(url));
+    if (const auto saved = m_storage->saveData(bookmark.data(), Toolcrate::Url::sha256(url)); !saved)
+        qCWarning(Platform::Log::enrichment).noquote()
+            << u"A file clip's bookmark could not be saved (%1)"_s.arg(saved.error().message);
 }
 
 void BookmarkService::save(const QUrl& fileUrl)

@@ -7,6 +7,7 @@
 #include "Clipnest/model/AppGroupStore.h"
 #include "Clipnest/model/ClipFiles.h"
 #include "Clipnest/model/ClipboardItem.h"
+#include "Platform/base/Log.h"
 #include "Platform/thumbnails/Thumbnailer.h"
 #include "Snugstore/Storage.h"
 
@@ -48,8 +49,12 @@ std::optional<QUrl> ImageService::save(const QImage& image, const QUuid& id)
         if (!storage)
             return std::nullopt;
         const QString key = fileName(id);
-        if (!storage->saveImage(image, key))
+        // The clip is kept without its picture file; the log says why it shows none.
+        if (const auto saved = storage->saveImage(image, key); !saved) {
+            qCWarning(Platform::Log::enrichment).noquote()
+                << u"A clip's picture could not be saved (%1)"_s.arg(saved.error().message);
             return std::nullopt;
+        }
         // Clip pictures are read back from their files at the size shown; the full picture the store keeps
         // in memory after a save would only hold a capture's pixels (ten of them, whatever their size).
         storage->cache().removeValue(key);

@@ -3,6 +3,7 @@
 
 #include "Clipnest/model/ClipFiles.h"
 #include "Clipnest/model/ClipboardItem.h"
+#include "Platform/base/Log.h"
 #include "Snugstore/Storage.h"
 
 using namespace Qt::StringLiterals;
@@ -42,10 +43,18 @@ void ItemMetaService::save(const QString& idText, const TypeData& data)
 {
     if (!m_storage)
         return;
+    // A type that cannot be written is simply not offered again later; the clip itself is stored.
+    int unsaved = 0;
+    QString reason;
     for (const auto& [type, bytes] : data) {
-        // A type that cannot be written is simply not offered again later; the clip itself is stored.
-        (void)m_storage->saveData(bytes, key(idText, type));
+        if (auto saved = m_storage->saveData(bytes, key(idText, type)); !saved) {
+            ++unsaved;
+            reason = saved.error().message;
+        }
     }
+    if (unsaved > 0)
+        qCWarning(Platform::Log::enrichment).noquote()
+            << u"%1 of a clip's %2 data types could not be saved (%3)"_s.arg(unsaved).arg(data.size()).arg(reason);
 }
 
 QMap<QString, QByteArray> ItemMetaService::load(const ClipboardItem& item)

@@ -4,6 +4,7 @@
 #include "Clipnest/model/CDClipboardApp.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Log.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/FRCHandler.h"
 
@@ -111,7 +112,9 @@ void AppLoader::addIfNeeded(const ClipboardApp& app)
         row.url = app.bundleUrl;
         row.bundleId = app.bundleId;
         // A failed insert only means the application is missing from the sidebar until its next copy.
-        (void)alive->insert(CDClipboardApp::entityName, row.values());
+        if (const auto inserted = alive->insert(CDClipboardApp::entityName, row.values()); !inserted)
+            qCWarning(Platform::Log::model).noquote()
+                << u"An application could not be recorded (%1)"_s.arg(inserted.error().message);
     });
 }
 

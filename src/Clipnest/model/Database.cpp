@@ -64,6 +64,8 @@ struct Database::Shared : std::enable_shared_from_this<Database::Shared>
     std::unique_ptr<Toolcrate::Debouncer> saveDeadline;
     bool isSavePending = false; // under mutex
     std::unique_ptr<Toolcrate::Debouncer> toggleSyncDebouncer;
+    /// Set by a failed save and cleared by the next one that succeeds, so a run of failures is logged once.
+    std::shared_ptr<std::atomic_bool> isSaveFailing = std::make_shared<std::atomic_bool>(false);
     Platform::DispatchQueue filesQueue{u"Database.ClipFiles"_s};
 
     std::shared_ptr<Platform::Context> currentContext() const
@@ -101,15 +103,29 @@ struct Database::Shared : std::enable_shared_from_this<Database::Shared>
 namespace
 {
 
-void saveNow(const std::shared_ptr<Platform::Context>& context)
+/// Saves what `context` holds, on its queue. A failed save leaves the changes in the open transaction, so the
+/// next save writes them: the failure is absorbed here, and logged once for a run of failed saves.
+void saveKeeping(Platform::Context& context, std::atomic_bool& isFailing)
+{
+    if (!context.hasChanges())
+        return;
+    if (const auto saved = context.save(); saved) {
+        if (isFailing.exchange(false))
+            qCInfo(Platform::Log::model) << "The clip store saves its changes again";
+    } else if (!isFailing.exchange(true)) {
+        qCWarning(Platform::Log::model).noquote()
+            << u"The clip store could not save its changes (%1); they are kept for the next save"_s.arg(
+                   saved.error().message);
+    }
+}
+
+void saveNow(const std::shared_ptr<Platform::Context>& context, std::shared_ptr<std::atomic_bool> isFailing)
 {
     if (!context)
         return;
-    context->queue().async([weak = std::weak_ptr(context)] {
-        const auto alive = weak.lock();
-        // A failed save leaves the changes in the open transaction, so the next save writes them.
-        if (alive && alive->hasChanges())
-            (void)alive->save();
+    context->queue().async([weak = std::weak_ptr(context), isFailing = std::move(isFailing)] {
+        if (const auto alive = weak.lock())
+            saveKeeping(*alive, *isFailing);
     });
 }
 
@@ -176,10 +192,7 @@ void Database::setup(bool enablesSync)
     std::lock_guard setupLock(m_shared->setupMutex);
     // The swap must not lose what the old context has not written yet.
     if (const auto old = m_shared->currentContext())
-        old->performAndWait([&] {
-            if (old->hasChanges())
-                (void)old->save();
-        });
+        old->performAndWait([&] { saveKeeping(*old, *m_shared->isSaveFailing); });
 
     const QString directory =
         m_shared->options.directory.isEmpty() ? Platform::Paths::dataDir() : m_shared->options.directory;
@@ -325,7 +338,7 @@ void Database::giveMemoryBack()
 
 void Database::save()
 {
-    saveNow(m_shared->currentContext());
+    saveNow(m_shared->currentContext(), m_shared->isSaveFailing);
 }
 
 void Database::saveAndWait()
@@ -333,11 +346,8 @@ void Database::saveAndWait()
     const auto context = m_shared->currentContext();
     if (!context)
         return;
-    context->performAndWait([&context] {
-        // A failed save has no one left to tell; the open transaction is rolled back with the process.
-        if (context->hasChanges())
-            (void)context->save();
-    });
+    // At exit a failed save is rolled back with the process: the log is all that is left to tell.
+    context->performAndWait([&] { saveKeeping(*context, *m_shared->isSaveFailing); });
 }
 
 void Database::finishBackgroundWork()
@@ -384,7 +394,7 @@ void Database::requestSaveOf(const std::shared_ptr<Shared>& shared)
             std::lock_guard lock(alive->mutex);
             alive->isSavePending = false;
         }
-        saveNow(alive->currentContext());
+        saveNow(alive->currentContext(), alive->isSaveFailing);
     };
     bool startsDeadline = false;
     {
@@ -583,13 +593,18 @@ void Database::Shared::batchDelete(const std::optional<Predicate>& predicate, Pl
 {
     Platform::FetchRequest request(entity);
     request.predicate = predicate;
-    if (entity != CDClipboardItem::entityName) {
-        (void)context.batchDelete(request); // a failure leaves the rows; nothing was removed
+    // A failure leaves the rows, and with the clips their files: nothing was removed, so nothing is undone.
+    const auto deleted =
+        entity != CDClipboardItem::entityName
+            ? context.batchDelete(request).map([](auto&&) { return std::vector<Platform::ManagedObject>(); })
+            : context.batchDelete(request, {u"id"_s, u"contentLinkUrl"_s});
+    if (!deleted) {
+        qCWarning(Platform::Log::model).noquote()
+            << u"The clip store could not delete rows of %1 (%2)"_s.arg(entity, deleted.error().message);
         return;
     }
-    const auto deleted = context.batchDelete(request, {u"id"_s, u"contentLinkUrl"_s});
-    if (!deleted)
-        return; // the clips stay, so their files must stay too
+    if (entity != CDClipboardItem::entityName)
+        return;
     QList<QUuid> ids;
     QList<QUrl> links;
     ids.reserve(static_cast<qsizetype>(deleted->size()));
@@ -710,9 +725,7 @@ void Database::deleteFolderKeepingClips(const Folder& folder)
                 (void)context.update(object.objectId(), {{u"collectionId"_s, QVariant()}}); // gone: nothing to do
         if (folder.objectId)
             shared.deleteObject(context, *folder.objectId);
-        // A failed save keeps the changes in the open transaction for the next one.
-        if (context.hasChanges())
-            (void)context.save();
+        saveKeeping(context, *shared.isSaveFailing);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Log.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/FRCHandler.h"
 
@@ -134,8 +135,12 @@ std::optional<Platform::ObjectId> FolderLoader::add(Platform::Context& context, 
     collection.color = color;
     collection.icon = icon;
     auto inserted = context.insert(CDCollection::entityName, collection.values());
-    if (!inserted)
-        return std::nullopt; // the editor shows the list as stored; nothing was added
+    if (!inserted) {
+        // The editor shows the list as stored; nothing was added.
+        qCWarning(Platform::Log::model).noquote()
+            << u"A collection could not be added (%1)"_s.arg(inserted.error().message);
+        return std::nullopt;
+    }
     return *inserted;
 }
 

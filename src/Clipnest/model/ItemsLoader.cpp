@@ -101,11 +101,22 @@ void ItemsLoader::convert(const std::vector<CDClipboardItem>& objects, int limit
 {
     std::vector<ClipboardItem> records;
     records.reserve(objects.size());
-    for (const CDClipboardItem& object : objects)
-        if (auto record = ClipboardItem::fromStored(object)) {
+    for (const CDClipboardItem& object : objects) {
+        auto record = ClipboardItem::fromStored(object);
+        if (record) {
             record->keepPreviewOnly();
             records.push_back(std::move(*record));
+            continue;
         }
+        // The list shows the rest; the row stays in the store for a newer version or a repair to read.
+        if (!m_reportedRows.contains(object.objectId.row)) {
+            m_reportedRows.insert(object.objectId.row);
+            qCWarning(Platform::Log::model).noquote()
+                << u"The stored clip in row %1 is left out of the list: %2"_s.arg(object.objectId.row)
+                       .arg(record.error().isGeneric() ? u"its type or content cannot be read"_s
+                                                       : u"a required field is missing or unreadable"_s);
+        }
+    }
     processQueue().async([weak = weak_from_this(), records = std::move(records), limit, generation]() mutable {
         const auto self = weak.lock();
         if (!self || !self->m_list || self->m_generation.load() != generation)

@@ -5,6 +5,7 @@
 #include "Platform/store/FetchRequest.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <atomic>
 #include <functional>
@@ -72,6 +73,8 @@ private:
     std::function<void()> m_didProcess;
     std::mutex m_mutex;
     std::shared_ptr<Platform::FRCHandler<CDClipboardItem>> m_fetchController;
+    /// The rows left out of the list because they do not make a clip, each logged once; on the context's queue.
+    QSet<qint64> m_reportedRows;
 };
 
 /// Reads the rich-text bytes of one clip, which the records do not carry.

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -112,11 +113,15 @@ void PreferenceManager::save()
             return;
     }
     // A failed write is dropped: the next save tries again, and the file keeps its last good content.
-    if (!m_storage->saveObject(m_store.preference(), preferenceKey))
-        return;
-    if (!m_transformsLoaded || !m_transforms.current)
-        return;
-    (void)m_storage->saveData(Transform::encodeList(m_transforms.current()), transformsKey);
+    auto saved = m_storage->saveObject(m_store.preference(), preferenceKey);
+    if (saved && m_transformsLoaded && m_transforms.current)
+        saved = m_storage->saveData(Transform::encodeList(m_transforms.current()), transformsKey);
+    if (saved) {
+        m_saveFailing = false;
+    } else if (!std::exchange(m_saveFailing, true)) {
+        qCWarning(Platform::Log::settings).noquote()
+            << u"The settings could not be written (%1); the last saved ones stay"_s.arg(saved.error().message);
+    }
 }
 
 void PreferenceManager::seedIgnoreList()

@@ -90,6 +90,8 @@ private:
     QStringList m_applicationDirs;
     bool m_preferenceBlocked = false;
     bool m_transformsLoaded = false;
+    /// Set by a failed write of the settings and cleared by the next good one, so a run of failures logs once.
+    bool m_saveFailing = false;
     // Declared last: destroying it first waits for a transform read that still uses the storage.
     std::unique_ptr<Platform::DispatchQueue> m_queue;
 };

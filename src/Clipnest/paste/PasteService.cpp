@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PasteService.h"
 
+#include "Platform/base/Log.h"
 #include "Platform/events/SyntheticKeyboard.h"
 
 #include <QTimer>
@@ -16,7 +17,10 @@ PasteService::PasteService(Platform::SyntheticKeyboard& keyboard, PreviousApplic
 
 void PasteService::paste(std::function<void(bool sent)> done)
 {
-    const auto finish = [this, done = std::move(done)](bool sent) {
+    // The caller only learns that nothing was typed; the log keeps why.
+    const auto finish = [this, done = std::move(done)](bool sent, const char* notSentBecause = nullptr) {
+        if (notSentBecause)
+            qCInfo(Platform::Log::paste) << "Nothing was pasted:" << notSentBecause;
         if (done)
             done(sent);
         emit finished(sent);
@@ -24,21 +28,22 @@ void PasteService::paste(std::function<void(bool sent)> done)
     if (!m_keyboard.isTrusted()) {
         if (m_requestAccessibility)
             m_requestAccessibility();
-        finish(false);
+        finish(false, "typing into other windows is not allowed");
         return;
     }
     const std::optional<PreviousApplication> previous = m_previousApplication ? m_previousApplication() : std::nullopt;
     if (!previous) {
-        finish(false);
+        finish(false, "no window to paste into is known");
         return;
     }
     activatePreviousApp(*previous, [this, previous = *previous, finish] {
         // The user may have moved on during the pause, or the window is gone; then nothing is typed anywhere.
         if (!isActive(previous)) {
-            finish(false);
+            finish(false, "the window to paste into did not take the focus");
             return;
         }
-        finish(m_keyboard.sendPaste());
+        const bool sent = m_keyboard.sendPaste();
+        finish(sent, sent ? nullptr : "the paste keys could not be sent");
     });
 }
 

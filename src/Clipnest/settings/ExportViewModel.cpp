@@ -5,6 +5,7 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/settings/FileChooser.h"
 #include "Clipnest/settings/RunThen.h"
+#include "Platform/base/Log.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -90,6 +91,8 @@ void ExportViewModel::exportItems(QWidget* window)
         [this](tl::expected<void, ExchangeError> result) {
             m_isExporting = false;
             emit changed();
+            if (!result)
+                qCWarning(Platform::Log::settings).noquote() << u"The export failed: %1"_s.arg(result.error().message);
             emit finished(result ? std::nullopt : std::optional(result.error()));
         });
 }

@@ -10,6 +10,7 @@
 #include "Clipnest/settings/ExportViewModel.h"
 #include "Clipnest/settings/FileChooser.h"
 #include "Clipnest/settings/RunThen.h"
+#include "Platform/base/Log.h"
 #include "Platform/workspace/DesktopEntryIndex.h"
 
 #include <QSaveFile>
@@ -133,7 +134,9 @@ void ImportViewModel::finishLoad(Loaded loaded)
 {
     m_isLoading = false;
     if (!loaded) {
-        // What was loaded before stays, with its selection.
+        // What was loaded before stays, with its selection; the alert tells the user, the log keeps the reason.
+        qCWarning(Platform::Log::settings).noquote()
+            << u"Loading the import source failed: %1"_s.arg(loaded.error().message);
         emit changed();
         emit loadFailed(loaded.error());
         return;
@@ -164,10 +167,12 @@ void ImportViewModel::importSelected()
         [this](tl::expected<ImportService::Summary, ExchangeError> result) {
             m_isImporting = false;
             emit changed();
-            if (result)
+            if (result) {
                 emit importFinished(std::nullopt, result->items, result->keptItems);
-            else
-                emit importFinished(result.error(), 0, 0);
+                return;
+            }
+            qCWarning(Platform::Log::settings).noquote() << u"The import failed: %1"_s.arg(result.error().message);
+            emit importFinished(result.error(), 0, 0);
         });
 }
 
@@ -201,8 +206,11 @@ void ImportViewModel::saveAs(QWidget* window)
             return std::nullopt;
         },
         [this](std::optional<ExchangeError> error) {
-            if (error)
-                emit saveFailed(*error);
+            if (!error)
+                return;
+            qCWarning(Platform::Log::settings).noquote()
+                << u"Saving the import source failed: %1"_s.arg(error->message);
+            emit saveFailed(*error);
         });
 }
 

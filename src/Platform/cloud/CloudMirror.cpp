@@ -47,7 +47,7 @@ void CloudMirror::startSync()
     monitor.ended(CloudSyncMonitor::Phase::setup, QDateTime::currentDateTimeUtc(),
                   made ? std::nullopt : std::optional(made.error().message));
     if (!made) {
-        qCWarning(Log::store).noquote() << "Syncing with the mirror folder cannot start:" << made.error().message;
+        qCWarning(Log::cloud).noquote() << "Syncing with the mirror folder cannot start:" << made.error().message;
         return;
     }
     m_sync = std::move(*made);

@@ -255,10 +255,17 @@ void CloudSync::schedulePass(std::chrono::milliseconds delay)
             return;
         self->m_passScheduled = false;
         const auto outcome = self->pass();
-        if (!outcome && !self->m_stopped)
-            qCWarning(Log::store).noquote() << "Syncing with the mirror folder failed:" << outcome.error().message;
-        else if (outcome->written || outcome->merged)
-            qCInfo(Log::store).noquote() << "Synced with the mirror folder:" << outcome->written << "written,"
+        if (!outcome) {
+            // The pass is undone and the next one tries again; the same failure again has nothing new to say.
+            if (!self->m_stopped && outcome.error().message != self->m_failure) {
+                self->m_failure = outcome.error().message;
+                qCWarning(Log::cloud).noquote() << "Syncing with the mirror folder failed:" << self->m_failure;
+            }
+            return;
+        }
+        self->m_failure.clear();
+        if (outcome->written || outcome->merged)
+            qCInfo(Log::cloud).noquote() << "Synced with the mirror folder:" << outcome->written << "written,"
                                          << outcome->merged << "merged," << outcome->skipped << "left for later";
     });
 }
@@ -354,7 +361,7 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
                 if (record->deleted && kept.contains(name)) {
                     // The user kept it here on purpose: the deletion is undone everywhere instead, by writing
                     // the record again later than the tombstone.
-                    qCInfo(Log::store).noquote()
+                    qCInfo(Log::cloud).noquote()
                         << u"%1: deleted on another device, but kept because its \"%2\" is set here; it is "
                            u"written out again"_s.arg(path, m_options.keptAttribute);
                     m_state.insert(key, {{}, modified, false});
@@ -364,7 +371,7 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::collect(std::vector<Pend
                     continue;
                 }
                 if (!record->deleted && current != m_state.constEnd() && current->deleted)
-                    qCInfo(Log::store).noquote()
+                    qCInfo(Log::cloud).noquote()
                         << u"%1: deleted here, but changed on another device after that; it comes back"_s.arg(path);
                 if (record->deleted) {
                     if (existing != local.constEnd()) {
@@ -552,7 +559,7 @@ tl::expected<CloudSync::Outcome, CloudError> CloudSync::pass()
     if (m_options.monitor)
         m_options.monitor->ended(Phase::export_, m_options.now(), problemsText(outcome->unwritten));
     if (m_stateChanged && !saveState())
-        qCWarning(Log::store).noquote() << "The sync state could not be kept in" << m_options.statePath;
+        qCWarning(Log::cloud).noquote() << "The sync state could not be kept in" << m_options.statePath;
     report(*outcome);
     return outcome;
 }
@@ -564,7 +571,7 @@ void CloudSync::report(const Outcome& outcome)
         for (const QString& problem : *problems) {
             current.insert(problem);
             if (!m_reported.contains(problem))
-                qCWarning(Log::store).noquote() << "Syncing with the mirror folder:" << problem;
+                qCWarning(Log::cloud).noquote() << "Syncing with the mirror folder:" << problem;
         }
     m_reported = std::move(current);
 }

@@ -137,6 +137,8 @@ private:
     QHash<QString, Seen> m_seen;
     /// The problems of the last pass, so each is logged once while it lasts.
     QSet<QString> m_reported;
+    /// Why the last scheduled pass failed, so a failure that lasts is logged once; empty after a pass that worked.
+    QString m_failure;
     bool m_dirty = true;
     bool m_stateChanged = false;
     bool m_passScheduled = false;

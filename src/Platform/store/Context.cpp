@@ -2,6 +2,7 @@
 #include "Context.h"
 
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Log.h"
 #include "Platform/store/FetchedResultsController.h"
 #include "Platform/store/Store.h"
 #include "Platform/store/StoreConnection.h"
@@ -662,8 +663,9 @@ void Context::rollback()
         return;
     try {
         m_connection->execute("ROLLBACK");
-    } catch (const SQLite::Exception&) {
-        // a failed rollback leaves SQLite's own automatic rollback in place
+    } catch (const SQLite::Exception& exception) {
+        // A failed rollback leaves SQLite's own automatic rollback in place.
+        qCWarning(Log::store).noquote() << "The clip store could not roll back its changes:" << exception.what();
     }
     m_inTransaction = false;
     m_leavesSearchEntries = false;

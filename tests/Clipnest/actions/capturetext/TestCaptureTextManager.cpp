@@ -10,6 +10,7 @@
 #include "Platform/pasteboard/X11Pasteboard.h"
 #include "Platform/screencapture/ScreenCaptureService.h"
 #include "Platform/store/Context.h"
+#include "support/CaptureParts.h"
 #include "support/ClipboardPeer.h"
 #include "support/TestDataFolder.h"
 #include "support/XUser.h"
@@ -55,23 +56,20 @@ struct ClipStore
     Clipnest::DetectService detect{
         *pasteboard,
         {.plainText = [] { return false; }, .ignoredItemTypes = [] { return QSet<Clipnest::ItemType>(); }}};
-    Clipnest::ClipboardManager writer{writerCollaborators()};
+    std::unique_ptr<Clipnest::ClipboardManager> writer =
+        Clipnest::ClipboardManager::create(writerCollaborators()).value();
 
     ClipStore() { database.setup(false); }
 
     Clipnest::ClipboardManager::Collaborators writerCollaborators()
     {
-        Clipnest::ClipboardManager::Collaborators collaborators;
-        collaborators.pasteboard = pasteboard.get();
-        collaborators.detectService = &detect;
-        collaborators.database = &database;
-        return collaborators;
+        return requiredCaptureParts(*pasteboard, detect, database);
     }
 
     /// The texts of the stored clips, read back from the store once the writer is done.
     QStringList texts()
     {
-        writer.waitForQueue();
+        writer->waitForQueue();
         QStringList texts;
         const auto context = database.backgroundContext();
         context->performAndWait([&] {
@@ -119,7 +117,7 @@ struct Recorder
                     return recognize(image);
                 },
             .writeText = &CaptureTextManager::writeToClipboard,
-            .addItem = [this](const QString& text) { clips.writer.addItem(std::nullopt, text); },
+            .addItem = [this](const QString& text) { clips.writer->addItem(std::nullopt, text); },
         };
     }
 };

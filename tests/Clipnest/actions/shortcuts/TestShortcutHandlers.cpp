@@ -12,6 +12,7 @@
 #include "Platform/events/GlobalShortcutService.h"
 #include "Platform/pasteboard/X11Pasteboard.h"
 #include "Platform/store/Context.h"
+#include "support/CaptureParts.h"
 #include "support/ClipboardPeer.h"
 #include "support/TestDataFolder.h"
 #include "support/XUser.h"
@@ -214,20 +215,17 @@ void TestShortcutHandlers::toggleSideWindowAndForcedPasteboardCheck()
     QVERIFY(pasteboard);
     Clipnest::DetectService detect(*pasteboard, {.plainText = [] { return false; },
                                                  .ignoredItemTypes = [] { return QSet<Clipnest::ItemType>(); }});
-    Clipnest::ClipboardManager::Collaborators pollParts;
-    pollParts.pasteboard = pasteboard.get();
-    pollParts.detectService = &detect;
-    pollParts.database = &database;
+    Clipnest::ClipboardManager::Collaborators pollParts = requiredCaptureParts(*pasteboard, detect, database);
     pollParts.currentApp = [] {
         return std::optional(Clipnest::ClipboardApp{
             std::nullopt, u"Editor"_s, QUrl(u"file:///usr/share/applications/org.example.Editor.desktop"_s),
             u"org.example.Editor"_s});
     };
-    Clipnest::ClipboardManager poll(pollParts);
-    poll.tick(); // the baseline
+    const auto poll = Clipnest::ClipboardManager::create(pollParts).value();
+    poll->tick(); // the baseline
     m_handlers.reset();
     ShortcutHandlers::Actions actions = m_program->actions();
-    actions.readClipboard = [&poll] { poll.tick(); };
+    actions.readClipboard = [&poll] { poll->tick(); };
     ShortcutHandlers handlers(*m_shortcuts, NotificationCenter::defaultCenter(), m_program->settings,
                               std::move(actions));
     handlers.registerShortcuts();
@@ -240,7 +238,7 @@ void TestShortcutHandlers::toggleSideWindowAndForcedPasteboardCheck()
     QVERIFY(otherProgram.offer({}, "copied elsewhere"));
     xdotool({u"key"_s, u"ctrl+alt+r"_s, u"ctrl+alt+s"_s});
     QTRY_VERIFY(!sideWindow.showsSideWindow());
-    poll.waitForQueue();
+    poll->waitForQueue();
     const auto context = database.backgroundContext();
     context->performAndWait([&] {
         const auto clips = context->fetch(Platform::FetchRequest(Clipnest::CDClipboardItem::entityName));

@@ -16,7 +16,10 @@
 #include "Platform/script/Script.h"
 #include "Platform/store/Context.h"
 #include "Snugstore/Storage.h"
+#include "support/CaptureParts.h"
+#include "support/LogLines.h"
 #include "support/RecordingPasting.h"
+#include "support/SmallDisk.h"
 #include "support/TestDataFolder.h"
 
 #include <QBuffer>
@@ -75,6 +78,9 @@ private slots:
     void init();
     void cleanup();
 
+    void missingRequiredCollaboratorIsRefused_data();
+    void missingRequiredCollaboratorIsRefused();
+    void missingOptionalCollaboratorsAreLoggedOnce();
     void contentPresentAtStartIsNotStored();
     void repeatsAreDroppedButStillSound_data();
     void repeatsAreDroppedButStillSound();
@@ -141,10 +147,7 @@ void TestClipboardManager::init()
     m_recorded.clear();
     m_appAllowed = true;
 
-    m_collaborators = {};
-    m_collaborators.pasteboard = m_pasteboard.get();
-    m_collaborators.detectService = m_detect.get();
-    m_collaborators.database = m_database.get();
+    m_collaborators = requiredCaptureParts(*m_pasteboard, *m_detect, *m_database);
     m_collaborators.currentApp = [this] { return m_frontmost; };
     m_collaborators.isAppAllowed = [this](const ClipboardApp&) { return m_appAllowed; };
     m_collaborators.isItemAllowed = [](const PasteboardItem& item) {
@@ -172,7 +175,7 @@ void TestClipboardManager::cleanup()
 ClipboardManager& TestClipboardManager::manager()
 {
     if (!m_manager) {
-        m_manager = std::make_unique<ClipboardManager>(m_collaborators);
+        m_manager = ClipboardManager::create(m_collaborators).value();
         m_manager->tick(); // the baseline
         m_manager->waitForQueue();
     }
@@ -200,6 +203,47 @@ std::vector<CDClipboardItem> TestClipboardManager::clips()
     std::sort(result.begin(), result.end(),
               [](const auto& a, const auto& b) { return a.objectId.row < b.objectId.row; });
     return result;
+}
+
+void TestClipboardManager::missingRequiredCollaboratorIsRefused_data()
+{
+    using Clear = std::function<void(ClipboardManager::Collaborators&)>;
+    QTest::addColumn<Clear>("clear");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("no pasteboard") << Clear([](auto& c) { c.pasteboard = nullptr; }) << u"pasteboard"_s;
+    QTest::newRow("no detector") << Clear([](auto& c) { c.detectService = nullptr; }) << u"detectService"_s;
+    QTest::newRow("no store") << Clear([](auto& c) { c.database = nullptr; }) << u"database"_s;
+    QTest::newRow("no application rule") << Clear([](auto& c) { c.isAppAllowed = {}; }) << u"isAppAllowed"_s;
+    QTest::newRow("no copy rule") << Clear([](auto& c) { c.isPasteboardAllowed = {}; }) << u"isPasteboardAllowed"_s;
+    QTest::newRow("no item rule") << Clear([](auto& c) { c.isItemAllowed = {}; }) << u"isItemAllowed"_s;
+}
+
+void TestClipboardManager::missingRequiredCollaboratorIsRefused()
+{
+    using Clear = std::function<void(ClipboardManager::Collaborators&)>;
+    QFETCH(Clear, clear);
+    QFETCH(QString, named);
+    ClipboardManager::Collaborators collaborators = m_collaborators;
+    clear(collaborators);
+    const auto created = ClipboardManager::create(std::move(collaborators));
+    QVERIFY(!created);
+    QVERIFY2(created.error().endsWith(named), qPrintable(created.error()));
+    QVERIFY(ClipboardManager::create(m_collaborators));
+}
+
+void TestClipboardManager::missingOptionalCollaboratorsAreLoggedOnce()
+{
+    LogLines log("clipnest.capture");
+    ClipboardManager::Collaborators collaborators = m_collaborators;
+    collaborators.playSound = {};
+    const auto created = ClipboardManager::create(std::move(collaborators));
+    QVERIFY(created);
+    (*created)->tick();
+    (*created)->tick();
+    (*created)->waitForQueue();
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().constFirst().contains(u"playSound"_s), qPrintable(log.lines().constFirst()));
+    QVERIFY(!log.lines().constFirst().contains(u"fileSize"_s));
 }
 
 void TestClipboardManager::contentPresentAtStartIsNotStored()
@@ -666,50 +710,6 @@ void TestClipboardManager::resultForADeletedClipChangesNothing()
     QCOMPARE(stored[0].string, u"stays"_s);
     QCOMPARE(stored[0].contentFileSize, 0);
 }
-
-namespace
-{
-
-/// A small tmpfs mounted over a folder for one test, and unmounted with it.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString& path) : m_path(path)
-    {
-        QDir().mkpath(path);
-        m_isMounted =
-            QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=4m"_s, u"tmpfs"_s, path}) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_isMounted)
-            QProcess::execute(u"umount"_s, {u"-l"_s, m_path});
-    }
-    bool isMounted() const { return m_isMounted; }
-    /// Writes a file until the disk has no room left.
-    void fill() const
-    {
-        QFile filler(m_path + u"/filler"_s);
-        if (!filler.open(QIODevice::WriteOnly))
-            return;
-        const QByteArray block(64 << 10, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        filler.write(QByteArray(4096, 'f'));
-        filler.flush();
-    }
-    void makeRoom() const { QFile::remove(m_path + u"/filler"_s); }
-    void setReadOnly(bool readOnly) const
-    {
-        QProcess::execute(u"mount"_s, {u"-o"_s, readOnly ? u"remount,ro"_s : u"remount,rw"_s, m_path});
-    }
-
-private:
-    QString m_path;
-    bool m_isMounted = false;
-};
-
-} // namespace
 
 void TestClipboardManager::clipsWaitForAFullDiskAndAreWrittenLater_data()
 {

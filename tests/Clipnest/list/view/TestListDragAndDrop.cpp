@@ -13,6 +13,7 @@
 #include "Platform/pasteboard/MemoryPasteboard.h"
 #include "Platform/pasteboard/PasteboardMimeData.h"
 #include "Platform/store/Context.h"
+#include "support/CaptureParts.h"
 #include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
@@ -104,15 +105,13 @@ void TestListDragAndDrop::init()
     m_ignore = std::make_unique<IgnoreSettings>(Toolcrate::UserDefaults::standard());
     m_bookmarks = std::make_unique<BookmarkService>();
     BookmarkService::install(m_bookmarks.get());
-    ClipboardManager::Collaborators collaborators;
-    collaborators.detectService = m_detect.get();
-    collaborators.database = m_database.get();
+    ClipboardManager::Collaborators collaborators = requiredCaptureParts(*m_pasteboard, *m_detect, *m_database);
     collaborators.bookmarks = m_bookmarks.get();
     const auto rules = std::make_shared<RuleChecker>([] { return Preference(); }, *m_ignore);
     collaborators.isPasteboardAllowed = [rules](const QList<PasteboardItem>& items) {
         return rules->isPasteboardAllowed(items);
     };
-    m_manager = std::make_unique<ClipboardManager>(collaborators);
+    m_manager = ClipboardManager::create(collaborators).value();
     ClipboardManager::install(m_manager.get());
     m_copy = std::make_unique<CopyService>(
         *m_pasteboard, [](const QString& text) { return text; }, CopySources{});

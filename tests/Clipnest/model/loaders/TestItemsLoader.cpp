@@ -4,11 +4,16 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemsLoader.h"
 #include "Clipnest/model/Store.h"
+#include "Platform/base/Paths.h"
+#include "support/LogLines.h"
 #include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <SQLiteCpp/Database.h>
 
 using namespace Clipnest;
 
@@ -63,6 +68,7 @@ private slots:
     void hidesRepeatsNearTheTop_data();
     void hidesRepeatsNearTheTop();
     void publishesAndSelectsALiveInsertOnAFakeList();
+    void rowsThatMakeNoClipAreLeftOutAndLoggedOnce();
     void mainListCountsItsPagesAndReloadsOnASyncSwitch();
     void loadWithoutAStoreChangesNothing();
     void richTextOfADeletedClipIsNone();
@@ -160,6 +166,33 @@ void TestItemsLoader::publishesAndSelectsALiveInsertOnAFakeList()
     QTRY_COMPARE(published.count(), 3);
     QCOMPARE(holder.items()[1].name, u"n"_s);
     QCOMPARE(controller.selected, QList<int>{0});
+}
+
+void TestItemsLoader::rowsThatMakeNoClipAreLeftOutAndLoggedOnce()
+{
+    Database database({});
+    database.setup(false);
+    StoredClips::insert(database, StoredClips::text(u"readable"_s, 30));
+    // A row another program wrote: every field the store's filter asks for is there, but its id does not read.
+    StoredClips::insert(database, StoredClips::text(u"secret with a broken id"_s, 20));
+    {
+        SQLite::Database raw(QDir(Platform::Paths::dataDir()).filePath(u"Clipnest2.sqlite"_s).toStdString(),
+                             SQLite::OPEN_READWRITE);
+        const std::string table = '"' + CDClipboardItem::entityName.toStdString() + '"';
+        raw.exec("UPDATE " + table + " SET \"id\" = 'not an identifier' WHERE \"string\" LIKE '%broken id'");
+    }
+
+    LogLines log("clipnest.model");
+    ItemsHolder holder(ItemsHolder::Place::compact, database, settings);
+    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+    for (int load = 1; load <= 2; ++load) {
+        holder.reload();
+        QTRY_COMPARE(published.count(), load);
+        QCOMPARE(holder.items().size(), 1u);
+    }
+    const QStringList lines = log.lines();
+    QCOMPARE(lines.filter(u"left out of the list"_s).size(), 1);
+    QVERIFY(lines.filter(u"secret"_s).isEmpty());
 }
 
 void TestItemsLoader::mainListCountsItsPagesAndReloadsOnASyncSwitch()

@@ -7,6 +7,7 @@
 #include "Platform/base/Paths.h"
 #include "Platform/script/Script.h"
 #include "Snugstore/Storage.h"
+#include "support/LogLines.h"
 #include "support/TestDataFolder.h"
 
 #include <QDir>
@@ -294,8 +295,12 @@ void TestPreferenceManager::failedSettingsWriteSkipsTheTransforms()
     QVERIFY(QFile::remove(preferenceFile()));
     QVERIFY(QDir().mkpath(preferenceFile()));
     launch.transforms.setTransforms({});
+    LogLines log("clipnest.settings");
+    launch.manager.save();
     launch.manager.save();
     QCOMPARE(readFile(transformsFile()), transforms);
+    // Told once while the trouble lasts.
+    QCOMPARE(log.lines().filter(u"could not be written"_s).size(), 1);
 }
 
 void TestPreferenceManager::withoutADiskStoreNothingHappens()

@@ -9,6 +9,7 @@
 #include "Platform/cloud/CloudSyncMonitor.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
+#include "support/LogLines.h"
 #include "support/TestDataFolder.h"
 
 #include <QDir>
@@ -195,6 +196,7 @@ private slots:
     void mergedRecordsAlwaysBecomeClips();
     void theProgramSyncsWhenSyncIsOnAndAFolderIsChosen();
     void statusSummarisesThePhases();
+    void aFailingPassIsLoggedOnce();
 
 private:
     void tick() { *m_clock += 1000; }
@@ -547,6 +549,25 @@ void TestCloudSync::statusSummarisesThePhases()
     QCOMPARE(monitor.summaryStatus(), Monitor::SummaryStatus::succeeded);
     QCOMPARE(monitor.state(Monitor::Phase::import).ended, at.addSecs(3));
     QCOMPARE(monitor.lastSyncError(), u"disk full"_s); // the last error stays until the next set-up
+}
+
+void TestCloudSync::aFailingPassIsLoggedOnce()
+{
+    // A mirror folder that is a file: every pass fails before it touches anything.
+    const QString notAFolder = m_folder->root() + u"/not a folder"_s;
+    QFile file(notAFolder);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    LogLines log("clipnest.cloud");
+    {
+        auto sync = Platform::CloudSync::make(m_a->store, {.zoneFolder = notAFolder, .pollInterval = 20ms});
+        QVERIFY(sync);
+        (*sync)->start();
+        QTest::qWait(300); // some ten passes
+        (*sync)->stop();
+    }
+    QStringList failures = log.lines().filter(u"failed"_s);
+    QCOMPARE(failures.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCloudSync)

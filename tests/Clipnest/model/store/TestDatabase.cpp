@@ -8,6 +8,8 @@
 #include "Platform/cloud/CloudMirror.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
+#include "support/LogLines.h"
+#include "support/SmallDisk.h"
 #include "support/TestDataFolder.h"
 
 #include <QDir>
@@ -72,6 +74,7 @@ private slots:
     void cleanup() { m_folder.reset(); }
     void roundTripsStoredEntities();
     void debouncedSaveRunsOnceAfterTheLastChange();
+    void failedSavesAreLoggedOnce();
     void steadyChangesAreSavedWithinTheMaximumWait();
     void syncSwitchRebuildsOnceAndKeepsUnsavedChanges();
     void deletedClipRunsNoBody();
@@ -261,6 +264,40 @@ void TestDatabase::corruptStoreIsKeptAsideWithOneError()
     // A later start opens the fresh store quietly.
     database.setup(false);
     QCOMPARE(errors.count.load(), 1);
+}
+
+void TestDatabase::failedSavesAreLoggedOnce()
+{
+    const SmallDisk disk(m_folder->root() + u"/small"_s);
+    if (!disk.isMounted())
+        QSKIP("mounting a tmpfs needs root");
+    Database database({.saveDelay = 10ms, .directory = m_folder->root() + u"/small"_s});
+    database.setup(false);
+    const auto context = database.backgroundContext();
+    QVERIFY(context);
+    const auto changeAndSave = [&](const QString& text) {
+        context->performAndWait(
+            [&] { QVERIFY(context->insert(CDClipboardItem::entityName, storedClip(text).values())); });
+        database.save();
+        context->performAndWait([] {});
+    };
+    LogLines log("clipnest.model");
+    changeAndSave(u"saved"_s);
+    QCOMPARE(log.lines(), QStringList());
+
+    disk.fill();
+    const QString secret = u"clip text that stays out of the log "_s + QString(64 << 10, u'x');
+    changeAndSave(secret);
+    changeAndSave(secret + u'2');
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().constFirst().contains(u"could not save"_s), qPrintable(log.lines().constFirst()));
+    QVERIFY(!log.lines().constFirst().contains(u"clip text"_s));
+
+    // The changes were kept: with room again the next save writes them all, and says so.
+    disk.makeRoom();
+    changeAndSave(u"after"_s);
+    QCOMPARE(log.lines().size(), 2);
+    QVERIFY2(log.lines().constLast().contains(u"again"_s), qPrintable(log.lines().constLast()));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

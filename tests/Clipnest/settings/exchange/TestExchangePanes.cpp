@@ -19,6 +19,7 @@
 #include "Platform/cloud/CloudMirror.h"
 #include "Platform/store/Context.h"
 #include "support/Catalogue.h"
+#include "support/LogLines.h"
 #include "support/Palettes.h"
 #include "support/TestDataFolder.h"
 
@@ -615,6 +616,7 @@ void TestExchangePanes::failurePathsShowTheirAlert()
     QFETCH(QString, title);
     QFETCH(QString, text);
     const QString nowhere = path(u"missing/folder/file.json"_s);
+    std::optional<LogLines> log;
     if (step.startsWith(u"export"_s)) {
         addCollection(u"Work"_s, u"Teal"_s);
         QTRY_COMPARE(m_folders->folders().size(), 1u);
@@ -622,6 +624,7 @@ void TestExchangePanes::failurePathsShowTheirAlert()
             makeManager(false);
         auto* pane = open<ExportView>(Route::settingsExport);
         m_chooser.next = nowhere;
+        log.emplace("clipnest.settings");
         pane->exportButton()->click();
         QTRY_VERIFY(!pane->model().isExporting());
     } else if (step.startsWith(u"load"_s)) {
@@ -634,6 +637,7 @@ void TestExchangePanes::failurePathsShowTheirAlert()
         broken.write(R"({"apps":[],"folders":[{"id":3}],"items":[]})");
         broken.close();
         QDir().mkpath(path(u"no-store"_s));
+        log.emplace("clipnest.settings");
         if (step == u"load-broken"_s)
             loadThrough(pane, Importation::ManagerApp::clipnest, broken.fileName());
         else if (step == u"load-missing"_s)
@@ -648,6 +652,7 @@ void TestExchangePanes::failurePathsShowTheirAlert()
             makeManager(false);
         auto* pane = open<ImportView>(Route::settingsImport);
         loadThrough(pane, Importation::ManagerApp::clipnest, ownFile());
+        log.emplace("clipnest.settings");
         if (step == u"import-no-store"_s) {
             pane->importButton()->click();
             QTRY_VERIFY(!pane->model().isImporting());
@@ -661,6 +666,8 @@ void TestExchangePanes::failurePathsShowTheirAlert()
     QCOMPARE(alert->first, title);
     QVERIFY2(alert->second.contains(text), qPrintable(alert->second));
     QCOMPARE(count(CDClipboardItem::entityName), 0u);
+    // The alert is the user's; the log keeps one line of why, for a report.
+    QCOMPARE(log->lines().size(), 1);
 }
 
 void TestExchangePanes::paneClosedWhileItsJobRunsDropsTheResult()

@@ -130,7 +130,9 @@ void TestPasteStacksOnX11::copiesWhileOpenArePastedInTheModesOrder()
         .isCollecting = [&manager] { return manager.isActive(); },
         .add = [&manager](QList<PasteStack::Item> entries) { manager.addCopiedItems(std::move(entries)); }};
     collaborators.playSound = {};
-    ClipboardManager poll(std::move(collaborators));
+    const auto created = ClipboardManager::create(std::move(collaborators));
+    QVERIFY2(created, created ? "" : qPrintable(created.error()));
+    ClipboardManager& poll = **created;
     QVERIFY(workInXterm());
     poll.start();
     poll.tick(); // the baseline, whatever the clipboard held before

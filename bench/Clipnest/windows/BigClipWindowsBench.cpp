@@ -5,7 +5,10 @@
 #include "../ProcessMemory.h"
 #include "MixedClips.h"
 
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListState.h"
+#include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
@@ -54,11 +57,11 @@ void settle(int ms)
 }
 
 /// Waits until `list` published clips; false after ten seconds without.
-bool waitForClips(ItemsHolder& list)
+bool waitForClips(ClipListState& list)
 {
     if (list.loadingState().isLoading() || list.items().empty()) {
         QEventLoop loop;
-        QObject::connect(&list, &ItemsHolder::itemsChanged, &loop, [&] {
+        QObject::connect(&list, &ClipListState::itemsChanged, &loop, [&] {
             if (!list.items().empty())
                 loop.quit();
         });
@@ -115,7 +118,7 @@ int measure(bool bigClip)
     double figures[5] = {};
     figures[4] = anonymousMb();
     {
-        ItemsHolder list(ItemsHolder::Place::compact, database, [&settings] { return settings.preference(); });
+        ClipListState list(ClipListState::Place::compact, database, [&settings] { return settings.preference(); });
         CompactManager compact(settings);
         compact.attachList(
             list,
@@ -127,7 +130,7 @@ int measure(bool bigClip)
         QObject::connect(&compact, &CompactManager::showsSideWindowChanged, &compact,
                          [&compact](bool shows) { compact.placeSideWindow(shows); });
         const double before = anonymousMb();
-        list.handleToggleSideWindowPress();
+        list.quickMode().handleToggleSideWindowPress();
         if (!waitForClips(list))
             return 1;
         QImage frame(QSize(284, 1000), QImage::Format_ARGB32_Premultiplied);

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/actions/GlobalShortcuts.h"
 #include "Clipnest/app/Program.h"
+#include "Clipnest/enrichment/FileService.h"
 #include "Clipnest/exchange/share/PeerShareManager.h"
+#include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/ClipPictures.h"
 #include "Clipnest/list/CollectionView.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/paste/TransformManager.h"
@@ -37,18 +40,25 @@ void assembleList(Program& program)
 {
     // The side window's list state lives as long as the program; the side window shows it. Its selection is
     // where new clips are filed, and it reloads on sync switches and resets when the side window hides.
-    program.sideList = std::make_unique<ItemsHolder>(ItemsHolder::Place::compact, Database::shared(),
-                                                     [&store = *program.store] { return store.preference(); });
+    program.sideList = std::make_unique<ClipListState>(ClipListState::Place::compact, Database::shared(),
+                                                       [&store = *program.store] { return store.preference(); });
     program.sideList->compactState().setWriteThrough(
-        [&compact = *program.compact](const ItemsHolder::Compact::Selection& selection) {
+        [&compact = *program.compact](const ClipListState::Compact::Selection& selection) {
             compact.setSelection(selection);
         });
-    program.sideList->setOpenSettings([&settings = *program.settings] { settings.open(Route::settingsGeneral); });
     program.sideList->setFolders([&folders = *program.folderLoader] { return folders.folders(); });
-    program.sideList->setOpenCollectionSettings(
-        [&settings = *program.settings] { settings.open(Route::settingsFolders); });
-    program.sideList->setPeerShare([&share = *program.peerShare](const ClipboardItem& item) { share.show(&item); });
-    program.sideList->setEditItem(presentEditor);
+    SettingsManager* settings = program.settings.get();
+    QObject::connect(&program.sideList->keyMap(), &ClipKeyMap::openSettingsRequested, settings,
+                     [settings] { settings->open(Route::settingsGeneral); });
+    ClipActions& actions = program.sideList->actions();
+    QObject::connect(&actions, &ClipActions::openCollectionSettingsRequested, settings,
+                     [settings] { settings->open(Route::settingsFolders); });
+    actions.setSharesNearby(true);
+    QObject::connect(&actions, &ClipActions::peerShareRequested, program.peerShare.get(),
+                     [&share = *program.peerShare](const ClipboardItem& item) { share.show(&item); });
+    QObject::connect(&actions, &ClipActions::editRequested, &actions, presentEditor);
+    QObject::connect(&actions, &ClipActions::openUrlRequested, &actions,
+                     [](const QUrl& url) { FileService().open(url); });
     // The side window's view is built with the window, on its first show: an idle program holds none of its
     // widgets. It shows the list, and resets it when it hides.
     CompactManager& compact = *program.compact;

@@ -20,7 +20,7 @@ namespace Clipnest
 {
 
 class ClipListModel;
-class ItemsHolder;
+class ClipListState;
 struct ClipboardItem;
 
 /// Feeds one clip list from its list state and keeps the selection across publications. The selection is
@@ -34,7 +34,7 @@ class CollectionViewController : public ListController
     Q_OBJECT
 
 public:
-    CollectionViewController(ItemsHolder* holder, QListView& view, ClipListModel& model, QObject* parent = nullptr);
+    CollectionViewController(ClipListState* holder, QListView& view, ClipListModel& model, QObject* parent = nullptr);
     ~CollectionViewController() override;
 
     /// Shows the holder's current clips, then puts the selection back.
@@ -109,7 +109,7 @@ private:
     std::vector<int> selectedRows() const;
     int selectedRow() const;
 
-    QPointer<ItemsHolder> m_holder;
+    QPointer<ClipListState> m_holder;
     QListView& m_view;
     ClipListModel& m_model;
     std::vector<int> m_previousSelection;

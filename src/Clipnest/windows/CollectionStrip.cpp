@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CollectionStrip.h"
 
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/windows/FolderChip.h"
 #include "Toolcrate/interface/Symbol.h"
@@ -16,7 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace Clipnest
 {
 
-CollectionStrip::CollectionStrip(FolderLoader& folders, ItemsHolder& itemsHolder, std::function<void()> manage,
+CollectionStrip::CollectionStrip(FolderLoader& folders, ClipListState& itemsHolder, std::function<void()> manage,
                                  QWidget* parent)
     : QScrollArea(parent), m_folders(folders), m_itemsHolder(itemsHolder), m_openManage(std::move(manage))
 {

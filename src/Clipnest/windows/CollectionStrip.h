@@ -16,7 +16,7 @@ namespace Clipnest
 
 class FolderChip;
 class FolderLoader;
-class ItemsHolder;
+class ClipListState;
 struct Folder;
 
 /// The side window's row of collection chips, in the collection loader's order, with the manage button after
@@ -32,7 +32,7 @@ public:
     static constexpr int manageSize = 24;
 
     /// `manage` opens the settings on the collections pane.
-    CollectionStrip(FolderLoader& folders, ItemsHolder& itemsHolder, std::function<void()> manage,
+    CollectionStrip(FolderLoader& folders, ClipListState& itemsHolder, std::function<void()> manage,
                     QWidget* parent = nullptr);
 
     /// Named chips for a top or bottom window, icon-only ones for a left or right one.
@@ -50,7 +50,7 @@ private:
     void followSelection();
 
     FolderLoader& m_folders;
-    ItemsHolder& m_itemsHolder;
+    ClipListState& m_itemsHolder;
     std::function<void()> m_openManage;
     bool m_named = true;
     QWidget* m_row = nullptr;

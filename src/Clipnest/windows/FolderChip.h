@@ -10,7 +10,7 @@
 namespace Clipnest
 {
 
-class ItemsHolder;
+class ClipListState;
 
 /// One collection's chip in the side window's strip: its icon, and its name in a top or bottom window (the
 /// name is the tooltip in a left or right one). A click shows the collection's clips; a clip dropped on it is
@@ -27,7 +27,7 @@ public:
     static constexpr int chipHeight = 24;
 
     /// `manage` opens the collections' settings from the named chip's context menu; an icon-only chip has none.
-    FolderChip(Folder folder, ItemsHolder& itemsHolder, bool named, std::function<void()> manage,
+    FolderChip(Folder folder, ClipListState& itemsHolder, bool named, std::function<void()> manage,
                QWidget* parent = nullptr);
 
     const Folder& folder() const { return m_folder; }
@@ -46,7 +46,7 @@ protected:
 
 private:
     Folder m_folder;
-    ItemsHolder& m_itemsHolder;
+    ClipListState& m_itemsHolder;
     bool m_named;
     std::function<void()> m_manage;
 };

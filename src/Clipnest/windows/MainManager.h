@@ -22,7 +22,7 @@ struct ClipboardItem;
 class CollectionView;
 class Database;
 class FolderLoader;
-class ItemsHolder;
+class ClipListState;
 class MainFooter;
 class Sidebar;
 class Store;
@@ -67,7 +67,7 @@ public:
     explicit MainWindow(const MainCollaborators& collaborators, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    ItemsHolder& itemsHolder() { return *m_itemsHolder; }
+    ClipListState& itemsHolder() { return *m_itemsHolder; }
     Sidebar& sidebar() { return *m_sidebar; }
     MainFooter& footer() { return *m_footer; }
     CollectionView& grid() { return *m_grid; }
@@ -94,7 +94,7 @@ private:
     void forwardKey(QKeyEvent* event);
 
     Store& m_store;
-    std::unique_ptr<ItemsHolder> m_itemsHolder;
+    std::unique_ptr<ClipListState> m_itemsHolder;
     Toolcrate::Debouncer m_tagDebouncer;
     Sidebar* m_sidebar = nullptr;
     MainFooter* m_footer = nullptr;

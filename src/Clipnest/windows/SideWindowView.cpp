@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SideWindowView.h"
 
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/ContextMenuBuilder.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ListController.h"
 #include "Clipnest/model/Store.h"
@@ -64,7 +65,7 @@ QString hideSymbol(Preference::Position position)
 
 } // namespace
 
-SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actions, ClipPictures pictures,
+SideWindowView::SideWindowView(ClipListState& list, Store& settings, Actions actions, ClipPictures pictures,
                                QWidget* parent)
     : QWidget(parent), m_itemsHolder(list), m_settings(settings), m_actions(std::move(actions)),
       m_pictures(std::move(pictures))
@@ -148,12 +149,12 @@ SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actio
     m_searchField->installEventFilter(this);
     m_itemsHolder.searchState().setOnEvent([this](const KeyEvent& event) { handleSearchFieldEvent(event); });
     if (m_actions.keyHandler) {
-        m_actions.keyHandler->onEvent = [holder = QPointer<ItemsHolder>(&m_itemsHolder)](const KeyEvent& event) {
+        m_actions.keyHandler->onEvent = [holder = QPointer<ClipListState>(&m_itemsHolder)](const KeyEvent& event) {
             if (holder)
-                holder->handleKeyEvent(event);
+                holder->keyMap().handleKeyEvent(event);
         };
     }
-    connect(&m_itemsHolder, &ItemsHolder::itemsChanged, this, [this] {
+    connect(&m_itemsHolder, &ClipListState::itemsChanged, this, [this] {
         if (std::exchange(m_selectsNewestOnLoad, false))
             // After the list view has shown the new clips.
             Platform::DispatchQueue::main().async([self = QPointer(this)] {
@@ -180,7 +181,7 @@ void SideWindowView::observeNotifications()
         this));
     // Ctrl+F or Tab while searching: the field takes the keys again.
     m_observations.push_back(center.addObserver(
-        ItemsHolder::focusSearch, &Platform::DispatchQueue::main(),
+        ClipKeyMap::focusSearch, &Platform::DispatchQueue::main(),
         [self](const Platform::Notification&) {
             if (!self || !self->m_searchField->isVisible())
                 return;
@@ -243,11 +244,11 @@ void SideWindowView::handleSearchFieldEvent(const KeyEvent& event)
     if (event.kind == KeyEvent::Kind::upArrow || event.kind == KeyEvent::Kind::downArrow) {
         if (m_list) {
             m_list->setFocus(Qt::OtherFocusReason);
-            m_itemsHolder.handleKeyEvent(event);
+            m_itemsHolder.keyMap().handleKeyEvent(event);
         }
         return;
     }
-    m_itemsHolder.handleSearchFieldEvent(event);
+    m_itemsHolder.keyMap().handleSearchFieldEvent(event);
 }
 
 void SideWindowView::setGearMenu(QMenu* menu)

@@ -25,7 +25,7 @@ namespace Clipnest
 class CollectionStrip;
 class CollectionView;
 class FolderLoader;
-class ItemsHolder;
+class ClipListState;
 class Store;
 
 /// The side window's content: the clip list and its controls, arranged for the screen edge. Along the top or
@@ -50,7 +50,7 @@ public:
     };
 
     /// `pictures` feeds the clip list's cells.
-    SideWindowView(ItemsHolder& list, Store& settings, Actions actions, ClipPictures pictures = {},
+    SideWindowView(ClipListState& list, Store& settings, Actions actions, ClipPictures pictures = {},
                    QWidget* parent = nullptr);
 
     /// The clip list: a column at the left or right edge, a row at the top or bottom.
@@ -88,7 +88,7 @@ private:
     void handleSearchFieldEvent(const KeyEvent& event);
     void searchFocusChanged(const QFocusEvent& event);
 
-    ItemsHolder& m_itemsHolder;
+    ClipListState& m_itemsHolder;
     Store& m_settings;
     Actions m_actions;
     ClipPictures m_pictures;

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipCellDelegate.h"
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/paste/ClipJobs.h"
@@ -95,7 +98,7 @@ struct SideWindow
 
     Store settings;
     Database database{Database::Options{}};
-    ItemsHolder list{ItemsHolder::Place::compact, database, [this] { return settings.preference(); }};
+    ClipListState list{ClipListState::Place::compact, database, [this] { return settings.preference(); }};
     CompactManager compact{settings};
     CompactWindow& window = compact.window();
     std::optional<QKeyCombination> shortcut;
@@ -161,7 +164,7 @@ void TestSideWindowOnX11::slidesInAtEachEdge()
     settings.update([position](Preference& preference) { preference.position = position; });
     Database database{Database::Options{}};
     storeClips(database, 12);
-    ItemsHolder list(ItemsHolder::Place::compact, database, [&settings] { return settings.preference(); });
+    ClipListState list(ClipListState::Place::compact, database, [&settings] { return settings.preference(); });
     CompactWindow window(
         {.position = [&settings] { return settings.preference().position; }, .isMovable = [] { return false; }});
     window.setContentView(
@@ -406,7 +409,7 @@ void TestSideWindowOnX11::quickModeWalksTheClipsAndCopiesOnRelease()
     Platform::GlobalShortcutService shortcuts;
     QVERIFY(shortcuts.setCombination(Platform::ShortcutName(u"toggleSideWindow"_s), *side.shortcut));
     shortcuts.onKeyDown(Platform::ShortcutName(u"toggleSideWindow"_s),
-                        [&side] { side.list.handleToggleSideWindowPress(); });
+                        [&side] { side.list.quickMode().handleToggleSideWindowPress(); });
     const auto pasteboard = Platform::X11Pasteboard::open();
     const auto keyboard = Platform::X11SyntheticKeyboard::open();
     QVERIFY(pasteboard && keyboard);

@@ -42,10 +42,8 @@ void assembleList(Program& program)
     // where new clips are filed, and it reloads on sync switches and resets when the side window hides.
     program.sideList = std::make_unique<ClipListState>(ClipListState::Place::compact, Database::shared(),
                                                        [&store = *program.store] { return store.preference(); });
-    program.sideList->compactState().setWriteThrough(
-        [&compact = *program.compact](const ClipListState::Compact::Selection& selection) {
-            compact.setSelection(selection);
-        });
+    QObject::connect(&program.sideList->compactState(), &CompactState::selectionSet, program.compact.get(),
+                     &CompactManager::setSelection);
     program.sideList->setFolders([&folders = *program.folderLoader] { return folders.folders(); });
     SettingsManager* settings = program.settings.get();
     QObject::connect(&program.sideList->keyMap(), &ClipKeyMap::openSettingsRequested, settings,

@@ -143,8 +143,8 @@ void CompactManager::buildView()
     side.setListView(
         [view = QPointer<SideWindowView>(view)]() -> QWidget* { return view ? view->listView() : nullptr; });
     SideWindowQuickMode& quick = list.quickMode();
-    side.setQuickModeKeys([&quick] { return quick.toggleShortcut(); },
-                          [&quick] { quick.handleToggleSideWindowPress(); });
+    side.setQuickModeShortcut([&quick] { return quick.toggleShortcut(); });
+    connect(&side, &CompactWindow::quickModeShortcutPressed, &quick, &SideWindowQuickMode::handleToggleSideWindowPress);
     connect(&list.compactState(), &CompactState::quickModeChanged, &side,
             [&side](bool inQuickMode) { side.holdKeyboard(inQuickMode); });
     // Quick mode may have begun with the press that made the window.

@@ -147,7 +147,7 @@ SideWindowView::SideWindowView(ClipListState& list, Store& settings, Actions act
 
     // The keys the field keeps to itself but the list acts on, and those the window sends, reach the list.
     m_searchField->installEventFilter(this);
-    m_itemsHolder.searchState().setOnEvent([this](const KeyEvent& event) { handleSearchFieldEvent(event); });
+    connect(&m_itemsHolder.searchState(), &SearchState::keyForwarded, this, &SideWindowView::handleSearchFieldEvent);
     if (m_actions.keyHandler) {
         m_actions.keyHandler->onEvent = [holder = QPointer<ClipListState>(&m_itemsHolder)](const KeyEvent& event) {
             if (holder)

@@ -98,7 +98,8 @@ void TestListPasteOnX11::typedSearchAndReturnPasteIntoTheOtherProgram()
     FieldKeys fieldKeys(holder.searchState());
     field->installEventFilter(&fieldKeys);
     holder.searchState().setTextField(field);
-    holder.searchState().setOnEvent([&](const KeyEvent& event) { holder.keyMap().handleSearchFieldEvent(event); });
+    QObject::connect(&holder.searchState(), &SearchState::keyForwarded, &holder.keyMap(),
+                     &ClipKeyMap::handleSearchFieldEvent);
     QObject::connect(field, &QLineEdit::textChanged, &holder, &ClipListState::setSearchText);
     holder.setCompactSelection(ClipListState::Compact::Selection::search(), QString());
     holder.reload();

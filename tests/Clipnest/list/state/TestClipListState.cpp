@@ -234,8 +234,8 @@ void TestClipListState::sideWindowSelectionAndClosing()
     FakeListController controller;
     list->setController(&controller);
     QList<ClipListState::Compact::Selection> written;
-    list->compactState().setWriteThrough(
-        [&written](const ClipListState::Compact::Selection& selection) { written.append(selection); });
+    connect(&list->compactState(), &CompactState::selectionSet, this,
+            [&written](const ClipListState::Compact::Selection& selection) { written.append(selection); });
     QSignalSpy published(list.get(), &ClipListState::itemsChanged);
 
     list->setCompactSelection(ClipListState::Compact::Selection::search(), u"dr"_s);

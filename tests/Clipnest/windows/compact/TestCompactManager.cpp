@@ -106,8 +106,8 @@ void TestCompactManager::sideListSelectionFilesNewClips()
     // The side window's list state writes its selection through, as the program wires it.
     Clipnest::Database database({});
     ClipListState list(ClipListState::Place::compact, database, [] { return Clipnest::Preference(); });
-    list.compactState().setWriteThrough(
-        [&manager](const ClipListState::Compact::Selection& selection) { manager.setSelection(selection); });
+    QObject::connect(&list.compactState(), &Clipnest::CompactState::selectionSet, &manager,
+                     &Clipnest::CompactManager::setSelection);
     const Clipnest::Folder work{
         QUuid::createUuid(), QDateTime::currentDateTimeUtc(), u"Work"_s, u"Blue"_s, u"folder"_s, {}};
     list.setCompactSelection(ClipListState::Compact::Selection::collection(work), QString());

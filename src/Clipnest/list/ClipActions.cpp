@@ -38,50 +38,45 @@ void ClipActions::afterCopyOrPaste(HUDMessage message, bool hides)
     m_list.showMessage(message);
 }
 
-void ClipActions::runCopy(const ClipboardItem& item, bool raw)
+void ClipActions::runCopyOrPaste(const ClipboardItem& item, bool raw, bool pastes)
 {
     // Without a list view there is no selection to copy, and writing an empty pasteboard would lose what
     // the user had copied.
     const std::vector<ClipboardItem> items = m_list.actionItems(item);
     if (items.empty() || !ClipJobs::isInstalled())
         return;
-    afterCopyOrPaste(HUDMessage::copied, m_list.settings().hidesSideWindowAfterCopy);
-    ClipJobs::shared().copy(QList<ClipboardItem>(items.begin(), items.end()), raw, [self = QPointer(this), item] {
+    const Preference settings = m_list.settings();
+    afterCopyOrPaste(pastes ? HUDMessage::pasted : HUDMessage::copied,
+                     pastes ? settings.hidesSideWindowAfterPaste : settings.hidesSideWindowAfterCopy);
+    const QList<ClipboardItem> clips(items.begin(), items.end());
+    const auto promote = [self = QPointer(this), item] {
         if (self && self->m_list.itemsLoader())
             self->m_list.promoteRecentCopy(item);
-    });
-}
-
-void ClipActions::runPaste(const ClipboardItem& item, bool raw)
-{
-    const std::vector<ClipboardItem> items = m_list.actionItems(item);
-    if (items.empty() || !ClipJobs::isInstalled())
-        return;
-    afterCopyOrPaste(HUDMessage::pasted, m_list.settings().hidesSideWindowAfterPaste);
-    ClipJobs::shared().paste(QList<ClipboardItem>(items.begin(), items.end()), raw, [self = QPointer(this), item] {
-        if (self && self->m_list.itemsLoader())
-            self->m_list.promoteRecentCopy(item);
-    });
+    };
+    if (pastes)
+        ClipJobs::shared().paste(clips, raw, promote);
+    else
+        ClipJobs::shared().copy(clips, raw, promote);
 }
 
 void ClipActions::copy(const ClipboardItem& item)
 {
-    runCopy(item, false);
+    runCopyOrPaste(item, false, false);
 }
 
 void ClipActions::copyRaw(const ClipboardItem& item)
 {
-    runCopy(item, true);
+    runCopyOrPaste(item, true, false);
 }
 
 void ClipActions::paste(const ClipboardItem& item)
 {
-    runPaste(item, false);
+    runCopyOrPaste(item, false, true);
 }
 
 void ClipActions::pasteRaw(const ClipboardItem& item)
 {
-    runPaste(item, true);
+    runCopyOrPaste(item, true, true);
 }
 
 void ClipActions::performCopyPaste(Action action, const ClipboardItem& item)

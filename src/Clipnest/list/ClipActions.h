@@ -96,8 +96,8 @@ signals:
 private:
     /// Shows the message, or hides an unpinned side window instead when `hides` asks for it.
     void afterCopyOrPaste(HUDMessage message, bool hides);
-    void runCopy(const ClipboardItem& item, bool raw);
-    void runPaste(const ClipboardItem& item, bool raw);
+    /// Copies the clips of the action, or with `pastes` pastes them into the previous application.
+    void runCopyOrPaste(const ClipboardItem& item, bool raw, bool pastes);
     /// Changes the stored clips on the background context; `changed` then runs on the main thread when at least
     /// one clip was changed.
     void changeStored(std::vector<ClipboardItem> items,

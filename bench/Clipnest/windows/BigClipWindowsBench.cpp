@@ -121,11 +121,7 @@ int measure(bool bigClip)
         ClipListState list(ClipListState::Place::compact, database, [&settings] { return settings.preference(); });
         CompactManager compact(settings);
         compact.attachList(
-            list,
-            [&] {
-                return new SideWindowView(list, settings,
-                                          {.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}});
-            },
+            list, [&] { return new SideWindowView(list, settings, {.isMovable = [] { return false; }}); },
             [] { return std::optional<QKeyCombination>(); });
         QObject::connect(&compact, &CompactManager::showsSideWindowChanged, &compact,
                          [&compact](bool shows) { compact.placeSideWindow(shows); });

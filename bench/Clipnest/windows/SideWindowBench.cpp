@@ -41,8 +41,7 @@ struct Side
         compact.attachList(
             list,
             [this] {
-                view = new SideWindowView(list, settings,
-                                          {.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}});
+                view = new SideWindowView(list, settings, {.isMovable = [] { return false; }});
                 return view;
             },
             [] { return std::optional<QKeyCombination>(); });

@@ -2,6 +2,10 @@
 #include "Clipnest/actions/GlobalShortcuts.h"
 #include "Clipnest/app/Program.h"
 #include "Clipnest/enrichment/FileService.h"
+#include "Clipnest/enrichment/IconService.h"
+#include "Clipnest/enrichment/ImageService.h"
+#include "Clipnest/enrichment/LinkService.h"
+#include "Clipnest/enrichment/QuicklookService.h"
 #include "Clipnest/exchange/share/PeerShareManager.h"
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipKeyMap.h"
@@ -36,6 +40,12 @@ void presentEditor(const ClipboardItem& item)
     presenter.present(EditItemView::title(), editor, EditItemView::contentSize);
 }
 
+ClipPictures installedClipPictures()
+{
+    return ClipPictures::fromServices(ImageService::shared(), LinkService::shared(), QuicklookService::shared(),
+                                      IconService::shared());
+}
+
 void assembleList(Program& program)
 {
     // The side window's list state lives as long as the program; the side window shows it. Its selection is
@@ -61,14 +71,15 @@ void assembleList(Program& program)
     // widgets. It shows the list, and resets it when it hides.
     CompactManager& compact = *program.compact;
     const auto makeView = [&program, &compact]() -> SideWindowView* {
-        auto* view =
-            new SideWindowView(*program.sideList, *program.store,
-                               {.hide = [&compact] { compact.hide(true); },
-                                .isMovable = [&compact] { return compact.isMovable(); },
-                                .toggleMovable = [&compact] { compact.toggleMovable(); },
-                                .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
-                                .keyHandler = &compact.window().keyHandler()},
-                               ClipPictures::fromServices());
+        auto* view = new SideWindowView(*program.sideList, *program.store,
+                                        {.isMovable = [&compact] { return compact.isMovable(); },
+                                         .hasMainWindow = true,
+                                         .keyHandler = &compact.window().keyHandler()},
+                                        installedClipPictures());
+        QObject::connect(view, &SideWindowView::hideRequested, &compact, [&compact] { compact.hide(true); });
+        QObject::connect(view, &SideWindowView::toggleMovableRequested, &compact, &CompactManager::toggleMovable);
+        QObject::connect(view, &SideWindowView::showMainWindowRequested, program.mainWindow.get(),
+                         [&main = *program.mainWindow] { main.show(Category::all()); });
         view->setCollections(*program.folderLoader,
                              [&settings = *program.settings] { settings.open(Route::settingsFolders); });
         return view;

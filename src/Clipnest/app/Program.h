@@ -41,6 +41,7 @@ class FrontmostService;
 class GlobalActionService;
 class HotEdgeService;
 class ClipListState;
+struct ClipPictures;
 class KeepHistoryService;
 class MainManager;
 class MenuBarManager;
@@ -143,6 +144,9 @@ void assembleExchange(Program& program);
 /// Opens the clip editor for `item` through the presenter, over the program's transforms and store. The clip
 /// lists' edit action.
 void presentEditor(const ClipboardItem& item);
+
+/// The clip lists' pictures from the enrichment services, which must be installed by then.
+ClipPictures installedClipPictures();
 
 /// The copy road's collaborators over the installed services: the pasteboard, detection, the store, the capture
 /// rules, the copy sound and enrichment. The paste stacks, the source-application list, the status item and the

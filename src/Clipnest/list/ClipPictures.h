@@ -9,6 +9,10 @@
 namespace Clipnest
 {
 
+class IconService;
+class ImageService;
+class LinkService;
+class QuicklookService;
 struct ClipboardItem;
 
 /// Where a clip list gets the pictures of its cells. The content picture (an image's thumbnail, a link's
@@ -24,8 +28,9 @@ struct ClipPictures
     /// Called on the main thread, once per application a list shows.
     std::function<QImage(const ClipboardItem& item, int side)> appIcon;
 
-    /// The pictures of the enrichment services the program installed.
-    static ClipPictures fromServices();
+    /// The pictures of these enrichment services, which outlive every list that shows them.
+    static ClipPictures fromServices(ImageService& images, LinkService& links, QuicklookService& thumbnails,
+                                     IconService& icons);
 };
 
 } // namespace Clipnest

@@ -28,7 +28,7 @@ class ClipListState;
 
 /// One clip list as a window embeds it: the clips of its list state in one of the three displays, drawn by
 /// one painting delegate. It registers its controller with the list state and shows each publication of the
-/// state's clips. Pictures come from `pictures` (`ClipPictures::fromServices()` in the program). Main thread
+/// state's clips. Pictures come from `pictures` (the enrichment services in the program). Main thread
 /// only.
 class CollectionView : public QListView
 {

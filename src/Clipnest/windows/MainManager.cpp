@@ -2,7 +2,6 @@
 #include "Clipnest/windows/MainManager.h"
 
 #include "Clipnest/enrichment/FileService.h"
-#include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
@@ -51,17 +50,15 @@ MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
     split->setChildrenCollapsible(false);
     m_sidebar =
         new Sidebar(collaborators.apps, collaborators.folders, collaborators.database,
-                    {.onSelect = [this](const std::optional<Category>& category) { selectCategory(category); },
-                     .openSettings = collaborators.openSettings,
-                     .dropOnFolder =
+                    {.dropOnFolder =
                          [this](const QMimeData* data, const Folder& folder) {
                              return FolderDrop::moveItemToFolder(FolderDrop::providers(*data), *m_itemsHolder, folder);
                          },
-                     .appIcon =
-                         [](const ClipboardApp& app) {
-                             return IconService::isInstalled() ? IconService::shared().icon(app.bundleUrl) : QIcon();
-                         }},
+                     .appIcon = collaborators.appIcon},
                     split);
+    connect(m_sidebar, &Sidebar::categorySelected, this, &MainWindow::selectCategory);
+    if (collaborators.openSettings)
+        connect(m_sidebar, &Sidebar::openSettingsRequested, this, collaborators.openSettings);
     m_sidebar->setMinimumWidth(sidebarWidth);
     auto* column = new QWidget(split);
     column->setMinimumWidth(listMinimumWidth);

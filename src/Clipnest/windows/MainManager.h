@@ -6,6 +6,7 @@
 #include "Platform/base/ServiceSlot.h"
 #include "Toolcrate/foundation/Debouncer.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +19,7 @@ namespace Clipnest
 {
 
 class AppLoader;
+struct ClipboardApp;
 struct ClipboardItem;
 class CollectionView;
 class Database;
@@ -48,6 +50,8 @@ struct MainCollaborators
     std::function<void()> clearCaches = {};
     /// Where the grid's cells take their pictures from.
     ClipPictures pictures = {};
+    /// The icon of an application in the sidebar; none without it.
+    std::function<QIcon(const ClipboardApp&)> appIcon = {};
     /// Runs each time the window is shown (the sync folder's availability is looked at again).
     std::function<void()> didShow = {};
 };

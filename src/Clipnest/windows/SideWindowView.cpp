@@ -65,9 +65,9 @@ QString hideSymbol(Preference::Position position)
 
 } // namespace
 
-SideWindowView::SideWindowView(ClipListState& list, Store& settings, Actions actions, ClipPictures pictures,
+SideWindowView::SideWindowView(ClipListState& list, Store& settings, Window window, ClipPictures pictures,
                                QWidget* parent)
-    : QWidget(parent), m_itemsHolder(list), m_settings(settings), m_actions(std::move(actions)),
+    : QWidget(parent), m_itemsHolder(list), m_settings(settings), m_window(std::move(window)),
       m_pictures(std::move(pictures))
 {
     m_searchField = new QLineEdit(this);
@@ -104,23 +104,16 @@ SideWindowView::SideWindowView(ClipListState& list, Store& settings, Actions act
             [this] { m_itemsHolder.setCompactSelection(CompactState::Selection::all(), QString()); });
     connect(m_search, &QToolButton::clicked, this,
             [this] { m_itemsHolder.setCompactSelection(CompactState::Selection::search(), QString()); });
-    connect(m_hide, &QToolButton::clicked, this, [this] {
-        if (m_actions.hide)
-            m_actions.hide();
-    });
+    connect(m_hide, &QToolButton::clicked, this, [this] { emit hideRequested(); });
     connect(m_pin, &QToolButton::clicked, this, [this] {
         m_settings.update([](Preference& preference) { preference.pinSideWindow = !preference.pinSideWindow; });
     });
     connect(m_movable, &QToolButton::clicked, this, [this] {
-        if (m_actions.toggleMovable)
-            m_actions.toggleMovable();
+        emit toggleMovableRequested();
         refreshButtons();
     });
-    m_mainWindow->setEnabled(bool(m_actions.showMainWindow));
-    connect(m_mainWindow, &QToolButton::clicked, this, [this] {
-        if (m_actions.showMainWindow)
-            m_actions.showMainWindow();
-    });
+    m_mainWindow->setEnabled(m_window.hasMainWindow);
+    connect(m_mainWindow, &QToolButton::clicked, this, &SideWindowView::showMainWindowRequested);
 
     // The field edits the list's search text; the list reloads half a second after the last change.
     m_itemsHolder.searchState().setTextField(m_searchField);
@@ -148,8 +141,8 @@ SideWindowView::SideWindowView(ClipListState& list, Store& settings, Actions act
     // The keys the field keeps to itself but the list acts on, and those the window sends, reach the list.
     m_searchField->installEventFilter(this);
     connect(&m_itemsHolder.searchState(), &SearchState::keyForwarded, this, &SideWindowView::handleSearchFieldEvent);
-    if (m_actions.keyHandler) {
-        m_actions.keyHandler->onEvent = [holder = QPointer<ClipListState>(&m_itemsHolder)](const KeyEvent& event) {
+    if (m_window.keyHandler) {
+        m_window.keyHandler->onEvent = [holder = QPointer<ClipListState>(&m_itemsHolder)](const KeyEvent& event) {
             if (holder)
                 holder->keyMap().handleKeyEvent(event);
         };
@@ -372,7 +365,7 @@ void SideWindowView::refreshButtons()
     m_pin->setIcon(Toolcrate::Symbol::icon(pinned ? u"pin.fill" : u"pin.slash.fill"));
     m_pin->setToolTip(qtTrId(pinned ? "clickToAutoHide" : "clickToStayOnTop"));
     m_pin->setAccessibleName(m_pin->toolTip());
-    const bool movable = m_actions.isMovable && m_actions.isMovable();
+    const bool movable = m_window.isMovable && m_window.isMovable();
     m_movable->setToolTip(movable ? qtTrId("Snap back to edge of screen") : qtTrId("Make window movable"));
     m_movable->setAccessibleName(m_movable->toolTip());
     m_movable->setChecked(movable);

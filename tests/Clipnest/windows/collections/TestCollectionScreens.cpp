@@ -87,7 +87,7 @@ void TestCollectionScreens::stripAndEditor()
     folders.load(context);
     QTRY_COMPARE(folders.folders().size(), 4u);
     ClipListState list(ClipListState::Place::compact, database, [&store] { return store.preference(); });
-    SideWindowView view(list, store, {.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}});
+    SideWindowView view(list, store, {.isMovable = [] { return false; }});
     view.setCollections(folders, [] {});
     view.resize(1280, 334);
     view.show();

@@ -61,9 +61,8 @@ void TestCollectionStrip::init()
     m_folders->load(m_database->backgroundContext());
     m_list = std::make_unique<ClipListState>(ClipListState::Place::compact, *m_database,
                                              [this] { return m_store->preference(); });
-    m_view = std::make_unique<SideWindowView>(
-        *m_list, *m_store,
-        SideWindowView::Actions{.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}});
+    m_view =
+        std::make_unique<SideWindowView>(*m_list, *m_store, SideWindowView::Window{.isMovable = [] { return false; }});
     m_manages = 0;
     m_view->setCollections(*m_folders, [this] { ++m_manages; });
     m_view->resize(1280, 334);

@@ -133,11 +133,8 @@ void TestCompactManager::sideWindowIsBuiltWithItsFirstShow()
         list,
         [&] {
             ++built;
-            return new Clipnest::SideWindowView(list, settings,
-                                                {.hide = [] {},
-                                                 .isMovable = [] { return false; },
-                                                 .toggleMovable = [] {},
-                                                 .keyHandler = &manager.window().keyHandler()});
+            return new Clipnest::SideWindowView(
+                list, settings, {.isMovable = [] { return false; }, .keyHandler = &manager.window().keyHandler()});
         },
         [] { return std::optional<QKeyCombination>(); });
     QList<Clipnest::SideWindowView*> setUp;

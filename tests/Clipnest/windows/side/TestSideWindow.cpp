@@ -244,6 +244,9 @@ struct ViewFixture
 {
     ViewFixture()
     {
+        QObject::connect(&view, &SideWindowView::hideRequested, &view, [this] { ++hides; });
+        QObject::connect(&view, &SideWindowView::toggleMovableRequested, &view, [this] { movable = !movable; });
+        QObject::connect(&view, &SideWindowView::showMainWindowRequested, &view, [this] { ++mainWindows; });
         view.resize(SideWindowPlacement::thickness, 600);
         view.show();
     }
@@ -254,12 +257,7 @@ struct ViewFixture
     int hides = 0;
     int mainWindows = 0;
     bool movable = false;
-    SideWindowView view{list,
-                        settings,
-                        {.hide = [this] { ++hides; },
-                         .isMovable = [this] { return movable; },
-                         .toggleMovable = [this] { movable = !movable; },
-                         .showMainWindow = [this] { ++mainWindows; }}};
+    SideWindowView view{list, settings, {.isMovable = [this] { return movable; }, .hasMainWindow = true}};
 };
 
 } // namespace

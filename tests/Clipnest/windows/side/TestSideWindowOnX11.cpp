@@ -76,10 +76,7 @@ struct SideWindow
             list,
             [this] {
                 return new SideWindowView(list, settings,
-                                          {.hide = [] {},
-                                           .isMovable = [] { return false; },
-                                           .toggleMovable = [] {},
-                                           .keyHandler = &window.keyHandler()});
+                                          {.isMovable = [] { return false; }, .keyHandler = &window.keyHandler()});
             },
             [this] { return shortcut; });
         QObject::connect(&compact, &CompactManager::showsSideWindowChanged, &window,
@@ -167,8 +164,7 @@ void TestSideWindowOnX11::slidesInAtEachEdge()
     ClipListState list(ClipListState::Place::compact, database, [&settings] { return settings.preference(); });
     CompactWindow window(
         {.position = [&settings] { return settings.preference().position; }, .isMovable = [] { return false; }});
-    window.setContentView(
-        new SideWindowView(list, settings, {.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}}));
+    window.setContentView(new SideWindowView(list, settings, {.isMovable = [] { return false; }}));
     QSignalSpy finished(&window, &CompactWindow::slideFinished);
 
     window.placeSideWindow(true);

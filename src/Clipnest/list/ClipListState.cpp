@@ -83,24 +83,21 @@ Platform::FetchRequest ClipListState::makeCompactFetchRequest() const
 
 void ClipListState::loadCompact()
 {
-    if (!m_itemsLoader)
-        return;
-    const Platform::FetchRequest request = makeCompactFetchRequest();
-    m_itemsLoader->setDidProcess([self = QPointer(this)] {
-        if (self)
-            self->onCompactLoaded();
-    });
-    m_itemsLoader->load(request);
+    if (m_itemsLoader)
+        load(makeCompactFetchRequest(), &ClipListState::onCompactLoaded);
 }
 
 void ClipListState::loadMain()
 {
-    if (!m_itemsLoader)
-        return;
-    const Platform::FetchRequest request = makeFetchRequest();
-    m_itemsLoader->setDidProcess([self = QPointer(this)] {
+    if (m_itemsLoader)
+        load(makeFetchRequest(), &ClipListState::onMainLoaded);
+}
+
+void ClipListState::load(const Platform::FetchRequest& request, void (ClipListState::*loaded)())
+{
+    m_itemsLoader->setDidProcess([self = QPointer(this), loaded] {
         if (self)
-            self->onMainLoaded();
+            (self.data()->*loaded)();
     });
     m_itemsLoader->load(request);
 }

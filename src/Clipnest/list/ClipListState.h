@@ -141,6 +141,8 @@ private:
     void onMainLoaded();
     void onCompactLoaded();
     void ensureLoader();
+    /// Hands `request` to the loader, which calls `loaded` once it has published the clips.
+    void load(const Platform::FetchRequest& request, void (ClipListState::*loaded)());
     bool searches(const QString& text) const;
 
     Place m_place;

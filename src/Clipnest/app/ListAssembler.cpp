@@ -80,8 +80,9 @@ void assembleList(Program& program)
         QObject::connect(view, &SideWindowView::toggleMovableRequested, &compact, &CompactManager::toggleMovable);
         QObject::connect(view, &SideWindowView::showMainWindowRequested, program.mainWindow.get(),
                          [&main = *program.mainWindow] { main.show(Category::all()); });
-        view->setCollections(*program.folderLoader,
-                             [&settings = *program.settings] { settings.open(Route::settingsFolders); });
+        view->setCollections(*program.folderLoader);
+        QObject::connect(view, &SideWindowView::manageCollectionsRequested, program.settings.get(),
+                         [&settings = *program.settings] { settings.open(Route::settingsFolders); });
         return view;
     };
     compact.attachList(*program.sideList, makeView, [&shortcuts = *program.shortcuts] {

@@ -14,10 +14,8 @@
 namespace Clipnest
 {
 
-FolderChip::FolderChip(Folder folder, ClipListState& itemsHolder, bool named, std::function<void()> manage,
-                       QWidget* parent)
-    : QAbstractButton(parent), m_folder(std::move(folder)), m_itemsHolder(itemsHolder), m_named(named),
-      m_manage(std::move(manage))
+FolderChip::FolderChip(Folder folder, ClipListState& itemsHolder, bool named, QWidget* parent)
+    : QAbstractButton(parent), m_folder(std::move(folder)), m_itemsHolder(itemsHolder), m_named(named)
 {
     setCursor(Qt::PointingHandCursor);
     // Never squeezed: a strip too narrow for its chips scrolls instead.
@@ -85,14 +83,14 @@ void FolderChip::paintEvent(QPaintEvent*)
 
 void FolderChip::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (!m_named || !m_manage) {
+    if (!m_named) {
         event->ignore();
         return;
     }
     QMenu menu(this);
     QAction* manage = menu.addAction(qtTrId("manageCollection"));
     manage->setObjectName(QStringLiteral("manageCollection"));
-    connect(manage, &QAction::triggered, this, [this] { m_manage(); });
+    connect(manage, &QAction::triggered, this, &FolderChip::manageRequested);
     menu.exec(event->globalPos());
 }
 

@@ -249,10 +249,11 @@ void SideWindowView::setGearMenu(QMenu* menu)
     m_gear->setMenu(menu);
 }
 
-void SideWindowView::setCollections(FolderLoader& folders, std::function<void()> manage)
+void SideWindowView::setCollections(FolderLoader& folders)
 {
     delete m_strip;
-    m_strip = new CollectionStrip(folders, m_itemsHolder, std::move(manage), this);
+    m_strip = new CollectionStrip(folders, m_itemsHolder, this);
+    connect(m_strip, &CollectionStrip::manageRequested, this, &SideWindowView::manageCollectionsRequested);
     arrange(m_arrangedFor);
 }
 

@@ -57,8 +57,8 @@ public:
     /// The gear at the end of the bar opens `menu`.
     void setGearMenu(QMenu* menu);
     /// Shows the strip of `folders`' collections beside the history button; its manage button and the chips'
-    /// menus run `manage`.
-    void setCollections(FolderLoader& folders, std::function<void()> manage);
+    /// menus emit `manageCollectionsRequested`.
+    void setCollections(FolderLoader& folders);
     /// None until the collections are given.
     CollectionStrip* collectionStrip() const { return m_strip; }
 
@@ -80,6 +80,8 @@ signals:
     /// The movable button; the view reads the window's new state right after.
     void toggleMovableRequested();
     void showMainWindowRequested();
+    /// The collection strip's manage button or a chip's menu: the settings on the collections pane.
+    void manageCollectionsRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -88,7 +88,7 @@ void TestCollectionScreens::stripAndEditor()
     QTRY_COMPARE(folders.folders().size(), 4u);
     ClipListState list(ClipListState::Place::compact, database, [&store] { return store.preference(); });
     SideWindowView view(list, store, {.isMovable = [] { return false; }});
-    view.setCollections(folders, [] {});
+    view.setCollections(folders);
     view.resize(1280, 334);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -64,7 +64,8 @@ void TestCollectionStrip::init()
     m_view =
         std::make_unique<SideWindowView>(*m_list, *m_store, SideWindowView::Window{.isMovable = [] { return false; }});
     m_manages = 0;
-    m_view->setCollections(*m_folders, [this] { ++m_manages; });
+    m_view->setCollections(*m_folders);
+    connect(m_view.get(), &SideWindowView::manageCollectionsRequested, this, [this] { ++m_manages; });
     m_view->resize(1280, 334);
 }
 

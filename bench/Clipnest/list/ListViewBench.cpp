@@ -2,8 +2,8 @@
 #include "MixedClips.h"
 
 #include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
@@ -27,9 +27,9 @@ namespace
 
 constexpr int listedClips = 1000;
 
-ItemsHolder*& holder()
+ClipListState*& holder()
 {
-    static ItemsHolder* shared = nullptr;
+    static ClipListState* shared = nullptr;
     return shared;
 }
 
@@ -173,11 +173,11 @@ int main(int argc, char** argv)
         return 1;
     Preference settings;
     settings.fetchLimitCompact = Preference::FetchLimit::l1000;
-    ItemsHolder list(ItemsHolder::Place::compact, database, [settings] { return settings; });
+    ClipListState list(ClipListState::Place::compact, database, [settings] { return settings; });
     holder() = &list;
     {
         QEventLoop loop;
-        QObject::connect(&list, &ItemsHolder::itemsChanged, &loop, &QEventLoop::quit);
+        QObject::connect(&list, &ClipListState::itemsChanged, &loop, &QEventLoop::quit);
         QTimer::singleShot(10'000, &loop, [&loop] { loop.exit(1); });
         list.reload();
         if (loop.exec() != 0) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MixedClips.h"
 
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ListQuery.h"
@@ -33,10 +33,10 @@ Database*& database()
 }
 
 /// Runs the event loop until the holder publishes; false when nothing came within 10 s.
-bool waitForPublish(ItemsHolder& holder)
+bool waitForPublish(ClipListState& holder)
 {
     QEventLoop loop;
-    QObject::connect(&holder, &ItemsHolder::itemsChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&holder, &ClipListState::itemsChanged, &loop, &QEventLoop::quit);
     QTimer::singleShot(10'000, &loop, [&loop] { loop.exit(1); });
     return loop.exec() == 0;
 }
@@ -53,7 +53,7 @@ void firstPublication(benchmark::State& state)
 {
     const auto limit = state.range(0) == 100 ? Preference::FetchLimit::l100 : Preference::FetchLimit::l1000;
     for (auto _ : state) {
-        ItemsHolder holder(ItemsHolder::Place::compact, *database(), [limit] { return sized(limit); });
+        ClipListState holder(ClipListState::Place::compact, *database(), [limit] { return sized(limit); });
         QElapsedTimer timer;
         timer.start();
         holder.reload();
@@ -71,7 +71,8 @@ BENCHMARK(firstPublication)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmar
 // From one new clip on the store's context to the list that shows it on top.
 void insertToPublication(benchmark::State& state)
 {
-    ItemsHolder holder(ItemsHolder::Place::compact, *database(), [] { return sized(Preference::FetchLimit::l100); });
+    ClipListState holder(ClipListState::Place::compact, *database(),
+                         [] { return sized(Preference::FetchLimit::l100); });
     holder.reload();
     waitForPublish(holder);
     QRandomGenerator random(7);
@@ -110,7 +111,7 @@ Preference mainSized()
 
 /// Loads the main list's first page of `main` in `holder` and returns the time to its publication, or a
 /// negative time when nothing came.
-double loadMain(ItemsHolder& holder, const ItemsHolder::Main& main)
+double loadMain(ClipListState& holder, const ClipListState::Main& main)
 {
     holder.setMain(main);
     QElapsedTimer timer;
@@ -122,9 +123,9 @@ double loadMain(ItemsHolder& holder, const ItemsHolder::Main& main)
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-ItemsHolder::Main categoryOf(int which)
+ClipListState::Main categoryOf(int which)
 {
-    ItemsHolder::Main main;
+    ClipListState::Main main;
     switch (which) {
     case 1:
         main.category = Category::itemType(ItemType::emoji); // the rarest kind, about 2 in 100
@@ -142,9 +143,9 @@ ItemsHolder::Main categoryOf(int which)
 // From choosing a category in the main window to its first page.
 void categoryLoad(benchmark::State& state)
 {
-    const ItemsHolder::Main main = categoryOf(static_cast<int>(state.range(0)));
+    const ClipListState::Main main = categoryOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        ItemsHolder holder(ItemsHolder::Place::main, *database(), mainSized);
+        ClipListState holder(ClipListState::Place::main, *database(), mainSized);
         const double seconds = loadMain(holder, main);
         if (seconds < 0) {
             state.SkipWithError("no publication");
@@ -161,9 +162,9 @@ const QStringList searches{u"ka"_s, u"voice"_s, u"qxzjw"_s, u"ΣΊKA"_s};
 void searchFirstPage(benchmark::State& state)
 {
     const QString text = searches[static_cast<int>(state.range(0))];
-    ItemsHolder holder(ItemsHolder::Place::main, *database(), mainSized);
+    ClipListState holder(ClipListState::Place::main, *database(), mainSized);
     loadMain(holder, {});
-    ItemsHolder::Main main;
+    ClipListState::Main main;
     main.searchText = text;
     size_t shown = 0;
     for (auto _ : state) {
@@ -185,7 +186,7 @@ BENCHMARK(searchFirstPage)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::k
 // The count behind the main window's page strip: everything outside the trash, and the matches of a search.
 void pageCount(benchmark::State& state)
 {
-    ItemsHolder::Main main;
+    ClipListState::Main main;
     if (state.range(0) > 0)
         main.searchText = state.range(0) == 1 ? u"voice"_s : u"ka"_s;
     const Preference settings = mainSized();

@@ -5,7 +5,10 @@
 #include "../ProcessMemory.h"
 #include "MixedClips.h"
 
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListState.h"
+#include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
@@ -57,11 +60,11 @@ void settle(int ms)
 }
 
 /// Waits until `list` published clips; false after ten seconds without.
-bool waitForClips(ItemsHolder& list)
+bool waitForClips(ClipListState& list)
 {
     if (list.loadingState().isLoading() || list.items().empty()) {
         QEventLoop loop;
-        QObject::connect(&list, &ItemsHolder::itemsChanged, &loop, [&] {
+        QObject::connect(&list, &ClipListState::itemsChanged, &loop, [&] {
             if (!list.items().empty())
                 loop.quit();
         });
@@ -119,25 +122,21 @@ int measure(bool bigClip)
     figures[figureCount - 1] = anonymousMb();
     // The side window twice: shown over every clip, then with a search typed in it.
     for (const bool searched : {false, true}) {
-        ItemsHolder list(ItemsHolder::Place::compact, database, [&settings] { return settings.preference(); });
+        ClipListState list(ClipListState::Place::compact, database, [&settings] { return settings.preference(); });
         CompactManager compact(settings);
         compact.attachList(
-            list,
-            [&] {
-                return new SideWindowView(list, settings,
-                                          {.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}});
-            },
+            list, [&] { return new SideWindowView(list, settings, {.isMovable = [] { return false; }}); },
             [] { return std::optional<QKeyCombination>(); });
         QObject::connect(&compact, &CompactManager::showsSideWindowChanged, &compact,
                          [&compact](bool shows) { compact.placeSideWindow(shows); });
         const double before = anonymousMb();
-        list.handleToggleSideWindowPress();
+        list.quickMode().handleToggleSideWindowPress();
         if (!waitForClips(list))
             return 1;
         QImage frame(QSize(284, 1000), QImage::Format_ARGB32_Premultiplied);
         compact.window().render(&frame);
         if (searched) {
-            list.setCompactSelection(ItemsHolder::Compact::Selection::search(), QString());
+            list.setCompactSelection(ClipListState::Compact::Selection::search(), QString());
             // Typed a key at a time, as the search field sends them, each after the list showed the last one's.
             for (const QString& typed : {u"l"_s, u"li"_s, u"lin"_s, u"line"_s}) {
                 list.setSearchText(typed);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MixedClips.h"
 
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
@@ -51,7 +51,7 @@ bool waitForFirstPage(MainWindow& window)
     if (!window.itemsHolder().items().empty() && !window.itemsHolder().loadingState().isLoading())
         return true;
     QEventLoop loop;
-    QObject::connect(&window.itemsHolder(), &ItemsHolder::itemsChanged, &loop, [&loop, &window] {
+    QObject::connect(&window.itemsHolder(), &ClipListState::itemsChanged, &loop, [&loop, &window] {
         if (!window.itemsHolder().items().empty())
             loop.quit();
     });

@@ -3,8 +3,11 @@
 // from a typed search key to the frame with its matches.
 #include "MixedClips.h"
 
+#include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CompactManager.h"
@@ -32,14 +35,13 @@ constexpr int storedClips = 100'000;
 struct Side
 {
     Side(Database& database)
-        : list(ItemsHolder::Place::compact, database, [this] { return settings.preference(); }), compact(settings)
+        : list(ClipListState::Place::compact, database, [this] { return settings.preference(); }), compact(settings)
     {
         // As the program does: the view is built with the window, on the first show.
         compact.attachList(
             list,
             [this] {
-                view = new SideWindowView(list, settings,
-                                          {.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}});
+                view = new SideWindowView(list, settings, {.isMovable = [] { return false; }});
                 return view;
             },
             [] { return std::optional<QKeyCombination>(); });
@@ -53,7 +55,7 @@ struct Side
     {
         if (list.loadingState().isLoading() || list.items().empty()) {
             QEventLoop loop;
-            QObject::connect(&list, &ItemsHolder::itemsChanged, &loop, &QEventLoop::quit);
+            QObject::connect(&list, &ClipListState::itemsChanged, &loop, &QEventLoop::quit);
             QTimer::singleShot(10'000, &loop, [&loop] { loop.exit(1); });
             if (loop.exec() != 0)
                 return false;
@@ -64,7 +66,7 @@ struct Side
     }
 
     Store settings;
-    ItemsHolder list;
+    ClipListState list;
     CompactManager compact;
     SideWindowView* view = nullptr;
 };
@@ -93,7 +95,7 @@ void shortcutToFirstFrame(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        side.list.handleToggleSideWindowPress();
+        side.list.quickMode().handleToggleSideWindowPress();
         drawn &= side.drawWhenLoaded(frame);
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
         state.PauseTiming();
@@ -109,10 +111,10 @@ BENCHMARK(shortcutToFirstFrame)->Iterations(20)->UseManualTime()->Unit(benchmark
 void searchKeyToMatches(benchmark::State& state)
 {
     Side side(*database());
-    side.list.handleToggleSideWindowPress();
+    side.list.quickMode().handleToggleSideWindowPress();
     QImage frame(QSize(284, 1000), QImage::Format_ARGB32_Premultiplied);
     bool drawn = side.drawWhenLoaded(frame);
-    side.list.setCompactSelection(ItemsHolder::Compact::Selection::search(), QString());
+    side.list.setCompactSelection(ClipListState::Compact::Selection::search(), QString());
     const QStringList texts = {u"invoice"_s, u"kalo"_s, u"mine"_s, u"sto"_s};
     int turn = 0;
     for (auto _ : state) {

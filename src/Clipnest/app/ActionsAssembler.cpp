@@ -5,7 +5,8 @@
 #include "Clipnest/actions/UpdateService.h"
 #include "Clipnest/app/Program.h"
 #include "Clipnest/enrichment/TextRecognition.h"
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/paste/PasteStackManager.h"
 #include "Clipnest/settings/WindowPresenter.h"
@@ -36,7 +37,7 @@ void assembleActions(Program& program)
                             .pasteNextFromStack = [&stacks = *program.pasteStacks] { stacks.pasteNext(); },
                             .actOnSideWindowSelection =
                                 [&sideList = *program.sideList](Preference::CopyPasteAction action) {
-                                    sideList.performCopyPasteAction(action);
+                                    sideList.actions().performCopyPasteAction(action);
                                 },
                         });
     // Actions left unset belong to windows and services that are not part of the program yet.

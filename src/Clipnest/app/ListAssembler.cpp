@@ -2,13 +2,17 @@
 #include "Clipnest/actions/GlobalShortcuts.h"
 #include "Clipnest/app/Program.h"
 #include "Clipnest/enrichment/BookmarkService.h"
+#include "Clipnest/enrichment/FileService.h"
 #include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/LinkService.h"
+#include "Clipnest/enrichment/QuicklookService.h"
 #include "Clipnest/exchange/share/PeerShareManager.h"
+#include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/ClipPictures.h"
 #include "Clipnest/list/CollectionView.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/paste/TransformManager.h"
@@ -55,7 +59,8 @@ void presentEditor(const ClipboardItem& item)
 
 ClipPictures installedClipPictures()
 {
-    ClipPictures pictures = ClipPictures::fromServices();
+    ClipPictures pictures = ClipPictures::fromServices(ImageService::shared(), LinkService::shared(),
+                                                       QuicklookService::shared(), IconService::shared());
     pictures.previews = {.database = installed<Database>(),
                          .images = installed<ImageService>(),
                          .bookmarks = installed<BookmarkService>(),
@@ -67,32 +72,39 @@ void assembleList(Program& program)
 {
     // The side window's list state lives as long as the program; the side window shows it. Its selection is
     // where new clips are filed, and it reloads on sync switches and resets when the side window hides.
-    program.sideList = std::make_unique<ItemsHolder>(ItemsHolder::Place::compact, Database::shared(),
-                                                     [&store = *program.store] { return store.preference(); });
-    program.sideList->compactState().setWriteThrough(
-        [&compact = *program.compact](const ItemsHolder::Compact::Selection& selection) {
-            compact.setSelection(selection);
-        });
-    program.sideList->setOpenSettings([&settings = *program.settings] { settings.open(Route::settingsGeneral); });
+    program.sideList = std::make_unique<ClipListState>(ClipListState::Place::compact, Database::shared(),
+                                                       [&store = *program.store] { return store.preference(); });
+    QObject::connect(&program.sideList->compactState(), &CompactState::selectionSet, program.compact.get(),
+                     &CompactManager::setSelection);
     program.sideList->setFolders([&folders = *program.folderLoader] { return folders.folders(); });
-    program.sideList->setOpenCollectionSettings(
-        [&settings = *program.settings] { settings.open(Route::settingsFolders); });
-    program.sideList->setPeerShare([&share = *program.peerShare](const ClipboardItem& item) { share.show(&item); });
-    program.sideList->setEditItem(presentEditor);
+    SettingsManager* settings = program.settings.get();
+    QObject::connect(&program.sideList->keyMap(), &ClipKeyMap::openSettingsRequested, settings,
+                     [settings] { settings->open(Route::settingsGeneral); });
+    ClipActions& actions = program.sideList->actions();
+    QObject::connect(&actions, &ClipActions::openCollectionSettingsRequested, settings,
+                     [settings] { settings->open(Route::settingsFolders); });
+    actions.setSharesNearby(true);
+    QObject::connect(&actions, &ClipActions::peerShareRequested, program.peerShare.get(),
+                     [&share = *program.peerShare](const ClipboardItem& item) { share.show(&item); });
+    QObject::connect(&actions, &ClipActions::editRequested, &actions, presentEditor);
+    QObject::connect(&actions, &ClipActions::openUrlRequested, &actions,
+                     [](const QUrl& url) { FileService().open(url); });
     // The side window's view is built with the window, on its first show: an idle program holds none of its
     // widgets. It shows the list, and resets it when it hides.
     CompactManager& compact = *program.compact;
     const auto makeView = [&program, &compact]() -> SideWindowView* {
-        auto* view =
-            new SideWindowView(*program.sideList, *program.store,
-                               {.hide = [&compact] { compact.hide(true); },
-                                .isMovable = [&compact] { return compact.isMovable(); },
-                                .toggleMovable = [&compact] { compact.toggleMovable(); },
-                                .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
-                                .keyHandler = &compact.window().keyHandler()},
-                               installedClipPictures());
-        view->setCollections(*program.folderLoader,
-                             [&settings = *program.settings] { settings.open(Route::settingsFolders); });
+        auto* view = new SideWindowView(*program.sideList, *program.store,
+                                        {.isMovable = [&compact] { return compact.isMovable(); },
+                                         .hasMainWindow = true,
+                                         .keyHandler = &compact.window().keyHandler()},
+                                        installedClipPictures());
+        QObject::connect(view, &SideWindowView::hideRequested, &compact, [&compact] { compact.hide(true); });
+        QObject::connect(view, &SideWindowView::toggleMovableRequested, &compact, &CompactManager::toggleMovable);
+        QObject::connect(view, &SideWindowView::showMainWindowRequested, program.mainWindow.get(),
+                         [&main = *program.mainWindow] { main.show(Category::all()); });
+        view->setCollections(*program.folderLoader);
+        QObject::connect(view, &SideWindowView::manageCollectionsRequested, program.settings.get(),
+                         [&settings = *program.settings] { settings.open(Route::settingsFolders); });
         return view;
     };
     compact.attachList(*program.sideList, makeView, [&shortcuts = *program.shortcuts] {

@@ -10,7 +10,7 @@
 #include "Clipnest/app/SessionMonitor.h"
 #include "Clipnest/capture/FrontmostService.h"
 #include "Clipnest/exchange/share/PeerShareManager.h"
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/KeepHistoryService.h"

@@ -41,7 +41,8 @@ class FolderLoader;
 class FrontmostService;
 class GlobalActionService;
 class HotEdgeService;
-class ItemsHolder;
+class ClipListState;
+struct ClipPictures;
 class KeepHistoryService;
 class MainManager;
 class MenuBarManager;
@@ -97,7 +98,7 @@ struct Program
     std::unique_ptr<HotEdgeService> hotEdge;
     std::unique_ptr<FixMouseService> fixMouse;
     // list
-    std::unique_ptr<ItemsHolder> sideList;
+    std::unique_ptr<ClipListState> sideList;
     // paste
     std::unique_ptr<CopyService> copyService;
     std::unique_ptr<PasteService> pasteService;

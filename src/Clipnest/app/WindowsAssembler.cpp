@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/app/Program.h"
 #include "Clipnest/enrichment/BookmarkService.h"
+#include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/LinkService.h"
 #include "Clipnest/exchange/CloudDriveManager.h"
@@ -51,6 +52,7 @@ void assembleWindows(Program& program)
                 LinkService::shared().clearCache();
             },
         .pictures = installedClipPictures(),
+        .appIcon = [](const ClipboardApp& app) { return IconService::shared().icon(app.bundleUrl); },
         .didShow = [] { CloudDriveManager::shared().refresh(); },
     });
     MainManager::install(program.mainWindow.get());

@@ -36,31 +36,30 @@ void decodeThen(std::function<QImage()> decode, ClipPictures::Done done)
 
 } // namespace
 
-ClipPictures ClipPictures::fromServices()
+ClipPictures ClipPictures::fromServices(ImageService& images, LinkService& links, QuicklookService& thumbnails,
+                                        IconService& icons)
 {
     ClipPictures pictures;
-    pictures.picture = [](const ClipboardItem& item, QSize size, Done done) {
+    pictures.picture = [&images, &links, &thumbnails](const ClipboardItem& item, QSize size, Done done) {
         const ItemContent& content = item.itemContent;
         if (const auto* image = content.as<ItemContent::Image>()) {
             decodeThen(
-                [item, image = *image] {
-                    return ImageService::shared().cachedThumbnail(item, image).value_or(QImage());
-                },
+                [&images, item, image = *image] { return images.cachedThumbnail(item, image).value_or(QImage()); },
                 std::move(done));
         } else if (const auto* link = content.as<ItemContent::Link>()) {
-            decodeThen([url = link->url] { return LinkService::shared().cachedThumbnail(url).value_or(QImage()); },
+            decodeThen([&links, url = link->url] { return links.cachedThumbnail(url).value_or(QImage()); },
                        std::move(done));
         } else if (const auto* file = content.as<ItemContent::File>()) {
-            QuicklookService::shared().cachedThumbnail(file->url, size, std::move(done));
+            thumbnails.cachedThumbnail(file->url, size, std::move(done));
         } else if (const auto* files = content.as<ItemContent::MultipleFiles>(); files && !files->urls.isEmpty()) {
-            QuicklookService::shared().cachedThumbnail(files->urls.first(), size, std::move(done));
+            thumbnails.cachedThumbnail(files->urls.first(), size, std::move(done));
         } else {
             done(QImage());
         }
     };
-    pictures.appIcon = [](const ClipboardItem& item, int side) {
+    pictures.appIcon = [&icons](const ClipboardItem& item, int side) {
         const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-        return IconService::shared().icon(item.appUrl).pixmap(QSize(side, side), ratio).toImage();
+        return icons.icon(item.appUrl).pixmap(QSize(side, side), ratio).toImage();
     };
     return pictures;
 }

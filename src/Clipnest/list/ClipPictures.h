@@ -11,6 +11,10 @@
 namespace Clipnest
 {
 
+class IconService;
+class ImageService;
+class LinkService;
+class QuicklookService;
 struct ClipboardItem;
 
 /// Where a clip list gets the pictures of its cells. The content picture (an image's thumbnail, a link's
@@ -28,8 +32,9 @@ struct ClipPictures
     /// What the list's previews read their clips through.
     PreviewServices previews = {};
 
-    /// The pictures of the enrichment services the program installed.
-    static ClipPictures fromServices();
+    /// The pictures of these enrichment services, which outlive every list that shows them.
+    static ClipPictures fromServices(ImageService& images, LinkService& links, QuicklookService& thumbnails,
+                                     IconService& icons);
 };
 
 } // namespace Clipnest

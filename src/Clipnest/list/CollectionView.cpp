@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CollectionView.h"
 
+#include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipCellDelegate.h"
 #include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionViewController.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/list/ListKeyFilter.h"
 #include "Platform/pasteboard/PasteboardMimeData.h"
 
@@ -23,7 +24,7 @@
 namespace Clipnest
 {
 
-CollectionView::CollectionView(ListDisplay display, ItemsHolder& holder, ClipPictures pictures, QWidget* parent)
+CollectionView::CollectionView(ListDisplay display, ClipListState& holder, ClipPictures pictures, QWidget* parent)
     : QListView(parent), m_display(display), m_model(new ClipListModel(this)),
       m_delegate(new ClipCellDelegate(display, this)),
       m_controller(new CollectionViewController(&holder, *this, *m_model, pictures.previews, this)), m_holder(&holder)
@@ -176,7 +177,7 @@ void CollectionView::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     // The first click has selected the clip already.
     if (const ClipboardItem* item = m_model->item(indexAt(event->position().toPoint()).row()))
-        m_holder->doubleTap(*item, event->modifiers());
+        m_holder->actions().doubleTap(*item, event->modifiers());
 }
 
 void CollectionView::keyPressEvent(QKeyEvent* event)

@@ -24,11 +24,11 @@ struct Folder;
 class ClipCellDelegate;
 class ClipListModel;
 class CollectionViewController;
-class ItemsHolder;
+class ClipListState;
 
 /// One clip list as a window embeds it: the clips of its list state in one of the three displays, drawn by
 /// one painting delegate. It registers its controller with the list state and shows each publication of the
-/// state's clips. Pictures come from `pictures` (`installedClipPictures()` in the program). Main thread
+/// state's clips. Pictures come from `pictures` (the enrichment services in the program). Main thread
 /// only.
 class CollectionView : public QListView
 {
@@ -38,7 +38,7 @@ public:
     /// A command on one of the list's clips, run by the list state.
     using Action = ClipAction;
 
-    CollectionView(ListDisplay display, ItemsHolder& holder, ClipPictures pictures = {}, QWidget* parent = nullptr);
+    CollectionView(ListDisplay display, ClipListState& holder, ClipPictures pictures = {}, QWidget* parent = nullptr);
     ~CollectionView() override;
 
     ListDisplay display() const { return m_display; }
@@ -75,7 +75,7 @@ private:
     ClipListModel* m_model;
     ClipCellDelegate* m_delegate;
     CollectionViewController* m_controller;
-    QPointer<ItemsHolder> m_holder;
+    QPointer<ClipListState> m_holder;
     void refreshMenuButton();
     /// Widens the grid's cells so its whole columns fill the view's width.
     void fitGridColumns();

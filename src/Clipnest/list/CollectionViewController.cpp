@@ -4,7 +4,7 @@
 #include "Clipnest/list/ClipCellDelegate.h"
 #include "Clipnest/list/ClipInfo.h"
 #include "Clipnest/list/ClipListModel.h"
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/LayoutMetrics.h"
 #include "Clipnest/list/PreviewPopover.h"
 #include "Clipnest/model/ItemsLoader.h"
@@ -23,7 +23,7 @@
 namespace Clipnest
 {
 
-CollectionViewController::CollectionViewController(ItemsHolder* holder, QListView& view, ClipListModel& model,
+CollectionViewController::CollectionViewController(ClipListState* holder, QListView& view, ClipListModel& model,
                                                    PreviewServices previews, QObject* parent)
     : ListController(parent), m_holder(holder), m_view(view), m_model(model), m_previews(previews)
 {

@@ -21,7 +21,7 @@ namespace Clipnest
 {
 
 class ClipListModel;
-class ItemsHolder;
+class ClipListState;
 struct ClipboardItem;
 
 /// Feeds one clip list from its list state and keeps the selection across publications. The selection is
@@ -35,7 +35,7 @@ class CollectionViewController : public ListController
     Q_OBJECT
 
 public:
-    CollectionViewController(ItemsHolder* holder, QListView& view, ClipListModel& model, PreviewServices previews,
+    CollectionViewController(ClipListState* holder, QListView& view, ClipListModel& model, PreviewServices previews,
                              QObject* parent = nullptr);
     ~CollectionViewController() override;
 
@@ -111,7 +111,7 @@ private:
     std::vector<int> selectedRows() const;
     int selectedRow() const;
 
-    QPointer<ItemsHolder> m_holder;
+    QPointer<ClipListState> m_holder;
     QListView& m_view;
     ClipListModel& m_model;
     const PreviewServices m_previews;

@@ -8,8 +8,9 @@
 #include "Clipnest/capture/FrontmostService.h"
 #include "Clipnest/enrichment/BookmarkService.h"
 #include "Clipnest/enrichment/ImageService.h"
+#include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipListModel.h"
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardApp.h"
 #include "Clipnest/model/Database.h"
@@ -178,7 +179,7 @@ bool CollectionViewController::acceptDrop(int row)
     const ClipboardItem* target = m_model.item(row);
     if (!m_holder || !target || std::ranges::find(m_dragIndexPaths, row) != m_dragIndexPaths.end())
         return false;
-    m_holder->reorder(draggedItems(m_dragIndexPaths), *target);
+    m_holder->actions().reorder(draggedItems(m_dragIndexPaths), *target);
     m_previousSelection = {row};
     m_previousCurrent = row;
     return true;

@@ -8,8 +8,7 @@ void CompactState::setSelection(const Selection& selection)
 {
     m_selection = selection;
     emit selectionChanged();
-    if (m_writeThrough)
-        m_writeThrough(m_selection);
+    emit selectionSet(m_selection);
 }
 
 void CompactState::setSearchText(const QString& text)

@@ -6,13 +6,12 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 namespace Clipnest
 {
 
 /// The side window's selection (a collection, the search or everything), its search text and whether quick
-/// mode holds it open. Each new selection is also written where the filing of new clips reads it. Main thread.
+/// mode holds it open. Each new selection also goes out in `selectionSet`, which the program writes where the
+/// filing of new clips reads it. Main thread.
 class CompactState : public QObject
 {
     Q_OBJECT
@@ -23,7 +22,7 @@ public:
     using QObject::QObject;
 
     const Selection& selection() const { return m_selection; }
-    /// Emits `selectionChanged`, then writes the selection through.
+    /// Emits `selectionChanged`, then `selectionSet`.
     void setSelection(const Selection& selection);
     const QString& searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
@@ -37,14 +36,10 @@ public:
         emit quickModeChanged(inQuickMode);
     }
 
-    /// Where each set selection goes after it was published; the initial one is not written.
-    void setWriteThrough(std::function<void(const Selection&)> writeThrough)
-    {
-        m_writeThrough = std::move(writeThrough);
-    }
-
 signals:
     void selectionChanged();
+    /// Each set selection, after `selectionChanged`; the initial one is not set.
+    void selectionSet(const Clipnest::ListQuery::CompactSelection& selection);
     void searchTextChanged();
     void quickModeChanged(bool inQuickMode);
 
@@ -52,7 +47,6 @@ private:
     Selection m_selection = Selection::all();
     QString m_searchText;
     bool m_isInQuickMode = false;
-    std::function<void(const Selection&)> m_writeThrough;
 };
 
 } // namespace Clipnest

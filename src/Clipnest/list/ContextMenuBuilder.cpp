@@ -3,8 +3,9 @@
 
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/exchange/SaveFileService.h"
+#include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/FolderIconView.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/ItemsLoader.h"
 #include "Clipnest/paste/TransformManager.h"
 #include "Clipnest/statusitem/MenuItem.h"
@@ -334,7 +335,7 @@ std::optional<QUrl> ContextMenuBuilder::sharedFile(const ClipboardItem& item)
     return QUrl::fromLocalFile(file.fileName());
 }
 
-ContextMenuBuilder::Services ContextMenuBuilder::programServices(ItemsHolder& holder)
+ContextMenuBuilder::Services ContextMenuBuilder::programServices(ClipListState& holder)
 {
     Services services;
     services.folders = [holder = QPointer(&holder)] { return holder ? holder->folders() : std::vector<Folder>{}; };
@@ -346,8 +347,10 @@ ContextMenuBuilder::Services ContextMenuBuilder::programServices(ItemsHolder& ho
         return ClipTextService::whole(*database, item);
     };
     services.applications = [](const QString& type) { return DesktopEntry::handlersOf(type); };
-    if (holder.openCollectionSettings())
-        services.manageCollections = holder.openCollectionSettings();
+    services.manageCollections = [actions = QPointer(&holder.actions())] {
+        if (actions)
+            actions->manageCollections();
+    };
     if (SaveFileService::isInstalled()) {
         services.saveToFile = [](const ClipboardItem& item) {
             const SaveFileService& saving = SaveFileService::shared();
@@ -360,18 +363,18 @@ ContextMenuBuilder::Services ContextMenuBuilder::programServices(ItemsHolder& ho
     }
     services.hideSideWindow = [holder = QPointer(&holder)](bool force) {
         if (holder)
-            holder->hideSideWindow(force);
+            holder->actions().hideSideWindow(force);
     };
-    services.sharesNearby = holder.sharesNearby();
+    services.sharesNearby = holder.actions().sharesNearby();
     return services;
 }
 
-ContextMenuBuilder::CellMenu ContextMenuBuilder::forList(ItemsHolder& holder, Services services)
+ContextMenuBuilder::CellMenu ContextMenuBuilder::forList(ClipListState& holder, Services services)
 {
     return [holder = QPointer(&holder), services = std::move(services)](const ClipboardItem& item) {
         const auto onAction = [holder, item](const ClipAction& action) {
             if (holder)
-                holder->perform(action, item);
+                holder->actions().perform(action, item);
         };
         return ContextMenuBuilder(item, onAction, services).build();
     };

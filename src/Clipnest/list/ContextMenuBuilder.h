@@ -20,7 +20,7 @@ class QMenu;
 namespace Clipnest
 {
 
-class ItemsHolder;
+class ClipListState;
 
 /// The menu of one clip, as its right click and its cell's menu button open it. It is built afresh each time,
 /// from the clip and from the collections, transforms and applications as they are then; its entries keep
@@ -61,10 +61,10 @@ public:
 
     /// The program's services for the list of `holder`: its collections and side window, the installed
     /// transforms, browsers, applications and image saving.
-    static Services programServices(ItemsHolder& holder);
+    static Services programServices(ClipListState& holder);
     /// The menus of the clips of `holder`'s list; an entry chosen after the list state has gone does nothing.
-    static CellMenu forList(ItemsHolder& holder, Services services);
-    static CellMenu forList(ItemsHolder& holder) { return forList(holder, programServices(holder)); }
+    static CellMenu forList(ClipListState& holder, Services services);
+    static CellMenu forList(ClipListState& holder) { return forList(holder, programServices(holder)); }
 
     /// The file that stands for the clip when it is handed to an application: its file, its stored picture, or
     /// its text written to a file of the program's cache; none for a clip of several files or without text.

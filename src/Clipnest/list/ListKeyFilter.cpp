@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ListKeyFilter.h"
 
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListState.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,7 +10,7 @@
 namespace Clipnest
 {
 
-ListKeyFilter::ListKeyFilter(ItemsHolder* holder, QObject* parent) : QObject(parent), m_holder(holder) {}
+ListKeyFilter::ListKeyFilter(ClipListState* holder, QObject* parent) : QObject(parent), m_holder(holder) {}
 
 bool ListKeyFilter::isModifierKey(int key)
 {
@@ -52,7 +53,8 @@ bool ListKeyFilter::eventFilter(QObject* watched, QEvent* event)
         // is a key of its own.
         const bool holdsCtrl =
             event->type() == QEvent::FocusIn && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-        m_holder->handleKeyEvent(KeyEvent::of(holdsCtrl ? KeyEvent::Kind::holdCmd : KeyEvent::Kind::notHoldCmd));
+        m_holder->keyMap().handleKeyEvent(
+            KeyEvent::of(holdsCtrl ? KeyEvent::Kind::holdCmd : KeyEvent::Kind::notHoldCmd));
         return false;
     }
     if (!m_holder || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
@@ -61,7 +63,7 @@ bool ListKeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (isModifierKey(key.key())) {
         if (!key.isAutoRepeat()) {
             KeyHandler handler;
-            handler.onEvent = [holder = m_holder](const KeyEvent& change) { holder->handleKeyEvent(change); };
+            handler.onEvent = [holder = m_holder](const KeyEvent& change) { holder->keyMap().handleKeyEvent(change); };
             handler.sendFlagsChange(modifiersAfter(key));
         }
         return false;
@@ -71,12 +73,12 @@ bool ListKeyFilter::eventFilter(QObject* watched, QEvent* event)
     const std::optional<KeyEvent> mapped = KeyEvent::fromKeyDown(key);
     if (!mapped)
         return false;
-    m_holder->handleKeyEvent(*mapped);
+    m_holder->keyMap().handleKeyEvent(*mapped);
     switch (mapped->kind) {
     case KeyEvent::Kind::tab:
         // In the main window Tab leaves the grid for the next control, the footer's search field; the side
         // window keeps it (it sends the keys to its search field, if any).
-        return m_holder->place() != ItemsHolder::Place::main;
+        return m_holder->place() != ClipListState::Place::main;
     case KeyEvent::Kind::upArrow:
     case KeyEvent::Kind::downArrow:
     case KeyEvent::Kind::leftArrow:

@@ -9,7 +9,7 @@
 namespace Clipnest
 {
 
-class ItemsHolder;
+class ClipListState;
 
 /// Turns the key presses a clip list's view receives into the list's commands and hands them to its list
 /// state; a key the list does not know goes on to the view as usual. The arrows reach the view too, after the
@@ -20,7 +20,7 @@ class ListKeyFilter : public QObject
     Q_OBJECT
 
 public:
-    explicit ListKeyFilter(ItemsHolder* holder, QObject* parent = nullptr);
+    explicit ListKeyFilter(ClipListState* holder, QObject* parent = nullptr);
 
     /// Whether `key` is one of the modifier keys, whose presses and releases are modifier changes.
     static bool isModifierKey(int key);
@@ -31,7 +31,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<ItemsHolder> m_holder;
+    QPointer<ClipListState> m_holder;
 };
 
 } // namespace Clipnest

@@ -35,20 +35,17 @@ bool SearchState::handleKeyDown(const KeyEvent& event)
                 return;
             if (self->m_textField)
                 self->m_textField->clearFocus();
-            if (self->m_onEvent)
-                self->m_onEvent(event);
+            emit self->keyForwarded(event);
         });
         return true;
     case Kind::cmdNumber:
     case Kind::cmdShiftNumber:
-        if (m_onEvent)
-            m_onEvent(event);
+        emit keyForwarded(event);
         return true;
     case Kind::cmdC:
     case Kind::cmdShiftC:
         // The field copies its own selected text first; the list's copy of the first result then wins.
-        if (m_onEvent)
-            m_onEvent(event);
+        emit keyForwarded(event);
         return false;
     default:
         return false;

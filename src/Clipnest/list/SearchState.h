@@ -28,8 +28,6 @@ public:
     ~SearchState() override;
 
     Toolcrate::Debouncer& searchDebouncer() { return m_searchDebouncer; }
-    /// Where the forwarded keys go; the side window sets it when its list is shown.
-    void setOnEvent(std::function<void(const KeyEvent&)> onEvent) { m_onEvent = std::move(onEvent); }
     QLineEdit* textField() const { return m_textField; }
     void setTextField(QLineEdit* textField);
 
@@ -46,10 +44,11 @@ public:
 
 signals:
     void textFieldChanged();
+    /// A key the field hands on to the list.
+    void keyForwarded(const Clipnest::KeyEvent& event);
 
 private:
     Toolcrate::Debouncer m_searchDebouncer;
-    std::function<void(const KeyEvent&)> m_onEvent;
     QPointer<QLineEdit> m_textField;
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CollectionStrip.h"
 
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/windows/FolderChip.h"
 #include "Toolcrate/interface/Symbol.h"
@@ -16,9 +16,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace Clipnest
 {
 
-CollectionStrip::CollectionStrip(FolderLoader& folders, ItemsHolder& itemsHolder, std::function<void()> manage,
-                                 QWidget* parent)
-    : QScrollArea(parent), m_folders(folders), m_itemsHolder(itemsHolder), m_openManage(std::move(manage))
+CollectionStrip::CollectionStrip(FolderLoader& folders, ClipListState& itemsHolder, QWidget* parent)
+    : QScrollArea(parent), m_folders(folders), m_itemsHolder(itemsHolder)
 {
     setObjectName(u"collectionStrip"_s);
     setFrameShape(QFrame::NoFrame);
@@ -41,10 +40,7 @@ CollectionStrip::CollectionStrip(FolderLoader& folders, ItemsHolder& itemsHolder
     m_manage->setIcon(Toolcrate::Symbol::icon(u"ellipsis"));
     m_manage->setToolTip(qtTrId("manageCollection"));
     m_manage->setAccessibleName(m_manage->toolTip());
-    connect(m_manage, &QToolButton::clicked, this, [this] {
-        if (m_openManage)
-            m_openManage();
-    });
+    connect(m_manage, &QToolButton::clicked, this, &CollectionStrip::manageRequested);
     setWidget(m_row);
 
     connect(&m_folders, &FolderLoader::foldersChanged, this, &CollectionStrip::rebuild);
@@ -82,7 +78,8 @@ void CollectionStrip::rebuild()
         delete item;
     }
     for (const Folder& folder : m_folders.folders()) {
-        auto* chip = new FolderChip(folder, m_itemsHolder, m_named, m_named ? m_openManage : nullptr, m_row);
+        auto* chip = new FolderChip(folder, m_itemsHolder, m_named, m_row);
+        connect(chip, &FolderChip::manageRequested, this, &CollectionStrip::manageRequested);
         m_layout->addWidget(chip);
         m_chips.append(chip);
     }

@@ -16,7 +16,7 @@ namespace Clipnest
 
 class FolderChip;
 class FolderLoader;
-class ItemsHolder;
+class ClipListState;
 struct Folder;
 
 /// The side window's row of collection chips, in the collection loader's order, with the manage button after
@@ -31,9 +31,7 @@ public:
     static constexpr int chipSpacing = 12;
     static constexpr int manageSize = 24;
 
-    /// `manage` opens the settings on the collections pane.
-    CollectionStrip(FolderLoader& folders, ItemsHolder& itemsHolder, std::function<void()> manage,
-                    QWidget* parent = nullptr);
+    CollectionStrip(FolderLoader& folders, ClipListState& itemsHolder, QWidget* parent = nullptr);
 
     /// Named chips for a top or bottom window, icon-only ones for a left or right one.
     void setNamed(bool named);
@@ -45,13 +43,16 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+signals:
+    /// The manage button, or a named chip's menu entry: the settings on the collections pane.
+    void manageRequested();
+
 private:
     void rebuild();
     void followSelection();
 
     FolderLoader& m_folders;
-    ItemsHolder& m_itemsHolder;
-    std::function<void()> m_openManage;
+    ClipListState& m_itemsHolder;
     bool m_named = true;
     QWidget* m_row = nullptr;
     QHBoxLayout* m_layout = nullptr;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CompactManager.h"
 
+#include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/SideWindowView.h"
@@ -92,12 +94,14 @@ std::optional<Folder> CompactManager::selectedCollection() const
     return std::nullopt;
 }
 
-void CompactManager::attachList(ItemsHolder& list, ViewMaker makeView,
+void CompactManager::attachList(ClipListState& list, ViewMaker makeView,
                                 std::function<std::optional<QKeyCombination>()> shortcut)
 {
-    list.setHideSideWindow([this](bool force) { hide(force); });
-    list.setSideWindowSwitch([this] { return showsSideWindow(); }, [this](bool shows) { setShowsSideWindow(shows); });
-    list.setToggleShortcut(std::move(shortcut));
+    connect(&list.actions(), &ClipActions::hideSideWindowRequested, this, &CompactManager::hide);
+    list.quickMode().setSideWindowShown([this] { return showsSideWindow(); });
+    connect(&list.quickMode(), &SideWindowQuickMode::showSideWindowRequested, this,
+            &CompactManager::setShowsSideWindow);
+    list.quickMode().setToggleShortcut(std::move(shortcut));
     connect(this, &CompactManager::showsSideWindowChanged, &list, [&list](bool shows) {
         if (!shows)
             list.closeWindow();
@@ -105,9 +109,9 @@ void CompactManager::attachList(ItemsHolder& list, ViewMaker makeView,
     // The shortcut's press goes to the list state, which lives whether or not the window was built yet.
     m_togglePresses = Platform::NotificationCenter::defaultCenter().addObserver(
         u"didPressToggleSideWindow"_s, &DispatchQueue::main(),
-        [list = QPointer<ItemsHolder>(&list)](const Platform::Notification&) {
+        [list = QPointer<ClipListState>(&list)](const Platform::Notification&) {
             if (list)
-                list->handleToggleSideWindowPress();
+                list->quickMode().handleToggleSideWindowPress();
         },
         this);
     m_list = &list;
@@ -133,12 +137,14 @@ void CompactManager::buildView()
     if (!view)
         return;
     m_view = view;
-    ItemsHolder& list = *m_list;
+    ClipListState& list = *m_list;
     CompactWindow& side = *m_window;
     side.setContentView(view);
     side.setListView(
         [view = QPointer<SideWindowView>(view)]() -> QWidget* { return view ? view->listView() : nullptr; });
-    side.setQuickModeKeys([&list] { return list.toggleShortcut(); }, [&list] { list.handleToggleSideWindowPress(); });
+    SideWindowQuickMode& quick = list.quickMode();
+    side.setQuickModeShortcut([&quick] { return quick.toggleShortcut(); });
+    connect(&side, &CompactWindow::quickModeShortcutPressed, &quick, &SideWindowQuickMode::handleToggleSideWindowPress);
     connect(&list.compactState(), &CompactState::quickModeChanged, &side,
             [&side](bool inQuickMode) { side.holdKeyboard(inQuickMode); });
     // Quick mode may have begun with the press that made the window.

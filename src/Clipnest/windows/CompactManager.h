@@ -19,7 +19,7 @@ namespace Clipnest
 {
 
 class CompactWindow;
-class ItemsHolder;
+class ClipListState;
 class SideWindowView;
 class Store;
 
@@ -73,7 +73,7 @@ public:
     /// (directly or in quick mode, where `shortcut` is the side window's own) on each "didPressToggleSideWindow"
     /// of the default centre, hears of each hide, and gets the keys the window takes while it holds the
     /// keyboard. `makeView` builds the window's content when the window is built, at once when it already is.
-    void attachList(ItemsHolder& list, ViewMaker makeView, std::function<std::optional<QKeyCombination>()> shortcut);
+    void attachList(ClipListState& list, ViewMaker makeView, std::function<std::optional<QKeyCombination>()> shortcut);
     /// Runs `setup` on the list's view once it is built, at once when it already is. Main thread.
     void whenViewBuilt(std::function<void(SideWindowView&)> setup);
 
@@ -88,7 +88,7 @@ private:
     void buildView();
 
     std::unique_ptr<CompactWindow> m_window;
-    ItemsHolder* m_list = nullptr;
+    ClipListState* m_list = nullptr;
     ViewMaker m_makeView;
     SideWindowView* m_view = nullptr;
     std::vector<std::function<void(SideWindowView&)>> m_viewSetups;

@@ -150,12 +150,12 @@ constexpr Qt::KeyboardModifiers combinationModifiers =
 
 void CompactWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (m_holdsKeyboard && m_quickModeShortcut && m_onShortcutPress) {
+    if (m_holdsKeyboard && m_quickModeShortcut) {
         if (const auto shortcut = m_quickModeShortcut();
             shortcut && event->key() == shortcut->key() &&
             (event->modifiers() & combinationModifiers) == shortcut->keyboardModifiers()) {
             if (!event->isAutoRepeat())
-                m_onShortcutPress();
+                emit quickModeShortcutPressed();
             return;
         }
     }

@@ -37,15 +37,14 @@ public:
     /// The list view that a key typed elsewhere in the window moves the focus to, and the key itself.
     void setListView(std::function<QWidget*()> listView) { m_listView = std::move(listView); }
     /// While quick mode runs, the window holds the keyboard, so letting go of the shortcut's modifiers reaches
-    /// it whichever window the desktop gave the focus to; `onShortcutPress` gets the shortcut's own presses,
-    /// which the grab takes from the global shortcut.
+    /// it whichever window the desktop gave the focus to; the shortcut's own presses, which the grab takes from
+    /// the global shortcut, come out as `quickModeShortcutPressed`.
     void holdKeyboard(bool holds);
     bool holdsKeyboard() const { return m_holdsKeyboard; }
-    void setQuickModeKeys(std::function<std::optional<QKeyCombination>()> shortcut,
-                          std::function<void()> onShortcutPress)
+    /// The side window's shortcut, none when it has none; set by the program.
+    void setQuickModeShortcut(std::function<std::optional<QKeyCombination>()> shortcut)
     {
         m_quickModeShortcut = std::move(shortcut);
-        m_onShortcutPress = std::move(onShortcutPress);
     }
 
     static constexpr auto slideDuration = std::chrono::milliseconds(100);
@@ -66,6 +65,8 @@ public:
 signals:
     /// A slide reached its end: shown in place, or hidden.
     void slideFinished(bool shown);
+    /// The side window's shortcut was pressed while the window holds the keyboard.
+    void quickModeShortcutPressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -91,7 +92,6 @@ private:
     KeyHandler m_keyHandler;
     std::function<QWidget*()> m_listView;
     std::function<std::optional<QKeyCombination>()> m_quickModeShortcut;
-    std::function<void()> m_onShortcutPress;
     bool m_holdsKeyboard = false;
     bool m_forwarding = false;
 };

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/windows/DropOutline.h"
 
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Toolcrate/interface/Color.h"
 
 #include <QEvent>
@@ -11,7 +11,7 @@
 namespace Clipnest
 {
 
-DropOutline::DropOutline(CollectionView& list, ItemsHolder& holder) : QWidget(&list)
+DropOutline::DropOutline(CollectionView& list, ClipListState& holder) : QWidget(&list)
 {
     setObjectName(QStringLiteral("dropOutline"));
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -8,7 +8,7 @@ namespace Clipnest
 {
 
 class CollectionView;
-class ItemsHolder;
+class ClipListState;
 
 /// The side window's sign that a drag over its list may drop there: a 2-point accent frame just inside the
 /// list, shown while the list state's drop flag is up. It lets every click and drop through. Main thread.
@@ -20,7 +20,7 @@ public:
     static constexpr int lineWidth = 2;
 
     /// Lies over `list`, which owns it.
-    DropOutline(CollectionView& list, ItemsHolder& holder);
+    DropOutline(CollectionView& list, ClipListState& holder);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

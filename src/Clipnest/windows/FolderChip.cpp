@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FolderChip.h"
 
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/FolderIconView.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/windows/FolderDrop.h"
 
 #include <QContextMenuEvent>
@@ -14,10 +14,8 @@
 namespace Clipnest
 {
 
-FolderChip::FolderChip(Folder folder, ItemsHolder& itemsHolder, bool named, std::function<void()> manage,
-                       QWidget* parent)
-    : QAbstractButton(parent), m_folder(std::move(folder)), m_itemsHolder(itemsHolder), m_named(named),
-      m_manage(std::move(manage))
+FolderChip::FolderChip(Folder folder, ClipListState& itemsHolder, bool named, QWidget* parent)
+    : QAbstractButton(parent), m_folder(std::move(folder)), m_itemsHolder(itemsHolder), m_named(named)
 {
     setCursor(Qt::PointingHandCursor);
     // Never squeezed: a strip too narrow for its chips scrolls instead.
@@ -31,14 +29,14 @@ FolderChip::FolderChip(Folder folder, ItemsHolder& itemsHolder, bool named, std:
         setToolTip(m_folder.name);
     connect(this, &QAbstractButton::clicked, this, [this] {
         // Also on the chip already selected: the list loads again.
-        m_itemsHolder.setCompactSelection(ItemsHolder::Compact::Selection::collection(m_folder), QString());
+        m_itemsHolder.setCompactSelection(ClipListState::Compact::Selection::collection(m_folder), QString());
     });
     connect(&m_itemsHolder.compactState(), &CompactState::selectionChanged, this, qOverload<>(&QWidget::update));
 }
 
 bool FolderChip::isSelected() const
 {
-    return m_itemsHolder.compactState().selection() == ItemsHolder::Compact::Selection::collection(m_folder);
+    return m_itemsHolder.compactState().selection() == ClipListState::Compact::Selection::collection(m_folder);
 }
 
 QSize FolderChip::sizeHint() const
@@ -85,14 +83,14 @@ void FolderChip::paintEvent(QPaintEvent*)
 
 void FolderChip::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (!m_named || !m_manage) {
+    if (!m_named) {
         event->ignore();
         return;
     }
     QMenu menu(this);
     QAction* manage = menu.addAction(qtTrId("manageCollection"));
     manage->setObjectName(QStringLiteral("manageCollection"));
-    connect(manage, &QAction::triggered, this, [this] { m_manage(); });
+    connect(manage, &QAction::triggered, this, &FolderChip::manageRequested);
     menu.exec(event->globalPos());
 }
 

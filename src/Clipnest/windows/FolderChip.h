@@ -10,7 +10,7 @@
 namespace Clipnest
 {
 
-class ItemsHolder;
+class ClipListState;
 
 /// One collection's chip in the side window's strip: its icon, and its name in a top or bottom window (the
 /// name is the tooltip in a left or right one). A click shows the collection's clips; a clip dropped on it is
@@ -26,9 +26,8 @@ public:
     static constexpr int padding = 8;
     static constexpr int chipHeight = 24;
 
-    /// `manage` opens the collections' settings from the named chip's context menu; an icon-only chip has none.
-    FolderChip(Folder folder, ItemsHolder& itemsHolder, bool named, std::function<void()> manage,
-               QWidget* parent = nullptr);
+    /// A named chip's context menu offers the collections' settings; an icon-only chip has none.
+    FolderChip(Folder folder, ClipListState& itemsHolder, bool named, QWidget* parent = nullptr);
 
     const Folder& folder() const { return m_folder; }
     bool isNamed() const { return m_named; }
@@ -36,6 +35,10 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    /// The context menu's entry for the collections' settings.
+    void manageRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,9 +49,8 @@ protected:
 
 private:
     Folder m_folder;
-    ItemsHolder& m_itemsHolder;
+    ClipListState& m_itemsHolder;
     bool m_named;
-    std::function<void()> m_manage;
 };
 
 } // namespace Clipnest

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FolderDrop.h"
 
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/Folder.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/pasteboard/PasteboardMimeData.h"
@@ -62,7 +63,7 @@ QList<QUuid> FolderDrop::clipIds(const QByteArray& payload)
     return ids;
 }
 
-bool FolderDrop::moveItemToFolder(const QList<Toolcrate::ItemProvider>& providers, ItemsHolder& itemsHolder,
+bool FolderDrop::moveItemToFolder(const QList<Toolcrate::ItemProvider>& providers, ClipListState& itemsHolder,
                                   const Folder& folder)
 {
     if (providers.isEmpty() || !providers.first().hasItemConforming(toDoItem()))
@@ -74,7 +75,7 @@ bool FolderDrop::moveItemToFolder(const QList<Toolcrate::ItemProvider>& provider
     // Filed on the next turn, as the drop has been answered by then.
     Platform::DispatchQueue::main().async([holder = QPointer(&itemsHolder), ids, folder] {
         if (holder)
-            holder->fileInFolder(ids, folder);
+            holder->actions().fileInFolder(ids, folder);
     });
     return true;
 }

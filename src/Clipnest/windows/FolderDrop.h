@@ -11,7 +11,7 @@ class QMimeData;
 namespace Clipnest
 {
 
-class ItemsHolder;
+class ClipListState;
 struct Folder;
 
 /// Dropping a clip dragged out of a clip list on a collection (a side-window chip, a sidebar row) files it
@@ -31,7 +31,8 @@ QList<QUuid> clipIds(const QByteArray& payload);
 /// Refuses a drop without items or whose first item offers no clip id; accepts any other at once, before the
 /// clip is known. Then files the clip of the first item's id in `folder` through `itemsHolder`, the list the
 /// drop target belongs to. A payload that names no clip changes nothing.
-bool moveItemToFolder(const QList<Toolcrate::ItemProvider>& providers, ItemsHolder& itemsHolder, const Folder& folder);
+bool moveItemToFolder(const QList<Toolcrate::ItemProvider>& providers, ClipListState& itemsHolder,
+                      const Folder& folder);
 
 } // namespace FolderDrop
 

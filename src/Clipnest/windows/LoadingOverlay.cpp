@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/windows/LoadingOverlay.h"
 
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/windows/NothingView.h"
 #include "Toolcrate/interface/BusyIndicator.h"
 #include "Toolcrate/interface/Color.h"
@@ -22,7 +22,7 @@ constexpr int boxPadding = 16;
 
 } // namespace
 
-LoadingOverlay::LoadingOverlay(CollectionView& list, ItemsHolder& holder)
+LoadingOverlay::LoadingOverlay(CollectionView& list, ClipListState& holder)
     : QWidget(&list), m_holder(&holder), m_spinner(new Toolcrate::BusyIndicator(spinnerSide, this)),
       m_nothing(new NothingView(QT_TRID_NOOP("nothingForNow"), this))
 {

@@ -13,7 +13,7 @@ namespace Clipnest
 {
 
 class CollectionView;
-class ItemsHolder;
+class ClipListState;
 class NothingView;
 
 /// What a clip window shows over its list while it has no clips to show: a spinner in a rounded box while the
@@ -25,7 +25,7 @@ class LoadingOverlay : public QWidget
 
 public:
     /// Lies over `list`, which owns it.
-    LoadingOverlay(CollectionView& list, ItemsHolder& holder);
+    LoadingOverlay(CollectionView& list, ClipListState& holder);
 
     bool showsSpinner() const;
     bool showsNothing() const;
@@ -39,7 +39,7 @@ private:
     void refresh();
     QRect spinnerBox() const;
 
-    QPointer<ItemsHolder> m_holder;
+    QPointer<ClipListState> m_holder;
     Toolcrate::BusyIndicator* m_spinner;
     NothingView* m_nothing;
 };

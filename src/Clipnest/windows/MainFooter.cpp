@@ -30,9 +30,9 @@ namespace Clipnest
 
 namespace
 {
-bool isDefault(const ItemsHolder::Filter& filter)
+bool isDefault(const ClipListState::Filter& filter)
 {
-    return filter.selectFolder.kind() == ItemsHolder::SelectFolder::Kind::all && !filter.app && !filter.itemType &&
+    return filter.selectFolder.kind() == ClipListState::SelectFolder::Kind::all && !filter.app && !filter.itemType &&
            !filter.locked && !filter.hasName && !filter.useFromDate && !filter.useToDate;
 }
 
@@ -83,7 +83,7 @@ PaginationView::PaginationView(int pageCount, int currentPage, std::function<voi
     row->addWidget(scroll);
 }
 
-MainFilterView::MainFilterView(ItemsHolder& itemsHolder, FolderLoader& folders, AppLoader& apps, QWidget* parent)
+MainFilterView::MainFilterView(ClipListState& itemsHolder, FolderLoader& folders, AppLoader& apps, QWidget* parent)
     : QWidget(parent, Qt::Popup), m_itemsHolder(itemsHolder), m_folders(folders), m_apps(apps)
 {
     setObjectName(u"filterPanel"_s);
@@ -106,13 +106,13 @@ void MainFilterView::showFilter()
     for (const Folder& folder : folders)
         collection->addItem(folder.name);
     switch (m_filter.selectFolder.kind()) {
-    case ItemsHolder::SelectFolder::Kind::none:
+    case ClipListState::SelectFolder::Kind::none:
         collection->setCurrentIndex(0);
         break;
-    case ItemsHolder::SelectFolder::Kind::all:
+    case ClipListState::SelectFolder::Kind::all:
         collection->setCurrentIndex(1);
         break;
-    case ItemsHolder::SelectFolder::Kind::folder: {
+    case ClipListState::SelectFolder::Kind::folder: {
         const Folder& held = *m_filter.selectFolder.folderValue();
         const auto found = std::find_if(folders.cbegin(), folders.cend(),
                                         [&held](const Folder& folder) { return folder.id == held.id; });
@@ -126,14 +126,14 @@ void MainFilterView::showFilter()
         break;
     }
     }
-    const ItemsHolder::SelectFolder kept = m_filter.selectFolder;
+    const ClipListState::SelectFolder kept = m_filter.selectFolder;
     connect(collection, &QComboBox::activated, this, [this, folders, kept](int index) {
         if (index == 0)
-            m_filter.selectFolder = ItemsHolder::SelectFolder::none();
+            m_filter.selectFolder = ClipListState::SelectFolder::none();
         else if (index == 1)
-            m_filter.selectFolder = ItemsHolder::SelectFolder::all();
+            m_filter.selectFolder = ClipListState::SelectFolder::all();
         else if (index - 3 < static_cast<int>(folders.size()))
-            m_filter.selectFolder = ItemsHolder::SelectFolder::folder(folders[static_cast<size_t>(index - 3)]);
+            m_filter.selectFolder = ClipListState::SelectFolder::folder(folders[static_cast<size_t>(index - 3)]);
         else
             m_filter.selectFolder = kept;
     });
@@ -182,8 +182,8 @@ void MainFilterView::showFilter()
     connect(named, &QCheckBox::toggled, this, [this](bool on) { m_filter.hasName = on; });
     form->addRow(named);
 
-    const auto dateRow = [this, form](const char* key, bool ItemsHolder::Filter::*use,
-                                      QDateTime ItemsHolder::Filter::*date) {
+    const auto dateRow = [this, form](const char* key, bool ClipListState::Filter::*use,
+                                      QDateTime ClipListState::Filter::*date) {
         auto* check = new QCheckBox(qtTrId(key), this);
         auto* edit = new QDateTimeEdit(m_filter.*date, this);
         edit->setDisplayFormat(u"yyyy-MM-dd HH:mm"_s);
@@ -197,8 +197,8 @@ void MainFilterView::showFilter()
                 [this, date](const QDateTime& value) { m_filter.*date = value.toUTC(); });
         form->addRow(check, edit);
     };
-    dateRow(QT_TRID_NOOP("filter.from"), &ItemsHolder::Filter::useFromDate, &ItemsHolder::Filter::fromDate);
-    dateRow(QT_TRID_NOOP("filter.to"), &ItemsHolder::Filter::useToDate, &ItemsHolder::Filter::toDate);
+    dateRow(QT_TRID_NOOP("filter.from"), &ClipListState::Filter::useFromDate, &ClipListState::Filter::fromDate);
+    dateRow(QT_TRID_NOOP("filter.to"), &ClipListState::Filter::useToDate, &ClipListState::Filter::toDate);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -214,7 +214,7 @@ void MainFilterView::showFilter()
 void MainFilterView::apply()
 {
     if (!(m_itemsHolder.main().filter == m_filter)) {
-        ItemsHolder::Main main = m_itemsHolder.main();
+        ClipListState::Main main = m_itemsHolder.main();
         main.filter = m_filter;
         main.pagination = {};
         m_itemsHolder.setMain(main);
@@ -225,16 +225,17 @@ void MainFilterView::apply()
 
 void MainFilterView::reset()
 {
-    ItemsHolder::Main main = m_itemsHolder.main();
-    main.filter = ItemsHolder::Filter();
+    ClipListState::Main main = m_itemsHolder.main();
+    main.filter = ClipListState::Filter();
     main.pagination = {};
     m_itemsHolder.setMain(main);
-    m_filter = ItemsHolder::Filter();
+    m_filter = ClipListState::Filter();
     close();
     m_itemsHolder.reload();
 }
 
-MainFooter::MainFooter(Store& store, ItemsHolder& itemsHolder, FolderLoader& folders, AppLoader& apps, QWidget* parent)
+MainFooter::MainFooter(Store& store, ClipListState& itemsHolder, FolderLoader& folders, AppLoader& apps,
+                       QWidget* parent)
     : QWidget(parent), m_store(store), m_itemsHolder(itemsHolder), m_folders(folders), m_apps(apps),
       m_row(new QHBoxLayout(this)), m_filterButton(new QToolButton(this)), m_search(new QLineEdit(this)),
       m_pin(new QToolButton(this))
@@ -264,15 +265,15 @@ MainFooter::MainFooter(Store& store, ItemsHolder& itemsHolder, FolderLoader& fol
     });
     m_row->addWidget(m_pin);
     connect(&m_store, &Store::preferenceChanged, this, &MainFooter::update);
-    connect(&m_itemsHolder, &ItemsHolder::mainChanged, this, &MainFooter::update);
-    connect(&m_itemsHolder, &ItemsHolder::paginationChanged, this, &MainFooter::update);
+    connect(&m_itemsHolder, &ClipListState::mainChanged, this, &MainFooter::update);
+    connect(&m_itemsHolder, &ClipListState::paginationChanged, this, &MainFooter::update);
     connect(&m_itemsHolder.loadingState(), &LoadingState::isLoadingChanged, this, &MainFooter::update);
     update();
 }
 
 void MainFooter::update()
 {
-    const ItemsHolder::Main& main = m_itemsHolder.main();
+    const ClipListState::Main& main = m_itemsHolder.main();
     const int pages = main.pagination.pageCount;
     delete m_pagination;
     m_pagination = nullptr;
@@ -324,7 +325,7 @@ void MainFooter::openFilter()
 
 void MainFooter::submitSearch()
 {
-    ItemsHolder::Main main = m_itemsHolder.main();
+    ClipListState::Main main = m_itemsHolder.main();
     main.searchText = m_search->text();
     main.pagination = {};
     m_itemsHolder.setMain(main);
@@ -334,7 +335,7 @@ void MainFooter::submitSearch()
 void MainFooter::clearSearch()
 {
     m_search->clear();
-    ItemsHolder::Main main = m_itemsHolder.main();
+    ClipListState::Main main = m_itemsHolder.main();
     main.pagination = {};
     main.searchText.clear();
     m_itemsHolder.setMain(main);
@@ -343,7 +344,7 @@ void MainFooter::clearSearch()
 
 void MainFooter::selectPage(int index)
 {
-    ItemsHolder::Main main = m_itemsHolder.main();
+    ClipListState::Main main = m_itemsHolder.main();
     main.pagination.currentPage = index;
     m_itemsHolder.setMain(main);
     m_itemsHolder.reload();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipListState.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -43,19 +43,19 @@ class MainFilterView : public QWidget
 public:
     static constexpr QSize fixedSize{350, 400};
 
-    MainFilterView(ItemsHolder& itemsHolder, FolderLoader& folders, AppLoader& apps, QWidget* parent = nullptr);
+    MainFilterView(ClipListState& itemsHolder, FolderLoader& folders, AppLoader& apps, QWidget* parent = nullptr);
 
-    ItemsHolder::Filter& filter() { return m_filter; }
+    ClipListState::Filter& filter() { return m_filter; }
     void apply();
     void reset();
 
 private:
     void showFilter();
 
-    ItemsHolder& m_itemsHolder;
+    ClipListState& m_itemsHolder;
     FolderLoader& m_folders;
     AppLoader& m_apps;
-    ItemsHolder::Filter m_filter;
+    ClipListState::Filter m_filter;
 };
 
 /// The bar under the main window's list: pages, the filter button (for all clips only), the search field
@@ -65,7 +65,7 @@ class MainFooter : public QWidget
     Q_OBJECT
 
 public:
-    MainFooter(Store& store, ItemsHolder& itemsHolder, FolderLoader& folders, AppLoader& apps,
+    MainFooter(Store& store, ClipListState& itemsHolder, FolderLoader& folders, AppLoader& apps,
                QWidget* parent = nullptr);
 
     PaginationView* pagination() const { return m_pagination; }
@@ -87,7 +87,7 @@ private:
     void update();
 
     Store& m_store;
-    ItemsHolder& m_itemsHolder;
+    ClipListState& m_itemsHolder;
     FolderLoader& m_folders;
     AppLoader& m_apps;
     QHBoxLayout* m_row;

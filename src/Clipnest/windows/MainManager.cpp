@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/windows/MainManager.h"
 
-#include "Clipnest/enrichment/IconService.h"
+#include "Clipnest/enrichment/FileService.h"
+#include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/ContextMenuBuilder.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/list/ListKeyFilter.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/FolderLoader.h"
@@ -36,8 +37,8 @@ namespace Clipnest
 
 MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
     : QWidget(parent, Qt::Window), m_store(collaborators.store),
-      m_itemsHolder(std::make_unique<ItemsHolder>(ItemsHolder::Place::main, collaborators.database,
-                                                  [&store = collaborators.store] { return store.preference(); })),
+      m_itemsHolder(std::make_unique<ClipListState>(ClipListState::Place::main, collaborators.database,
+                                                    [&store = collaborators.store] { return store.preference(); })),
       m_tagDebouncer(100ms, Platform::DispatchQueue::main())
 {
     setObjectName(u"mainWindow"_s);
@@ -50,26 +51,30 @@ MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
     split->setChildrenCollapsible(false);
     m_sidebar =
         new Sidebar(collaborators.apps, collaborators.folders, collaborators.database,
-                    {.onSelect = [this](const std::optional<Category>& category) { selectCategory(category); },
-                     .openSettings = collaborators.openSettings,
-                     .dropOnFolder =
+                    {.dropOnFolder =
                          [this](const QMimeData* data, const Folder& folder) {
                              return FolderDrop::moveItemToFolder(FolderDrop::providers(*data), *m_itemsHolder, folder);
                          },
-                     .appIcon =
-                         [](const ClipboardApp& app) {
-                             return IconService::isInstalled() ? IconService::shared().icon(app.bundleUrl) : QIcon();
-                         }},
+                     .appIcon = collaborators.appIcon},
                     split);
+    connect(m_sidebar, &Sidebar::categorySelected, this, &MainWindow::selectCategory);
+    if (collaborators.openSettings)
+        connect(m_sidebar, &Sidebar::openSettingsRequested, this, collaborators.openSettings);
     m_sidebar->setMinimumWidth(sidebarWidth);
     auto* column = new QWidget(split);
     column->setMinimumWidth(listMinimumWidth);
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     m_itemsHolder->setFolders([&folders = collaborators.folders] { return folders.folders(); });
-    m_itemsHolder->setOpenCollectionSettings(collaborators.openCollectionSettings);
-    m_itemsHolder->setPeerShare(collaborators.peerShare);
-    m_itemsHolder->setEditItem(collaborators.editItem);
+    ClipActions& actions = m_itemsHolder->actions();
+    if (collaborators.openCollectionSettings)
+        connect(&actions, &ClipActions::openCollectionSettingsRequested, this, collaborators.openCollectionSettings);
+    actions.setSharesNearby(bool(collaborators.peerShare));
+    if (collaborators.peerShare)
+        connect(&actions, &ClipActions::peerShareRequested, this, collaborators.peerShare);
+    if (collaborators.editItem)
+        connect(&actions, &ClipActions::editRequested, this, collaborators.editItem);
+    connect(&actions, &ClipActions::openUrlRequested, this, [](const QUrl& url) { FileService().open(url); });
     m_grid = new CollectionView(ListDisplay::grid, *m_itemsHolder, collaborators.pictures, column);
     m_grid->setFolders([&folders = collaborators.folders] { return folders.folders(); });
     m_grid->setCellMenu(ContextMenuBuilder::forList(*m_itemsHolder));
@@ -97,7 +102,7 @@ MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
         // A new page size starts again from the first page.
         if (static_cast<int>(changed.fetchLimit) != m_fetchLimit) {
             m_fetchLimit = static_cast<int>(changed.fetchLimit);
-            ItemsHolder::Main main = m_itemsHolder->main();
+            ClipListState::Main main = m_itemsHolder->main();
             main.pagination = {};
             m_itemsHolder->setMain(main);
             if (isVisible())
@@ -117,7 +122,7 @@ void MainWindow::selectCategory(const std::optional<Category>& category)
     Platform::DispatchQueue::main().async([window = QPointer(this), chosen] {
         if (!window)
             return;
-        ItemsHolder::Main main = window->m_itemsHolder->main();
+        ClipListState::Main main = window->m_itemsHolder->main();
         main.category = chosen;
         main.searchText.clear();
         // A change of category always starts from the first page.
@@ -238,7 +243,7 @@ void MainManager::show(const Category& category)
     if (m_collaborators.hideSideWindow)
         m_collaborators.hideSideWindow();
     MainWindow& shown = window();
-    ItemsHolder::Main main = shown.itemsHolder().main();
+    ClipListState::Main main = shown.itemsHolder().main();
     main.category = category;
     shown.itemsHolder().setMain(main);
     shown.sidebar().setCurrentCategory(category);

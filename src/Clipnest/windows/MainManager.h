@@ -6,6 +6,7 @@
 #include "Platform/base/ServiceSlot.h"
 #include "Toolcrate/foundation/Debouncer.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -18,11 +19,12 @@ namespace Clipnest
 {
 
 class AppLoader;
+struct ClipboardApp;
 struct ClipboardItem;
 class CollectionView;
 class Database;
 class FolderLoader;
-class ItemsHolder;
+class ClipListState;
 class MainFooter;
 class Sidebar;
 class Store;
@@ -48,6 +50,8 @@ struct MainCollaborators
     std::function<void()> clearCaches = {};
     /// Where the grid's cells take their pictures from.
     ClipPictures pictures = {};
+    /// The icon of an application in the sidebar; none without it.
+    std::function<QIcon(const ClipboardApp&)> appIcon = {};
     /// Runs each time the window is shown (the sync folder's availability is looked at again).
     std::function<void()> didShow = {};
 };
@@ -67,7 +71,7 @@ public:
     explicit MainWindow(const MainCollaborators& collaborators, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    ItemsHolder& itemsHolder() { return *m_itemsHolder; }
+    ClipListState& itemsHolder() { return *m_itemsHolder; }
     Sidebar& sidebar() { return *m_sidebar; }
     MainFooter& footer() { return *m_footer; }
     CollectionView& grid() { return *m_grid; }
@@ -94,7 +98,7 @@ private:
     void forwardKey(QKeyEvent* event);
 
     Store& m_store;
-    std::unique_ptr<ItemsHolder> m_itemsHolder;
+    std::unique_ptr<ClipListState> m_itemsHolder;
     Toolcrate::Debouncer m_tagDebouncer;
     Sidebar* m_sidebar = nullptr;
     MainFooter* m_footer = nullptr;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SideWindowView.h"
 
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/ContextMenuBuilder.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ListController.h"
 #include "Clipnest/model/Store.h"
@@ -64,9 +65,9 @@ QString hideSymbol(Preference::Position position)
 
 } // namespace
 
-SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actions, ClipPictures pictures,
+SideWindowView::SideWindowView(ClipListState& list, Store& settings, Window window, ClipPictures pictures,
                                QWidget* parent)
-    : QWidget(parent), m_itemsHolder(list), m_settings(settings), m_actions(std::move(actions)),
+    : QWidget(parent), m_itemsHolder(list), m_settings(settings), m_window(std::move(window)),
       m_pictures(std::move(pictures))
 {
     m_searchField = new QLineEdit(this);
@@ -103,23 +104,16 @@ SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actio
             [this] { m_itemsHolder.setCompactSelection(CompactState::Selection::all(), QString()); });
     connect(m_search, &QToolButton::clicked, this,
             [this] { m_itemsHolder.setCompactSelection(CompactState::Selection::search(), QString()); });
-    connect(m_hide, &QToolButton::clicked, this, [this] {
-        if (m_actions.hide)
-            m_actions.hide();
-    });
+    connect(m_hide, &QToolButton::clicked, this, [this] { emit hideRequested(); });
     connect(m_pin, &QToolButton::clicked, this, [this] {
         m_settings.update([](Preference& preference) { preference.pinSideWindow = !preference.pinSideWindow; });
     });
     connect(m_movable, &QToolButton::clicked, this, [this] {
-        if (m_actions.toggleMovable)
-            m_actions.toggleMovable();
+        emit toggleMovableRequested();
         refreshButtons();
     });
-    m_mainWindow->setEnabled(bool(m_actions.showMainWindow));
-    connect(m_mainWindow, &QToolButton::clicked, this, [this] {
-        if (m_actions.showMainWindow)
-            m_actions.showMainWindow();
-    });
+    m_mainWindow->setEnabled(m_window.hasMainWindow);
+    connect(m_mainWindow, &QToolButton::clicked, this, &SideWindowView::showMainWindowRequested);
 
     // The field edits the list's search text; the list reloads half a second after the last change.
     m_itemsHolder.searchState().setTextField(m_searchField);
@@ -146,14 +140,14 @@ SideWindowView::SideWindowView(ItemsHolder& list, Store& settings, Actions actio
 
     // The keys the field keeps to itself but the list acts on, and those the window sends, reach the list.
     m_searchField->installEventFilter(this);
-    m_itemsHolder.searchState().setOnEvent([this](const KeyEvent& event) { handleSearchFieldEvent(event); });
-    if (m_actions.keyHandler) {
-        m_actions.keyHandler->onEvent = [holder = QPointer<ItemsHolder>(&m_itemsHolder)](const KeyEvent& event) {
+    connect(&m_itemsHolder.searchState(), &SearchState::keyForwarded, this, &SideWindowView::handleSearchFieldEvent);
+    if (m_window.keyHandler) {
+        m_window.keyHandler->onEvent = [holder = QPointer<ClipListState>(&m_itemsHolder)](const KeyEvent& event) {
             if (holder)
-                holder->handleKeyEvent(event);
+                holder->keyMap().handleKeyEvent(event);
         };
     }
-    connect(&m_itemsHolder, &ItemsHolder::itemsChanged, this, [this] {
+    connect(&m_itemsHolder, &ClipListState::itemsChanged, this, [this] {
         if (std::exchange(m_selectsNewestOnLoad, false))
             // After the list view has shown the new clips.
             Platform::DispatchQueue::main().async([self = QPointer(this)] {
@@ -180,7 +174,7 @@ void SideWindowView::observeNotifications()
         this));
     // Ctrl+F or Tab while searching: the field takes the keys again.
     m_observations.push_back(center.addObserver(
-        ItemsHolder::focusSearch, &Platform::DispatchQueue::main(),
+        ClipKeyMap::focusSearch, &Platform::DispatchQueue::main(),
         [self](const Platform::Notification&) {
             if (!self || !self->m_searchField->isVisible())
                 return;
@@ -243,11 +237,11 @@ void SideWindowView::handleSearchFieldEvent(const KeyEvent& event)
     if (event.kind == KeyEvent::Kind::upArrow || event.kind == KeyEvent::Kind::downArrow) {
         if (m_list) {
             m_list->setFocus(Qt::OtherFocusReason);
-            m_itemsHolder.handleKeyEvent(event);
+            m_itemsHolder.keyMap().handleKeyEvent(event);
         }
         return;
     }
-    m_itemsHolder.handleSearchFieldEvent(event);
+    m_itemsHolder.keyMap().handleSearchFieldEvent(event);
 }
 
 void SideWindowView::setGearMenu(QMenu* menu)
@@ -255,10 +249,11 @@ void SideWindowView::setGearMenu(QMenu* menu)
     m_gear->setMenu(menu);
 }
 
-void SideWindowView::setCollections(FolderLoader& folders, std::function<void()> manage)
+void SideWindowView::setCollections(FolderLoader& folders)
 {
     delete m_strip;
-    m_strip = new CollectionStrip(folders, m_itemsHolder, std::move(manage), this);
+    m_strip = new CollectionStrip(folders, m_itemsHolder, this);
+    connect(m_strip, &CollectionStrip::manageRequested, this, &SideWindowView::manageCollectionsRequested);
     arrange(m_arrangedFor);
 }
 
@@ -371,7 +366,7 @@ void SideWindowView::refreshButtons()
     m_pin->setIcon(Toolcrate::Symbol::icon(pinned ? u"pin.fill" : u"pin.slash.fill"));
     m_pin->setToolTip(qtTrId(pinned ? "clickToAutoHide" : "clickToStayOnTop"));
     m_pin->setAccessibleName(m_pin->toolTip());
-    const bool movable = m_actions.isMovable && m_actions.isMovable();
+    const bool movable = m_window.isMovable && m_window.isMovable();
     m_movable->setToolTip(movable ? qtTrId("Snap back to edge of screen") : qtTrId("Make window movable"));
     m_movable->setAccessibleName(m_movable->toolTip());
     m_movable->setChecked(movable);

@@ -25,32 +25,31 @@ namespace Clipnest
 class CollectionStrip;
 class CollectionView;
 class FolderLoader;
-class ItemsHolder;
+class ClipListState;
 class Store;
 
 /// The side window's content: the clip list and its controls, arranged for the screen edge. Along the top or
 /// bottom the clips run in a row with one bar on the side facing the middle of the screen; along the left or
 /// right they run in a column with a block of controls below. While the selection is the search, the search
-/// field takes the place of the search button. Main thread only.
+/// field takes the place of the search button. What it asks of its window goes out as signals. Main thread only.
 class SideWindowView : public QWidget
 {
     Q_OBJECT
 
 public:
-    struct Actions
+    /// What the view reads of the window that shows it.
+    struct Window
     {
-        /// Hides the side window even when pinned.
-        std::function<void()> hide;
+        /// Whether the window may be dragged off its edge now.
         std::function<bool()> isMovable;
-        std::function<void()> toggleMovable;
-        /// Empty where no main window is wired, as in some tests: its button is shown disabled.
-        std::function<void()> showMainWindow = {};
+        /// False where no main window is wired, as in some tests: its button is shown disabled.
+        bool hasMainWindow = false;
         /// The window's key handler, which the view points at the list; none in tests without a window.
         KeyHandler* keyHandler = nullptr;
     };
 
     /// `pictures` feeds the clip list's cells.
-    SideWindowView(ItemsHolder& list, Store& settings, Actions actions, ClipPictures pictures = {},
+    SideWindowView(ClipListState& list, Store& settings, Window window, ClipPictures pictures = {},
                    QWidget* parent = nullptr);
 
     /// The clip list: a column at the left or right edge, a row at the top or bottom.
@@ -58,8 +57,8 @@ public:
     /// The gear at the end of the bar opens `menu`.
     void setGearMenu(QMenu* menu);
     /// Shows the strip of `folders`' collections beside the history button; its manage button and the chips'
-    /// menus run `manage`.
-    void setCollections(FolderLoader& folders, std::function<void()> manage);
+    /// menus emit `manageCollectionsRequested`.
+    void setCollections(FolderLoader& folders);
     /// None until the collections are given.
     CollectionStrip* collectionStrip() const { return m_strip; }
 
@@ -75,6 +74,15 @@ public:
     QToolButton* gearButton() const { return m_gear; }
     Preference::Position arrangedFor() const { return m_arrangedFor; }
 
+signals:
+    /// The hide button: the side window goes, even when pinned.
+    void hideRequested();
+    /// The movable button; the view reads the window's new state right after.
+    void toggleMovableRequested();
+    void showMainWindowRequested();
+    /// The collection strip's manage button or a chip's menu: the settings on the collections pane.
+    void manageCollectionsRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,9 +96,9 @@ private:
     void handleSearchFieldEvent(const KeyEvent& event);
     void searchFocusChanged(const QFocusEvent& event);
 
-    ItemsHolder& m_itemsHolder;
+    ClipListState& m_itemsHolder;
     Store& m_settings;
-    Actions m_actions;
+    Window m_window;
     ClipPictures m_pictures;
     CollectionView* m_list = nullptr;
     QLineEdit* m_searchField = nullptr;

@@ -54,12 +54,11 @@ Sidebar::Sidebar(AppLoader& apps, FolderLoader& folders, Database& database, Act
         if (m_rebuilding || row < 0 || !categoryAt(row))
             return;
         m_current = categoryAt(row);
-        if (m_actions.onSelect)
-            m_actions.onSelect(m_current);
+        emit categorySelected(m_current);
     });
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (row(item) == m_settingsRow && m_actions.openSettings)
-            m_actions.openSettings();
+        if (row(item) == m_settingsRow)
+            emit openSettingsRequested();
     });
     rebuild();
 }

@@ -27,8 +27,6 @@ class Sidebar : public QListWidget
 public:
     struct Actions
     {
-        std::function<void(const std::optional<Category>&)> onSelect = {};
-        std::function<void()> openSettings = {};
         /// A clip dropped on a collection's row; false refuses the drop.
         std::function<bool(const QMimeData*, const Folder&)> dropOnFolder = {};
         /// An application's icon; a null icon, or none, shows the placeholder.
@@ -54,6 +52,12 @@ public:
     void emptyTrash();
     void deleteFolder(const Folder& folder);
     void deleteApp(const ClipboardApp& app);
+
+signals:
+    /// The user chose a category's row.
+    void categorySelected(const std::optional<Clipnest::Category>& category);
+    /// The settings row was clicked.
+    void openSettingsRequested();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/ListKeyFilter.h"
+#include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/paste/ClipJobs.h"
@@ -26,7 +29,7 @@ namespace
 class FakeListController : public ListController
 {
 public:
-    explicit FakeListController(const ItemsHolder& holder) : m_holder(holder) {}
+    explicit FakeListController(const ClipListState& holder) : m_holder(holder) {}
 
     void selectItem(int index) override { rows = {index}; }
     void closePopover() override {}
@@ -52,7 +55,7 @@ public:
     bool cmdNumbersShown = false;
 
 private:
-    const ItemsHolder& m_holder;
+    const ClipListState& m_holder;
 };
 
 /// The pasteboard writes and paste keys of the jobs, on a fake clock that moves only by the jobs' pauses;
@@ -110,15 +113,15 @@ private slots:
     void movesTransformsAndSharesReachTheirClips();
 
 private:
-    void load(ItemsHolder& holder);
-    std::optional<QString> toastTitle(ItemsHolder& holder);
+    void load(ClipListState& holder);
+    std::optional<QString> toastTitle(ClipListState& holder);
 
     std::unique_ptr<TestDataFolder> m_folder;
     std::unique_ptr<Database> m_database;
     Preference m_settings;
     FakeClockRoad m_road;
     std::unique_ptr<ClipJobs> m_jobs;
-    std::unique_ptr<ItemsHolder> m_holder;
+    std::unique_ptr<ClipListState> m_holder;
     std::unique_ptr<FakeListController> m_list;
 };
 
@@ -137,7 +140,7 @@ void TestClipActions::init()
     m_road = {};
     m_jobs = std::make_unique<ClipJobs>(m_road.road());
     ClipJobs::install(m_jobs.get());
-    m_holder = std::make_unique<ItemsHolder>(ItemsHolder::Place::main, *m_database, [this] { return m_settings; });
+    m_holder = std::make_unique<ClipListState>(ClipListState::Place::main, *m_database, [this] { return m_settings; });
     m_list = std::make_unique<FakeListController>(*m_holder);
     m_holder->setController(m_list.get());
     load(*m_holder);
@@ -152,14 +155,14 @@ void TestClipActions::cleanup()
     m_folder.reset();
 }
 
-void TestClipActions::load(ItemsHolder& holder)
+void TestClipActions::load(ClipListState& holder)
 {
-    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+    QSignalSpy published(&holder, &ClipListState::itemsChanged);
     holder.reload();
     QTRY_VERIFY(!holder.items().empty() && !holder.loadingState().isLoading());
 }
 
-std::optional<QString> TestClipActions::toastTitle(ItemsHolder& holder)
+std::optional<QString> TestClipActions::toastTitle(ClipListState& holder)
 {
     const auto toast = holder.toaster().toast();
     if (!toast)
@@ -172,20 +175,20 @@ void TestClipActions::copiesTheSelectionInOneWriteInListOrder()
     // The list is newest first: clip 5 … clip 1. Rows picked out of order still copy in list order.
     m_list->rows = {3, 0, 1};
     std::sort(m_list->rows.begin(), m_list->rows.end());
-    m_holder->copy(m_holder->items()[1]);
+    m_holder->actions().copy(m_holder->items()[1]);
     QTRY_COMPARE(m_road.log, QStringList{u"0 copy clip 5|clip 4|clip 2"_s});
     QTRY_COMPARE(toastTitle(*m_holder), HUDMessages::title(HUDMessage::copied));
 
     // A clip outside the selection is copied alone.
     m_road.log.clear();
-    m_holder->copyRaw(m_holder->items()[4]);
+    m_holder->actions().copyRaw(m_holder->items()[4]);
     QTRY_COMPARE(m_road.log, QStringList{u"0 copyRaw clip 1"_s});
 }
 
 void TestClipActions::pastesTheSelectionWithLineBreaksAndPausesFakeClock()
 {
     m_list->rows = {0, 1, 2};
-    m_holder->paste(m_holder->items()[2]);
+    m_holder->actions().paste(m_holder->items()[2]);
     const QStringList expected{
         u"0 copy clip 5"_s, u"10 paste"_s,    u"110 text LF"_s, u"120 paste"_s,       u"220 copy clip 4"_s,
         u"230 paste"_s,     u"330 text LF"_s, u"340 paste"_s,   u"440 copy clip 3"_s, u"450 paste"_s,
@@ -209,8 +212,8 @@ void TestClipActions::copyWithoutAListViewWritesNothing()
 {
     const ClipboardItem item = m_holder->items()[0];
     m_list.reset();
-    m_holder->copy(item);
-    m_holder->paste(item);
+    m_holder->actions().copy(item);
+    m_holder->actions().paste(item);
     QTest::qWait(50);
     QVERIFY(m_road.log.isEmpty());
     QCOMPARE(toastTitle(*m_holder), std::nullopt);
@@ -219,15 +222,15 @@ void TestClipActions::copyWithoutAListViewWritesNothing()
 void TestClipActions::lockTellsOnlyOfAChangeMade()
 {
     // A list never loaded cannot change its clips, and says nothing.
-    ItemsHolder unloaded(ItemsHolder::Place::main, *m_database, [this] { return m_settings; });
+    ClipListState unloaded(ClipListState::Place::main, *m_database, [this] { return m_settings; });
     FakeListController list(*m_holder);
     unloaded.setController(&list);
-    unloaded.toggleLock(m_holder->items()[0]);
+    unloaded.actions().toggleLock(m_holder->items()[0]);
     QTest::qWait(100);
     QCOMPARE(toastTitle(unloaded), std::nullopt);
 
     m_list->rows = {0, 1};
-    m_holder->toggleLock(m_holder->items()[0]);
+    m_holder->actions().toggleLock(m_holder->items()[0]);
     QTRY_COMPARE(toastTitle(*m_holder), HUDMessages::title(HUDMessage::locked));
     QTRY_VERIFY(m_holder->items()[0].locked && m_holder->items()[1].locked);
     QVERIFY(!m_holder->items()[2].locked);
@@ -240,39 +243,39 @@ void TestClipActions::deleteSparesAClipLockedMeanwhile()
     const ClipboardItem first = m_holder->items()[0];
     // Locked in the store after the list read it: the list's copy still says unlocked.
     m_database->withManagedItem(first, [](CDClipboardItem& stored) { stored.locked = true; });
-    m_holder->deleteItems();
+    m_holder->actions().deleteItems();
     QTRY_COMPARE(StoredClips::stored(*m_database), (QStringList{u"clip 5"_s, u"clip 3"_s, u"clip 2"_s, u"clip 1"_s}));
 }
 
 void TestClipActions::keysReachTheActions()
 {
-    m_holder->handleKeyEvent(KeyEvent::of(Kind::enter)); // nothing selected: nothing
-    m_holder->handleKeyEvent(KeyEvent::of(Kind::downArrow));
+    m_holder->keyMap().handleKeyEvent(KeyEvent::of(Kind::enter)); // nothing selected: nothing
+    m_holder->keyMap().handleKeyEvent(KeyEvent::of(Kind::downArrow));
     QCOMPARE(m_list->rows, std::vector<int>{0});
-    m_holder->handleKeyEvent(KeyEvent::of(Kind::enter));
-    m_holder->handleKeyEvent(KeyEvent::cmdNumber(9)); // only five clips: nothing
+    m_holder->keyMap().handleKeyEvent(KeyEvent::of(Kind::enter));
+    m_holder->keyMap().handleKeyEvent(KeyEvent::cmdNumber(9)); // only five clips: nothing
     m_settings.cmdNumberAction = Preference::CopyPasteAction::copy;
-    m_holder->handleKeyEvent(KeyEvent::cmdShiftNumber(2));
+    m_holder->keyMap().handleKeyEvent(KeyEvent::cmdShiftNumber(2));
     QTRY_COMPARE(m_road.log, (QStringList{u"0 copy clip 5"_s, u"10 paste"_s, u"10 copyRaw clip 4"_s}));
 
     int settingsOpened = 0;
-    m_holder->setOpenSettings([&] { ++settingsOpened; });
-    m_holder->handleKeyEvent(KeyEvent::of(Kind::cmdComma));
+    connect(&m_holder->keyMap(), &ClipKeyMap::openSettingsRequested, this, [&] { ++settingsOpened; });
+    m_holder->keyMap().handleKeyEvent(KeyEvent::of(Kind::cmdComma));
     QTRY_COMPARE(settingsOpened, 1);
 }
 
 void TestClipActions::searchFieldReturnWaitsForThePendingSearch()
 {
-    ItemsHolder side(ItemsHolder::Place::compact, *m_database, [this] { return m_settings; });
+    ClipListState side(ClipListState::Place::compact, *m_database, [this] { return m_settings; });
     FakeListController list(side);
     side.setController(&list);
     load(side);
     list.rows = {2};
-    side.setCompactSelection(ItemsHolder::Compact::Selection::search(), QString());
+    side.setCompactSelection(ClipListState::Compact::Selection::search(), QString());
     QTRY_VERIFY(!side.loadingState().isLoading());
     side.setSearchText(u"clip 2"_s);
     // Return comes before the search's pause is over: it pastes the search's first result, not the old row.
-    side.handleSearchFieldEvent(KeyEvent::of(Kind::enter));
+    side.keyMap().handleSearchFieldEvent(KeyEvent::of(Kind::enter));
     QTRY_COMPARE(m_road.log, (QStringList{u"0 copy clip 2"_s, u"10 paste"_s}));
 }
 
@@ -303,21 +306,21 @@ void TestClipActions::movesTransformsAndSharesReachTheirClips()
     const auto stored = [this] { return StoredClips::stored(*m_database); };
     const auto at = [this](int row) { return m_holder->items()[std::size_t(row)]; };
     // Up: clip 3 goes above clip 4 and no further.
-    m_holder->perform(ClipAction::of(ClipAction::Kind::moveUp), at(2));
+    m_holder->actions().perform(ClipAction::of(ClipAction::Kind::moveUp), at(2));
     QTRY_COMPARE(stored(), (QStringList{u"clip 5"_s, u"clip 3"_s, u"clip 4"_s, u"clip 2"_s, u"clip 1"_s}));
     load(*m_holder);
     QTRY_COMPARE(at(1).string, u"clip 3"_s);
     // Nothing above the first or below the last.
-    m_holder->perform(ClipAction::of(ClipAction::Kind::moveUp), at(0));
-    m_holder->perform(ClipAction::of(ClipAction::Kind::moveDown), at(4));
+    m_holder->actions().perform(ClipAction::of(ClipAction::Kind::moveUp), at(0));
+    m_holder->actions().perform(ClipAction::of(ClipAction::Kind::moveDown), at(4));
     // Down: clip 4 below clip 2, the next clip moved above it.
-    m_holder->perform(ClipAction::of(ClipAction::Kind::moveDown), at(2));
+    m_holder->actions().perform(ClipAction::of(ClipAction::Kind::moveDown), at(2));
     QTRY_COMPARE(stored(), (QStringList{u"clip 5"_s, u"clip 3"_s, u"clip 2"_s, u"clip 4"_s, u"clip 1"_s}));
     load(*m_holder);
     QTRY_COMPARE(at(2).string, u"clip 2"_s);
     // To the top: the selection, in its order, above the newest clip.
     m_list->rows = {3, 4};
-    m_holder->perform(ClipAction::of(ClipAction::Kind::moveTop), at(4));
+    m_holder->actions().perform(ClipAction::of(ClipAction::Kind::moveTop), at(4));
     QTRY_COMPARE(stored(), (QStringList{u"clip 4"_s, u"clip 1"_s, u"clip 5"_s, u"clip 3"_s, u"clip 2"_s}));
     load(*m_holder);
 
@@ -327,13 +330,15 @@ void TestClipActions::movesTransformsAndSharesReachTheirClips()
     upper.id = QUuid::createUuid();
     upper.builtIn = BuiltInTransform::uppercase;
     m_list->rows = {0};
-    m_holder->perform(ClipAction::transforming(upper), at(0));
+    m_holder->actions().perform(ClipAction::transforming(upper), at(0));
     QTRY_COMPARE(stored().first(), u"CLIP 4"_s);
     TransformService::uninstall(&transforms);
 
     QStringList shared;
-    m_holder->setPeerShare([&shared](const ClipboardItem& item) { shared.append(item.string); });
-    m_holder->perform(ClipAction::of(ClipAction::Kind::peerShare), at(1));
+    m_holder->actions().setSharesNearby(true);
+    connect(&m_holder->actions(), &ClipActions::peerShareRequested, this,
+            [&shared](const ClipboardItem& item) { shared.append(item.string); });
+    m_holder->actions().perform(ClipAction::of(ClipAction::Kind::peerShare), at(1));
     QCOMPARE(shared, QStringList{at(1).string});
 }
 

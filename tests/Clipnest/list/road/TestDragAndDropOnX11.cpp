@@ -2,9 +2,9 @@
 // Clips dragged out of the program's lists into another program, and files dragged from another program into a
 // list, on a private X11 display: real XDND between two processes, the mouse played by xdotool.
 #include "Clipnest/app/Program.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/paste/ClipJobs.h"
 #include "Clipnest/paste/CopyService.h"
@@ -85,7 +88,7 @@ void TestListPasteOnX11::typedSearchAndReturnPasteIntoTheOtherProgram()
 
     Preference settings;
     settings.hidesSideWindowAfterPaste = false;
-    ItemsHolder holder(ItemsHolder::Place::compact, database, [&] { return settings; });
+    ClipListState holder(ClipListState::Place::compact, database, [&] { return settings; });
     QWidget window;
     auto* field = new QLineEdit(&window);
     auto* list = new CollectionView(ListDisplay::vertical, holder, ClipPictures{}, &window);
@@ -95,9 +98,10 @@ void TestListPasteOnX11::typedSearchAndReturnPasteIntoTheOtherProgram()
     FieldKeys fieldKeys(holder.searchState());
     field->installEventFilter(&fieldKeys);
     holder.searchState().setTextField(field);
-    holder.searchState().setOnEvent([&](const KeyEvent& event) { holder.handleSearchFieldEvent(event); });
-    QObject::connect(field, &QLineEdit::textChanged, &holder, &ItemsHolder::setSearchText);
-    holder.setCompactSelection(ItemsHolder::Compact::Selection::search(), QString());
+    QObject::connect(&holder.searchState(), &SearchState::keyForwarded, &holder.keyMap(),
+                     &ClipKeyMap::handleSearchFieldEvent);
+    QObject::connect(field, &QLineEdit::textChanged, &holder, &ClipListState::setSearchText);
+    holder.setCompactSelection(ClipListState::Compact::Selection::search(), QString());
     holder.reload();
     QTRY_COMPARE(holder.items().size(), std::size_t(3));
 

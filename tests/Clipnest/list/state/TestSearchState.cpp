@@ -70,7 +70,7 @@ void TestSearchState::forwardsTheListsKeys()
     state.setTextField(field);
     QList<KeyEvent> received;
     bool focusedWhenReceived = true;
-    state.setOnEvent([&](const KeyEvent& forwarded) {
+    QObject::connect(&state, &SearchState::keyForwarded, &state, [&](const KeyEvent& forwarded) {
         received.append(forwarded);
         focusedWhenReceived = field->hasFocus();
     });

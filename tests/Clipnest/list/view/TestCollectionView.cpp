@@ -3,9 +3,9 @@
 
 #include "Clipnest/list/ClipCellDelegate.h"
 #include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/list/TextElider.h"
 #include "Clipnest/model/Database.h"
 #include "support/StoredClips.h"
@@ -59,7 +59,7 @@ private:
 
     std::unique_ptr<TestDataFolder> m_folder;
     std::unique_ptr<Database> m_database;
-    std::unique_ptr<ItemsHolder> m_holder;
+    std::unique_ptr<ClipListState> m_holder;
     std::unique_ptr<CollectionView> m_view;
     qint64 m_age = 1000;
 };
@@ -69,7 +69,7 @@ void TestCollectionView::init()
     m_folder = std::make_unique<TestDataFolder>();
     m_database = std::make_unique<Database>(Database::Options{});
     m_database->setup(false);
-    m_holder = std::make_unique<ItemsHolder>(ItemsHolder::Place::compact, *m_database, [] { return Preference(); });
+    m_holder = std::make_unique<ClipListState>(ClipListState::Place::compact, *m_database, [] { return Preference(); });
     m_view = std::make_unique<CollectionView>(ListDisplay::vertical, *m_holder);
     m_view->resize(300, 600);
     m_view->show();
@@ -99,7 +99,7 @@ void TestCollectionView::remove(const Platform::ObjectId& id)
 
 void TestCollectionView::reload()
 {
-    QSignalSpy published(m_holder.get(), &ItemsHolder::itemsChanged);
+    QSignalSpy published(m_holder.get(), &ClipListState::itemsChanged);
     m_holder->reload();
     QVERIFY(published.wait(5000));
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ContextMenuBuilder.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemType.h"
 #include "support/Catalogue.h"
@@ -162,7 +162,7 @@ void TestCollectionViewScreens::everyKindInEveryDisplay()
     database.setup(false);
     QTemporaryDir files;
     storeEveryKind(database, QDir(files.path()));
-    ItemsHolder holder(ItemsHolder::Place::compact, database, [] { return Preference(); });
+    ClipListState holder(ClipListState::Place::compact, database, [] { return Preference(); });
     IconService icons;
     CollectionView view(display, holder, testDrawnPictures(icons));
     view.setFolders([] { return std::vector<Folder>{workFolder()}; });
@@ -172,7 +172,7 @@ void TestCollectionViewScreens::everyKindInEveryDisplay()
     view.resize(size);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+    QSignalSpy published(&holder, &ClipListState::itemsChanged);
     holder.reload();
     QVERIFY(published.wait(5000));
     QStringList kinds;
@@ -212,7 +212,7 @@ void TestCollectionViewScreens::linkClipMenu()
     database.setup(false);
     QTemporaryDir files;
     storeEveryKind(database, QDir(files.path()));
-    ItemsHolder holder(ItemsHolder::Place::compact, database, [] { return Preference(); });
+    ClipListState holder(ClipListState::Place::compact, database, [] { return Preference(); });
     holder.setFolders([] { return std::vector<Folder>{workFolder()}; });
     // One browser installed, so that "Open In" offers it.
     const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
@@ -232,7 +232,7 @@ void TestCollectionViewScreens::linkClipMenu()
     view.setGeometry(0, 0, 292, 800);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
-    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+    QSignalSpy published(&holder, &ClipListState::itemsChanged);
     holder.reload();
     QVERIFY(published.wait(5000));
     const auto link = std::ranges::find(holder.items(), ItemType::link, &ClipboardItem::itemType);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/exchange/SaveFileService.h"
 #include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ContextMenuBuilder.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "support/Catalogue.h"
@@ -324,13 +324,13 @@ void TestContextMenu::rightClickOpensTheMenuWhoseEntriesReachTheList()
     database.setup(false);
     StoredClips::insert(database, StoredClips::text(u"newer"_s, 10));
     const Platform::ObjectId older = StoredClips::insert(database, StoredClips::text(u"older"_s, 20));
-    auto holder = std::make_unique<ItemsHolder>(ItemsHolder::Place::main, database, [] { return Preference(); });
+    auto holder = std::make_unique<ClipListState>(ClipListState::Place::main, database, [] { return Preference(); });
     CollectionView view(ListDisplay::vertical, *holder);
     view.setCellMenu(ContextMenuBuilder::forList(*holder));
     view.resize(300, 500);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QSignalSpy published(holder.get(), &ItemsHolder::itemsChanged);
+    QSignalSpy published(holder.get(), &ClipListState::itemsChanged);
     holder->reload();
     QVERIFY(published.wait(5000));
     QCOMPARE(view.model()->rowCount(), 2);

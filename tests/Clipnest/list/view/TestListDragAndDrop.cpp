@@ -4,9 +4,12 @@
 #include "Clipnest/capture/IgnoreSettings.h"
 #include "Clipnest/capture/RuleChecker.h"
 #include "Clipnest/enrichment/BookmarkService.h"
+#include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/paste/CopyService.h"
@@ -86,7 +89,7 @@ private:
     std::unique_ptr<BookmarkService> m_bookmarks;
     std::unique_ptr<ClipboardManager> m_manager;
     std::unique_ptr<CopyService> m_copy;
-    std::unique_ptr<ItemsHolder> m_holder;
+    std::unique_ptr<ClipListState> m_holder;
     std::unique_ptr<CollectionView> m_view;
     QTemporaryDir m_files;
 };
@@ -116,7 +119,7 @@ void TestListDragAndDrop::init()
     m_copy = std::make_unique<CopyService>(
         *m_pasteboard, [](const QString& text) { return text; }, CopySources{});
     CopyService::install(m_copy.get());
-    m_holder = std::make_unique<ItemsHolder>(ItemsHolder::Place::main, *m_database, [] { return Preference(); });
+    m_holder = std::make_unique<ClipListState>(ClipListState::Place::main, *m_database, [] { return Preference(); });
     m_view = std::make_unique<CollectionView>(ListDisplay::vertical, *m_holder);
     m_view->resize(400, 600);
 }
@@ -221,7 +224,7 @@ void TestListDragAndDrop::reorderPlacesTheClipsJustAboveTheTarget()
     std::vector<ClipboardItem> moved;
     for (const QString& name : moving.split(u' '))
         moved.push_back(clip(name));
-    m_holder->reorder(moved, clip(target));
+    m_holder->actions().reorder(moved, clip(target));
     QTRY_COMPARE(storedDates(), expected);
 }
 

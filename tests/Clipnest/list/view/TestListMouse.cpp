@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/list/ClipCellDelegate.h"
 #include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/paste/ClipJobs.h"
 #include "support/StoredClips.h"
@@ -42,7 +42,7 @@ private:
     std::unique_ptr<TestDataFolder> m_folder;
     std::unique_ptr<Database> m_database;
     Preference m_settings;
-    std::unique_ptr<ItemsHolder> m_holder;
+    std::unique_ptr<ClipListState> m_holder;
     std::unique_ptr<CollectionView> m_view;
 };
 
@@ -52,7 +52,7 @@ void TestListMouse::init()
     m_database = std::make_unique<Database>(Database::Options{});
     m_database->setup(false);
     m_settings = Preference();
-    m_holder = std::make_unique<ItemsHolder>(ItemsHolder::Place::main, *m_database, [this] { return m_settings; });
+    m_holder = std::make_unique<ClipListState>(ClipListState::Place::main, *m_database, [this] { return m_settings; });
 }
 
 void TestListMouse::cleanup()
@@ -71,7 +71,7 @@ void TestListMouse::show(ListDisplay display, int count, QSize size)
     m_view->resize(size);
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-    QSignalSpy published(m_holder.get(), &ItemsHolder::itemsChanged);
+    QSignalSpy published(m_holder.get(), &ClipListState::itemsChanged);
     m_holder->reload();
     QVERIFY(published.wait(5000));
     QCOMPARE(m_view->model()->rowCount(), count);

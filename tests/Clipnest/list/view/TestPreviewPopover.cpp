@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/list/PreviewPopover.h"
+#include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/preview/ItemPlainView.h"
 #include "Clipnest/preview/ItemVisualView.h"
@@ -37,11 +40,11 @@ struct ListWindow
         database.setup(false);
         for (int index = 0; index < 30; ++index)
             StoredClips::insert(database, StoredClips::text(u"clip %1"_s.arg(index), index));
-        holder.setHideSideWindow([this](bool) { ++hides; });
+        QObject::connect(&holder.actions(), &ClipActions::hideSideWindowRequested, &holder, [this](bool) { ++hides; });
         view.resize(280, 500);
         view.show();
         view.activateWindow();
-        QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+        QSignalSpy published(&holder, &ClipListState::itemsChanged);
         holder.reload();
         published.wait(5000);
     }
@@ -62,7 +65,7 @@ struct ListWindow
 
     TestDataFolder folder;
     Database database{Database::Options{}};
-    ItemsHolder holder{ItemsHolder::Place::compact, database, [] { return Preference(); }};
+    ClipListState holder{ClipListState::Place::compact, database, [] { return Preference(); }};
     CollectionView view{ListDisplay::vertical, holder};
     int hides = 0;
 };
@@ -76,7 +79,7 @@ void TestPreviewPopover::keysOpenEachModeAtItsSizeAndTheListKeepsTheKeys()
     QVERIFY(QTest::qWaitForWindowActive(&list.view));
     list.controller().selectItem(0);
 
-    list.holder.handleKeyEvent(KeyEvent::of(Kind::space));
+    list.holder.keyMap().handleKeyEvent(KeyEvent::of(Kind::space));
     QVERIFY(list.controller().isPopoverShown());
     QVERIFY(qobject_cast<ItemVisualView*>(list.popover()->content()));
     QCOMPARE(list.popover()->size(), QSize(500, 600));
@@ -85,29 +88,29 @@ void TestPreviewPopover::keysOpenEachModeAtItsSizeAndTheListKeepsTheKeys()
     QVERIFY(list.view.hasFocus() || QApplication::focusWidget() != list.popover());
     QVERIFY(!list.popover()->isActiveWindow());
     // Space again closes it.
-    list.holder.handleKeyEvent(KeyEvent::of(Kind::space));
+    list.holder.keyMap().handleKeyEvent(KeyEvent::of(Kind::space));
     QVERIFY(!list.controller().isPopoverShown());
     QVERIFY(!list.popover()->content());
 
-    list.holder.handleKeyEvent(KeyEvent::of(Kind::shiftSpace));
+    list.holder.keyMap().handleKeyEvent(KeyEvent::of(Kind::shiftSpace));
     QVERIFY(qobject_cast<ItemPlainView*>(list.popover()->content()));
     QCOMPARE(list.popover()->size(), QSize(500, 600));
-    list.holder.handleKeyEvent(KeyEvent::of(Kind::space));
+    list.holder.keyMap().handleKeyEvent(KeyEvent::of(Kind::space));
 
     // Ctrl+I shows the details; holding Ctrl shows no number badges over it.
-    list.holder.handleKeyEvent(KeyEvent::of(Kind::cmdI));
+    list.holder.keyMap().handleKeyEvent(KeyEvent::of(Kind::cmdI));
     QVERIFY(list.controller().isPopoverShown());
     QCOMPARE(list.popover()->size(), QSize(400, 540));
     QVERIFY(list.popover()->content()->findChild<QLabel*>() || qobject_cast<QLabel*>(list.popover()->content()));
 
     // Escape closes only the preview, and the list has the keys again.
     QSignalSpy closed(list.popover(), &PreviewPopover::closed);
-    list.holder.handleKeyEvent(KeyEvent::of(Kind::esc));
+    list.holder.keyMap().handleKeyEvent(KeyEvent::of(Kind::esc));
     QVERIFY(!list.controller().isPopoverShown());
     QCOMPARE(closed.count(), 1);
     QCOMPARE(list.hides, 0);
     QTRY_VERIFY(list.view.hasFocus());
-    list.holder.handleKeyEvent(KeyEvent::of(Kind::esc));
+    list.holder.keyMap().handleKeyEvent(KeyEvent::of(Kind::esc));
     QCOMPARE(list.hides, 1);
 }
 
@@ -115,7 +118,7 @@ void TestPreviewPopover::openPreviewFollowsTheSelection()
 {
     ListWindow list;
     list.controller().selectItem(0);
-    list.holder.handleKeyEvent(KeyEvent::of(Kind::shiftSpace));
+    list.holder.keyMap().handleKeyEvent(KeyEvent::of(Kind::shiftSpace));
     QVERIFY(qobject_cast<ItemPlainView*>(list.popover()->content()));
     const PreviewPopover* window = list.popover();
 

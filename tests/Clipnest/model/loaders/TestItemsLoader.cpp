@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemsLoader.h"
@@ -135,10 +135,10 @@ void TestItemsLoader::publishesAndSelectsALiveInsertOnAFakeList()
     StoredClips::insert(database, StoredClips::text(u"copied again"_s, 30));
     StoredClips::insert(database, StoredClips::text(u"old"_s, 10));
 
-    ItemsHolder holder(ItemsHolder::Place::compact, database, settings);
+    ClipListState holder(ClipListState::Place::compact, database, settings);
     FakeListController controller;
     holder.setController(&controller);
-    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+    QSignalSpy published(&holder, &ClipListState::itemsChanged);
     holder.reload();
     QVERIFY(holder.loadingState().isLoading());
     QTRY_COMPARE(published.count(), 1);
@@ -183,8 +183,8 @@ void TestItemsLoader::rowsThatMakeNoClipAreLeftOutAndLoggedOnce()
     }
 
     LogLines log("clipnest.model");
-    ItemsHolder holder(ItemsHolder::Place::compact, database, settings);
-    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+    ClipListState holder(ClipListState::Place::compact, database, settings);
+    QSignalSpy published(&holder, &ClipListState::itemsChanged);
     for (int load = 1; load <= 2; ++load) {
         holder.reload();
         QTRY_COMPARE(published.count(), load);
@@ -204,20 +204,20 @@ void TestItemsLoader::mainListCountsItsPagesAndReloadsOnASyncSwitch()
         item.markedDelete = i % 5 == 0;
         StoredClips::insert(database, item);
     }
-    ItemsHolder holder(ItemsHolder::Place::main, database, [] {
+    ClipListState holder(ClipListState::Place::main, database, [] {
         Preference preference;
         preference.fetchLimit = Preference::FetchLimit::l10;
         return preference;
     });
-    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
-    QSignalSpy counted(&holder, &ItemsHolder::paginationChanged);
+    QSignalSpy published(&holder, &ClipListState::itemsChanged);
+    QSignalSpy counted(&holder, &ClipListState::paginationChanged);
     holder.reload();
     QTRY_COMPARE(counted.count(), 1);
     QCOMPARE(holder.items().size(), 10u);
     QCOMPARE(holder.main().pagination.totalItemsCount, 20);
     QCOMPARE(holder.main().pagination.pageCount, 2);
 
-    ItemsHolder::Main trash = holder.main();
+    ClipListState::Main trash = holder.main();
     trash.category = Category::trash();
     trash.pagination = {};
     holder.setMain(trash);
@@ -234,8 +234,8 @@ void TestItemsLoader::mainListCountsItsPagesAndReloadsOnASyncSwitch()
 void TestItemsLoader::loadWithoutAStoreChangesNothing()
 {
     Database database({});
-    ItemsHolder holder(ItemsHolder::Place::main, database, settings);
-    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+    ClipListState holder(ClipListState::Place::main, database, settings);
+    QSignalSpy published(&holder, &ClipListState::itemsChanged);
     QSignalSpy loading(&holder.loadingState(), &LoadingState::isLoadingChanged);
     holder.reload();
     QTest::qWait(100);
@@ -304,8 +304,8 @@ void TestItemsLoader::listRecordsOfLongTextsCarryTheirStartOnly()
     StoredClips::insert(database, StoredClips::text(first, 10));
     StoredClips::insert(database, StoredClips::text(u"short"_s, 0));
 
-    ItemsHolder holder(ItemsHolder::Place::compact, database, settings);
-    QSignalSpy published(&holder, &ItemsHolder::itemsChanged);
+    ClipListState holder(ClipListState::Place::compact, database, settings);
+    QSignalSpy published(&holder, &ClipListState::itemsChanged);
     holder.reload();
     QTRY_COMPARE(published.count(), 1);
     // The repeat goes, the text that only starts alike stays.

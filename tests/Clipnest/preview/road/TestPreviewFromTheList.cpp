@@ -4,10 +4,10 @@
 #include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/LinkService.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/ClipPictures.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/list/KeyEvent.h"
 #include "Clipnest/list/PreviewPopover.h"
 #include "Clipnest/model/Database.h"
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<BookmarkService> m_bookmarks;
     std::unique_ptr<IconService> m_icons;
     std::unique_ptr<LocalHttpServer> m_server;
-    std::unique_ptr<ItemsHolder> m_holder;
+    std::unique_ptr<ClipListState> m_holder;
     std::unique_ptr<CollectionView> m_view;
 };
 
@@ -137,14 +137,14 @@ void TestPreviewFromTheList::initTestCase()
     other.contentFileSize = 4096;
     store(other, u"Other"_s, ++age);
 
-    m_holder = std::make_unique<ItemsHolder>(ItemsHolder::Place::compact, *m_database, [] { return Preference(); });
+    m_holder = std::make_unique<ClipListState>(ClipListState::Place::compact, *m_database, [] { return Preference(); });
     ClipPictures pictures;
     pictures.previews = {m_database.get(), m_images.get(), m_bookmarks.get(), m_icons.get()};
     m_view = std::make_unique<CollectionView>(ListDisplay::vertical, *m_holder, pictures);
     m_view->resize(280, 700);
     m_view->show();
     m_view->activateWindow();
-    QSignalSpy published(m_holder.get(), &ItemsHolder::itemsChanged);
+    QSignalSpy published(m_holder.get(), &ClipListState::itemsChanged);
     m_holder->reload();
     QVERIFY(published.wait(5000));
     QCOMPARE(m_holder->items().size(), std::size_t(9));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
@@ -86,13 +86,13 @@ void TestCollectionScreens::stripAndEditor()
     FolderLoader folders(database, defaults);
     folders.load(context);
     QTRY_COMPARE(folders.folders().size(), 4u);
-    ItemsHolder list(ItemsHolder::Place::compact, database, [&store] { return store.preference(); });
-    SideWindowView view(list, store, {.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}});
-    view.setCollections(folders, [] {});
+    ClipListState list(ClipListState::Place::compact, database, [&store] { return store.preference(); });
+    SideWindowView view(list, store, {.isMovable = [] { return false; }});
+    view.setCollections(folders);
     view.resize(1280, 334);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    list.setCompactSelection(ItemsHolder::Compact::Selection::collection(folders.folders().at(1)), QString());
+    list.setCompactSelection(ClipListState::Compact::Selection::collection(folders.folders().at(1)), QString());
     QTest::qWait(400);
     QCOMPARE(Catalogue::rawKeys(&view), QStringList());
     save(view, u"collection-strip-top"_s);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
@@ -45,7 +45,7 @@ private:
     std::unique_ptr<Store> m_store;
     std::unique_ptr<QSettings> m_defaults;
     std::unique_ptr<FolderLoader> m_folders;
-    std::unique_ptr<ItemsHolder> m_list;
+    std::unique_ptr<ClipListState> m_list;
     std::unique_ptr<SideWindowView> m_view;
     int m_manages = 0;
 };
@@ -59,13 +59,13 @@ void TestCollectionStrip::init()
     m_defaults = std::make_unique<QSettings>(m_folder->root() + u"/defaults.ini"_s, QSettings::IniFormat);
     m_folders = std::make_unique<FolderLoader>(*m_database, *m_defaults);
     m_folders->load(m_database->backgroundContext());
-    m_list = std::make_unique<ItemsHolder>(ItemsHolder::Place::compact, *m_database,
-                                           [this] { return m_store->preference(); });
-    m_view = std::make_unique<SideWindowView>(
-        *m_list, *m_store,
-        SideWindowView::Actions{.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}});
+    m_list = std::make_unique<ClipListState>(ClipListState::Place::compact, *m_database,
+                                             [this] { return m_store->preference(); });
+    m_view =
+        std::make_unique<SideWindowView>(*m_list, *m_store, SideWindowView::Window{.isMovable = [] { return false; }});
     m_manages = 0;
-    m_view->setCollections(*m_folders, [this] { ++m_manages; });
+    m_view->setCollections(*m_folders);
+    connect(m_view.get(), &SideWindowView::manageCollectionsRequested, this, [this] { ++m_manages; });
     m_view->resize(1280, 334);
 }
 
@@ -127,7 +127,7 @@ void TestCollectionStrip::chipClickSelectsAndReloads()
 
     QSignalSpy loads(&m_list->loadingState(), &LoadingState::isLoadingChanged);
     QTest::mouseClick(strip->chips().first(), Qt::LeftButton);
-    QCOMPARE(m_list->compactState().selection(), ItemsHolder::Compact::Selection::collection(recipes));
+    QCOMPARE(m_list->compactState().selection(), ClipListState::Compact::Selection::collection(recipes));
     QVERIFY(strip->chips().first()->isSelected());
     QVERIFY(!strip->chips().last()->isSelected());
     QTRY_COMPARE(m_list->items().size(), 1u);
@@ -140,7 +140,7 @@ void TestCollectionStrip::chipClickSelectsAndReloads()
     // Clicking the selected chip again loads again and keeps the collection.
     QTest::mouseClick(strip->chips().first(), Qt::LeftButton);
     QCOMPARE(started(), 2);
-    QCOMPARE(m_list->compactState().selection(), ItemsHolder::Compact::Selection::collection(recipes));
+    QCOMPARE(m_list->compactState().selection(), ClipListState::Compact::Selection::collection(recipes));
     // A renamed collection keeps its chip selected.
     Folder renamed = recipes;
     renamed.name = u"Cooking"_s;
@@ -167,7 +167,7 @@ void TestCollectionStrip::chipsFollowTheEdge()
     QCOMPARE(chip->sizeHint().height(), FolderChip::chipHeight);
     // The search replaces the column's row, chips and all; the bar keeps its chips.
     m_view->show();
-    m_list->setCompactSelection(ItemsHolder::Compact::Selection::search(), QString());
+    m_list->setCompactSelection(ClipListState::Compact::Selection::search(), QString());
     QVERIFY(strip->isVisible());
     m_store->update([](Preference& preference) { preference.position = Preference::Position::left; });
     QVERIFY(!strip->isVisible());
@@ -210,7 +210,7 @@ void TestCollectionStrip::dropOfAClipIdFilesTheStoredClip()
     const Platform::ObjectId stored = StoredClips::insert(*m_database, clip);
     // The side window shows the other collection, so the list holds no record of the dragged clip.
     m_view->show();
-    m_list->setCompactSelection(ItemsHolder::Compact::Selection::collection(shown), QString());
+    m_list->setCompactSelection(ClipListState::Compact::Selection::collection(shown), QString());
     QTRY_VERIFY(!m_list->loadingState().isLoading());
     QVERIFY(m_list->items().empty());
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CompactManager.h"
@@ -97,27 +97,27 @@ void TestCompactManager::twoHidesGiveOneHide()
 
 void TestCompactManager::sideListSelectionFilesNewClips()
 {
-    using Clipnest::ItemsHolder;
+    using Clipnest::ClipListState;
     Store settings;
     CompactManager manager(settings);
-    QCOMPARE(manager.selection(), ItemsHolder::Compact::Selection::all());
+    QCOMPARE(manager.selection(), ClipListState::Compact::Selection::all());
     QCOMPARE(manager.selectedCollection(), std::nullopt);
 
     // The side window's list state writes its selection through, as the program wires it.
     Clipnest::Database database({});
-    ItemsHolder list(ItemsHolder::Place::compact, database, [] { return Clipnest::Preference(); });
-    list.compactState().setWriteThrough(
-        [&manager](const ItemsHolder::Compact::Selection& selection) { manager.setSelection(selection); });
+    ClipListState list(ClipListState::Place::compact, database, [] { return Clipnest::Preference(); });
+    QObject::connect(&list.compactState(), &Clipnest::CompactState::selectionSet, &manager,
+                     &Clipnest::CompactManager::setSelection);
     const Clipnest::Folder work{
         QUuid::createUuid(), QDateTime::currentDateTimeUtc(), u"Work"_s, u"Blue"_s, u"folder"_s, {}};
-    list.setCompactSelection(ItemsHolder::Compact::Selection::collection(work), QString());
+    list.setCompactSelection(ClipListState::Compact::Selection::collection(work), QString());
     std::optional<Clipnest::Folder> filed;
     // The clip writer asks from its own queue.
     std::thread([&manager, &filed] { filed = manager.selectedCollection(); }).join();
     QCOMPARE(filed, std::optional(work));
 
-    list.setCompactSelection(ItemsHolder::Compact::Selection::search(), u"dr"_s);
-    QCOMPARE(manager.selection(), ItemsHolder::Compact::Selection::search());
+    list.setCompactSelection(ClipListState::Compact::Selection::search(), u"dr"_s);
+    QCOMPARE(manager.selection(), ClipListState::Compact::Selection::search());
     QCOMPARE(manager.selectedCollection(), std::nullopt);
 }
 
@@ -126,17 +126,15 @@ void TestCompactManager::sideWindowIsBuiltWithItsFirstShow()
     Store settings;
     CompactManager manager(settings);
     Clipnest::Database database({});
-    Clipnest::ItemsHolder list(Clipnest::ItemsHolder::Place::compact, database, [] { return Clipnest::Preference(); });
+    Clipnest::ClipListState list(Clipnest::ClipListState::Place::compact, database,
+                                 [] { return Clipnest::Preference(); });
     int built = 0;
     manager.attachList(
         list,
         [&] {
             ++built;
-            return new Clipnest::SideWindowView(list, settings,
-                                                {.hide = [] {},
-                                                 .isMovable = [] { return false; },
-                                                 .toggleMovable = [] {},
-                                                 .keyHandler = &manager.window().keyHandler()});
+            return new Clipnest::SideWindowView(
+                list, settings, {.isMovable = [] { return false; }, .keyHandler = &manager.window().keyHandler()});
         },
         [] { return std::optional<QKeyCombination>(); });
     QList<Clipnest::SideWindowView*> setUp;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/list/ClipCellDelegate.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
-#include "Clipnest/list/ItemsHolder.h"
 #include "Clipnest/list/KeyEvent.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/Database.h"
@@ -216,12 +216,12 @@ void TestMainWindow::filterAppliesOnlyChangesAndResetAlwaysReloads()
     manager().show(Category::all());
     QTRY_VERIFY(window.footer().pagination());
     QVERIFY(!window.footer().filterButton().isHidden());
-    ItemsHolder& list = window.itemsHolder();
-    ItemsHolder::Main turned = list.main();
+    ClipListState& list = window.itemsHolder();
+    ClipListState::Main turned = list.main();
     turned.pagination.currentPage = 1;
     list.setMain(turned);
     QSignalSpy loading(&list.loadingState(), &LoadingState::isLoadingChanged);
-    QSignalSpy changes(&list, &ItemsHolder::mainChanged);
+    QSignalSpy changes(&list, &ClipListState::mainChanged);
 
     // Untouched: nothing is written, nothing reloads.
     window.footer().openFilter();
@@ -250,7 +250,7 @@ void TestMainWindow::filterAppliesOnlyChangesAndResetAlwaysReloads()
         QTRY_VERIFY(!list.loadingState().isLoading());
         window.footer().openFilter();
         window.footer().filterView()->reset();
-        QVERIFY(list.main().filter.selectFolder.kind() == ItemsHolder::SelectFolder::Kind::all);
+        QVERIFY(list.main().filter.selectFolder.kind() == ClipListState::SelectFolder::Kind::all);
         QVERIFY(!list.main().filter.useFromDate);
         QCOMPARE(loadsStarted(loading), 2 + round);
     }

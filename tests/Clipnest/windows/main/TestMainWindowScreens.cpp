@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/AppLoader.h"
 #include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/Database.h"

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipCellDelegate.h"
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/CompactManager.h"
@@ -241,22 +244,20 @@ struct ViewFixture
 {
     ViewFixture()
     {
+        QObject::connect(&view, &SideWindowView::hideRequested, &view, [this] { ++hides; });
+        QObject::connect(&view, &SideWindowView::toggleMovableRequested, &view, [this] { movable = !movable; });
+        QObject::connect(&view, &SideWindowView::showMainWindowRequested, &view, [this] { ++mainWindows; });
         view.resize(SideWindowPlacement::thickness, 600);
         view.show();
     }
 
     Store settings;
     Database database{Database::Options{}};
-    ItemsHolder list{ItemsHolder::Place::compact, database, [this] { return settings.preference(); }};
+    ClipListState list{ClipListState::Place::compact, database, [this] { return settings.preference(); }};
     int hides = 0;
     int mainWindows = 0;
     bool movable = false;
-    SideWindowView view{list,
-                        settings,
-                        {.hide = [this] { ++hides; },
-                         .isMovable = [this] { return movable; },
-                         .toggleMovable = [this] { movable = !movable; },
-                         .showMainWindow = [this] { ++mainWindows; }}};
+    SideWindowView view{list, settings, {.isMovable = [this] { return movable; }, .hasMainWindow = true}};
 };
 
 } // namespace
@@ -265,7 +266,7 @@ void TestSideWindow::typedSearchReloadsOnceAfterTheDelay()
 {
     ViewFixture side;
     side.view.searchButton()->click();
-    QCOMPARE(side.list.compactState().selection(), ItemsHolder::Compact::Selection::search());
+    QCOMPARE(side.list.compactState().selection(), ClipListState::Compact::Selection::search());
     QVERIFY(side.view.searchField()->isVisible());
     QVERIFY(!side.view.searchButton()->isVisible());
     side.list.loadingState().setLoading(false);
@@ -284,7 +285,7 @@ void TestSideWindow::typedSearchReloadsOnceAfterTheDelay()
     QVERIFY(QTest::qWaitForWindowActive(&side.view));
     side.view.listView()->setFocus();
     QTRY_VERIFY(side.view.listView()->hasFocus());
-    side.list.handleKeyEvent(KeyEvent::of(KeyEvent::Kind::cmdF));
+    side.list.keyMap().handleKeyEvent(KeyEvent::of(KeyEvent::Kind::cmdF));
     QTRY_VERIFY(side.view.searchField()->hasFocus());
 
     // Back to the history: the field goes and its text is cleared.
@@ -435,7 +436,7 @@ void TestSideWindow::everyControlHasAName()
     StoredClips::insert(side.database, color);
     StoredClips::insert(side.database, link);
     StoredClips::insert(side.database, StoredClips::text(u"meeting notes"_s, 0));
-    QSignalSpy published(&side.list, &ItemsHolder::itemsChanged);
+    QSignalSpy published(&side.list, &ClipListState::itemsChanged);
     side.list.reload();
     QVERIFY(published.wait(5000));
     QTRY_COMPARE(side.view.listView()->model()->rowCount(), 3);

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipCellDelegate.h"
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/paste/ClipJobs.h"
@@ -73,10 +76,7 @@ struct SideWindow
             list,
             [this] {
                 return new SideWindowView(list, settings,
-                                          {.hide = [] {},
-                                           .isMovable = [] { return false; },
-                                           .toggleMovable = [] {},
-                                           .keyHandler = &window.keyHandler()});
+                                          {.isMovable = [] { return false; }, .keyHandler = &window.keyHandler()});
             },
             [this] { return shortcut; });
         QObject::connect(&compact, &CompactManager::showsSideWindowChanged, &window,
@@ -95,7 +95,7 @@ struct SideWindow
 
     Store settings;
     Database database{Database::Options{}};
-    ItemsHolder list{ItemsHolder::Place::compact, database, [this] { return settings.preference(); }};
+    ClipListState list{ClipListState::Place::compact, database, [this] { return settings.preference(); }};
     CompactManager compact{settings};
     CompactWindow& window = compact.window();
     std::optional<QKeyCombination> shortcut;
@@ -161,11 +161,10 @@ void TestSideWindowOnX11::slidesInAtEachEdge()
     settings.update([position](Preference& preference) { preference.position = position; });
     Database database{Database::Options{}};
     storeClips(database, 12);
-    ItemsHolder list(ItemsHolder::Place::compact, database, [&settings] { return settings.preference(); });
+    ClipListState list(ClipListState::Place::compact, database, [&settings] { return settings.preference(); });
     CompactWindow window(
         {.position = [&settings] { return settings.preference().position; }, .isMovable = [] { return false; }});
-    window.setContentView(
-        new SideWindowView(list, settings, {.hide = [] {}, .isMovable = [] { return false; }, .toggleMovable = [] {}}));
+    window.setContentView(new SideWindowView(list, settings, {.isMovable = [] { return false; }}));
     QSignalSpy finished(&window, &CompactWindow::slideFinished);
 
     window.placeSideWindow(true);
@@ -406,7 +405,7 @@ void TestSideWindowOnX11::quickModeWalksTheClipsAndCopiesOnRelease()
     Platform::GlobalShortcutService shortcuts;
     QVERIFY(shortcuts.setCombination(Platform::ShortcutName(u"toggleSideWindow"_s), *side.shortcut));
     shortcuts.onKeyDown(Platform::ShortcutName(u"toggleSideWindow"_s),
-                        [&side] { side.list.handleToggleSideWindowPress(); });
+                        [&side] { side.list.quickMode().handleToggleSideWindowPress(); });
     const auto pasteboard = Platform::X11Pasteboard::open();
     const auto keyboard = Platform::X11SyntheticKeyboard::open();
     QVERIFY(pasteboard && keyboard);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/list/ItemsHolder.h"
+#include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/base/NotificationCenter.h"
@@ -25,7 +25,7 @@ public:
     int popoversClosed = 0;
 };
 
-QStringList texts(const ItemsHolder& holder)
+QStringList texts(const ClipListState& holder)
 {
     QStringList shown;
     for (const ClipboardItem& item : holder.items())
@@ -35,7 +35,7 @@ QStringList texts(const ItemsHolder& holder)
 
 } // namespace
 
-class TestItemsHolder : public QObject
+class TestClipListState : public QObject
 {
     Q_OBJECT
 
@@ -53,14 +53,14 @@ private slots:
     void messagesReachTheToaster();
 
 private:
-    std::unique_ptr<ItemsHolder> holder(ItemsHolder::Place place);
+    std::unique_ptr<ClipListState> holder(ClipListState::Place place);
 
     std::unique_ptr<TestDataFolder> m_folder;
     std::unique_ptr<Database> m_database;
     Preference m_settings;
 };
 
-void TestItemsHolder::init()
+void TestClipListState::init()
 {
     m_folder = std::make_unique<TestDataFolder>();
     m_database = std::make_unique<Database>(Database::Options{});
@@ -73,22 +73,22 @@ void TestItemsHolder::init()
                             StoredClips::text(i < 3 ? u"draft %1"_s.arg(i) : u"note %1"_s.arg(i), 100 - i));
 }
 
-void TestItemsHolder::cleanup()
+void TestClipListState::cleanup()
 {
     m_database.reset();
     m_folder.reset();
 }
 
-std::unique_ptr<ItemsHolder> TestItemsHolder::holder(ItemsHolder::Place place)
+std::unique_ptr<ClipListState> TestClipListState::holder(ClipListState::Place place)
 {
-    return std::make_unique<ItemsHolder>(place, *m_database, [this] { return m_settings; });
+    return std::make_unique<ClipListState>(place, *m_database, [this] { return m_settings; });
 }
 
-void TestItemsHolder::syncSwitchBurstReloadsOnce()
+void TestClipListState::syncSwitchBurstReloadsOnce()
 {
-    const auto list = holder(ItemsHolder::Place::compact);
+    const auto list = holder(ClipListState::Place::compact);
     QSignalSpy loading(&list->loadingState(), &LoadingState::isLoadingChanged);
-    QSignalSpy published(list.get(), &ItemsHolder::itemsChanged);
+    QSignalSpy published(list.get(), &ClipListState::itemsChanged);
     for (int i = 0; i < 5; ++i) {
         Platform::NotificationCenter::defaultCenter().post(Database::didToggleSync);
         QTest::qWait(50);
@@ -104,10 +104,10 @@ void TestItemsHolder::syncSwitchBurstReloadsOnce()
     QTRY_COMPARE(published.count(), 2);
 }
 
-void TestItemsHolder::olderLoadHeldBackIsNeverShown()
+void TestClipListState::olderLoadHeldBackIsNeverShown()
 {
-    const auto list = holder(ItemsHolder::Place::main);
-    QSignalSpy published(list.get(), &ItemsHolder::itemsChanged);
+    const auto list = holder(ClipListState::Place::main);
+    QSignalSpy published(list.get(), &ClipListState::itemsChanged);
     list->reload();
     QTRY_COMPARE(published.count(), 1);
 
@@ -116,7 +116,7 @@ void TestItemsHolder::olderLoadHeldBackIsNeverShown()
     QSemaphore busy;
     const auto context = m_database->backgroundContext();
     context->perform([&busy] { busy.acquire(); });
-    ItemsHolder::Main main = list->main();
+    ClipListState::Main main = list->main();
     main.searchText = u"dr"_s;
     list->setMain(main);
     list->reload();
@@ -133,11 +133,11 @@ void TestItemsHolder::olderLoadHeldBackIsNeverShown()
     QVERIFY(!list->loadingState().isLoading());
 }
 
-void TestItemsHolder::searchBelowTwoCharactersShowsEverythingAgain()
+void TestClipListState::searchBelowTwoCharactersShowsEverythingAgain()
 {
-    const auto list = holder(ItemsHolder::Place::compact);
-    QSignalSpy published(list.get(), &ItemsHolder::itemsChanged);
-    list->setCompactSelection(ItemsHolder::Compact::Selection::search(), u"d"_s);
+    const auto list = holder(ClipListState::Place::compact);
+    QSignalSpy published(list.get(), &ClipListState::itemsChanged);
+    list->setCompactSelection(ClipListState::Compact::Selection::search(), u"d"_s);
     QTest::qWait(100);
     QCOMPARE(published.count(), 0); // the search selection waits for the field
 
@@ -157,16 +157,16 @@ void TestItemsHolder::searchBelowTwoCharactersShowsEverythingAgain()
     QCOMPARE(published.count(), 2);
 }
 
-void TestItemsHolder::mainSearchRestartsThePages()
+void TestClipListState::mainSearchRestartsThePages()
 {
-    const auto list = holder(ItemsHolder::Place::main);
-    QSignalSpy published(list.get(), &ItemsHolder::itemsChanged);
-    QSignalSpy counted(list.get(), &ItemsHolder::paginationChanged);
+    const auto list = holder(ClipListState::Place::main);
+    QSignalSpy published(list.get(), &ClipListState::itemsChanged);
+    QSignalSpy counted(list.get(), &ClipListState::paginationChanged);
     list->reload();
     QTRY_COMPARE(counted.count(), 1);
     QCOMPARE(list->main().pagination.pageCount, 2);
 
-    ItemsHolder::Main second = list->main();
+    ClipListState::Main second = list->main();
     second.pagination.currentPage = 1;
     list->setMain(second);
     list->reload();
@@ -183,7 +183,7 @@ void TestItemsHolder::mainSearchRestartsThePages()
     QCOMPARE(list->main().pagination.pageCount, 1);
 }
 
-void TestItemsHolder::rowsThatAreNoClipsAreNeitherListedNorCounted()
+void TestClipListState::rowsThatAreNoClipsAreNeitherListedNorCounted()
 {
     // Newer than every clip, as rows another program wrote lately would be: they would fill the first page.
     for (int i = 0; i < 12; ++i) {
@@ -206,41 +206,41 @@ void TestItemsHolder::rowsThatAreNoClipsAreNeitherListedNorCounted()
     m_database->setup(false);
     m_database->backgroundContext()->performAndWait([] {});
 
-    const auto main = holder(ItemsHolder::Place::main);
-    QSignalSpy published(main.get(), &ItemsHolder::itemsChanged);
-    QSignalSpy counted(main.get(), &ItemsHolder::paginationChanged);
+    const auto main = holder(ClipListState::Place::main);
+    QSignalSpy published(main.get(), &ClipListState::itemsChanged);
+    QSignalSpy counted(main.get(), &ClipListState::paginationChanged);
     main->reload();
     QTRY_COMPARE(counted.count(), 1);
     QCOMPARE(main->main().pagination.totalItemsCount, 14);
     QCOMPARE(main->main().pagination.pageCount, 2);
     QTRY_COMPARE(main->items().size(), 10u);
     QCOMPARE(main->items().front().string, u"note 13"_s);
-    ItemsHolder::Main second = main->main();
+    ClipListState::Main second = main->main();
     second.pagination.currentPage = 1;
     main->setMain(second);
     main->reload();
     QTRY_COMPARE(published.count(), 2);
     QCOMPARE(main->items().size(), 4u);
 
-    const auto side = holder(ItemsHolder::Place::compact);
+    const auto side = holder(ClipListState::Place::compact);
     side->reload();
     QTRY_COMPARE(side->items().size(), 10u);
     QCOMPARE(side->items().front().string, u"note 13"_s);
 }
 
-void TestItemsHolder::sideWindowSelectionAndClosing()
+void TestClipListState::sideWindowSelectionAndClosing()
 {
-    const auto list = holder(ItemsHolder::Place::compact);
+    const auto list = holder(ClipListState::Place::compact);
     FakeListController controller;
     list->setController(&controller);
-    QList<ItemsHolder::Compact::Selection> written;
-    list->compactState().setWriteThrough(
-        [&written](const ItemsHolder::Compact::Selection& selection) { written.append(selection); });
-    QSignalSpy published(list.get(), &ItemsHolder::itemsChanged);
+    QList<ClipListState::Compact::Selection> written;
+    connect(&list->compactState(), &CompactState::selectionSet, this,
+            [&written](const ClipListState::Compact::Selection& selection) { written.append(selection); });
+    QSignalSpy published(list.get(), &ClipListState::itemsChanged);
 
-    list->setCompactSelection(ItemsHolder::Compact::Selection::search(), u"dr"_s);
+    list->setCompactSelection(ClipListState::Compact::Selection::search(), u"dr"_s);
     QCOMPARE(list->compactState().searchText(), u"dr"_s);
-    QCOMPARE(written, QList{ItemsHolder::Compact::Selection::search()});
+    QCOMPARE(written, QList{ClipListState::Compact::Selection::search()});
     QTest::qWait(100);
     QCOMPARE(published.count(), 0);
 
@@ -248,28 +248,28 @@ void TestItemsHolder::sideWindowSelectionAndClosing()
     list->compactState().setInQuickMode(true);
     list->closeWindow();
     QVERIFY(!list->compactState().isInQuickMode());
-    QCOMPARE(list->compactState().selection(), ItemsHolder::Compact::Selection::all());
+    QCOMPARE(list->compactState().selection(), ClipListState::Compact::Selection::all());
     QCOMPARE(list->compactState().searchText(), QString());
     QCOMPARE(controller.popoversClosed, 1);
     QTRY_COMPARE(published.count(), 1);
 
     // "All" reloads even when it was already the selection; a collection survives the hiding.
-    list->setCompactSelection(ItemsHolder::Compact::Selection::all(), QString());
+    list->setCompactSelection(ClipListState::Compact::Selection::all(), QString());
     QTRY_COMPARE(published.count(), 2);
     const Folder work{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), u"Work"_s, u"Blue"_s, u"folder"_s, {}};
-    list->setCompactSelection(ItemsHolder::Compact::Selection::collection(work), QString());
+    list->setCompactSelection(ClipListState::Compact::Selection::collection(work), QString());
     QTRY_COMPARE(published.count(), 3);
     QVERIFY(list->items().empty());
     list->closeWindow();
-    QCOMPARE(list->compactState().selection(), ItemsHolder::Compact::Selection::collection(work));
+    QCOMPARE(list->compactState().selection(), ClipListState::Compact::Selection::collection(work));
     QCOMPARE(controller.popoversClosed, 2);
     QCOMPARE(written.size(), 4);
 }
 
-void TestItemsHolder::promotesARecentCopyOnlyWhenAsked()
+void TestClipListState::promotesARecentCopyOnlyWhenAsked()
 {
-    const auto list = holder(ItemsHolder::Place::compact);
-    QSignalSpy published(list.get(), &ItemsHolder::itemsChanged);
+    const auto list = holder(ClipListState::Place::compact);
+    QSignalSpy published(list.get(), &ClipListState::itemsChanged);
     list->reload();
     QTRY_COMPARE(published.count(), 1);
     const ClipboardItem last = list->items().back();
@@ -287,10 +287,10 @@ void TestItemsHolder::promotesARecentCopyOnlyWhenAsked()
     QCOMPARE(list->items().front().string, u"note 4"_s);
 }
 
-void TestItemsHolder::deletingEverythingReloadsOnceAfterTheLast()
+void TestClipListState::deletingEverythingReloadsOnceAfterTheLast()
 {
-    const auto list = holder(ItemsHolder::Place::compact);
-    QSignalSpy published(list.get(), &ItemsHolder::itemsChanged);
+    const auto list = holder(ClipListState::Place::compact);
+    QSignalSpy published(list.get(), &ClipListState::itemsChanged);
     list->reloadAfterDeletingAll();
     QVERIFY(list->loadingState().isLoading());
     QTest::qWait(1000);
@@ -303,9 +303,9 @@ void TestItemsHolder::deletingEverythingReloadsOnceAfterTheLast()
     QCOMPARE(published.count(), 1);
 }
 
-void TestItemsHolder::messagesReachTheToaster()
+void TestClipListState::messagesReachTheToaster()
 {
-    const auto list = holder(ItemsHolder::Place::main);
+    const auto list = holder(ClipListState::Place::main);
     QSignalSpy toasts(&list->toaster(), &Toolcrate::Toaster::toastChanged);
     list->showMessage(HUDMessage::locked);
     list->showMessage(HUDMessage::unlocked);
@@ -317,5 +317,5 @@ void TestItemsHolder::messagesReachTheToaster()
     QCOMPARE(HUDMessages::symbol(HUDMessage::clipboardEmpty), HUDMessages::symbol(HUDMessage::cleared));
 }
 
-QTEST_MAIN(TestItemsHolder)
-#include "TestItemsHolder.moc"
+QTEST_MAIN(TestClipListState)
+#include "TestClipListState.moc"

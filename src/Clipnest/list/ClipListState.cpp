@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ItemsHolder.h"
+#include "ClipListState.h"
 
+#include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/Folder.h"
 #include "Clipnest/model/ItemsLoader.h"
 #include "Platform/base/DispatchQueue.h"
 
@@ -11,15 +15,17 @@
 namespace Clipnest
 {
 
-ItemsHolder::ItemsHolder(Place place, Database& database, std::function<Preference()> settings, QObject* parent)
+ClipListState::ClipListState(Place place, Database& database, std::function<Preference()> settings, QObject* parent)
     : ListItems(parent), m_place(place), m_database(database), m_settings(std::move(settings)),
       m_deleteAllDebouncer(deleteAllDelay, Platform::DispatchQueue::main()),
-      m_toaster(std::make_shared<Toolcrate::Toaster>())
+      m_toaster(std::make_shared<Toolcrate::Toaster>()), m_actions(std::make_unique<ClipActions>(*this)),
+      m_quickMode(std::make_unique<SideWindowQuickMode>(*this, *m_actions)),
+      m_keyMap(std::make_unique<ClipKeyMap>(*this, *m_actions, *m_quickMode))
 {
     // Sync switches come in bursts while the store is rebuilt; the list loads once at the end of each second.
     m_syncReload.setSingleShot(true);
     m_syncReload.setInterval(syncReloadInterval);
-    connect(&m_syncReload, &QTimer::timeout, this, &ItemsHolder::reload);
+    connect(&m_syncReload, &QTimer::timeout, this, &ClipListState::reload);
     m_giveBack.setSingleShot(true);
     m_giveBack.setInterval(giveBackDelay);
     connect(&m_giveBack, &QTimer::timeout, this, [this] { m_database.giveMemoryBack(); });
@@ -32,9 +38,9 @@ ItemsHolder::ItemsHolder(Place place, Database& database, std::function<Preferen
         this);
 }
 
-ItemsHolder::~ItemsHolder() = default;
+ClipListState::~ClipListState() = default;
 
-void ItemsHolder::setMain(Main main)
+void ClipListState::setMain(Main main)
 {
     // A reset query is counted anew; the count of the one before would show its pages for this one.
     if (!main.pagination.hasDeterminedTotal)
@@ -43,18 +49,18 @@ void ItemsHolder::setMain(Main main)
     emit mainChanged();
 }
 
-void ItemsHolder::dropItemsLoader()
+void ClipListState::dropItemsLoader()
 {
     m_itemsLoader.reset();
 }
 
-void ItemsHolder::ensureLoader()
+void ClipListState::ensureLoader()
 {
     if (!m_itemsLoader)
         m_itemsLoader = ItemsLoader::create(*this, m_database);
 }
 
-void ItemsHolder::reload()
+void ClipListState::reload()
 {
     m_searchPending = false;
     m_loadingState.setLoading(true);
@@ -65,48 +71,45 @@ void ItemsHolder::reload()
         loadMain();
 }
 
-Platform::FetchRequest ItemsHolder::makeFetchRequest() const
+Platform::FetchRequest ClipListState::makeFetchRequest() const
 {
     return ListQuery::mainRequest(m_main, m_settings());
 }
 
-Platform::FetchRequest ItemsHolder::makeCompactFetchRequest() const
+Platform::FetchRequest ClipListState::makeCompactFetchRequest() const
 {
     return ListQuery::compactRequest(m_compactState.selection(), m_compactState.searchText(), m_settings());
 }
 
-void ItemsHolder::loadCompact()
+void ClipListState::loadCompact()
 {
-    if (!m_itemsLoader)
-        return;
-    const Platform::FetchRequest request = makeCompactFetchRequest();
-    m_itemsLoader->setDidProcess([self = QPointer(this)] {
+    if (m_itemsLoader)
+        load(makeCompactFetchRequest(), &ClipListState::onCompactLoaded);
+}
+
+void ClipListState::loadMain()
+{
+    if (m_itemsLoader)
+        load(makeFetchRequest(), &ClipListState::onMainLoaded);
+}
+
+void ClipListState::load(const Platform::FetchRequest& request, void (ClipListState::*loaded)())
+{
+    m_itemsLoader->setDidProcess([self = QPointer(this), loaded] {
         if (self)
-            self->onCompactLoaded();
+            (self.data()->*loaded)();
     });
     m_itemsLoader->load(request);
 }
 
-void ItemsHolder::loadMain()
-{
-    if (!m_itemsLoader)
-        return;
-    const Platform::FetchRequest request = makeFetchRequest();
-    m_itemsLoader->setDidProcess([self = QPointer(this)] {
-        if (self)
-            self->onMainLoaded();
-    });
-    m_itemsLoader->load(request);
-}
-
-void ItemsHolder::onCompactLoaded()
+void ClipListState::onCompactLoaded()
 {
     m_loadingState.setLoading(false);
     if (m_afterSearch && !m_searchPending)
         std::exchange(m_afterSearch, {})();
 }
 
-void ItemsHolder::onMainLoaded()
+void ClipListState::onMainLoaded()
 {
     m_loadingState.setLoading(false);
     if (m_main.pagination.hasDeterminedTotal)
@@ -127,14 +130,14 @@ void ItemsHolder::onMainLoaded()
         });
 }
 
-void ItemsHolder::setTotalCount(int count)
+void ClipListState::setTotalCount(int count)
 {
     m_main.pagination.totalItemsCount = count;
     m_main.pagination.pageCount = ListQuery::pageCount(count, m_settings().fetchLimit);
     emit paginationChanged();
 }
 
-void ItemsHolder::setCompactSelection(const Compact::Selection& selection, const QString& text)
+void ClipListState::setCompactSelection(const Compact::Selection& selection, const QString& text)
 {
     m_compactState.setSearchText(text);
     m_compactState.setSelection(selection);
@@ -142,13 +145,13 @@ void ItemsHolder::setCompactSelection(const Compact::Selection& selection, const
         reload();
 }
 
-bool ItemsHolder::searches(const QString& text) const
+bool ClipListState::searches(const QString& text) const
 {
     const QString searched = m_place == Place::compact ? text.trimmed() : text;
     return ListQuery::characterCount(searched) >= ListQuery::minimumSearchLength;
 }
 
-void ItemsHolder::setSearchText(const QString& text)
+void ClipListState::setSearchText(const QString& text)
 {
     // What the query searches for: nothing below two characters, the trimmed text in the side window.
     const auto searched = [this](const QString& typed) {
@@ -175,7 +178,20 @@ void ItemsHolder::setSearchText(const QString& text)
     });
 }
 
-void ItemsHolder::closeWindow()
+void ClipListState::afterPendingSearch(std::function<void()> step)
+{
+    if (!m_searchPending && !m_loadingState.isLoading()) {
+        step();
+        return;
+    }
+    m_afterSearch = std::move(step);
+    if (m_searchPending) {
+        m_searchState.searchDebouncer().cancel();
+        reload();
+    }
+}
+
+void ClipListState::closeWindow()
 {
     m_compactState.setInQuickMode(false);
     if (m_compactState.selection() == Compact::Selection::search())
@@ -185,12 +201,12 @@ void ItemsHolder::closeWindow()
     giveMemoryBackSoon();
 }
 
-void ItemsHolder::giveMemoryBackSoon()
+void ClipListState::giveMemoryBackSoon()
 {
     m_giveBack.start();
 }
 
-void ItemsHolder::promoteRecentCopy(const ClipboardItem& item)
+void ClipListState::promoteRecentCopy(const ClipboardItem& item)
 {
     if (!m_settings().focusRecentCopy())
         return;
@@ -199,7 +215,7 @@ void ItemsHolder::promoteRecentCopy(const ClipboardItem& item)
         item, [now = QDateTime::currentDateTimeUtc()](CDClipboardItem& stored) { stored.createdAt = now; });
 }
 
-void ItemsHolder::reloadAfterDeletingAll()
+void ClipListState::reloadAfterDeletingAll()
 {
     m_loadingState.setLoading(true);
     m_deleteAllDebouncer.run([self = QPointer(this)] {
@@ -208,9 +224,20 @@ void ItemsHolder::reloadAfterDeletingAll()
     });
 }
 
-void ItemsHolder::showMessage(HUDMessage message)
+void ClipListState::showMessage(HUDMessage message)
 {
     Platform::DispatchQueue::main().async([toaster = m_toaster, message] { HUDMessages::show(message, *toaster); });
+}
+
+std::vector<ClipboardItem> ClipListState::actionItems(const ClipboardItem& item) const
+{
+    const ListController* list = controller();
+    return list ? list->selectedItems(item) : std::vector<ClipboardItem>{};
+}
+
+std::vector<Folder> ClipListState::folders() const
+{
+    return m_folders ? m_folders() : std::vector<Folder>{};
 }
 
 } // namespace Clipnest

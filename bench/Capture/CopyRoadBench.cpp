@@ -8,9 +8,9 @@
 #include "Clipnest/capture/DetectService.h"
 #include "Clipnest/enrichment/BookmarkService.h"
 #include "Clipnest/enrichment/ItemMetaService.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/Heap.h"
 #include "Platform/base/Paths.h"
@@ -131,7 +131,7 @@ public:
         m_context = m_database->backgroundContext();
         fill(storedClips);
 
-        Platform::FetchRequest request(CDClipboardItem::entityName);
+        Platform::FetchRequest request(StoredClip::entityName);
         request.sortDescriptors = {{u"createdAt"_s, false}};
         request.fetchLimit = 100;
         // As the clip lists read them: a record keeps only the start of a text.
@@ -234,7 +234,7 @@ private:
         m_context->performAndWait([&] {
             const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-30);
             for (int i = 0; i < count; ++i) {
-                CDClipboardItem item;
+                StoredClip item;
                 item.id = QUuid::createUuid();
                 item.createdAt = start.addSecs(i);
                 item.itemType = u"Text"_s;
@@ -244,7 +244,7 @@ private:
                 item.appUrl = QUrl(u"file:///usr/share/applications/org.example.Editor.desktop"_s);
                 item.device = u"mac"_s;
                 item.pbType = u"public.utf8-plain-text"_s;
-                (void)m_context->insert(CDClipboardItem::entityName, item.values());
+                (void)m_context->insert(StoredClip::entityName, item.values());
             }
             (void)m_context->save();
         });

@@ -9,7 +9,7 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/paste/TransformManager.h"
 #include "Clipnest/paste/TransformService.h"
-#include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/Paths.h"
 #include "Platform/script/Script.h"
@@ -46,20 +46,20 @@ void launchUntilReady(benchmark::State& state)
             TransformManager transforms(service);
             PreferenceManager preferences(store, transforms.keptList(), PreferenceManager::defaultStorage(),
                                           Toolcrate::UserDefaults::standard(), {});
-            CompactManager compact(store);
+            SideWindowController sideWindowController(store);
             FixQuitService fixQuit(workspace);
             Database database(Database::Options{});
             AppDelegate delegate({.store = store,
                                   .preferences = preferences,
-                                  .compact = compact,
+                                  .sideWindowController = sideWindowController,
                                   .fixQuit = fixQuit,
                                   .database = database,
                                   .notifications = workspace,
                                   .askToQuit = {},
                                   .powerOffNotifications = {},
                                   .hasSideWindowShortcut = [] { return true; },
-                                  .updateStatusItem = {},
-                                  .statusItemVisible = {},
+                                  .updateTrayIcon = {},
+                                  .trayIconVisible = {},
                                   .setCapturing = {},
                                   .waitForCapture = {}});
             QEventLoop loop;

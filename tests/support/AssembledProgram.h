@@ -17,7 +17,7 @@ enum class Stage
 {
     capture,
     actions,
-    statusItem
+    systemTrayIcon
 };
 
 struct Options
@@ -50,8 +50,8 @@ inline std::unique_ptr<Clipnest::Program> assemble(const Options& options = {})
     assembleCapture(*program);
     if (options.last != Stage::capture)
         assembleActions(*program);
-    if (options.last == Stage::statusItem)
-        assembleStatusItem(*program);
+    if (options.last == Stage::systemTrayIcon)
+        assembleTray(*program);
     if (options.setUpStore)
         Database::shared().setup(false);
     if (options.loadFolders)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/store/Context.h"
 
 #include <QDateTime>
@@ -14,9 +14,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace StoredClips
 {
 
-inline Clipnest::CDClipboardItem text(const QString& string, qint64 secondsAgo = 0)
+inline Clipnest::StoredClip text(const QString& string, qint64 secondsAgo = 0)
 {
-    Clipnest::CDClipboardItem item;
+    Clipnest::StoredClip item;
     item.id = QUuid::createUuid();
     item.createdAt = QDateTime::currentDateTimeUtc().addSecs(-secondsAgo);
     item.itemType = u"Text"_s;
@@ -28,12 +28,12 @@ inline Clipnest::CDClipboardItem text(const QString& string, qint64 secondsAgo =
     return item;
 }
 
-inline Platform::ObjectId insert(Clipnest::Database& database, const Clipnest::CDClipboardItem& item)
+inline Platform::ObjectId insert(Clipnest::Database& database, const Clipnest::StoredClip& item)
 {
     Platform::ObjectId id;
     const auto context = database.backgroundContext();
     context->performAndWait([&] {
-        id = *context->insert(Clipnest::CDClipboardItem::entityName, item.values());
+        id = *context->insert(Clipnest::StoredClip::entityName, item.values());
         (void)context->save();
     });
     return id;
@@ -45,7 +45,7 @@ inline QStringList stored(Clipnest::Database& database)
     QStringList texts;
     const auto context = database.backgroundContext();
     context->performAndWait([&] {
-        Platform::FetchRequest request(Clipnest::CDClipboardItem::entityName);
+        Platform::FetchRequest request(Clipnest::StoredClip::entityName);
         request.sortDescriptors = {{u"createdAt"_s, false}};
         const auto objects = context->fetch(request);
         for (const auto& object : objects.value_or(std::vector<Platform::ManagedObject>()))

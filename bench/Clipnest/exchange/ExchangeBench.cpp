@@ -4,9 +4,9 @@
 #include "Clipnest/exchange/ClipnestImporter.h"
 #include "Clipnest/exchange/ExportService.h"
 #include "Clipnest/exchange/ImportService.h"
-#include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/model/StoredCollection.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
@@ -79,19 +79,19 @@ bool fillSource(const QString& folder)
     context->performAndWait([&] {
         std::vector<QUuid> ids;
         for (int i = 0; i < collectionCount; ++i) {
-            CDCollection collection;
+            StoredCollection collection;
             collection.id = QUuid::createUuid();
             collection.name = u"Collection %1"_s.arg(i);
             collection.icon = u"folder"_s;
             collection.color = u"Blue"_s;
             collection.createdAt = QDateTime::fromMSecsSinceEpoch(base + i, Qt::UTC);
-            ok &= bool(context->insert(CDCollection::entityName, collection.values()));
+            ok &= bool(context->insert(StoredCollection::entityName, collection.values()));
             ids.push_back(*collection.id);
         }
         for (int n = 0; n < clipCount; ++n) {
-            CDClipboardItem clip = MixedClips::clip(random, n, base);
+            StoredClip clip = MixedClips::clip(random, n, base);
             clip.collectionId = ids[static_cast<size_t>(n % collectionCount)];
-            ok &= bool(context->insert(CDClipboardItem::entityName, clip.values()));
+            ok &= bool(context->insert(StoredClip::entityName, clip.values()));
         }
         ok &= bool(context->save());
     });

@@ -63,7 +63,7 @@ void fillStore(const QString& directory)
     const qint64 base = QDateTime::currentMSecsSinceEpoch() - clipCount * 1000LL;
     context->performAndWait([&] {
         for (int n = 0; n < clipCount; ++n) {
-            (void)context->insert(CDClipboardItem::entityName, MixedClips::clip(random, n, base).values());
+            (void)context->insert(StoredClip::entityName, MixedClips::clip(random, n, base).values());
             if (n % 1000 == 999)
                 (void)context->save();
         }

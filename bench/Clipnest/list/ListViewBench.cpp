@@ -172,8 +172,8 @@ int main(int argc, char** argv)
     if (!MixedClips::fill(database, listedClips))
         return 1;
     Preference settings;
-    settings.fetchLimitCompact = Preference::FetchLimit::l1000;
-    ClipListState list(ClipListState::Place::compact, database, [settings] { return settings; });
+    settings.fetchLimitSideWindow = Preference::FetchLimit::l1000;
+    ClipListState list(ClipListState::Place::side, database, [settings] { return settings; });
     holder() = &list;
     {
         QEventLoop loop;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/StoreSchema.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/cloud/CloudSync.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
@@ -53,18 +53,18 @@ void changeEveryClip(int round)
 {
     Side& side = writer();
     side.context->performAndWait([&] {
-        if (side.context->count(Platform::FetchRequest(CDClipboardItem::entityName)).value_or(0) == 0) {
+        if (side.context->count(Platform::FetchRequest(StoredClip::entityName)).value_or(0) == 0) {
             for (int i = 0; i < changedClips; ++i) {
-                CDClipboardItem item;
+                StoredClip item;
                 item.id = QUuid::createUuid();
                 item.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + i, Qt::UTC);
                 item.itemType = u"Text"_s;
                 item.string = u"clip %1 with some text that is about as long as a copied sentence"_s.arg(i);
                 item.appName = u"Editor"_s;
-                (void)side.context->insert(CDClipboardItem::entityName, item.values());
+                (void)side.context->insert(StoredClip::entityName, item.values());
             }
         } else {
-            const auto objects = side.context->fetch(Platform::FetchRequest(CDClipboardItem::entityName));
+            const auto objects = side.context->fetch(Platform::FetchRequest(StoredClip::entityName));
             for (const auto& object : *objects)
                 (void)side.context->update(object.objectId(), {{u"string"_s, u"changed in round %1"_s.arg(round)}});
         }

@@ -2,9 +2,9 @@
 #include "MixedClips.h"
 
 #include "Clipnest/list/ClipListState.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ListQuery.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 
@@ -44,7 +44,7 @@ bool waitForPublish(ClipListState& holder)
 Preference sized(Preference::FetchLimit limit)
 {
     Preference preference;
-    preference.fetchLimitCompact = limit;
+    preference.fetchLimitSideWindow = limit;
     return preference;
 }
 
@@ -53,7 +53,7 @@ void firstPublication(benchmark::State& state)
 {
     const auto limit = state.range(0) == 100 ? Preference::FetchLimit::l100 : Preference::FetchLimit::l1000;
     for (auto _ : state) {
-        ClipListState holder(ClipListState::Place::compact, *database(), [limit] { return sized(limit); });
+        ClipListState holder(ClipListState::Place::side, *database(), [limit] { return sized(limit); });
         QElapsedTimer timer;
         timer.start();
         holder.reload();
@@ -71,8 +71,7 @@ BENCHMARK(firstPublication)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmar
 // From one new clip on the store's context to the list that shows it on top.
 void insertToPublication(benchmark::State& state)
 {
-    ClipListState holder(ClipListState::Place::compact, *database(),
-                         [] { return sized(Preference::FetchLimit::l100); });
+    ClipListState holder(ClipListState::Place::side, *database(), [] { return sized(Preference::FetchLimit::l100); });
     holder.reload();
     waitForPublish(holder);
     QRandomGenerator random(7);
@@ -81,14 +80,14 @@ void insertToPublication(benchmark::State& state)
     int n = storedClips;
     const auto context = database()->backgroundContext();
     for (auto _ : state) {
-        CDClipboardItem clip = MixedClips::clip(random, n++, QDateTime::currentMSecsSinceEpoch() - storedClips);
+        StoredClip clip = MixedClips::clip(random, n++, QDateTime::currentMSecsSinceEpoch() - storedClips);
         clip.itemType = u"Text"_s;
         clip.string = u"new clip %1"_s.arg(n);
         clip.createdAt = QDateTime::fromMSecsSinceEpoch(newest += 1000, Qt::UTC);
         QElapsedTimer timer;
         timer.start();
         context->perform([context, values = clip.values()] {
-            const auto inserted = context->insert(CDClipboardItem::entityName, values);
+            const auto inserted = context->insert(StoredClip::entityName, values);
             if (!inserted)
                 std::fprintf(stderr, "insert failed: %s\n", qPrintable(inserted.error().message));
         });
@@ -240,12 +239,12 @@ int main(int argc, char** argv)
     QRandomGenerator random(42);
     const qint64 base = QDateTime::currentMSecsSinceEpoch() - storedClips * 1000LL;
     for (int first = 0; first < storedClips; first += 1000) {
-        std::vector<CDClipboardItem> clips;
+        std::vector<StoredClip> clips;
         for (int n = first; n < first + 1000; ++n)
             clips.push_back(MixedClips::clip(random, n, base));
         context->performAndWait([&] {
-            for (const CDClipboardItem& clip : clips)
-                (void)context->insert(CDClipboardItem::entityName, clip.values());
+            for (const StoredClip& clip : clips)
+                (void)context->insert(StoredClip::entityName, clip.values());
             (void)context->save();
         });
     }

@@ -3,8 +3,8 @@
 
 #include "BenchTarget.h"
 
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/store/Context.h"
 
 #include <QDateTime>
@@ -45,10 +45,10 @@ inline QString words(QRandomGenerator& random, int count)
     return text;
 }
 
-inline Clipnest::CDClipboardItem clip(QRandomGenerator& random, int n, qint64 baseMs)
+inline Clipnest::StoredClip clip(QRandomGenerator& random, int n, qint64 baseMs)
 {
     using namespace Qt::Literals::StringLiterals;
-    Clipnest::CDClipboardItem item;
+    Clipnest::StoredClip item;
     item.id = QUuid::createUuid();
     item.createdAt = QDateTime::fromMSecsSinceEpoch(baseMs + n * 1000LL, Qt::UTC);
     item.appName = n % 3 ? u"Editor"_s : u"Browser"_s;
@@ -148,7 +148,7 @@ inline bool fill(Clipnest::Database& database, int count)
     for (int first = 0; first < count; first += 1000) {
         context->performAndWait([&] {
             for (int n = first; n < std::min(first + 1000, count); ++n)
-                (void)context->insert(Clipnest::CDClipboardItem::entityName, clip(random, n, base).values());
+                (void)context->insert(Clipnest::StoredClip::entityName, clip(random, n, base).values());
             (void)context->save();
         });
     }

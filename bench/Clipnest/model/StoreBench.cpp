@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MixedClips.h"
 
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ListQuery.h"
 #include "Clipnest/model/StoreSchema.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
@@ -38,7 +38,7 @@ std::shared_ptr<Platform::Context>& context()
 
 Platform::FetchRequest newest(int limit, std::optional<Predicate> predicate = std::nullopt)
 {
-    Platform::FetchRequest request(CDClipboardItem::entityName);
+    Platform::FetchRequest request(StoredClip::entityName);
     request.predicate = std::move(predicate);
     request.sortDescriptors = {{u"createdAt"_s, false}};
     request.fetchLimit = limit;
@@ -66,7 +66,7 @@ std::vector<ClipboardItem> records(const Platform::FetchRequest& request)
             return;
         items.reserve(objects->size());
         for (const Platform::ManagedObject& object : *objects)
-            if (auto item = ClipboardItem::fromStored(CDClipboardItem::fromObject(object)))
+            if (auto item = ClipboardItem::fromStored(StoredClip::fromObject(object)))
                 items.push_back(std::move(*item));
     });
     return items;
@@ -82,7 +82,7 @@ BENCHMARK(newestRecords)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void countAll(benchmark::State& state)
 {
-    const Platform::FetchRequest request(CDClipboardItem::entityName);
+    const Platform::FetchRequest request(StoredClip::entityName);
     for (auto _ : state)
         context()->performAndWait([&] { benchmark::DoNotOptimize(context()->count(request)); });
 }
@@ -90,7 +90,7 @@ BENCHMARK(countAll)->Unit(benchmark::kMillisecond);
 
 void countOutsideTrash(benchmark::State& state)
 {
-    Platform::FetchRequest request(CDClipboardItem::entityName);
+    Platform::FetchRequest request(StoredClip::entityName);
     request.predicate = outsideTrash();
     for (auto _ : state)
         context()->performAndWait([&] { benchmark::DoNotOptimize(context()->count(request)); });
@@ -108,7 +108,7 @@ BENCHMARK(searchFiveCharacters)->Unit(benchmark::kMillisecond);
 
 void countFiveCharacterMatches(benchmark::State& state)
 {
-    Platform::FetchRequest request(CDClipboardItem::entityName);
+    Platform::FetchRequest request(StoredClip::entityName);
     request.predicate = search(u"VOICE"_s);
     for (auto _ : state)
         context()->performAndWait([&] { benchmark::DoNotOptimize(context()->count(request)); });
@@ -118,7 +118,7 @@ BENCHMARK(countFiveCharacterMatches)->Unit(benchmark::kMillisecond);
 // The main window's page strip counting a two-character search, which is too short for the trigram table.
 void countTwoCharacterMatches(benchmark::State& state)
 {
-    Platform::FetchRequest request(CDClipboardItem::entityName);
+    Platform::FetchRequest request(StoredClip::entityName);
     request.predicate = Predicate::andPredicate({outsideTrash(), ListQuery::searchPredicate(u"vo"_s, false)});
     for (auto _ : state)
         context()->performAndWait([&] { benchmark::DoNotOptimize(context()->count(request)); });
@@ -149,22 +149,22 @@ CapturePolicy measureCapturePolicy(const QString& directory)
     QElapsedTimer timer;
     timer.start();
     for (int n = 0; n < clips; ++n) {
-        const CDClipboardItem clip = MixedClips::clip(random, n, base);
-        writer->performAndWait([&] { (void)writer->insert(CDClipboardItem::entityName, clip.values()); });
+        const StoredClip clip = MixedClips::clip(random, n, base);
+        writer->performAndWait([&] { (void)writer->insert(StoredClip::entityName, clip.values()); });
         database.save();
     }
     writer->performAndWait([] {}); // the last commit
     CapturePolicy policy;
     policy.clipsPerSecond = clips / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
 
-    const Platform::FetchRequest all(CDClipboardItem::entityName);
+    const Platform::FetchRequest all(StoredClip::entityName);
     int seen = clips;
     for (int n = 0; n < 50; ++n) {
-        const CDClipboardItem clip = MixedClips::clip(random, clips + n, base);
+        const StoredClip clip = MixedClips::clip(random, clips + n, base);
         QElapsedTimer sinceInsert;
         sinceInsert.start();
         writer->perform([&database, writer, clip] {
-            (void)writer->insert(CDClipboardItem::entityName, clip.values());
+            (void)writer->insert(StoredClip::entityName, clip.values());
             database.save();
         });
         ++seen;
@@ -220,7 +220,7 @@ int main(int argc, char** argv)
     qint64 insertNs = 0;
     qint64 insertCpuNs = 0;
     int failed = 0;
-    std::vector<CDClipboardItem> clips;
+    std::vector<StoredClip> clips;
     for (int first = 0; first < clipCount; first += burst) {
         clips.clear();
         for (int n = first; n < std::min(clipCount, first + burst); ++n)
@@ -230,8 +230,8 @@ int main(int argc, char** argv)
         context()->performAndWait([&] {
             timespec cpuStart{};
             clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuStart);
-            for (const CDClipboardItem& clip : clips)
-                failed += !context()->insert(CDClipboardItem::entityName, clip.values());
+            for (const StoredClip& clip : clips)
+                failed += !context()->insert(StoredClip::entityName, clip.values());
             failed += !context()->save();
             timespec cpuEnd{};
             clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuEnd);

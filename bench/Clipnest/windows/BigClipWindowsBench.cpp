@@ -13,9 +13,9 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/windows/CompactManager.h"
-#include "Clipnest/windows/CompactWindow.h"
-#include "Clipnest/windows/MainManager.h"
+#include "Clipnest/windows/MainWindowController.h"
+#include "Clipnest/windows/SideWindow.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Clipnest/windows/SideWindowView.h"
 #include "Platform/base/Heap.h"
 #include "Platform/base/Paths.h"
@@ -86,7 +86,7 @@ int measure(bool bigClip)
     if (!MixedClips::fill(database, storedClips))
         return 1;
     if (bigClip) {
-        CDClipboardItem big;
+        StoredClip big;
         big.id = QUuid::createUuid();
         big.createdAt = QDateTime::currentDateTimeUtc().addSecs(1);
         big.itemType = u"Text"_s;
@@ -103,7 +103,7 @@ int measure(bool bigClip)
         big.string = std::move(text);
         const auto context = database.backgroundContext();
         context->performAndWait([&] {
-            (void)context->insert(CDClipboardItem::entityName, big.values());
+            (void)context->insert(StoredClip::entityName, big.values());
             (void)context->save();
         });
     }
@@ -122,26 +122,26 @@ int measure(bool bigClip)
     figures[figureCount - 1] = anonymousMb();
     // The side window twice: shown over every clip, then with a search typed in it.
     for (const bool searched : {false, true}) {
-        ClipListState list(ClipListState::Place::compact, database, [&settings] { return settings.preference(); });
-        CompactManager compact(settings);
-        compact.attachList(
+        ClipListState list(ClipListState::Place::side, database, [&settings] { return settings.preference(); });
+        SideWindowController sideWindowController(settings);
+        sideWindowController.attachList(
             list, [&] { return new SideWindowView(list, settings, {.isMovable = [] { return false; }}); },
             [] { return std::optional<QKeyCombination>(); });
-        QObject::connect(&compact, &CompactManager::showsSideWindowChanged, &compact,
-                         [&compact](bool shows) { compact.placeSideWindow(shows); });
+        QObject::connect(&sideWindowController, &SideWindowController::showsSideWindowChanged, &sideWindowController,
+                         [&sideWindowController](bool shows) { sideWindowController.placeSideWindow(shows); });
         const double before = anonymousMb();
         list.quickMode().handleToggleSideWindowPress();
         if (!waitForClips(list))
             return 1;
         QImage frame(QSize(284, 1000), QImage::Format_ARGB32_Premultiplied);
-        compact.window().render(&frame);
+        sideWindowController.window().render(&frame);
         if (searched) {
-            list.setCompactSelection(ClipListState::Compact::Selection::search(), QString());
+            list.setSideWindowSelection(ClipListState::Side::Selection::search(), QString());
             // Typed a key at a time, as the search field sends them, each after the list showed the last one's.
             for (const QString& typed : {u"l"_s, u"li"_s, u"lin"_s, u"line"_s}) {
                 list.setSearchText(typed);
                 settle(700);
-                compact.window().render(&frame);
+                sideWindowController.window().render(&frame);
             }
         }
         // The frame is this benchmark's, not the window's.
@@ -149,12 +149,12 @@ int measure(bool bigClip)
         settle(2000);
         const int at = searched ? 4 : 0;
         figures[at] = anonymousMb() - before;
-        compact.setShowsSideWindow(false);
+        sideWindowController.setShowsSideWindow(false);
         settle(afterClosingMs);
         figures[at + 1] = anonymousMb() - before;
     }
     {
-        MainManager manager(MainCollaborators{
+        MainWindowController manager(MainCollaborators{
             .store = settings,
             .database = database,
             .apps = apps,
@@ -163,7 +163,7 @@ int measure(bool bigClip)
         });
         const double before = anonymousMb();
         manager.show(Category::all());
-        if (!waitForClips(manager.window().itemsHolder()))
+        if (!waitForClips(manager.window().listState()))
             return 1;
         (void)manager.window().grab();
         settle(2000);

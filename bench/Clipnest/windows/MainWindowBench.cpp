@@ -7,7 +7,7 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/windows/MainManager.h"
+#include "Clipnest/windows/MainWindowController.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 
@@ -48,11 +48,11 @@ Program& program()
 /// Waits until the window's list published a first page of clips; false after ten seconds without one.
 bool waitForFirstPage(MainWindow& window)
 {
-    if (!window.itemsHolder().items().empty() && !window.itemsHolder().loadingState().isLoading())
+    if (!window.listState().items().empty() && !window.listState().loadingState().isLoading())
         return true;
     QEventLoop loop;
-    QObject::connect(&window.itemsHolder(), &ClipListState::itemsChanged, &loop, [&loop, &window] {
-        if (!window.itemsHolder().items().empty())
+    QObject::connect(&window.listState(), &ClipListState::itemsChanged, &loop, [&loop, &window] {
+        if (!window.listState().items().empty())
             loop.quit();
     });
     QTimer::singleShot(10'000, &loop, [&loop] { loop.exit(1); });
@@ -65,9 +65,9 @@ void openToFirstPage(benchmark::State& state)
 {
     const bool reopen = state.range(0) == 1;
     const Program& p = program();
-    std::unique_ptr<MainManager> manager;
+    std::unique_ptr<MainWindowController> manager;
     const auto makeManager = [&] {
-        manager = std::make_unique<MainManager>(MainCollaborators{
+        manager = std::make_unique<MainWindowController>(MainCollaborators{
             .store = *p.store,
             .database = *p.database,
             .apps = *p.apps,

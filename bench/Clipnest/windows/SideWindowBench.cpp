@@ -10,8 +10,8 @@
 #include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/windows/CompactManager.h"
-#include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/windows/SideWindow.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Clipnest/windows/SideWindowView.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
@@ -35,10 +35,11 @@ constexpr int storedClips = 100'000;
 struct Side
 {
     Side(Database& database)
-        : list(ClipListState::Place::compact, database, [this] { return settings.preference(); }), compact(settings)
+        : list(ClipListState::Place::side, database, [this] { return settings.preference(); }),
+          sideWindowController(settings)
     {
         // As the program does: the view is built with the window, on the first show.
-        compact.attachList(
+        sideWindowController.attachList(
             list,
             [this] {
                 view = new SideWindowView(list, settings, {.isMovable = [] { return false; }});
@@ -46,8 +47,8 @@ struct Side
             },
             [] { return std::optional<QKeyCombination>(); });
         // As the program's visibility observer does.
-        QObject::connect(&compact, &CompactManager::showsSideWindowChanged, &compact,
-                         [this](bool shows) { compact.placeSideWindow(shows); });
+        QObject::connect(&sideWindowController, &SideWindowController::showsSideWindowChanged, &sideWindowController,
+                         [this](bool shows) { sideWindowController.placeSideWindow(shows); });
     }
 
     /// Waits for the list to publish, then draws the window once, as its first frame with those clips.
@@ -61,13 +62,13 @@ struct Side
                 return false;
         }
         QCoreApplication::processEvents();
-        compact.window().render(&frame);
+        sideWindowController.window().render(&frame);
         return !list.items().empty();
     }
 
     Store settings;
     ClipListState list;
-    CompactManager compact;
+    SideWindowController sideWindowController;
     SideWindowView* view = nullptr;
 };
 
@@ -79,7 +80,7 @@ Database*& database()
 
 void hideAndSettle(Side& side)
 {
-    side.compact.setShowsSideWindow(false);
+    side.sideWindowController.setShowsSideWindow(false);
     QEventLoop loop;
     QTimer::singleShot(std::chrono::milliseconds(150), &loop, &QEventLoop::quit);
     loop.exec();
@@ -114,7 +115,7 @@ void searchKeyToMatches(benchmark::State& state)
     side.list.quickMode().handleToggleSideWindowPress();
     QImage frame(QSize(284, 1000), QImage::Format_ARGB32_Premultiplied);
     bool drawn = side.drawWhenLoaded(frame);
-    side.list.setCompactSelection(ClipListState::Compact::Selection::search(), QString());
+    side.list.setSideWindowSelection(ClipListState::Side::Selection::search(), QString());
     const QStringList texts = {u"invoice"_s, u"kalo"_s, u"mine"_s, u"sto"_s};
     int turn = 0;
     for (auto _ : state) {

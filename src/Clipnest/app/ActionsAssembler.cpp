@@ -10,9 +10,9 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/paste/PasteStackManager.h"
 #include "Clipnest/settings/WindowPresenter.h"
-#include "Clipnest/statusitem/StatusMenu.h"
-#include "Clipnest/windows/CompactManager.h"
-#include "Clipnest/windows/MainManager.h"
+#include "Clipnest/tray/StatusMenu.h"
+#include "Clipnest/windows/MainWindowController.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/screencapture/ScreenCaptureService.h"
 
@@ -25,7 +25,7 @@ void assembleActions(Program& program)
     program.captureText = std::make_unique<CaptureTextManager>(CaptureTextManager::Collaborators{
         .canRecordScreen = &Platform::ScreenCaptureService::canRecordScreen,
         .requestScreenCapture = [&presenter = *program.presenter] { presenter.requestScreenCapture(); },
-        .hideSideWindow = [&compact = *program.compact] { compact.hide(true); },
+        .hideSideWindow = [&sideWindowController = *program.sideWindowController] { sideWindowController.hide(true); },
         .captureRegion = [&screenCapture = *program.screenCapture](
                              CaptureTextManager::PictureDone done) { screenCapture.capture(std::move(done)); },
         .recognizeText = [](const QImage& image) { return TextRecognition::recognizeText(image); },
@@ -48,7 +48,8 @@ void assembleActions(Program& program)
             .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
             .runGlobalAction = [&globalAction = *program.globalAction] { globalAction.run(); },
             .readClipboard = [&clipboard = *program.clipboard] { clipboard.tick(); },
-            .setShowsSideWindow = [&compact = *program.compact](bool shows) { compact.setShowsSideWindow(shows); },
+            .setShowsSideWindow = [&sideWindowController = *program.sideWindowController](
+                                      bool shows) { sideWindowController.setShowsSideWindow(shows); },
             .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
         });
 }

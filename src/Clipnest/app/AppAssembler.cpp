@@ -21,11 +21,11 @@
 #include "Clipnest/paste/TransformService.h"
 #include "Clipnest/settings/OnboardView.h"
 #include "Clipnest/settings/WindowPresenter.h"
-#include "Clipnest/statusitem/MenuBarManager.h"
-#include "Clipnest/statusitem/StatusMenu.h"
-#include "Clipnest/windows/CompactManager.h"
-#include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/tray/StatusMenu.h"
+#include "Clipnest/tray/TrayIcon.h"
 #include "Clipnest/windows/HotEdgeService.h"
+#include "Clipnest/windows/SideWindow.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/Paths.h"
 #include "Platform/base/SignalWatcher.h"
@@ -69,12 +69,12 @@ void assembleApp(Program& program, SingleInstance& single)
 {
     program.fixQuit = std::make_unique<FixQuitService>(*program.workspaceNotifications);
     program.session = std::make_unique<SessionMonitor>(*program.workspaceNotifications, QDBusConnection::systemBus());
-    MenuBarManager& menuBar = *program.menuBar;
+    TrayIcon& trayIcon = *program.trayIcon;
     ClipboardManager& clipboard = *program.clipboard;
     program.delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
         .store = *program.store,
         .preferences = *program.preferences,
-        .compact = *program.compact,
+        .sideWindowController = *program.sideWindowController,
         .fixQuit = *program.fixQuit,
         .database = Database::shared(),
         .notifications = Platform::NotificationCenter::defaultCenter(),
@@ -84,11 +84,11 @@ void assembleApp(Program& program, SingleInstance& single)
         .registerShortcuts = [&handlers = *program.shortcutHandlers] { handlers.registerShortcuts(); },
         .hasSideWindowShortcut =
             [&shortcuts = *program.shortcuts] { return shortcuts.hasCombination(GlobalShortcuts::toggleSideWindow()); },
-        .updateStatusItem = [&menuBar](const Preference& preference) { menuBar.update(preference); },
+        .updateTrayIcon = [&trayIcon](const Preference& preference) { trayIcon.update(preference); },
         // An icon with no tray to show it reaches no one.
-        .statusItemVisible =
-            [&menuBar] {
-                return menuBar.statusItem() && menuBar.statusItem()->isVisible() &&
+        .trayIconVisible =
+            [&trayIcon] {
+                return trayIcon.systemTrayIcon() && trayIcon.systemTrayIcon()->isVisible() &&
                        QSystemTrayIcon::isSystemTrayAvailable();
             },
         .setCapturing =
@@ -99,9 +99,10 @@ void assembleApp(Program& program, SingleInstance& single)
                     clipboard.stop();
             },
         .waitForCapture = [&clipboard] { clipboard.waitForQueue(); },
-        .placeSideWindow = [&compact = *program.compact](bool shows) { compact.placeSideWindow(shows); },
-        .sideWindow = [&compact = *program.compact]() -> QWindow* {
-            CompactWindow* side = compact.existingWindow();
+        .placeSideWindow = [&sideWindowController = *program.sideWindowController](
+                               bool shows) { sideWindowController.placeSideWindow(shows); },
+        .sideWindow = [&sideWindowController = *program.sideWindowController]() -> QWindow* {
+            SideWindow* side = sideWindowController.existingWindow();
             return side ? side->windowHandle() : nullptr;
         },
         .refreshHost = [] { HostService::shared().refresh(); },
@@ -114,10 +115,11 @@ void assembleApp(Program& program, SingleInstance& single)
                 fixMouse.start();
             },
         .showOnboarding =
-            [fresh = isFreshDataFolder(), services = OnboardView::Services{.store = *program.store,
-                                                                           .shortcuts = *program.shortcuts,
-                                                                           .presenter = *program.presenter,
-                                                                           .sideWindow = *program.compact}] {
+            [fresh = isFreshDataFolder(),
+             services = OnboardView::Services{.store = *program.store,
+                                              .shortcuts = *program.shortcuts,
+                                              .presenter = *program.presenter,
+                                              .sideWindow = *program.sideWindowController}] {
                 if (fresh)
                     OnboardView::open(services);
             },

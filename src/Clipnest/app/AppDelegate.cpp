@@ -5,14 +5,14 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/store/Context.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 #include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/Config.h"
-#include "Toolcrate/interface/Hub.h"
+#include "Toolcrate/interface/EventHook.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -77,7 +77,7 @@ AppDelegate::AppDelegate(Services services, QObject* parent)
     m_sideWindowIdle.setSingleShot(true);
     m_sideWindowIdle.setInterval(sideWindowIdleDelay);
     connect(&m_sideWindowIdle, &QTimer::timeout, this,
-            [this] { onSideWindowIdle(m_services.compact.showsSideWindow()); });
+            [this] { onSideWindowIdle(m_services.sideWindowController.showsSideWindow()); });
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -121,9 +121,9 @@ void AppDelegate::configureSharedLibrary()
         if (url.isValid() && (url.scheme() == u"https"_s || url.scheme() == u"http"_s))
             Toolcrate::Config::storeAddress() = url;
     }
-    Toolcrate::Hub::onFirstLaunch() = m_services.showOnboarding;
-    Toolcrate::Hub::onEvent() = [](Toolcrate::Hub::Event event) { Toolcrate::Hub::handle(event); };
-    Toolcrate::Hub::onEvent()(Toolcrate::Hub::Event::appLaunched);
+    Toolcrate::EventHook::onFirstLaunch() = m_services.showOnboarding;
+    Toolcrate::EventHook::onEvent() = [](Toolcrate::EventHook::Event event) { Toolcrate::EventHook::handle(event); };
+    Toolcrate::EventHook::onEvent()(Toolcrate::EventHook::Event::appLaunched);
 }
 
 void AppDelegate::setupObservers()
@@ -148,15 +148,16 @@ void AppDelegate::setupObservers()
         });
     };
 
-    CompactManager& compact = m_services.compact;
-    connect(&compact, &CompactManager::showsSideWindowChanged, this, [this, watchPressesElsewhere](bool shows) {
-        watchPressesElsewhere(shows);
-        m_sideWindowThrottle.send(shows);
-        m_sideWindowIdle.start();
-    });
-    watchPressesElsewhere(compact.showsSideWindow());
+    SideWindowController& sideWindowController = m_services.sideWindowController;
+    connect(&sideWindowController, &SideWindowController::showsSideWindowChanged, this,
+            [this, watchPressesElsewhere](bool shows) {
+                watchPressesElsewhere(shows);
+                m_sideWindowThrottle.send(shows);
+                m_sideWindowIdle.start();
+            });
+    watchPressesElsewhere(sideWindowController.showsSideWindow());
     // The switch's current value goes through both observers once, as a new subscriber receives it.
-    m_sideWindowThrottle.send(compact.showsSideWindow());
+    m_sideWindowThrottle.send(sideWindowController.showsSideWindow());
     m_sideWindowIdle.start();
 
     // Every store set up from here on, the first one included, gets its applications and collections loaded;
@@ -225,17 +226,17 @@ void AppDelegate::ensureReachable()
 {
     if (m_services.hasSideWindowShortcut && m_services.hasSideWindowShortcut())
         return;
-    if (m_services.statusItemVisible && m_services.statusItemVisible())
+    if (m_services.trayIconVisible && m_services.trayIconVisible())
         return;
-    m_services.store.update([](Preference& preference) { preference.showsInMenuBar = true; });
-    m_services.compact.setShowsSideWindow(true);
+    m_services.store.update([](Preference& preference) { preference.showsInTray = true; });
+    m_services.sideWindowController.setShowsSideWindow(true);
 }
 
 void AppDelegate::applyPreference(const Preference& preference)
 {
     applyAppearance(preference.appearance());
-    if (m_services.updateStatusItem)
-        m_services.updateStatusItem(preference);
+    if (m_services.updateTrayIcon)
+        m_services.updateTrayIcon(preference);
     if (m_services.setCapturing)
         m_services.setCapturing(preference.enablesTracking);
 }
@@ -250,7 +251,7 @@ void AppDelegate::onLocalMouseDown(QWindow* window)
 
 void AppDelegate::onGlobalMouseDown()
 {
-    m_services.compact.hide(false);
+    m_services.sideWindowController.hide(false);
 }
 
 void AppDelegate::onSideWindowVisibility(bool shows)
@@ -274,14 +275,14 @@ void AppDelegate::onSideWindowIdle(bool shows)
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
 {
     // The platform sends no reopen for the launch itself, so every request here comes from the user.
-    if (!hasVisibleWindows && !m_services.compact.showsSideWindow())
-        m_services.compact.setShowsSideWindow(true);
+    if (!hasVisibleWindows && !m_services.sideWindowController.showsSideWindow())
+        m_services.sideWindowController.setShowsSideWindow(true);
     return true;
 }
 
 void AppDelegate::applicationDidChangeScreenParameters()
 {
-    m_services.compact.hide(true);
+    m_services.sideWindowController.hide(true);
 }
 
 bool AppDelegate::applicationShouldTerminate()

@@ -25,7 +25,7 @@ class DispatchQueue;
 namespace Clipnest
 {
 
-class CompactManager;
+class SideWindowController;
 class Database;
 class FixQuitService;
 class PreferenceManager;
@@ -46,7 +46,7 @@ public:
     {
         Store& store;
         PreferenceManager& preferences;
-        CompactManager& compact;
+        SideWindowController& sideWindowController;
         FixQuitService& fixQuit;
         Database& database;
         Platform::NotificationCenter& notifications;
@@ -59,9 +59,9 @@ public:
         /// Whether the toggle-side-window shortcut has a key combination.
         std::function<bool()> hasSideWindowShortcut = {};
         /// Creates, removes or dims the tray icon for the settings.
-        std::function<void(const Preference&)> updateStatusItem = {};
+        std::function<void(const Preference&)> updateTrayIcon = {};
         /// Whether the tray icon exists and is shown.
-        std::function<bool()> statusItemVisible = {};
+        std::function<bool()> trayIconVisible = {};
         /// Starts capturing (restarting a running poll) or stops it.
         std::function<void(bool)> setCapturing = {};
         /// Waits until every capture already under way has reached the store.

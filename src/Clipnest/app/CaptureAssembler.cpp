@@ -17,8 +17,8 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/paste/PasteStackManager.h"
 #include "Clipnest/paste/TransformManager.h"
-#include "Clipnest/statusitem/MenuBarManager.h"
-#include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/tray/TrayIcon.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Toolcrate/foundation/UserDefaults.h"
@@ -86,11 +86,13 @@ void assembleCapture(Program& program)
         .add = [&stacks = *program.pasteStacks](
                    QList<PasteStack::Item> entries) { stacks.addCopiedItems(std::move(entries)); },
     };
-    copyRoad.preferredFolder = [&compact = *program.compact] { return compact.selectedCollection(); };
+    copyRoad.preferredFolder = [&sideWindowController = *program.sideWindowController] {
+        return sideWindowController.selectedCollection();
+    };
     copyRoad.recordApp = [&appLoader = *program.appLoader](const ClipboardApp& app) { appLoader.addIfNeeded(app); };
-    copyRoad.shakeStatusItem = [] {
-        if (MenuBarManager::isInstalled())
-            MenuBarManager::shared().shakeStatusItem();
+    copyRoad.shakeTrayIcon = [] {
+        if (TrayIcon::isInstalled())
+            TrayIcon::shared().shakeTrayIcon();
     };
     // A wiring mistake stops the program here rather than leaving a capture rule or the store silently out.
     auto clipboard = ClipboardManager::create(std::move(copyRoad));

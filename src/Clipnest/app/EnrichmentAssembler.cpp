@@ -3,12 +3,12 @@
 #include "Clipnest/enrichment/BarcodeService.h"
 #include "Clipnest/enrichment/BookmarkService.h"
 #include "Clipnest/enrichment/CloudDriveService.h"
+#include "Clipnest/enrichment/FileThumbnailService.h"
 #include "Clipnest/enrichment/HostService.h"
 #include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/ItemMetaService.h"
 #include "Clipnest/enrichment/LinkService.h"
-#include "Clipnest/enrichment/QuicklookService.h"
 #include "Clipnest/enrichment/VisionService.h"
 
 namespace Clipnest
@@ -26,7 +26,7 @@ void assembleEnrichment(Program&)
     BarcodeService::install(std::make_unique<BarcodeService>());
     HostService::install(std::make_unique<HostService>());
     IconService::install(std::make_unique<IconService>());
-    QuicklookService::install(std::make_unique<QuicklookService>());
+    FileThumbnailService::install(std::make_unique<FileThumbnailService>());
     // Clearing the history also empties the picture folder of what no remaining clip shows.
     Database::shared().setImageCleaner([](const QSet<QString>& keep) { ImageService::shared().removeAll(keep); });
 }

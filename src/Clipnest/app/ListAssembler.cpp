@@ -3,10 +3,10 @@
 #include "Clipnest/app/Program.h"
 #include "Clipnest/enrichment/BookmarkService.h"
 #include "Clipnest/enrichment/FileService.h"
+#include "Clipnest/enrichment/FileThumbnailService.h"
 #include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/LinkService.h"
-#include "Clipnest/enrichment/QuicklookService.h"
 #include "Clipnest/exchange/share/PeerShareManager.h"
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipKeyMap.h"
@@ -21,9 +21,9 @@
 #include "Clipnest/preview/PreviewServices.h"
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/settings/WindowPresenter.h"
-#include "Clipnest/windows/CompactManager.h"
-#include "Clipnest/windows/CompactWindow.h"
-#include "Clipnest/windows/MainManager.h"
+#include "Clipnest/windows/MainWindowController.h"
+#include "Clipnest/windows/SideWindow.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Clipnest/windows/SideWindowView.h"
 #include "Platform/events/GlobalShortcutService.h"
 
@@ -60,7 +60,7 @@ void presentEditor(const ClipboardItem& item)
 ClipPictures installedClipPictures()
 {
     ClipPictures pictures = ClipPictures::fromServices(ImageService::shared(), LinkService::shared(),
-                                                       QuicklookService::shared(), IconService::shared());
+                                                       FileThumbnailService::shared(), IconService::shared());
     pictures.previews = {.database = installed<Database>(),
                          .images = installed<ImageService>(),
                          .bookmarks = installed<BookmarkService>(),
@@ -72,10 +72,10 @@ void assembleList(Program& program)
 {
     // The side window's list state lives as long as the program; the side window shows it. Its selection is
     // where new clips are filed, and it reloads on sync switches and resets when the side window hides.
-    program.sideList = std::make_unique<ClipListState>(ClipListState::Place::compact, Database::shared(),
+    program.sideList = std::make_unique<ClipListState>(ClipListState::Place::side, Database::shared(),
                                                        [&store = *program.store] { return store.preference(); });
-    QObject::connect(&program.sideList->compactState(), &CompactState::selectionSet, program.compact.get(),
-                     &CompactManager::setSelection);
+    QObject::connect(&program.sideList->sideWindowState(), &SideWindowState::selectionSet,
+                     program.sideWindowController.get(), &SideWindowController::setSelection);
     program.sideList->setFolders([&folders = *program.folderLoader] { return folders.folders(); });
     SettingsManager* settings = program.settings.get();
     QObject::connect(&program.sideList->keyMap(), &ClipKeyMap::openSettingsRequested, settings,
@@ -91,15 +91,18 @@ void assembleList(Program& program)
                      [](const QUrl& url) { FileService().open(url); });
     // The side window's view is built with the window, on its first show: an idle program holds none of its
     // widgets. It shows the list, and resets it when it hides.
-    CompactManager& compact = *program.compact;
-    const auto makeView = [&program, &compact]() -> SideWindowView* {
-        auto* view = new SideWindowView(*program.sideList, *program.store,
-                                        {.isMovable = [&compact] { return compact.isMovable(); },
-                                         .hasMainWindow = true,
-                                         .keyHandler = &compact.window().keyHandler()},
-                                        installedClipPictures());
-        QObject::connect(view, &SideWindowView::hideRequested, &compact, [&compact] { compact.hide(true); });
-        QObject::connect(view, &SideWindowView::toggleMovableRequested, &compact, &CompactManager::toggleMovable);
+    SideWindowController& sideWindowController = *program.sideWindowController;
+    const auto makeView = [&program, &sideWindowController]() -> SideWindowView* {
+        auto* view =
+            new SideWindowView(*program.sideList, *program.store,
+                               {.isMovable = [&sideWindowController] { return sideWindowController.isMovable(); },
+                                .hasMainWindow = true,
+                                .keyHandler = &sideWindowController.window().keyHandler()},
+                               installedClipPictures());
+        QObject::connect(view, &SideWindowView::hideRequested, &sideWindowController,
+                         [&sideWindowController] { sideWindowController.hide(true); });
+        QObject::connect(view, &SideWindowView::toggleMovableRequested, &sideWindowController,
+                         &SideWindowController::toggleMovable);
         QObject::connect(view, &SideWindowView::showMainWindowRequested, program.mainWindow.get(),
                          [&main = *program.mainWindow] { main.show(Category::all()); });
         view->setCollections(*program.folderLoader);
@@ -107,7 +110,7 @@ void assembleList(Program& program)
                          [&settings = *program.settings] { settings.open(Route::settingsFolders); });
         return view;
     };
-    compact.attachList(*program.sideList, makeView, [&shortcuts = *program.shortcuts] {
+    sideWindowController.attachList(*program.sideList, makeView, [&shortcuts = *program.shortcuts] {
         return shortcuts.combination(GlobalShortcuts::toggleSideWindow());
     });
 }

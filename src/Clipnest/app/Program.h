@@ -32,7 +32,7 @@ class CaptureTextManager;
 class ClipJobs;
 class ClipPasting;
 struct ClipPictures;
-class CompactManager;
+class SideWindowController;
 class CopyService;
 class ExchangeAssembler;
 class FixMouseService;
@@ -44,8 +44,8 @@ class HotEdgeService;
 class ClipListState;
 struct ClipPictures;
 class KeepHistoryService;
-class MainManager;
-class MenuBarManager;
+class MainWindowController;
+class TrayIcon;
 class PasteService;
 class PasteStackManager;
 class PeerShareManager;
@@ -91,8 +91,8 @@ struct Program
     std::unique_ptr<WindowPresenter> presenter;
     std::unique_ptr<SettingsManager> settings;
     std::unique_ptr<LoginItem> loginItem;
-    std::unique_ptr<CompactManager> compact;
-    std::unique_ptr<MainManager> mainWindow;
+    std::unique_ptr<SideWindowController> sideWindowController;
+    std::unique_ptr<MainWindowController> mainWindow;
     std::unique_ptr<PeerShareManager> peerShare;
     std::unique_ptr<PeerShareWindow> peerShareWindow;
     std::unique_ptr<HotEdgeService> hotEdge;
@@ -112,8 +112,8 @@ struct Program
     std::unique_ptr<CaptureTextManager> captureText;
     std::unique_ptr<GlobalActionService> globalAction;
     std::unique_ptr<ShortcutHandlers> shortcutHandlers;
-    // statusitem
-    std::unique_ptr<MenuBarManager> menuBar;
+    // tray
+    std::unique_ptr<TrayIcon> trayIcon;
     Platform::NotificationCenter::Observation storeErrors;
     Platform::NotificationCenter::Observation waitingClips;
     std::unique_ptr<Toolcrate::MenuHandler> statusMenuHandler;
@@ -138,7 +138,7 @@ void assembleList(Program& program);
 void assemblePaste(Program& program);
 void assembleCapture(Program& program);
 void assembleActions(Program& program);
-void assembleStatusItem(Program& program);
+void assembleTray(Program& program);
 void assembleApp(Program& program, SingleInstance& single);
 void assembleExchange(Program& program);
 

@@ -59,7 +59,7 @@ void assembleSettings(Program& program)
         [](const QString& proposedName) { return FileChooser::shared().saveFile(nullptr, proposedName, QString()); }));
     // Whether the sync folder is there for pictures; the sync pane offers its option by it.
     CloudDriveManager& drive = CloudDriveManager::install(
-        std::make_unique<CloudDriveManager>([] { return CloudDriveService::shared().hasUbiquityIdentity(); }));
+        std::make_unique<CloudDriveManager>([] { return CloudDriveService::shared().hasSyncFolder(); }));
     // The capture rules, the side window and the update check are assembled after the settings: the panes'
     // services are gathered when the window is first built.
     const auto panes = [&program, &drive]() -> PaneServices {
@@ -91,7 +91,7 @@ void assembleSettings(Program& program)
             .updates = installed<UpdateService>(),
             .fileChooser = &FileChooser::shared(),
             .syncMonitor = &Platform::CloudSyncMonitor::shared(),
-            .sideWindow = program.compact.get(),
+            .sideWindow = program.sideWindowController.get(),
         };
     };
     program.settings = std::make_unique<SettingsManager>([&preferences = *program.preferences] { preferences.save(); },

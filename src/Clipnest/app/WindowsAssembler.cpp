@@ -10,10 +10,10 @@
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/settings/SettingsManager.h"
-#include "Clipnest/windows/CompactManager.h"
 #include "Clipnest/windows/HotEdgeService.h"
-#include "Clipnest/windows/MainManager.h"
+#include "Clipnest/windows/MainWindowController.h"
 #include "Clipnest/windows/PeerShareWindow.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Platform/base/Paths.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 
@@ -27,18 +27,18 @@ namespace Clipnest
 
 void assembleWindows(Program& program)
 {
-    program.compact = std::make_unique<CompactManager>(*program.store);
-    CompactManager::install(program.compact.get());
+    program.sideWindowController = std::make_unique<SideWindowController>(*program.store);
+    SideWindowController::install(program.sideWindowController.get());
     // Both start with the launch's setup.
-    program.hotEdge = std::make_unique<HotEdgeService>(*program.store, *program.compact);
-    program.fixMouse = std::make_unique<FixMouseService>(*program.store, *program.compact);
-    program.mainWindow = std::make_unique<MainManager>(MainCollaborators{
+    program.hotEdge = std::make_unique<HotEdgeService>(*program.store, *program.sideWindowController);
+    program.fixMouse = std::make_unique<FixMouseService>(*program.store, *program.sideWindowController);
+    program.mainWindow = std::make_unique<MainWindowController>(MainCollaborators{
         .store = *program.store,
         .database = Database::shared(),
         .apps = *program.appLoader,
         .folders = *program.folderLoader,
         .settingsPath = Toolcrate::UserDefaults::standard().filePath(),
-        .hideSideWindow = [&compact = *program.compact] { compact.hide(true); },
+        .hideSideWindow = [&sideWindowController = *program.sideWindowController] { sideWindowController.hide(true); },
         .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },
         .openCollectionSettings = [&settings = *program.settings] { settings.open(Route::settingsFolders); },
         // The sharing manager is made below.
@@ -55,7 +55,7 @@ void assembleWindows(Program& program)
         .appIcon = [](const ClipboardApp& app) { return IconService::shared().icon(app.bundleUrl); },
         .didShow = [] { CloudDriveManager::shared().refresh(); },
     });
-    MainManager::install(program.mainWindow.get());
+    MainWindowController::install(program.mainWindow.get());
 
     // Peers see this machine under its host name. The hidden settings keep sharing to one network, or to
     // this machine alone.

@@ -52,7 +52,7 @@ int main(int argc, char* argv[])
     Clipnest::assemblePaste(program);
     Clipnest::assembleCapture(program);
     Clipnest::assembleActions(program);
-    Clipnest::assembleStatusItem(program);
+    Clipnest::assembleTray(program);
     Clipnest::assembleApp(program, single);
     Clipnest::assembleExchange(program);
 

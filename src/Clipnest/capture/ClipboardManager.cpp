@@ -6,10 +6,10 @@
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/ItemMetaService.h"
 #include "Clipnest/enrichment/LinkService.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Device.h"
 #include "Clipnest/model/ItemType.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/paste/TransformManager.h"
 #include "Platform/base/Log.h"
 #include "Platform/base/NotificationCenter.h"
@@ -119,7 +119,7 @@ QStringList ClipboardManager::missingOptional(const Collaborators& c)
     want(c.pasteStacks.isCollecting && c.pasteStacks.add, u"pasteStacks");
     want(bool(c.clearFormatting), u"clearFormatting");
     want(bool(c.playSound), u"playSound");
-    want(bool(c.shakeStatusItem), u"shakeStatusItem");
+    want(bool(c.shakeTrayIcon), u"shakeStatusItem");
     want(c.itemMeta, u"itemMeta");
     want(c.bookmarks, u"bookmarks");
     want(c.links, u"links");
@@ -414,8 +414,8 @@ void ClipboardManager::saveOnQueue(std::vector<Detection> detections, const std:
     // Before the repeat test: copying the same thing again still sounds and shakes.
     if (c.playSound)
         c.playSound();
-    if (c.shakeStatusItem)
-        Platform::DispatchQueue::main().async(c.shakeStatusItem);
+    if (c.shakeTrayIcon)
+        Platform::DispatchQueue::main().async(c.shakeTrayIcon);
 
     const std::shared_ptr<Platform::Context> context = c.database->backgroundContext();
     for (Detection& detection : detections) {
@@ -495,7 +495,7 @@ std::optional<Platform::StoreError> ClipboardManager::createItem(const Shared& s
     const auto& [detection, given, name, app, copiedAt] = entry;
     std::optional<Folder> folder = given;
     const Collaborators& c = *shared;
-    CDClipboardItem item;
+    StoredClip item;
     const QUuid id = QUuid::createUuid();
     item.id = id;
     item.appBundleId = app.bundleId;
@@ -565,7 +565,7 @@ std::optional<Platform::StoreError> ClipboardManager::createItem(const Shared& s
         if (string != values.end())
             string->second = QVariant(detection.utf8);
     }
-    const auto inserted = context.insert(CDClipboardItem::entityName, values);
+    const auto inserted = context.insert(StoredClip::entityName, values);
     if (!inserted)
         return inserted.error(); // a store that refuses the row keeps what it had; nothing is scheduled for it
     const Platform::ObjectId objectId = *inserted;
@@ -599,7 +599,7 @@ std::optional<Platform::StoreError> ClipboardManager::createItem(const Shared& s
 }
 
 void ClipboardManager::updateItem(const Shared& shared, const Platform::ObjectId& objectId,
-                                  std::function<void(CDClipboardItem&)> change)
+                                  std::function<void(StoredClip&)> change)
 {
     // The context is looked up again: the store may have been replaced while the result was on its way.
     const std::shared_ptr<Platform::Context> context = shared->database->backgroundContext();
@@ -613,8 +613,8 @@ void ClipboardManager::updateItem(const Shared& shared, const Platform::ObjectId
             const auto object = alive->existingObject(objectId);
             if (!object)
                 return; // deleted meanwhile, or from a replaced store: the result has nowhere to go
-            const CDClipboardItem before = CDClipboardItem::fromObject(*object);
-            CDClipboardItem after = before;
+            const StoredClip before = StoredClip::fromObject(*object);
+            StoredClip after = before;
             change(after);
             (void)alive->update(objectId, after.changes(before)); // the object was just found; a failure leaves it
             if (database)
@@ -629,7 +629,7 @@ void ClipboardManager::fillLink(const Shared& shared, const QUrl& link, const Pl
     shared->links->fetch(link, [shared, link, objectId](std::optional<LinkService::Result> result) {
         if (!result)
             return;
-        updateItem(shared, objectId, [link, result = *result](CDClipboardItem& item) {
+        updateItem(shared, objectId, [link, result = *result](StoredClip& item) {
             item.contentLinkUrl = link;
             item.contentLinkTitle = result.title;
             item.contentLinkImageUrl = result.imageFileUrl;
@@ -649,13 +649,13 @@ void ClipboardManager::fillImage(const Shared& shared, const DetectedContent::Im
         const QImage pixels = image.decoded();
         if (shared->images) {
             shared->images->save(pixels, id, [shared, objectId](std::optional<QUrl> fileUrl) {
-                updateItem(shared, objectId, [fileUrl](CDClipboardItem& item) { item.contentImageFileUrl = fileUrl; });
+                updateItem(shared, objectId, [fileUrl](StoredClip& item) { item.contentImageFileUrl = fileUrl; });
             });
         }
         if (!recognizes || pixels.isNull())
             return;
         if (std::optional<QString> text = shared->recognizeText(pixels))
-            updateItem(shared, objectId, [text = std::move(*text)](CDClipboardItem& item) { item.string = text; });
+            updateItem(shared, objectId, [text = std::move(*text)](StoredClip& item) { item.string = text; });
     });
 }
 
@@ -665,7 +665,7 @@ void ClipboardManager::fillFile(const Shared& shared, const QUrl& url, const Pla
         return;
     QThreadPool::globalInstance()->start([shared, url, objectId] {
         const qint64 size = shared->fileSize(url);
-        updateItem(shared, objectId, [size](CDClipboardItem& item) { item.contentFileSize = size; });
+        updateItem(shared, objectId, [size](StoredClip& item) { item.contentFileSize = size; });
     });
 }
 
@@ -681,7 +681,7 @@ void ClipboardManager::applyNewClipTransforms(const Shared& shared, const QStrin
         const QString whole = utf8.isEmpty() ? text : QString::fromUtf8(utf8);
         if (std::optional<QString> transformed = shared->transforms->applyNewClipTransforms(whole))
             updateItem(shared, objectId,
-                       [transformed = std::move(*transformed)](CDClipboardItem& item) { item.string = transformed; });
+                       [transformed = std::move(*transformed)](StoredClip& item) { item.string = transformed; });
     });
 }
 

@@ -46,7 +46,7 @@ class ImageService;
 class ItemMetaService;
 class LinkService;
 class TransformManager;
-struct CDClipboardItem;
+struct StoredClip;
 
 /// Watches the clipboard and is the one writer of new clips. A timer on the main thread hands each tick to the
 /// serial queue "ClipboardManager.Queue"; there a change of the pasteboard passes the capture rules, goes to
@@ -114,7 +114,7 @@ public:
         /// The copy sound; any thread.
         std::function<void()> playSound;
         /// The status icon's shake; main thread.
-        std::function<void()> shakeStatusItem;
+        std::function<void()> shakeTrayIcon;
 
         ItemMetaService* itemMeta = nullptr;
         BookmarkService* bookmarks = nullptr;
@@ -212,7 +212,7 @@ private:
                                        const Platform::ObjectId& objectId);
     /// Writes `change` into the clip on the current background context, unless the clip is gone.
     static void updateItem(const Shared& shared, const Platform::ObjectId& objectId,
-                           std::function<void(CDClipboardItem&)> change);
+                           std::function<void(StoredClip&)> change);
 
     Shared m_shared;
     std::shared_ptr<ClipBacklog> m_backlog;

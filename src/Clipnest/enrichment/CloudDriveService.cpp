@@ -40,7 +40,7 @@ void CloudDriveService::setup()
         m_storage = std::move(*storage);
 }
 
-bool CloudDriveService::hasUbiquityIdentity() const
+bool CloudDriveService::hasSyncFolder() const
 {
     const std::optional<QString> folder = m_accountFolder();
     return folder && !folder->isEmpty();

@@ -34,7 +34,7 @@ public:
     /// Opens the image folder when there is an account; a failure leaves it closed. Later calls change nothing.
     void setup();
     /// Whether a synced folder is chosen now.
-    bool hasUbiquityIdentity() const;
+    bool hasSyncFolder() const;
     /// The synced image folder, once `setup` has opened it.
     Snugstore::Storage* storage() const;
 

@@ -35,7 +35,7 @@ QString ImageService::fileName(const QUuid& id)
 
 bool ImageService::usesCloudDrive() const
 {
-    return m_cloud.hasUbiquityIdentity() && m_useCloudDrive();
+    return m_cloud.hasSyncFolder() && m_useCloudDrive();
 }
 
 std::optional<QUrl> ImageService::save(const QImage& image, const QUuid& id)

@@ -3,10 +3,10 @@
 
 #include "Clipnest/enrichment/LinkMetadata.h"
 #include "Clipnest/enrichment/ScreenScale.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipFiles.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/base/Log.h"
 #include "Platform/thumbnails/Thumbnailer.h"
 #include "Snugstore/Storage.h"
@@ -117,10 +117,9 @@ void LinkService::LinkStorage::clearCache()
 }
 
 LinkService::LinkService()
-    : LinkService(makeImagesStorage(), Limits{},
-                  [](const ClipboardItem& item, std::function<void(CDClipboardItem&)> body) {
-                      Database::shared().withManagedItem(item, std::move(body));
-                  })
+    : LinkService(makeImagesStorage(), Limits{}, [](const ClipboardItem& item, std::function<void(StoredClip&)> body) {
+          Database::shared().withManagedItem(item, std::move(body));
+      })
 {}
 
 LinkService::LinkService(std::unique_ptr<Snugstore::Storage> storage, Limits limits, ManagedItemWriter writer,
@@ -280,7 +279,7 @@ void LinkService::updateItem(const ClipboardItem& item, const QUrl& link, std::f
 {
     fetch(link, [this, item, link, done = std::move(done)](std::optional<Result> result) {
         if (result && m_writer) {
-            m_writer(item, [result = *result, link](CDClipboardItem& stored) {
+            m_writer(item, [result = *result, link](StoredClip& stored) {
                 stored.contentLinkTitle = result.title;
                 stored.contentLinkImageUrl = result.imageFileUrl;
                 stored.contentLinkUrl = link;

@@ -25,7 +25,7 @@ class Storage;
 namespace Clipnest
 {
 
-struct CDClipboardItem;
+struct StoredClip;
 struct ClipboardItem;
 
 /// Gives link clips the title and preview picture of their page. The page's head is fetched (no script runs,
@@ -55,7 +55,7 @@ public:
     };
 
     /// Runs a change on a clip's stored object on the store's queue; skips it when the object is gone.
-    using ManagedItemWriter = std::function<void(const ClipboardItem&, std::function<void(CDClipboardItem&)>)>;
+    using ManagedItemWriter = std::function<void(const ClipboardItem&, std::function<void(StoredClip&)>)>;
     /// The addresses a host name stands for, in the order to try them; empty when it does not resolve.
     using HostResolver = std::function<QStringList(const QString& host)>;
 

@@ -3,10 +3,10 @@
 
 #include "Clipnest/exchange/ImportationJson.h"
 #include "Clipnest/model/AppLoader.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
 
@@ -255,7 +255,7 @@ tl::expected<void, ExchangeError> ExportService::exportItems(const QSet<ItemType
 
         // One pass in storage order, which reads the table front to back: one read per collection would go
         // through the pages of every collection each time, as a collection's clips lie among the others'.
-        Platform::FetchRequest request(CDClipboardItem::entityName);
+        Platform::FetchRequest request(StoredClip::entityName);
         request.predicate = Platform::Predicate::comparison(Platform::KeyPath(u"itemType"_s),
                                                             Platform::Predicate::Operator::in, typeNames);
         RowEncoder rows(encoder, kept);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImportService.h"
 
-#include "Clipnest/model/CDClipboardApp.h"
-#include "Clipnest/model/CDClipboardItem.h"
-#include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredApp.h"
+#include "Clipnest/model/StoredClip.h"
+#include "Clipnest/model/StoredCollection.h"
 #include "Clipnest/model/StoredValues.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
@@ -51,7 +51,7 @@ tl::expected<QSet<QString>, Platform::StoreError> storedTexts(Platform::Context&
 
 tl::expected<QSet<QUuid>, Platform::StoreError> storedCollectionIds(Platform::Context& context)
 {
-    const auto objects = context.fetch(Platform::FetchRequest(CDCollection::entityName));
+    const auto objects = context.fetch(Platform::FetchRequest(StoredCollection::entityName));
     if (!objects)
         return tl::unexpected(objects.error());
     QSet<QUuid> ids;
@@ -65,7 +65,7 @@ tl::expected<QSet<QUuid>, Platform::StoreError> storedCollectionIds(Platform::Co
 tl::expected<QSet<QUuid>, Platform::StoreError> storedClipIds(Platform::Context& context, const QList<QUuid>& ids)
 {
     QSet<QUuid> found;
-    Platform::FetchRequest request(CDClipboardItem::entityName);
+    Platform::FetchRequest request(StoredClip::entityName);
     const QStringList columns{u"id"_s};
     const auto keep = [&](const Platform::StoredRow& row) {
         if (const QUuid id = QUuid::fromString(QLatin1StringView(row.text(0))); !id.isNull())
@@ -222,12 +222,11 @@ tl::expected<void, Platform::StoreError> insertItems(Platform::Context& context,
 {
     if (items.empty())
         return {};
-    const auto columns =
-        Platform::InsertColumns::make(context.store()->model(), CDClipboardItem::entityName, itemColumns());
+    const auto columns = Platform::InsertColumns::make(context.store()->model(), StoredClip::entityName, itemColumns());
     if (!columns)
         return tl::unexpected(columns.error());
     // Imported ids come in no order: when the clips are most of the store, its indexes are built at the save.
-    if (auto aside = context.setIndexesAside(CDClipboardItem::entityName, static_cast<qint64>(items.size())); !aside)
+    if (auto aside = context.setIndexesAside(StoredClip::entityName, static_cast<qint64>(items.size())); !aside)
         return aside;
     std::deque<std::future<Rows>> made;
     size_t asked = 0;
@@ -304,29 +303,29 @@ ImportService::import(const std::vector<Importation::App>& apps, const std::vect
                 if (collectionIds->contains(folder.id))
                     continue; // an existing collection keeps its name, colour and icon
                 collectionIds->insert(folder.id);
-                CDCollection collection;
+                StoredCollection collection;
                 collection.id = folder.id;
                 collection.name = folder.name;
                 collection.createdAt = folder.createdAt;
                 collection.color = folder.color;
                 collection.icon = folder.icon;
-                if (auto inserted = context->insert(CDCollection::entityName, collection.values()); !inserted)
+                if (auto inserted = context->insert(StoredCollection::entityName, collection.values()); !inserted)
                     return tl::unexpected(inserted.error());
                 ++summary.folders;
             }
 
-            auto bundleIds = storedTexts(*context, CDClipboardApp::entityName, u"bundleId"_s);
+            auto bundleIds = storedTexts(*context, StoredApp::entityName, u"bundleId"_s);
             if (!bundleIds)
                 return tl::unexpected(bundleIds.error());
             for (const Importation::App& app : apps) {
                 if (bundleIds->contains(app.bundleId))
                     continue;
                 bundleIds->insert(app.bundleId);
-                CDClipboardApp stored;
+                StoredApp stored;
                 stored.name = app.name;
                 stored.bundleId = app.bundleId;
                 stored.url = app.bundleUrl;
-                if (auto inserted = context->insert(CDClipboardApp::entityName, stored.values()); !inserted)
+                if (auto inserted = context->insert(StoredApp::entityName, stored.values()); !inserted)
                     return tl::unexpected(inserted.error());
                 ++summary.apps;
             }

@@ -18,7 +18,7 @@ std::optional<Importation::OpenPanel> Importation::openPanel(ManagerApp app)
     case ManagerApp::paste:
         // The other manager's store is copied over from another system, so no place of its own is assumed.
         return OpenPanel{OpenPanel::Choose::folder, QDir::homePath()};
-    case ManagerApp::cloudKit:
+    case ManagerApp::syncFolder:
         return std::nullopt;
     }
     return std::nullopt;

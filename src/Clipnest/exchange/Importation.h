@@ -66,10 +66,10 @@ struct Importation
         clipnest,
         paste,
         pasteNow,
-        cloudKit,
+        syncFolder,
     };
     static constexpr std::array allManagerApps{ManagerApp::clipnest, ManagerApp::paste, ManagerApp::pasteNow,
-                                               ManagerApp::cloudKit};
+                                               ManagerApp::syncFolder};
 
     /// What the open panel of a source asks for; the mirror is read without one.
     struct OpenPanel

@@ -10,7 +10,7 @@
 
 #include <tl/expected.hpp>
 
-/// The import/export file: one compact JSON object {"apps", "folders", "items"}; dates are seconds since
+/// The import/export file: one sideWindowController JSON object {"apps", "folders", "items"}; dates are seconds since
 /// 2001-01-01 UTC, identifiers upper-case UUID texts, kinds their stored names.
 namespace Clipnest::ImportationJson
 {

@@ -2,10 +2,10 @@
 #include "ClipActions.h"
 
 #include "Clipnest/list/ClipListState.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Folder.h"
 #include "Clipnest/model/ItemsLoader.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/paste/ClipJobs.h"
 #include "Clipnest/paste/ClipTransform.h"
 #include "Clipnest/paste/TransformService.h"
@@ -31,7 +31,7 @@ ClipActions::~ClipActions() = default;
 
 void ClipActions::afterCopyOrPaste(HUDMessage message, bool hides)
 {
-    if (m_list.place() == ClipListState::Place::compact && hides && !m_list.settings().pinSideWindow) {
+    if (m_list.place() == ClipListState::Place::side && hides && !m_list.settings().pinSideWindow) {
         hideSideWindow(true);
         return;
     }
@@ -107,7 +107,7 @@ void ClipActions::performCopyPasteAction(Action action)
 }
 
 void ClipActions::changeStored(std::vector<ClipboardItem> items,
-                               std::function<void(const ClipboardItem&, CDClipboardItem&)> body,
+                               std::function<void(const ClipboardItem&, StoredClip&)> body,
                                std::function<void()> changed)
 {
     const std::shared_ptr<Platform::Context> context = m_list.database().backgroundContext();
@@ -121,7 +121,7 @@ void ClipActions::changeStored(std::vector<ClipboardItem> items,
         int count = 0;
         database.performAndSave([&] {
             for (const ClipboardItem& item : items)
-                ClipboardItem::managedItem({item}, *alive, [&](CDClipboardItem& stored) {
+                ClipboardItem::managedItem({item}, *alive, [&](StoredClip& stored) {
                     body(item, stored);
                     ++count;
                 });
@@ -141,7 +141,7 @@ void ClipActions::toggleLock(const ClipboardItem& item)
     const bool locks = !item.locked;
     // The message tells of a change the store made, so a list that cannot change its clips says nothing.
     changeStored(
-        m_list.actionItems(item), [locks](const ClipboardItem&, CDClipboardItem& stored) { stored.locked = locks; },
+        m_list.actionItems(item), [locks](const ClipboardItem&, StoredClip& stored) { stored.locked = locks; },
         [this, locks] { m_list.showMessage(locks ? HUDMessage::locked : HUDMessage::unlocked); });
 }
 
@@ -150,7 +150,7 @@ void ClipActions::restore(const ClipboardItem& item)
     if (!m_list.controller())
         return;
     changeStored(m_list.actionItems(item),
-                 [](const ClipboardItem&, CDClipboardItem& stored) { stored.markedDelete = false; });
+                 [](const ClipboardItem&, StoredClip& stored) { stored.markedDelete = false; });
 }
 
 void ClipActions::toggleFolder(const ClipboardItem& item, const Folder& folder)
@@ -159,7 +159,7 @@ void ClipActions::toggleFolder(const ClipboardItem& item, const Folder& folder)
         return;
     const std::optional<QUuid> target = item.collectionId == folder.id ? std::nullopt : std::optional<QUuid>(folder.id);
     changeStored(m_list.actionItems(item),
-                 [target](const ClipboardItem&, CDClipboardItem& stored) { stored.collectionId = target; });
+                 [target](const ClipboardItem&, StoredClip& stored) { stored.collectionId = target; });
 }
 
 void ClipActions::fileInFolder(const QList<QUuid>& ids, const Folder& folder)
@@ -190,7 +190,7 @@ void ClipActions::fileInFolder(const QList<QUuid>& ids, const Folder& folder)
             return;
         // The store, not the list on screen, says which clips these ids are: the list may show another
         // collection or page.
-        Platform::FetchRequest request(CDClipboardItem::entityName);
+        Platform::FetchRequest request(StoredClip::entityName);
         request.predicate =
             Platform::Predicate::comparison(Platform::KeyPath(u"id"_s), Platform::Predicate::Operator::in, wanted);
         const auto objects = alive->fetch(request);
@@ -198,10 +198,10 @@ void ClipActions::fileInFolder(const QList<QUuid>& ids, const Folder& folder)
             return;
         database.performAndSave([&] {
             for (const Platform::ManagedObject& object : *objects) {
-                const CDClipboardItem before = CDClipboardItem::fromObject(object);
+                const StoredClip before = StoredClip::fromObject(object);
                 if (before.collectionId == target)
                     continue;
-                CDClipboardItem after = before;
+                StoredClip after = before;
                 after.collectionId = target;
                 (void)alive->update(before.objectId, after.changes(before)); // a clip gone meanwhile stays gone
             }
@@ -235,7 +235,7 @@ void ClipActions::deleteItems(const std::optional<ClipboardItem>& given)
                 if (!clip.objectId)
                     continue;
                 const auto object = alive->existingObject(*clip.objectId);
-                if (object && !CDClipboardItem::fromObject(*object).locked)
+                if (object && !StoredClip::fromObject(*object).locked)
                     unlocked.push_back(clip);
             }
             database.performAndSave([&] { database.deleteClipboardItems(unlocked, *alive, false); });
@@ -381,9 +381,8 @@ void ClipActions::reorder(const std::vector<ClipboardItem>& moving, const Clipbo
         dates.insert(neighbour->id, running);
         changed.push_back(*neighbour);
     }
-    changeStored(std::move(changed), [dates](const ClipboardItem& clip, CDClipboardItem& stored) {
-        stored.createdAt = dates.value(clip.id);
-    });
+    changeStored(std::move(changed),
+                 [dates](const ClipboardItem& clip, StoredClip& stored) { stored.createdAt = dates.value(clip.id); });
 }
 
 void ClipActions::openSelectedItem()

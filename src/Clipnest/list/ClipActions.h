@@ -17,7 +17,7 @@ namespace Clipnest
 {
 
 class ClipListState;
-struct CDClipboardItem;
+struct StoredClip;
 struct Folder;
 
 /// The actions on the clips of one list: copy and paste, delete and restore, lock, file in a collection,
@@ -100,8 +100,7 @@ private:
     void runCopyOrPaste(const ClipboardItem& item, bool raw, bool pastes);
     /// Changes the stored clips on the background context; `changed` then runs on the main thread when at least
     /// one clip was changed.
-    void changeStored(std::vector<ClipboardItem> items,
-                      std::function<void(const ClipboardItem&, CDClipboardItem&)> body,
+    void changeStored(std::vector<ClipboardItem> items, std::function<void(const ClipboardItem&, StoredClip&)> body,
                       std::function<void()> changed = {});
 
     ClipListState& m_list;

@@ -52,9 +52,9 @@ void ClipKeyMap::handleEscape()
         list->closePopover();
         return;
     }
-    if (m_list.place() == ClipListState::Place::compact &&
-        m_list.compactState().selection() == ClipListState::Compact::Selection::search()) {
-        m_list.setCompactSelection(ClipListState::Compact::Selection::all(), QString());
+    if (m_list.place() == ClipListState::Place::side &&
+        m_list.sideWindowState().selection() == ClipListState::Side::Selection::search()) {
+        m_list.setSideWindowSelection(ClipListState::Side::Selection::all(), QString());
         return;
     }
     const std::optional<ClipboardItem> selected = list->selectedItem();
@@ -67,27 +67,27 @@ void ClipKeyMap::handleEscape()
 
 void ClipKeyMap::handleTab()
 {
-    if (m_list.place() == ClipListState::Place::compact &&
-        m_list.compactState().selection() == ClipListState::Compact::Selection::search())
+    if (m_list.place() == ClipListState::Place::side &&
+        m_list.sideWindowState().selection() == ClipListState::Side::Selection::search())
         Platform::NotificationCenter::defaultCenter().post(focusSearch);
 }
 
 void ClipKeyMap::switchFolder(bool next)
 {
-    if (m_list.place() != ClipListState::Place::compact)
+    if (m_list.place() != ClipListState::Place::side)
         return;
-    const ClipListState::Compact::Selection current = m_list.compactState().selection();
-    if (current == ClipListState::Compact::Selection::search()) {
-        m_list.setCompactSelection(ClipListState::Compact::Selection::all(), QString());
+    const ClipListState::Side::Selection current = m_list.sideWindowState().selection();
+    if (current == ClipListState::Side::Selection::search()) {
+        m_list.setSideWindowSelection(ClipListState::Side::Selection::all(), QString());
         return;
     }
     const std::vector<Folder> folders = m_list.folders();
     const auto n = std::ptrdiff_t(folders.size());
-    std::optional<ClipListState::Compact::Selection> chosen;
-    if (current == ClipListState::Compact::Selection::all()) {
+    std::optional<ClipListState::Side::Selection> chosen;
+    if (current == ClipListState::Side::Selection::all()) {
         if (n == 0)
             return;
-        chosen = ClipListState::Compact::Selection::collection(next ? folders.front() : folders.back());
+        chosen = ClipListState::Side::Selection::collection(next ? folders.front() : folders.back());
     } else {
         const auto found = std::find_if(folders.begin(), folders.end(), [&](const Folder& folder) {
             return current.folderValue() && current.folderValue()->id == folder.id;
@@ -95,10 +95,10 @@ void ClipKeyMap::switchFolder(bool next)
         if (found == folders.end())
             return;
         const std::ptrdiff_t i = found - folders.begin() + (next ? 1 : -1);
-        chosen = i >= 0 && i < n ? ClipListState::Compact::Selection::collection(folders[std::size_t(i)])
-                                 : ClipListState::Compact::Selection::all();
+        chosen = i >= 0 && i < n ? ClipListState::Side::Selection::collection(folders[std::size_t(i)])
+                                 : ClipListState::Side::Selection::all();
     }
-    m_list.setCompactSelection(*chosen, QString());
+    m_list.setSideWindowSelection(*chosen, QString());
 }
 
 void ClipKeyMap::handleKeyEvent(const KeyEvent& event)
@@ -111,9 +111,9 @@ void ClipKeyMap::handleKeyEvent(const KeyEvent& event)
     };
     switch (event.kind) {
     case Kind::startSearch:
-        if (m_list.place() == ClipListState::Place::compact &&
-            !(m_list.compactState().selection() == ClipListState::Compact::Selection::search()))
-            m_list.setCompactSelection(ClipListState::Compact::Selection::search(), event.characters);
+        if (m_list.place() == ClipListState::Place::side &&
+            !(m_list.sideWindowState().selection() == ClipListState::Side::Selection::search()))
+            m_list.setSideWindowSelection(ClipListState::Side::Selection::search(), event.characters);
         break;
     case Kind::cmdNumber:
         performCmdNumber(event.number);
@@ -162,12 +162,12 @@ void ClipKeyMap::handleKeyEvent(const KeyEvent& event)
         withSelected([this](const ClipboardItem& item) { m_actions.pasteRaw(item); });
         break;
     case Kind::cmdF:
-        if (m_list.place() != ClipListState::Place::compact)
+        if (m_list.place() != ClipListState::Place::side)
             break;
-        if (m_list.compactState().selection() == ClipListState::Compact::Selection::search())
+        if (m_list.sideWindowState().selection() == ClipListState::Side::Selection::search())
             Platform::NotificationCenter::defaultCenter().post(focusSearch);
         else
-            m_list.setCompactSelection(ClipListState::Compact::Selection::search(), QString());
+            m_list.setSideWindowSelection(ClipListState::Side::Selection::search(), QString());
         break;
     case Kind::notHoldCmd:
         if (list)

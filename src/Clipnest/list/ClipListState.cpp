@@ -4,10 +4,10 @@
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipKeyMap.h"
 #include "Clipnest/list/SideWindowQuickMode.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Folder.h"
 #include "Clipnest/model/ItemsLoader.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/base/DispatchQueue.h"
 
 #include <QPointer>
@@ -65,8 +65,8 @@ void ClipListState::reload()
     m_searchPending = false;
     m_loadingState.setLoading(true);
     ensureLoader();
-    if (m_place == Place::compact)
-        loadCompact();
+    if (m_place == Place::side)
+        loadSideWindow();
     else
         loadMain();
 }
@@ -76,15 +76,15 @@ Platform::FetchRequest ClipListState::makeFetchRequest() const
     return ListQuery::mainRequest(m_main, m_settings());
 }
 
-Platform::FetchRequest ClipListState::makeCompactFetchRequest() const
+Platform::FetchRequest ClipListState::makeSideWindowFetchRequest() const
 {
-    return ListQuery::compactRequest(m_compactState.selection(), m_compactState.searchText(), m_settings());
+    return ListQuery::sideWindowRequest(m_sideWindowState.selection(), m_sideWindowState.searchText(), m_settings());
 }
 
-void ClipListState::loadCompact()
+void ClipListState::loadSideWindow()
 {
     if (m_itemsLoader)
-        load(makeCompactFetchRequest(), &ClipListState::onCompactLoaded);
+        load(makeSideWindowFetchRequest(), &ClipListState::onSideWindowLoaded);
 }
 
 void ClipListState::loadMain()
@@ -102,7 +102,7 @@ void ClipListState::load(const Platform::FetchRequest& request, void (ClipListSt
     m_itemsLoader->load(request);
 }
 
-void ClipListState::onCompactLoaded()
+void ClipListState::onSideWindowLoaded()
 {
     m_loadingState.setLoading(false);
     if (m_afterSearch && !m_searchPending)
@@ -137,17 +137,17 @@ void ClipListState::setTotalCount(int count)
     emit paginationChanged();
 }
 
-void ClipListState::setCompactSelection(const Compact::Selection& selection, const QString& text)
+void ClipListState::setSideWindowSelection(const Side::Selection& selection, const QString& text)
 {
-    m_compactState.setSearchText(text);
-    m_compactState.setSelection(selection);
-    if (!(selection == Compact::Selection::search()))
+    m_sideWindowState.setSearchText(text);
+    m_sideWindowState.setSelection(selection);
+    if (!(selection == Side::Selection::search()))
         reload();
 }
 
 bool ClipListState::searches(const QString& text) const
 {
-    const QString searched = m_place == Place::compact ? text.trimmed() : text;
+    const QString searched = m_place == Place::side ? text.trimmed() : text;
     return ListQuery::characterCount(searched) >= ListQuery::minimumSearchLength;
 }
 
@@ -157,11 +157,11 @@ void ClipListState::setSearchText(const QString& text)
     const auto searched = [this](const QString& typed) {
         if (!searches(typed))
             return QString();
-        return m_place == Place::compact ? typed.trimmed() : typed;
+        return m_place == Place::side ? typed.trimmed() : typed;
     };
-    const QString before = searched(m_place == Place::compact ? m_compactState.searchText() : m_main.searchText);
-    if (m_place == Place::compact) {
-        m_compactState.setSearchText(text);
+    const QString before = searched(m_place == Place::side ? m_sideWindowState.searchText() : m_main.searchText);
+    if (m_place == Place::side) {
+        m_sideWindowState.setSearchText(text);
     } else {
         Main main = m_main;
         main.searchText = text;
@@ -193,9 +193,9 @@ void ClipListState::afterPendingSearch(std::function<void()> step)
 
 void ClipListState::closeWindow()
 {
-    m_compactState.setInQuickMode(false);
-    if (m_compactState.selection() == Compact::Selection::search())
-        setCompactSelection(Compact::Selection::all(), QString());
+    m_sideWindowState.setInQuickMode(false);
+    if (m_sideWindowState.selection() == Side::Selection::search())
+        setSideWindowSelection(Side::Selection::all(), QString());
     if (ListController* list = controller())
         list->closePopover();
     giveMemoryBackSoon();
@@ -211,8 +211,8 @@ void ClipListState::promoteRecentCopy(const ClipboardItem& item)
     if (!m_settings().focusRecentCopy())
         return;
     // Lists sort newest first, so the loaders move the clip to the top once the store has the new date.
-    m_database.withManagedItem(
-        item, [now = QDateTime::currentDateTimeUtc()](CDClipboardItem& stored) { stored.createdAt = now; });
+    m_database.withManagedItem(item,
+                               [now = QDateTime::currentDateTimeUtc()](StoredClip& stored) { stored.createdAt = now; });
 }
 
 void ClipListState::reloadAfterDeletingAll()

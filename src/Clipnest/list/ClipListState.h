@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/list/CompactState.h"
 #include "Clipnest/list/HUDMessage.h"
 #include "Clipnest/list/LoadingState.h"
 #include "Clipnest/list/SearchState.h"
+#include "Clipnest/list/SideWindowState.h"
 #include "Clipnest/model/ListItems.h"
 #include "Clipnest/model/ListQuery.h"
 #include "Clipnest/model/Preference.h"
@@ -44,15 +44,15 @@ public:
     enum class Place
     {
         main,
-        compact,
+        side,
     };
 
     using Main = ListQuery::Main;
     using Filter = ListQuery::Filter;
     using SelectFolder = ListQuery::SelectFolder;
-    struct Compact
+    struct Side
     {
-        using Selection = ListQuery::CompactSelection;
+        using Selection = ListQuery::SideWindowSelection;
     };
 
     /// At most one reload a second after sync switches, at the end of the second.
@@ -77,7 +77,7 @@ public:
     void setMain(Main main);
 
     LoadingState& loadingState() { return m_loadingState; }
-    CompactState& compactState() { return m_compactState; }
+    SideWindowState& sideWindowState() { return m_sideWindowState; }
     DropState& dropState() { return m_dropState; }
     SearchState& searchState() { return m_searchState; }
     Toolcrate::Toaster& toaster() { return *m_toaster; }
@@ -94,16 +94,16 @@ public:
     /// Marks the list as loading and loads it anew with the current query.
     void reload();
     void loadMain();
-    void loadCompact();
+    void loadSideWindow();
     /// The store request of the main window's query (one page) and of the side window's selection.
     Platform::FetchRequest makeFetchRequest() const;
-    Platform::FetchRequest makeCompactFetchRequest() const;
+    Platform::FetchRequest makeSideWindowFetchRequest() const;
     /// The main list's total and its pages at the current page size.
     void setTotalCount(int count);
 
     /// Sets the side window's selection and text, and reloads unless the selection is the search (which
     /// reloads through the search field's debouncer).
-    void setCompactSelection(const Compact::Selection& selection, const QString& text);
+    void setSideWindowSelection(const Side::Selection& selection, const QString& text);
     /// The search field's text changed: the list reloads half a second after the last change whenever that
     /// changes what it shows, also when the text falls below two characters and the whole list comes back.
     /// The main window's pagination starts again.
@@ -139,7 +139,7 @@ signals:
 
 private:
     void onMainLoaded();
-    void onCompactLoaded();
+    void onSideWindowLoaded();
     void ensureLoader();
     /// Hands `request` to the loader, which calls `loaded` once it has published the clips.
     void load(const Platform::FetchRequest& request, void (ClipListState::*loaded)());
@@ -151,7 +151,7 @@ private:
     std::shared_ptr<ItemsLoader> m_itemsLoader;
     Main m_main;
     LoadingState m_loadingState;
-    CompactState m_compactState;
+    SideWindowState m_sideWindowState;
     DropState m_dropState;
     SearchState m_searchState;
     Toolcrate::Debouncer m_deleteAllDebouncer;

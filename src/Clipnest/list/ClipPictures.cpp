@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipPictures.h"
 
+#include "Clipnest/enrichment/FileThumbnailService.h"
 #include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/LinkService.h"
-#include "Clipnest/enrichment/QuicklookService.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Platform/base/DispatchQueue.h"
 
@@ -36,7 +36,7 @@ void decodeThen(std::function<QImage()> decode, ClipPictures::Done done)
 
 } // namespace
 
-ClipPictures ClipPictures::fromServices(ImageService& images, LinkService& links, QuicklookService& thumbnails,
+ClipPictures ClipPictures::fromServices(ImageService& images, LinkService& links, FileThumbnailService& thumbnails,
                                         IconService& icons)
 {
     ClipPictures pictures;

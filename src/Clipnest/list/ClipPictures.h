@@ -14,7 +14,7 @@ namespace Clipnest
 class IconService;
 class ImageService;
 class LinkService;
-class QuicklookService;
+class FileThumbnailService;
 struct ClipboardItem;
 
 /// Where a clip list gets the pictures of its cells. The content picture (an image's thumbnail, a link's
@@ -33,7 +33,7 @@ struct ClipPictures
     PreviewServices previews = {};
 
     /// The pictures of these enrichment services, which outlive every list that shows them.
-    static ClipPictures fromServices(ImageService& images, LinkService& links, QuicklookService& thumbnails,
+    static ClipPictures fromServices(ImageService& images, LinkService& links, FileThumbnailService& thumbnails,
                                      IconService& icons);
 };
 

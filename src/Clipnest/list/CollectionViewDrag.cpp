@@ -11,9 +11,9 @@
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipListModel.h"
 #include "Clipnest/list/ClipListState.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardApp.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/paste/CopyService.h"
 #include "Platform/pasteboard/PasteboardMimeData.h"
 #include "Platform/store/Context.h"
@@ -147,7 +147,7 @@ void CollectionViewController::removeMovedClips(std::vector<DraggedClip> clips)
                 continue;
             // Locked meanwhile: the store's own value decides.
             const auto object = alive->existingObject(*clip.item.objectId);
-            if (object && !CDClipboardItem::fromObject(*object).locked)
+            if (object && !StoredClip::fromObject(*object).locked)
                 gone.push_back(clip.item);
         }
         if (!gone.empty())

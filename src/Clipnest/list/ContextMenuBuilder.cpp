@@ -8,7 +8,7 @@
 #include "Clipnest/list/FolderIconView.h"
 #include "Clipnest/model/ItemsLoader.h"
 #include "Clipnest/paste/TransformManager.h"
-#include "Clipnest/statusitem/MenuItem.h"
+#include "Clipnest/tray/MenuItem.h"
 #include "Platform/base/Paths.h"
 #include "Toolcrate/interface/Symbol.h"
 

@@ -15,7 +15,7 @@ SideWindowQuickMode::~SideWindowQuickMode() = default;
 
 void SideWindowQuickMode::handleToggleSideWindowPress()
 {
-    if (m_list.place() != ClipListState::Place::compact || !m_sideWindowShown)
+    if (m_list.place() != ClipListState::Place::side || !m_sideWindowShown)
         return;
     const bool shown = m_sideWindowShown();
     if (!m_list.settings().quickMode()) {
@@ -23,9 +23,9 @@ void SideWindowQuickMode::handleToggleSideWindowPress()
         return;
     }
     if (!shown) {
-        m_list.compactState().setInQuickMode(true);
+        m_list.sideWindowState().setInQuickMode(true);
         emit showSideWindowRequested(true);
-    } else if (m_list.compactState().isInQuickMode()) {
+    } else if (m_list.sideWindowState().isInQuickMode()) {
         if (ListController* list = m_list.controller())
             list->selectNextItem();
     } else {
@@ -35,7 +35,7 @@ void SideWindowQuickMode::handleToggleSideWindowPress()
 
 void SideWindowQuickMode::handleFlagsChange(Qt::KeyboardModifiers modifiers)
 {
-    if (m_list.place() != ClipListState::Place::compact || !m_list.compactState().isInQuickMode() ||
+    if (m_list.place() != ClipListState::Place::side || !m_list.sideWindowState().isInQuickMode() ||
         !m_sideWindowShown || !m_sideWindowShown())
         return;
     const Preference settings = m_list.settings();
@@ -46,7 +46,7 @@ void SideWindowQuickMode::handleFlagsChange(Qt::KeyboardModifiers modifiers)
         return;
     const Qt::KeyboardModifiers held = combination->keyboardModifiers();
     if ((modifiers & held) != held) {
-        m_list.compactState().setInQuickMode(false);
+        m_list.sideWindowState().setInQuickMode(false);
         m_actions.performCopyPasteAction(settings.quickModeTo());
         m_actions.hideSideWindow(true);
         return;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppLoader.h"
 
-#include "Clipnest/model/CDClipboardApp.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredApp.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/Log.h"
 #include "Platform/store/Context.h"
@@ -36,11 +36,11 @@ void AppLoader::load(std::shared_ptr<Platform::Context> context)
     if (!context)
         return;
     m_queue->async([this, context = std::move(context)] {
-        Platform::FetchRequest request(CDClipboardApp::entityName);
+        Platform::FetchRequest request(StoredApp::entityName);
         request.sortDescriptors = {{u"name"_s, true}};
         // Every load makes a new controller; the old one stops reporting with its handler.
-        auto handler = Platform::FRCHandler<CDClipboardApp>::create();
-        handler->onUpdate = [this, alive = std::weak_ptr(m_alive)](const std::vector<CDClipboardApp>& objects) {
+        auto handler = Platform::FRCHandler<StoredApp>::create();
+        handler->onUpdate = [this, alive = std::weak_ptr(m_alive)](const std::vector<StoredApp>& objects) {
             if (alive.lock())
                 publish(objects);
         };
@@ -50,12 +50,12 @@ void AppLoader::load(std::shared_ptr<Platform::Context> context)
     });
 }
 
-std::vector<ClipboardApp> AppLoader::records(const std::vector<CDClipboardApp>& objects)
+std::vector<ClipboardApp> AppLoader::records(const std::vector<StoredApp>& objects)
 {
     std::vector<ClipboardApp> apps;
     // One row per program: two programs may share a display name, one program is stored once per capture path.
     QSet<QString> bundleIds;
-    for (const CDClipboardApp& object : objects) {
+    for (const StoredApp& object : objects) {
         auto app = ClipboardApp::fromStored(object);
         if (!app || bundleIds.contains(app->bundleId))
             continue;
@@ -67,18 +67,18 @@ std::vector<ClipboardApp> AppLoader::records(const std::vector<CDClipboardApp>& 
 
 std::vector<ClipboardApp> AppLoader::fetch(Platform::Context& context)
 {
-    Platform::FetchRequest request(CDClipboardApp::entityName);
+    Platform::FetchRequest request(StoredApp::entityName);
     request.sortDescriptors = {{u"name"_s, true}};
     const auto objects = context.fetch(request);
     if (!objects)
         return {};
-    std::vector<CDClipboardApp> apps;
+    std::vector<StoredApp> apps;
     for (const Platform::ManagedObject& object : *objects)
-        apps.push_back(CDClipboardApp::fromObject(object));
+        apps.push_back(StoredApp::fromObject(object));
     return records(apps);
 }
 
-void AppLoader::publish(const std::vector<CDClipboardApp>& objects)
+void AppLoader::publish(const std::vector<StoredApp>& objects)
 {
     QPointer<AppLoader> guard(this);
     Platform::DispatchQueue::main().async([guard, apps = records(objects)]() mutable {
@@ -107,12 +107,12 @@ void AppLoader::addIfNeeded(const ClipboardApp& app)
         const auto alive = weak.lock();
         if (!alive)
             return;
-        CDClipboardApp row;
+        StoredApp row;
         row.name = app.name;
         row.url = app.bundleUrl;
         row.bundleId = app.bundleId;
         // A failed insert only means the application is missing from the sidebar until its next copy.
-        if (const auto inserted = alive->insert(CDClipboardApp::entityName, row.values()); !inserted)
+        if (const auto inserted = alive->insert(StoredApp::entityName, row.values()); !inserted)
             qCWarning(Platform::Log::model).noquote()
                 << u"An application could not be recorded (%1)"_s.arg(inserted.error().message);
     });

@@ -19,7 +19,7 @@ template <typename T> class FRCHandler;
 namespace Clipnest
 {
 
-struct CDClipboardApp;
+struct StoredApp;
 class Database;
 
 /// Publishes the stored source applications, sorted by name and one per name, and records the application of
@@ -48,13 +48,13 @@ signals:
     void appsChanged();
 
 private:
-    static std::vector<ClipboardApp> records(const std::vector<CDClipboardApp>& objects);
-    void publish(const std::vector<CDClipboardApp>& objects);
+    static std::vector<ClipboardApp> records(const std::vector<StoredApp>& objects);
+    void publish(const std::vector<StoredApp>& objects);
 
     Database& m_database;
     mutable std::mutex m_mutex;
     std::vector<ClipboardApp> m_apps;
-    std::shared_ptr<Platform::FRCHandler<CDClipboardApp>> m_fetchController;
+    std::shared_ptr<Platform::FRCHandler<StoredApp>> m_fetchController;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::unique_ptr<Platform::DispatchQueue> m_queue;
 };

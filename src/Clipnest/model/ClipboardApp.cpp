@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardApp.h"
 
-#include "Clipnest/model/CDClipboardApp.h"
+#include "Clipnest/model/StoredApp.h"
 #include "Platform/base/Paths.h"
 
 #include <QCoreApplication>
@@ -11,7 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace Clipnest
 {
 
-tl::expected<ClipboardApp, RecordError> ClipboardApp::fromStored(const CDClipboardApp& stored)
+tl::expected<ClipboardApp, RecordError> ClipboardApp::fromStored(const StoredApp& stored)
 {
     if (!stored.name || !stored.url || !stored.bundleId)
         return tl::unexpected(RecordError::parsing());

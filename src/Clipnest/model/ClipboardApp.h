@@ -13,7 +13,7 @@
 namespace Clipnest
 {
 
-struct CDClipboardApp;
+struct StoredApp;
 
 /// The value record of one application clips were copied from. Lists and pickers know an application by its
 /// name, so `id()` is the name.
@@ -27,7 +27,7 @@ struct ClipboardApp
     QString id() const { return name; }
 
     /// Fails with AppError::parsing when the name, the location or the bundle identifier is missing.
-    static tl::expected<ClipboardApp, RecordError> fromStored(const CDClipboardApp& app);
+    static tl::expected<ClipboardApp, RecordError> fromStored(const StoredApp& app);
     /// Clipnest itself: the source of content that arrives while no other application is known.
     static const ClipboardApp& ownApp();
     /// The source of a copy when the display names no application for it, neither the owner nor the window in

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardItem.h"
 
-#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/store/Context.h"
 
 #include <QSet>
@@ -9,7 +9,7 @@
 namespace Clipnest
 {
 
-tl::expected<ClipboardItem, RecordError> ClipboardItem::fromStored(const CDClipboardItem& stored)
+tl::expected<ClipboardItem, RecordError> ClipboardItem::fromStored(const StoredClip& stored)
 {
     ClipboardItem item;
     item.objectId = stored.objectId;
@@ -78,17 +78,16 @@ QStringList ClipboardItem::parsePbTypes(ItemType type, const QString& stored)
 }
 
 void ClipboardItem::managedItem(const std::vector<ClipboardItem>& items, Platform::Context& context,
-                                const std::function<void(CDClipboardItem&)>& body,
-                                const std::function<void()>& completion)
+                                const std::function<void(StoredClip&)>& body, const std::function<void()>& completion)
 {
     for (const ClipboardItem& item : items) {
-        if (!item.objectId || item.objectId->entity != CDClipboardItem::entityName)
+        if (!item.objectId || item.objectId->entity != StoredClip::entityName)
             continue;
         const auto object = context.existingObject(*item.objectId);
         if (!object)
             continue; // deleted meanwhile: nothing to change
-        const CDClipboardItem before = CDClipboardItem::fromObject(*object);
-        CDClipboardItem after = before;
+        const StoredClip before = StoredClip::fromObject(*object);
+        StoredClip after = before;
         body(after);
         (void)context.update(before.objectId, after.changes(before));
     }

@@ -26,7 +26,7 @@ class Context;
 namespace Clipnest
 {
 
-struct CDClipboardItem;
+struct StoredClip;
 
 /// The value record of one stored clip: a snapshot taken on the store's queue, handed to other queues by
 /// value. Equality leaves out `string` (only its preview in `itemContent` counts); the hash is the id's.
@@ -57,7 +57,7 @@ struct ClipboardItem
 
     /// Fails with AppError::parsing when id, createdAt or the source application is missing, and with the
     /// generic error when the content cannot be built.
-    static tl::expected<ClipboardItem, RecordError> fromStored(const CDClipboardItem& item);
+    static tl::expected<ClipboardItem, RecordError> fromStored(const StoredClip& item);
     /// Keeps only a bounded start of `string`: the short string of a longer text or rich text, the first
     /// `listTextLength` code points of any other. A list calls it on each record it holds.
     void keepPreviewOnly();
@@ -66,8 +66,7 @@ struct ClipboardItem
     /// Runs `body` on the stored clip of each record that still has one in `context` and writes what it
     /// changed, then runs `completion`. Call it on the context's queue; saves nothing.
     static void managedItem(const std::vector<ClipboardItem>& items, Platform::Context& context,
-                            const std::function<void(CDClipboardItem&)>& body,
-                            const std::function<void()>& completion = {});
+                            const std::function<void(StoredClip&)>& body, const std::function<void()>& completion = {});
 
     friend bool operator==(const ClipboardItem& a, const ClipboardItem& b);
 };

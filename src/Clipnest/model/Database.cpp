@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Database.h"
 
-#include "Clipnest/model/CDClipboardApp.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipFiles.h"
 #include "Clipnest/model/ClipboardApp.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Folder.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/model/StoreSchema.h"
+#include "Clipnest/model/StoredApp.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/Heap.h"
 #include "Platform/base/Log.h"
@@ -429,13 +429,13 @@ void Database::performAndSave(const std::function<void()>& body)
     requestSave();
 }
 
-void Database::withManagedItem(const ClipboardItem& item, std::function<void(CDClipboardItem&)> body)
+void Database::withManagedItem(const ClipboardItem& item, std::function<void(StoredClip&)> body)
 {
-    managedItems({item}, [body = std::move(body)](const ClipboardItem&, CDClipboardItem& stored) { body(stored); });
+    managedItems({item}, [body = std::move(body)](const ClipboardItem&, StoredClip& stored) { body(stored); });
 }
 
 void Database::managedItems(std::vector<ClipboardItem> items,
-                            std::function<void(const ClipboardItem&, CDClipboardItem&)> body)
+                            std::function<void(const ClipboardItem&, StoredClip&)> body)
 {
     const auto context = m_shared->currentContext();
     if (!context)
@@ -448,7 +448,7 @@ void Database::managedItems(std::vector<ClipboardItem> items,
             return;
         // A record whose object was deleted meanwhile, or lives in a store that was replaced, is skipped.
         for (const ClipboardItem& item : items)
-            ClipboardItem::managedItem({item}, *alive, [&](CDClipboardItem& stored) { body(item, stored); });
+            ClipboardItem::managedItem({item}, *alive, [&](StoredClip& stored) { body(item, stored); });
         requestSaveOf(database);
     });
 }
@@ -471,7 +471,7 @@ void Database::reportRowsThatAreNoClips(const std::shared_ptr<Platform::Context>
         if (!alive)
             return;
         const auto countWhere = [&alive](Predicate predicate) {
-            Platform::FetchRequest request(CDClipboardItem::entityName);
+            Platform::FetchRequest request(StoredClip::entityName);
             request.predicate = std::move(predicate);
             return alive->count(request).value_or(0);
         };
@@ -520,7 +520,7 @@ Predicate Database::clipRecordPredicate()
 
 std::optional<QString> Database::completeSyncedRecord(const QString& entity, Platform::Values& values)
 {
-    if (entity != CDClipboardItem::entityName)
+    if (entity != StoredClip::entityName)
         return std::nullopt;
     const auto find = [&values](QStringView key) {
         return std::find_if(values.begin(), values.end(), [key](const auto& value) { return value.first == key; });
@@ -595,7 +595,7 @@ void Database::Shared::batchDelete(const std::optional<Predicate>& predicate, Pl
     request.predicate = predicate;
     // A failure leaves the rows, and with the clips their files: nothing was removed, so nothing is undone.
     const auto deleted =
-        entity != CDClipboardItem::entityName
+        entity != StoredClip::entityName
             ? context.batchDelete(request).map([](auto&&) { return std::vector<Platform::ManagedObject>(); })
             : context.batchDelete(request, {u"id"_s, u"contentLinkUrl"_s});
     if (!deleted) {
@@ -603,7 +603,7 @@ void Database::Shared::batchDelete(const std::optional<Predicate>& predicate, Pl
             << u"The clip store could not delete rows of %1 (%2)"_s.arg(entity, deleted.error().message);
         return;
     }
-    if (entity != CDClipboardItem::entityName)
+    if (entity != StoredClip::entityName)
         return;
     QList<QUuid> ids;
     QList<QUrl> links;
@@ -622,7 +622,7 @@ void Database::Shared::removeUnusedLinkPreviews(Platform::Context& context, QLis
     QList<QUrl> unused;
     const QSet<QUrl> distinct(links.cbegin(), links.cend());
     for (const QUrl& link : distinct) {
-        Platform::FetchRequest users(CDClipboardItem::entityName);
+        Platform::FetchRequest users(StoredClip::entityName);
         users.predicate = Predicate::comparison(KeyPath(u"contentLinkUrl"_s), Predicate::Operator::equalTo, link);
         // Unknown is not unused: a failed count keeps the picture.
         if (context.count(users) == 0)
@@ -634,7 +634,7 @@ void Database::Shared::removeUnusedLinkPreviews(Platform::Context& context, QLis
 
 void Database::Shared::removeUnusedApps(Platform::Context& context)
 {
-    const auto apps = context.fetch(Platform::FetchRequest(CDClipboardApp::entityName));
+    const auto apps = context.fetch(Platform::FetchRequest(StoredApp::entityName));
     if (!apps)
         return;
     for (const Platform::ManagedObject& app : *apps) {
@@ -643,12 +643,12 @@ void Database::Shared::removeUnusedApps(Platform::Context& context)
             return bundleId.isNull() ? Predicate::isNil(KeyPath(key))
                                      : Predicate::comparison(KeyPath(key), Predicate::Operator::equalTo, bundleId);
         };
-        Platform::FetchRequest users(CDClipboardItem::entityName);
+        Platform::FetchRequest users(StoredClip::entityName);
         users.predicate = sameBundle(u"appBundleId"_s);
         // A clip that stays keeps the application it came from; unknown counts as used.
         if (context.count(users) != 0)
             continue;
-        batchDelete(sameBundle(u"bundleId"_s), context, CDClipboardApp::entityName);
+        batchDelete(sameBundle(u"bundleId"_s), context, StoredApp::entityName);
     }
 }
 
@@ -661,7 +661,7 @@ void Database::Shared::removeUnusedImages(Platform::Context& context)
     }
     if (!cleaner)
         return;
-    const auto remaining = context.fetch(Platform::FetchRequest(CDClipboardItem::entityName));
+    const auto remaining = context.fetch(Platform::FetchRequest(StoredClip::entityName));
     if (!remaining)
         return; // without the list of what stays, nothing may go
     QSet<QString> keep;
@@ -682,7 +682,7 @@ void Database::Shared::deleteObject(Platform::Context& context, const Platform::
 {
     QUuid id;
     QList<QUrl> links;
-    if (objectId.entity == CDClipboardItem::entityName)
+    if (objectId.entity == StoredClip::entityName)
         if (const auto object = context.existingObject(objectId)) {
             id = clipId(*object);
             if (const QUrl link = object->value(u"contentLinkUrl"_s).toUrl(); link.isValid())
@@ -718,7 +718,7 @@ void Database::deleteFolder(const Folder& folder)
 void Database::deleteFolderKeepingClips(const Folder& folder)
 {
     m_shared->enqueue([folder](Shared& shared, Platform::Context& context) {
-        Platform::FetchRequest filed(CDClipboardItem::entityName);
+        Platform::FetchRequest filed(StoredClip::entityName);
         filed.predicate = Predicate::comparison(KeyPath(u"collectionId"_s), Predicate::Operator::equalTo, folder.id);
         if (const auto objects = context.fetch(filed))
             for (const Platform::ManagedObject& object : *objects)
@@ -734,7 +734,7 @@ void Database::clearFolder(const QUuid& collectionId)
     m_shared->enqueue([collectionId](Shared& shared, Platform::Context& context) {
         // The locked clips that stay leave the collection in the same save, so none points at a collection
         // that is gone.
-        Platform::FetchRequest kept(CDClipboardItem::entityName);
+        Platform::FetchRequest kept(StoredClip::entityName);
         kept.predicate = Predicate::andPredicate(
             {Predicate::comparison(KeyPath(u"collectionId"_s), Predicate::Operator::equalTo, collectionId),
              Predicate::isTrue(KeyPath(u"locked"_s))});
@@ -744,34 +744,34 @@ void Database::clearFolder(const QUuid& collectionId)
         shared.batchDelete(Predicate::andPredicate({Predicate::comparison(KeyPath(u"collectionId"_s),
                                                                           Predicate::Operator::equalTo, collectionId),
                                                     Predicate::isFalse(KeyPath(u"locked"_s))}),
-                           context, CDClipboardItem::entityName);
+                           context, StoredClip::entityName);
     });
 }
 
 void Database::emptyTrash()
 {
     m_shared->enqueue([](Shared& shared, Platform::Context& context) {
-        shared.batchDelete(Predicate::isTrue(KeyPath(u"markedDelete"_s)), context, CDClipboardItem::entityName);
+        shared.batchDelete(Predicate::isTrue(KeyPath(u"markedDelete"_s)), context, StoredClip::entityName);
     });
 }
 
 void Database::deleteApp(const ClipboardApp& app, Platform::Context& context)
 {
-    Platform::FetchRequest rows(CDClipboardApp::entityName);
+    Platform::FetchRequest rows(StoredApp::entityName);
     rows.predicate = Predicate::comparison(KeyPath(u"bundleId"_s), Predicate::Operator::equalTo, app.bundleId);
     if (const auto objects = context.fetch(rows))
         for (const Platform::ManagedObject& object : *objects)
             (void)context.remove(object.objectId()); // gone already: nothing left to delete
     m_shared->enqueue([bundleId = app.bundleId](Shared& shared, Platform::Context& context) {
         shared.batchDelete(Predicate::comparison(KeyPath(u"appBundleId"_s), Predicate::Operator::equalTo, bundleId),
-                           context, CDClipboardItem::entityName);
+                           context, StoredClip::entityName);
     });
 }
 
 void Database::deleteAppSparingLocked(const ClipboardApp& app)
 {
     m_shared->enqueue([app](Shared& shared, Platform::Context& context) {
-        Platform::FetchRequest rows(CDClipboardApp::entityName);
+        Platform::FetchRequest rows(StoredApp::entityName);
         rows.predicate = Predicate::comparison(KeyPath(u"bundleId"_s), Predicate::Operator::equalTo, app.bundleId);
         if (const auto objects = context.fetch(rows))
             for (const Platform::ManagedObject& object : *objects)
@@ -779,7 +779,7 @@ void Database::deleteAppSparingLocked(const ClipboardApp& app)
         shared.batchDelete(Predicate::andPredicate({Predicate::comparison(KeyPath(u"appBundleId"_s),
                                                                           Predicate::Operator::equalTo, app.bundleId),
                                                     Predicate::isFalse(KeyPath(u"locked"_s))}),
-                           context, CDClipboardItem::entityName);
+                           context, StoredClip::entityName);
     });
 }
 
@@ -796,7 +796,7 @@ void Database::clearHistory(std::function<void()> completion)
         return;
     }
     m_shared->enqueue([done](Shared& shared, Platform::Context& context) {
-        shared.batchDelete(unprotectedPredicate(), context, CDClipboardItem::entityName);
+        shared.batchDelete(unprotectedPredicate(), context, StoredClip::entityName);
         shared.removeUnusedApps(context);
         shared.removeUnusedImages(context);
         done();
@@ -830,12 +830,12 @@ void Database::deleteClipboardItems(const std::vector<ClipboardItem>& items, Pla
     QList<QUuid> deleted;
     QList<QUrl> links;
     for (const ClipboardItem& item : items) {
-        if (!item.objectId || item.objectId->entity != CDClipboardItem::entityName)
+        if (!item.objectId || item.objectId->entity != StoredClip::entityName)
             continue;
         const auto object = context.existingObject(*item.objectId);
         if (!object)
             continue;
-        const CDClipboardItem stored = CDClipboardItem::fromObject(*object);
+        const StoredClip stored = StoredClip::fromObject(*object);
         if (!permanently && !stored.markedDelete && skipTrashBin == false) {
             (void)context.update(stored.objectId, {{u"markedDelete"_s, true}});
             continue;

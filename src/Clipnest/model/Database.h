@@ -28,7 +28,7 @@ class Store;
 namespace Clipnest
 {
 
-struct CDClipboardItem;
+struct StoredClip;
 struct ClipboardApp;
 struct ClipboardItem;
 struct Folder;
@@ -108,9 +108,8 @@ public:
     void performAndSave(const std::function<void()>& body);
     /// Changes one clip's stored object on the background context; a record without an object, or whose
     /// object is gone, runs no body (the save is still asked for).
-    void withManagedItem(const ClipboardItem& item, std::function<void(CDClipboardItem&)> body);
-    void managedItems(std::vector<ClipboardItem> items,
-                      std::function<void(const ClipboardItem&, CDClipboardItem&)> body);
+    void withManagedItem(const ClipboardItem& item, std::function<void(StoredClip&)> body);
+    void managedItems(std::vector<ClipboardItem> items, std::function<void(const ClipboardItem&, StoredClip&)> body);
 
     // Removals. Each returns at once; its work runs on the background context's queue in the order asked, and
     // does nothing without a background context. Failures are dropped: the clips simply stay.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Folder.h"
 
-#include "Clipnest/model/CDCollection.h"
+#include "Clipnest/model/StoredCollection.h"
 #include "Clipnest/model/Tint.h"
 #include "Platform/store/Context.h"
 
@@ -12,7 +12,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace Clipnest
 {
 
-tl::expected<Folder, RecordError> Folder::fromStored(const CDCollection& stored)
+tl::expected<Folder, RecordError> Folder::fromStored(const StoredCollection& stored)
 {
     if (!stored.id || !stored.name || !stored.createdAt || !stored.icon || !stored.color)
         return tl::unexpected(RecordError::generic());
@@ -20,15 +20,15 @@ tl::expected<Folder, RecordError> Folder::fromStored(const CDCollection& stored)
 }
 
 void Folder::managedCollection(const Folder& folder, Platform::Context& context,
-                               const std::function<void(CDCollection&)>& body)
+                               const std::function<void(StoredCollection&)>& body)
 {
-    if (!folder.objectId || folder.objectId->entity != CDCollection::entityName)
+    if (!folder.objectId || folder.objectId->entity != StoredCollection::entityName)
         return;
     const auto object = context.existingObject(*folder.objectId);
     if (!object)
         return;
-    const CDCollection before = CDCollection::fromObject(*object);
-    CDCollection after = before;
+    const StoredCollection before = StoredCollection::fromObject(*object);
+    StoredCollection after = before;
     body(after);
     // A failed write leaves the collection as it was; the editor shows what the store holds.
     (void)context.update(before.objectId, after.changes(before));

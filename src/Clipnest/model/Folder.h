@@ -23,7 +23,7 @@ class Context;
 namespace Clipnest
 {
 
-struct CDCollection;
+struct StoredCollection;
 
 /// The value record of one collection that clips can be filed in. Its colour is kept as the stored text, so a
 /// name from a newer or older version stays as it is.
@@ -51,11 +51,11 @@ struct Folder
     std::optional<Platform::ObjectId> objectId;
 
     /// Fails with the generic error when id, name, createdAt, icon or color is missing.
-    static tl::expected<Folder, RecordError> fromStored(const CDCollection& collection);
+    static tl::expected<Folder, RecordError> fromStored(const StoredCollection& collection);
     /// Runs `body` with the stored collection of `folder` in `context`, on the context's queue; a record
     /// without an object, or whose object is gone, runs nothing. Saves nothing.
     static void managedCollection(const Folder& folder, Platform::Context& context,
-                                  const std::function<void(CDCollection&)>& body);
+                                  const std::function<void(StoredCollection&)>& body);
 
     /// The symbol names a collection's icon is picked from, in the order they are offered.
     static const QStringList& iconSymbols();

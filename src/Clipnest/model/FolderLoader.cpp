@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FolderLoader.h"
 
-#include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredCollection.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/Log.h"
 #include "Platform/store/Context.h"
@@ -25,16 +25,16 @@ namespace
 
 Platform::FetchRequest newestFirst()
 {
-    Platform::FetchRequest request(CDCollection::entityName);
+    Platform::FetchRequest request(StoredCollection::entityName);
     request.sortDescriptors = {{u"createdAt"_s, false}};
     return request;
 }
 
-std::vector<Folder> records(const std::vector<CDCollection>& objects)
+std::vector<Folder> records(const std::vector<StoredCollection>& objects)
 {
     std::vector<Folder> folders;
     QSet<QUuid> ids;
-    for (const CDCollection& object : objects) {
+    for (const StoredCollection& object : objects) {
         auto folder = Folder::fromStored(object);
         if (!folder || ids.contains(folder->id))
             continue;
@@ -81,8 +81,8 @@ void FolderLoader::load(std::shared_ptr<Platform::Context> context)
     if (!context)
         return;
     m_queue->async([this, context = std::move(context)] {
-        auto handler = Platform::FRCHandler<CDCollection>::create();
-        handler->onUpdate = [this, alive = std::weak_ptr(m_alive)](const std::vector<CDCollection>& objects) {
+        auto handler = Platform::FRCHandler<StoredCollection>::create();
+        handler->onUpdate = [this, alive = std::weak_ptr(m_alive)](const std::vector<StoredCollection>& objects) {
             if (alive.lock())
                 publish(objects);
         };
@@ -95,7 +95,7 @@ void FolderLoader::load(std::shared_ptr<Platform::Context> context)
     });
 }
 
-void FolderLoader::publish(const std::vector<CDCollection>& objects)
+void FolderLoader::publish(const std::vector<StoredCollection>& objects)
 {
     QPointer<FolderLoader> guard(this);
     Platform::DispatchQueue::main().async([guard, folders = records(objects)]() mutable {
@@ -128,13 +128,13 @@ void FolderLoader::restoreSelection()
 std::optional<Platform::ObjectId> FolderLoader::add(Platform::Context& context, const QString& name,
                                                     const QString& color, const QString& icon)
 {
-    CDCollection collection;
+    StoredCollection collection;
     collection.id = QUuid::createUuid();
     collection.createdAt = QDateTime::currentDateTimeUtc();
     collection.name = name;
     collection.color = color;
     collection.icon = icon;
-    auto inserted = context.insert(CDCollection::entityName, collection.values());
+    auto inserted = context.insert(StoredCollection::entityName, collection.values());
     if (!inserted) {
         // The editor shows the list as stored; nothing was added.
         qCWarning(Platform::Log::model).noquote()
@@ -163,7 +163,7 @@ void FolderLoader::update(const Folder& folder)
     context->perform([this, weak = std::weak_ptr(context), folder] {
         if (const auto alive = weak.lock())
             m_database.performAndSave([&] {
-                Folder::managedCollection(folder, *alive, [&](CDCollection& stored) {
+                Folder::managedCollection(folder, *alive, [&](StoredCollection& stored) {
                     stored.name = folder.name;
                     stored.color = folder.color;
                     stored.icon = folder.icon;
@@ -207,7 +207,7 @@ void FolderLoader::reorder(const std::vector<Folder>& folders, Platform::Context
     // One clock reading for the whole list, so the dates are exactly a second apart.
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (size_t i = 0; i < folders.size(); ++i)
-        Folder::managedCollection(folders[i], context, [&now, i](CDCollection& stored) {
+        Folder::managedCollection(folders[i], context, [&now, i](StoredCollection& stored) {
             stored.createdAt = now.addSecs(-static_cast<qint64>(i));
         });
 }
@@ -232,9 +232,9 @@ std::vector<Folder> FolderFetcher::fetch(Platform::Context& context)
     const auto objects = context.fetch(newestFirst());
     if (!objects)
         return {};
-    std::vector<CDCollection> collections;
+    std::vector<StoredCollection> collections;
     for (const Platform::ManagedObject& object : *objects)
-        collections.push_back(CDCollection::fromObject(object));
+        collections.push_back(StoredCollection::fromObject(object));
     return records(collections);
 }
 

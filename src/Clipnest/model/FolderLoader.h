@@ -22,7 +22,7 @@ template <typename T> class FRCHandler;
 namespace Clipnest
 {
 
-struct CDCollection;
+struct StoredCollection;
 class Database;
 
 /// Publishes the stored collections, newest first and one per id, keeps the selected one across launches
@@ -66,7 +66,7 @@ signals:
     void selectedChanged();
 
 private:
-    void publish(const std::vector<CDCollection>& objects);
+    void publish(const std::vector<StoredCollection>& objects);
     void setFolders(std::vector<Folder> folders);
     void restoreSelection();
 
@@ -74,7 +74,7 @@ private:
     QSettings& m_defaults;
     std::vector<Folder> m_folders;
     std::optional<Folder> m_selected;
-    std::shared_ptr<Platform::FRCHandler<CDCollection>> m_fetchController;
+    std::shared_ptr<Platform::FRCHandler<StoredCollection>> m_fetchController;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::unique_ptr<Platform::DispatchQueue> m_queue;
 };

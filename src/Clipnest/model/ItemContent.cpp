@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ItemContent.h"
 
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ItemType.h"
+#include "Clipnest/model/StoredClip.h"
 
 #include <QFileInfo>
 #include <QTextBoundaryFinder>
@@ -69,7 +69,7 @@ ItemContent::FileType ItemContent::fileType(const QUrl& url)
     return FileType::other;
 }
 
-std::optional<ItemContent> ItemContent::fromStored(const CDClipboardItem& item)
+std::optional<ItemContent> ItemContent::fromStored(const StoredClip& item)
 {
     const std::optional<ItemType> type = itemTypeFromRawValue(item.itemType.value_or(QString()));
     if (!type)

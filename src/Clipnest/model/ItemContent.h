@@ -13,7 +13,7 @@
 namespace Clipnest
 {
 
-struct CDClipboardItem;
+struct StoredClip;
 
 /// The kind-specific part of a clip record. Texts keep a preview of 300 user-perceived characters; the bulk
 /// data (rich text, image bytes, raw pasteboard data) stays in the store.
@@ -89,7 +89,7 @@ public:
 
     /// The content of a stored clip, or none when its kind is unknown or the kind's required attribute is
     /// missing.
-    static std::optional<ItemContent> fromStored(const CDClipboardItem& item);
+    static std::optional<ItemContent> fromStored(const StoredClip& item);
     /// At most the first `previewLength` grapheme clusters of `text`.
     static QString preview(const QString& text);
     static FileType fileType(const QUrl& url);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ItemsLoader.h"
 
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ListItems.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/base/DispatchQueue.h"
 #include "Platform/base/Log.h"
 #include "Platform/store/Context.h"
@@ -70,12 +70,12 @@ void ItemsLoader::performLoad(const Platform::FetchRequest& asked, quint64 gener
     const auto context = m_database.backgroundContext();
     if (!context)
         return;
-    std::shared_ptr<Platform::FRCHandler<CDClipboardItem>> handler;
+    std::shared_ptr<Platform::FRCHandler<StoredClip>> handler;
     {
         std::lock_guard lock(m_mutex);
         if (!m_fetchController || !m_fetchController->frc || m_fetchController->frc->context() != context) {
             // First load, or the context was replaced by a sync switch.
-            m_fetchController = Platform::FRCHandler<CDClipboardItem>::create();
+            m_fetchController = Platform::FRCHandler<StoredClip>::create();
             m_fetchController->onUpdate = [weak = weak_from_this(),
                                            handler = std::weak_ptr(m_fetchController)](const auto& objects) {
                 const auto self = weak.lock();
@@ -97,11 +97,11 @@ void ItemsLoader::performLoad(const Platform::FetchRequest& asked, quint64 gener
     });
 }
 
-void ItemsLoader::convert(const std::vector<CDClipboardItem>& objects, int limit, quint64 generation)
+void ItemsLoader::convert(const std::vector<StoredClip>& objects, int limit, quint64 generation)
 {
     std::vector<ClipboardItem> records;
     records.reserve(objects.size());
-    for (const CDClipboardItem& object : objects) {
+    for (const StoredClip& object : objects) {
         auto record = ClipboardItem::fromStored(object);
         if (record) {
             record->keepPreviewOnly();
@@ -209,7 +209,7 @@ void ItemsLoader::publish(std::vector<ClipboardItem> items, quint64 generation)
 std::optional<QByteArray> RichTextService::data(Database& database, const ClipboardItem& item)
 {
     const auto context = database.backgroundContext();
-    if (!context || !item.objectId || item.objectId->entity != CDClipboardItem::entityName)
+    if (!context || !item.objectId || item.objectId->entity != StoredClip::entityName)
         return std::nullopt;
     std::optional<QByteArray> bytes;
     context->performAndWait([&] {
@@ -225,7 +225,7 @@ QString ClipTextService::whole(Database& database, const ClipboardItem& item)
     if (item.hasWholeString)
         return item.string;
     const auto context = database.backgroundContext();
-    if (!context || !item.objectId || item.objectId->entity != CDClipboardItem::entityName)
+    if (!context || !item.objectId || item.objectId->entity != StoredClip::entityName)
         return item.string;
     QString text = item.string;
     context->performAndWait([&] {

@@ -22,7 +22,7 @@ template <typename T> class FRCHandler;
 namespace Clipnest
 {
 
-struct CDClipboardItem;
+struct StoredClip;
 class Database;
 class ListItems;
 
@@ -63,7 +63,7 @@ public:
 private:
     ItemsLoader(ListItems& list, Database& database);
     void performLoad(const Platform::FetchRequest& asked, quint64 generation);
-    void convert(const std::vector<CDClipboardItem>& objects, int limit, quint64 generation);
+    void convert(const std::vector<StoredClip>& objects, int limit, quint64 generation);
     void publish(std::vector<ClipboardItem> items, quint64 generation);
 
     QPointer<ListItems> m_list;
@@ -72,7 +72,7 @@ private:
     Database& m_database;
     std::function<void()> m_didProcess;
     std::mutex m_mutex;
-    std::shared_ptr<Platform::FRCHandler<CDClipboardItem>> m_fetchController;
+    std::shared_ptr<Platform::FRCHandler<StoredClip>> m_fetchController;
     /// The rows left out of the list because they do not make a clip, each logged once; on the context's queue.
     QSet<qint64> m_reportedRows;
 };

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KeepHistoryService.h"
 
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/store/Context.h"
 
 #include <QSettings>
@@ -94,7 +94,7 @@ void KeepHistoryService::purgeNow(Preference::KeepPeriod period)
     const Predicate old = Predicate::andPredicate(
         {Predicate::comparison(Platform::KeyPath(u"createdAt"_s), Predicate::Operator::lessThan, cutoff),
          Database::unprotectedPredicate()});
-    context->performAndWait([&] { m_database.batchDelete(old, *context, CDClipboardItem::entityName); });
+    context->performAndWait([&] { m_database.batchDelete(old, *context, StoredClip::entityName); });
 }
 
 void KeepHistoryService::waitUntilIdle()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ListQuery.h"
 
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 
 #include <QTextBoundaryFinder>
 
@@ -39,7 +39,7 @@ int pageSize(Preference::FetchLimit limit)
 
 Platform::FetchRequest newestFirst(std::vector<Predicate> conditions, int limit)
 {
-    Platform::FetchRequest request(CDClipboardItem::entityName);
+    Platform::FetchRequest request(StoredClip::entityName);
     conditions.push_back(Database::clipRecordPredicate());
     request.predicate = Predicate::andPredicate(std::move(conditions));
     request.sortDescriptors = {{u"createdAt"_s, false}};
@@ -118,7 +118,7 @@ std::optional<Predicate> itemTypeKeywordPredicate(const QString& text)
     return std::nullopt;
 }
 
-Predicate compactSearchPredicate(const QString& text, bool caseSensitive)
+Predicate sideWindowSearchPredicate(const QString& text, bool caseSensitive)
 {
     std::vector<Predicate> alternatives{searchPredicate(text, caseSensitive)};
     if (auto kinds = itemTypeKeywordPredicate(text))
@@ -156,26 +156,26 @@ Platform::FetchRequest mainRequest(const Main& main, const Preference& settings)
     return request;
 }
 
-Platform::FetchRequest compactRequest(const CompactSelection& selection, const QString& searchText,
-                                      const Preference& settings)
+Platform::FetchRequest sideWindowRequest(const SideWindowSelection& selection, const QString& searchText,
+                                         const Preference& settings)
 {
     std::vector<Predicate> conditions;
     switch (selection.kind()) {
-    case CompactSelection::Kind::collection:
+    case SideWindowSelection::Kind::collection:
         conditions.push_back(equals(u"collectionId"_s, selection.folderValue()->id));
         break;
-    case CompactSelection::Kind::search: {
+    case SideWindowSelection::Kind::search: {
         const QString trimmed = searchText.trimmed();
         if (characterCount(trimmed) >= minimumSearchLength)
-            conditions.push_back(compactSearchPredicate(trimmed, settings.usesCaseSensitiveWhenSearch));
+            conditions.push_back(sideWindowSearchPredicate(trimmed, settings.usesCaseSensitiveWhenSearch));
         break;
     }
-    case CompactSelection::Kind::all:
+    case SideWindowSelection::Kind::all:
         break;
     }
     // The side window never shows the trash.
     conditions.push_back(Predicate::isFalse(KeyPath(u"markedDelete"_s)));
-    return newestFirst(std::move(conditions), pageSize(settings.fetchLimitCompact));
+    return newestFirst(std::move(conditions), pageSize(settings.fetchLimitSideWindow));
 }
 
 int pageCount(int total, Preference::FetchLimit limit)

@@ -83,7 +83,7 @@ struct Main
 };
 
 /// What the side window shows: one collection, the search, or everything.
-class CompactSelection
+class SideWindowSelection
 {
 public:
     enum class Kind
@@ -93,15 +93,15 @@ public:
         all,
     };
 
-    static CompactSelection collection(Folder folder) { return CompactSelection(std::move(folder)); }
-    static CompactSelection search() { return CompactSelection(Kind::search); }
-    static CompactSelection all() { return CompactSelection(Kind::all); }
+    static SideWindowSelection collection(Folder folder) { return SideWindowSelection(std::move(folder)); }
+    static SideWindowSelection search() { return SideWindowSelection(Kind::search); }
+    static SideWindowSelection all() { return SideWindowSelection(Kind::all); }
 
     Kind kind() const { return m_kind; }
     const Folder* folderValue() const { return m_folder ? &*m_folder : nullptr; }
 
     /// A collection stays the same selection when it is renamed or recoloured: only its id counts.
-    friend bool operator==(const CompactSelection& a, const CompactSelection& b)
+    friend bool operator==(const SideWindowSelection& a, const SideWindowSelection& b)
     {
         if (a.m_kind != b.m_kind)
             return false;
@@ -109,8 +109,8 @@ public:
     }
 
 private:
-    explicit CompactSelection(Kind kind) : m_kind(kind) {}
-    explicit CompactSelection(Folder folder) : m_kind(Kind::collection), m_folder(std::move(folder)) {}
+    explicit SideWindowSelection(Kind kind) : m_kind(kind) {}
+    explicit SideWindowSelection(Folder folder) : m_kind(Kind::collection), m_folder(std::move(folder)) {}
 
     Kind m_kind;
     std::optional<Folder> m_folder;
@@ -129,13 +129,13 @@ Platform::Predicate searchPredicate(const QString& text, bool caseSensitive);
 /// case; none for any other text.
 std::optional<Platform::Predicate> itemTypeKeywordPredicate(const QString& text);
 /// The side window's search: the text search, or the kinds its keyword names.
-Platform::Predicate compactSearchPredicate(const QString& text, bool caseSensitive);
+Platform::Predicate sideWindowSearchPredicate(const QString& text, bool caseSensitive);
 
 /// One page of what the main window's query selects, newest first, counted from `main.pagination`.
 Platform::FetchRequest mainRequest(const Main& main, const Preference& settings);
 /// The side window's clips outside the trash, newest first; the search text is trimmed first.
-Platform::FetchRequest compactRequest(const CompactSelection& selection, const QString& searchText,
-                                      const Preference& settings);
+Platform::FetchRequest sideWindowRequest(const SideWindowSelection& selection, const QString& searchText,
+                                         const Preference& settings);
 
 /// The pages `total` clips fill at `limit` a page; 0 clips give 0 pages.
 int pageCount(int total, Preference::FetchLimit limit);

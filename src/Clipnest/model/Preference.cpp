@@ -295,16 +295,16 @@ template <typename Record, typename Visitor> void visitFields(Record& p, Visitor
 {
     visit("position", p.position);
     visit("enablesTracking", p.enablesTracking);
-    visit("showsInMenuBar", p.showsInMenuBar);
+    visit("showsInMenuBar", p.showsInTray);
     visit("anchorsMainWindow", p.anchorsMainWindow);
-    visit("animatesStatusItemWhenCopy", p.animatesStatusItemWhenCopy);
+    visit("animatesStatusItemWhenCopy", p.animatesTrayIconWhenCopy);
     visit("playsSoundWhenCopy", p.playsSoundWhenCopy);
     visit("_sound", p._sound);
     visit("pinSideWindow", p.pinSideWindow);
     visit("_confirmBeforeQuit", p._confirmBeforeQuit);
     visit("keepPeriod", p.keepPeriod);
     visit("fetchLimit", p.fetchLimit);
-    visit("fetchLimitCompact", p.fetchLimitCompact);
+    visit("fetchLimitCompact", p.fetchLimitSideWindow);
     visit("hidesSideWindowAfterCopy", p.hidesSideWindowAfterCopy);
     visit("hidesSideWindowAfterPaste", p.hidesSideWindowAfterPaste);
     visit("redacts", p.redacts);

@@ -133,16 +133,16 @@ struct Preference
 
     Position position = Position::right;
     bool enablesTracking = true;
-    bool showsInMenuBar = true;
+    bool showsInTray = true;
     bool anchorsMainWindow = false;
-    bool animatesStatusItemWhenCopy = true;
+    bool animatesTrayIconWhenCopy = true;
     bool playsSoundWhenCopy = true;
     std::optional<Sound> _sound;
     bool pinSideWindow = false;
     std::optional<bool> _confirmBeforeQuit;
     KeepPeriod keepPeriod = KeepPeriod::forever;
     FetchLimit fetchLimit = FetchLimit::l100;
-    FetchLimit fetchLimitCompact = FetchLimit::l100;
+    FetchLimit fetchLimitSideWindow = FetchLimit::l100;
     bool hidesSideWindowAfterCopy = true;
     bool hidesSideWindowAfterPaste = true;
     bool redacts = false; ///< no setting offers it; carried unchanged

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StoreSchema.h"
 
-#include "Clipnest/model/CDBlob.h"
-#include "Clipnest/model/CDClipboardApp.h"
-#include "Clipnest/model/CDClipboardItem.h"
-#include "Clipnest/model/CDCollection.h"
+#include "Clipnest/model/StoredApp.h"
+#include "Clipnest/model/StoredBlob.h"
+#include "Clipnest/model/StoredClip.h"
+#include "Clipnest/model/StoredCollection.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -191,7 +191,7 @@ QString fileName()
 Platform::StoreModel model()
 {
     return Platform::StoreModel{
-        {&CDClipboardItem::entity(), &CDCollection::entity(), &CDClipboardApp::entity(), &CDBlob::entity()},
+        {&StoredClip::entity(), &StoredCollection::entity(), &StoredApp::entity(), &StoredBlob::entity()},
         {QString::fromUtf16(version1), QString::fromUtf16(version2), QString::fromUtf16(version3),
          QString::fromUtf16(version4), QString::fromUtf16(version5)},
         true,

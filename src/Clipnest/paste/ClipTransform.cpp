@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/paste/ClipTransform.h"
 
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemType.h"
 #include "Clipnest/model/ItemsLoader.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/paste/TransformService.h"
 
 namespace Clipnest
@@ -18,7 +18,7 @@ void applyTransform(const std::vector<ClipboardItem>& clips, const Transform& tr
                           [clip, &database](std::optional<QString> result) {
                               if (!result)
                                   return;
-                              database.withManagedItem(clip, [text = std::move(*result)](CDClipboardItem& stored) {
+                              database.withManagedItem(clip, [text = std::move(*result)](StoredClip& stored) {
                                   // Rich text or a picture kept beside it stays stored, but the clip is listed as text
                                   // from now on.
                                   stored.itemType = rawValue(ItemType::text);

@@ -3,12 +3,12 @@
 
 #include "Clipnest/capture/DetectService.h"
 #include "Clipnest/enrichment/LinkService.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemType.h"
 #include "Clipnest/model/ItemsLoader.h"
 #include "Clipnest/model/PasteboardTypeNames.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/paste/TransformService.h"
 #include "Platform/pasteboard/UniformType.h"
 #include "Platform/store/Context.h"
@@ -26,7 +26,7 @@ namespace
 {
 
 /// Drops the stored types that `isStale` names; the plain text, which the edit just wrote, always stays.
-template <typename Stale> void dropStaleTypes(CDClipboardItem& stored, Stale isStale)
+template <typename Stale> void dropStaleTypes(StoredClip& stored, Stale isStale)
 {
     QStringList kept;
     for (const QString& type : stored.pbType.value_or(QString()).split(u',', Qt::SkipEmptyParts)) {
@@ -112,7 +112,7 @@ void EditItemViewModel::save(const ClipboardItem& item)
             return;
         database.performAndSave([&] {
             bool found = false;
-            ClipboardItem::managedItem({item}, *alive, [&](CDClipboardItem& stored) {
+            ClipboardItem::managedItem({item}, *alive, [&](StoredClip& stored) {
                 writeEdit(stored, item.itemContent, text, link);
                 found = true;
             });
@@ -127,7 +127,7 @@ void EditItemViewModel::save(const ClipboardItem& item)
         m_services.links->updateItem(item, *link);
 }
 
-void EditItemViewModel::writeEdit(CDClipboardItem& stored, const ItemContent& content, const QString& text,
+void EditItemViewModel::writeEdit(StoredClip& stored, const ItemContent& content, const QString& text,
                                   const std::optional<QUrl>& link)
 {
     stored.string = text;

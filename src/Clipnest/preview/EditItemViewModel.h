@@ -16,7 +16,7 @@ namespace Clipnest
 class Database;
 class LinkService;
 class TransformService;
-struct CDClipboardItem;
+struct StoredClip;
 struct ClipboardItem;
 
 /// The state of one clip editor: the clip's text as loaded and as edited, the transform chosen in the picker,
@@ -68,7 +68,7 @@ public:
     /// becomes a text clip without its rich types (`save` clears its rich data, which loaded objects leave
     /// out); a link stays a link, with the new address `link`, or becomes a text clip when `link` is none.
     /// Link clips drop the stale page title, picture and link types.
-    static void writeEdit(CDClipboardItem& stored, const ItemContent& content, const QString& text,
+    static void writeEdit(StoredClip& stored, const ItemContent& content, const QString& text,
                           const std::optional<QUrl>& link);
     /// The address a link clip's edited text names, when it is still a web link.
     static std::optional<QUrl> linkOf(const QString& text);

@@ -2,7 +2,7 @@
 #include "FileView.h"
 
 #include "Clipnest/enrichment/BookmarkService.h"
-#include "Clipnest/preview/QuickLookView.h"
+#include "Clipnest/preview/FilePreviewView.h"
 
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -26,13 +26,13 @@ std::optional<QUrl> accessFile(BookmarkService* bookmarks, const QUrl& url)
 }
 
 FileView::FileView(const ItemContent::File& file, BookmarkService* bookmarks, QWidget* parent)
-    : QWidget(parent), m_file(file), m_bookmarks(bookmarks), m_quickLook(new QuickLookView(this))
+    : QWidget(parent), m_file(file), m_bookmarks(bookmarks), m_filePreview(new FilePreviewView(this))
 {
     setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
-    layout->addWidget(m_quickLook);
-    m_quickLook->hide();
+    layout->addWidget(m_filePreview);
+    m_filePreview->hide();
 }
 
 void FileView::showEvent(QShowEvent* event)
@@ -42,8 +42,8 @@ void FileView::showEvent(QShowEvent* event)
         return;
     m_url = accessFile(m_bookmarks, m_file.url);
     if (m_url)
-        m_quickLook->setPreviewItem(*m_url);
-    m_quickLook->setVisible(m_url.has_value());
+        m_filePreview->setPreviewItem(*m_url);
+    m_filePreview->setVisible(m_url.has_value());
 }
 
 } // namespace Clipnest

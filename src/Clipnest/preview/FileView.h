@@ -12,10 +12,10 @@ namespace Clipnest
 {
 
 class BookmarkService;
-class QuickLookView;
+class FilePreviewView;
 
 /// The preview of a file clip that is not a PDF: the file found again through its bookmark each time the view
-/// is shown, previewed by a `QuickLookView` with 8 pixels around it. A file that cannot be found shows nothing.
+/// is shown, previewed by a `FilePreviewView` with 8 pixels around it. A file that cannot be found shows nothing.
 /// Main thread only.
 class FileView : public QWidget
 {
@@ -26,7 +26,7 @@ public:
 
     /// Where the file was found at the last showing; none while unresolved or not found.
     std::optional<QUrl> url() const { return m_url; }
-    QuickLookView* quickLookView() const { return m_quickLook; }
+    FilePreviewView* filePreviewView() const { return m_filePreview; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -35,7 +35,7 @@ private:
     ItemContent::File m_file;
     BookmarkService* m_bookmarks;
     std::optional<QUrl> m_url;
-    QuickLookView* m_quickLook;
+    FilePreviewView* m_filePreview;
 };
 
 /// Where a file clip's file is now, through its bookmark; the recorded URL itself when there is no bookmark

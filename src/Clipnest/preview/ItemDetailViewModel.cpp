@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ItemDetailViewModel.h"
 
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 
 namespace Clipnest
 {
@@ -27,7 +27,7 @@ void ItemDetailViewModel::save(const ClipboardItem& item, Database* database)
 {
     if (!isChanged() || !database)
         return;
-    database->withManagedItem(item, [name = m_name](CDClipboardItem& stored) { stored.name = name; });
+    database->withManagedItem(item, [name = m_name](StoredClip& stored) { stored.name = name; });
 }
 
 } // namespace Clipnest

@@ -6,7 +6,7 @@
 namespace Clipnest
 {
 
-ItemPlainView::ItemPlainView(const ClipboardItem& item, QWidget* parent) : Backport::TextView(parent)
+ItemPlainView::ItemPlainView(const ClipboardItem& item, QWidget* parent) : PreviewTextView(parent)
 {
     setString(item.string);
     setFixedSize(contentSize);

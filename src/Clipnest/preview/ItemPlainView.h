@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/preview/BackportTextView.h"
+#include "Clipnest/preview/PreviewTextView.h"
 
 namespace Clipnest
 {
@@ -10,7 +10,7 @@ struct ClipboardItem;
 
 /// A clip's stored plain text, whatever its kind, without formatting, read-only and scrolling, 500 × 600.
 /// Main thread only.
-class ItemPlainView : public Backport::TextView
+class ItemPlainView : public PreviewTextView
 {
     Q_OBJECT
 

@@ -4,7 +4,7 @@
 namespace Clipnest
 {
 
-ItemVisualTextView::ItemVisualTextView(const QString& string, QWidget* parent) : Backport::TextView(parent)
+ItemVisualTextView::ItemVisualTextView(const QString& string, QWidget* parent) : PreviewTextView(parent)
 {
     setString(string);
 }

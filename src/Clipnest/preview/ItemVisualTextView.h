@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/preview/BackportTextView.h"
+#include "Clipnest/preview/PreviewTextView.h"
 
 namespace Clipnest
 {
 
 /// The preview of a text, colour or emoji clip: its whole stored text, read-only, at body size. Main thread only.
-class ItemVisualTextView : public Backport::TextView
+class ItemVisualTextView : public PreviewTextView
 {
     Q_OBJECT
 

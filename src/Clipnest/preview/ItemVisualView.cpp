@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ItemVisualView.h"
 
+#include "Clipnest/preview/FileListView.h"
 #include "Clipnest/preview/FileView.h"
 #include "Clipnest/preview/ImageView.h"
 #include "Clipnest/preview/ItemVisualOtherView.h"
 #include "Clipnest/preview/ItemVisualTextView.h"
 #include "Clipnest/preview/LinkView.h"
-#include "Clipnest/preview/MFilesView.h"
 #include "Clipnest/preview/PdfView.h"
 #include "Clipnest/preview/RichTextView.h"
 
@@ -36,7 +36,7 @@ QWidget* makeContent(const ClipboardItem& item, const PreviewServices& services,
                 return new FileView(file, services.bookmarks, parent);
             },
             [&](const ItemContent::MultipleFiles& files) -> QWidget* {
-                return new MFilesView(files, services.icons, parent);
+                return new FileListView(files, services.icons, parent);
             },
             [&](const ItemContent::Other& other) -> QWidget* { return new ItemVisualOtherView(other, parent); },
             [&](const auto&) -> QWidget* { return new ItemVisualTextView(item.string, parent); },

@@ -12,21 +12,21 @@ namespace Clipnest
 {
 
 RichTextView::RichTextView(const ClipboardItem& item, Database* database, QWidget* parent)
-    : Backport::TextView(parent), m_item(item), m_database(database)
+    : PreviewTextView(parent), m_item(item), m_database(database)
 {}
 
 RichTextView::~RichTextView() = default;
 
 void RichTextView::showEvent(QShowEvent* event)
 {
-    Backport::TextView::showEvent(event);
+    PreviewTextView::showEvent(event);
     if (!event->spontaneous())
         load();
 }
 
 void RichTextView::hideEvent(QHideEvent* event)
 {
-    Backport::TextView::hideEvent(event);
+    PreviewTextView::hideEvent(event);
     if (event->spontaneous())
         return;
     ++m_generation;

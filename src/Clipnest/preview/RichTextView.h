@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Clipnest/model/ClipboardItem.h"
-#include "Clipnest/preview/BackportTextView.h"
+#include "Clipnest/preview/PreviewTextView.h"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ class RichTextDocument;
 /// The preview of a rich-text clip with its formatting, read from the store each time it is shown and dropped
 /// when it is hidden; highlights of the source are taken out. Shows nothing while loading or when the bytes are
 /// neither RTF nor HTML. The bytes are read on a queue of its own; the document is built on the main thread.
-class RichTextView : public Backport::TextView
+class RichTextView : public PreviewTextView
 {
     Q_OBJECT
 

@@ -2,8 +2,8 @@
 #include "AllowSettingsView.h"
 
 #include "Clipnest/capture/IgnoreSettings.h"
-#include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/PaneBindings.h"
+#include "Clipnest/settings/SettingsForm.h"
 #include "Clipnest/settings/TrackFileList.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -14,9 +14,9 @@ namespace Clipnest
 AllowSettingsView::AllowSettingsView(Store& store, IgnoreSettings& settings, IconService* icons, QWidget* parent)
     : QWidget(parent)
 {
-    auto* form = new Backport::Form;
+    auto* form = new SettingsForm::Form;
 
-    Backport::Section* apps = form->addSection(qtTrId("settings.allow.fromApplications"));
+    SettingsForm::Section* apps = form->addSection(qtTrId("settings.allow.fromApplications"));
     auto* list = new TrackFileList(PaneBindings::preference(store, &Preference::allowApps),
                                    TrackFileList::configureAppPanel, icons);
     list->setObjectName(u"allowApps"_s);
@@ -25,7 +25,7 @@ AllowSettingsView::AllowSettingsView(Store& store, IgnoreSettings& settings, Ico
     PaneBindings::followStore(store, this, [list](const Preference&) { list->reload(); });
 
     // On means the kind is kept: absent from the ignored set, whatever the set held before.
-    Backport::Section* kinds = form->addSection(qtTrId("settings.allow.itemTypes"));
+    SettingsForm::Section* kinds = form->addSection(qtTrId("settings.allow.itemTypes"));
     for (const ItemType type : allItemTypes) {
         QCheckBox* toggle = PaneBindings::formSwitch(title(type), !settings.ignoreItemTypes().contains(type));
         toggle->setObjectName(u"itemType."_s + rawValue(type));
@@ -42,7 +42,7 @@ AllowSettingsView::AllowSettingsView(Store& store, IgnoreSettings& settings, Ico
         });
         kinds->addRow(title(type), toggle);
     }
-    Backport::groupedForm(form, this);
+    SettingsForm::groupedForm(form, this);
 }
 
 } // namespace Clipnest

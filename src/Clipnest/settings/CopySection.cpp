@@ -17,7 +17,7 @@ using Action = Preference::CopyPasteAction;
 using Sound = Preference::Sound;
 } // namespace
 
-CopySection::CopySection(Store& store, QWidget* parent) : Backport::Section(qtTrId("settings.copyAndPaste"), parent)
+CopySection::CopySection(Store& store, QWidget* parent) : SettingsForm::Section(qtTrId("settings.copyAndPaste"), parent)
 {
     setObjectName(u"settings.copyAndPaste"_s);
     addRow(qtTrId("settings.playSoundWhenCopy"),
@@ -37,7 +37,7 @@ CopySection::CopySection(Store& store, QWidget* parent) : Backport::Section(qtTr
         store, sound, [sound](const Preference& preference) { sound->setVisible(preference.playsSoundWhenCopy); });
     addRow(qtTrId("settings.animateStatusBarIcon"),
            PaneBindings::boundSwitch(store, qtTrId("settings.animateStatusBarIcon"),
-                                     PaneBindings::preference(store, &Preference::animatesStatusItemWhenCopy), this,
+                                     PaneBindings::preference(store, &Preference::animatesTrayIconWhenCopy), this,
                                      "settings.animateStatusBarIcon"));
     addRow(qtTrId("settings.hideSideWindowAfterCopy"),
            PaneBindings::boundSwitch(store, qtTrId("settings.hideSideWindowAfterCopy"),

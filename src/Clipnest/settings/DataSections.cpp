@@ -10,7 +10,7 @@ namespace Clipnest
 {
 
 DataSection::DataSection(Store& store, AppGroupStore& suite, QWidget* parent)
-    : Backport::Section(qtTrId("data"), parent)
+    : SettingsForm::Section(qtTrId("data"), parent)
 {
     setObjectName(u"data"_s);
     addRow(qtTrId("settings.skipTrashBin"),
@@ -33,7 +33,7 @@ DataSection::DataSection(Store& store, AppGroupStore& suite, QWidget* parent)
     addRow(qtTrId("settings.recognizeTextImage"), recognize);
 }
 
-LinkSection::LinkSection(Store& store, QWidget* parent) : Backport::Section(qtTrId("Link"), parent)
+LinkSection::LinkSection(Store& store, QWidget* parent) : SettingsForm::Section(qtTrId("Link"), parent)
 {
     setObjectName(u"Link"_s);
     // The caption is shown as it stands, untranslated.
@@ -46,7 +46,7 @@ LinkSection::LinkSection(Store& store, QWidget* parent) : Backport::Section(qtTr
            u"Fetch preview for new link"_s);
 }
 
-SearchSection::SearchSection(Store& store, QWidget* parent) : Backport::Section(qtTrId("search"), parent)
+SearchSection::SearchSection(Store& store, QWidget* parent) : SettingsForm::Section(qtTrId("search"), parent)
 {
     setObjectName(u"search"_s);
     addRow(qtTrId("settings.useCaseSensitive"),

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/settings/Backport.h"
+#include "Clipnest/settings/SettingsForm.h"
 
 namespace Clipnest
 {
@@ -10,7 +10,7 @@ class AppGroupStore;
 class Store;
 
 /// The "data" section: whether deleting skips the trash, and text recognition in new image clips.
-class DataSection : public Backport::Section
+class DataSection : public SettingsForm::Section
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ public:
 };
 
 /// The "Link" section: fetching the title and picture of new link clips.
-class LinkSection : public Backport::Section
+class LinkSection : public SettingsForm::Section
 {
     Q_OBJECT
 
@@ -28,7 +28,7 @@ public:
 };
 
 /// The "search" section: case-sensitive search.
-class SearchSection : public Backport::Section
+class SearchSection : public SettingsForm::Section
 {
     Q_OBJECT
 

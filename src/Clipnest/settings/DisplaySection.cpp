@@ -69,7 +69,7 @@ QUrl DisplaySection::localizationPage()
     return site.resolved(QUrl(u"/clipnest/Mac/features/localization"_s));
 }
 
-DisplaySection::DisplaySection(Store& store, QWidget* parent) : Backport::Section(qtTrId("display"), parent)
+DisplaySection::DisplaySection(Store& store, QWidget* parent) : SettingsForm::Section(qtTrId("display"), parent)
 {
     setObjectName(u"display"_s);
     addRow(qtTrId("appearance"),
@@ -122,8 +122,8 @@ DisplaySection::DisplaySection(Store& store, QWidget* parent) : Backport::Sectio
                store, qtTrId("settings.displayItems"),
                PaneBindings::titledCases<FetchLimit>(allCases<FetchLimit>(), limitTitle),
                PaneBindings::preference<FetchLimit>(
-                   store, [](const Preference& preference) { return preference.fetchLimitCompact; },
-                   [](Preference& preference, FetchLimit value) { preference.fetchLimitCompact = value; }),
+                   store, [](const Preference& preference) { return preference.fetchLimitSideWindow; },
+                   [](Preference& preference, FetchLimit value) { preference.fetchLimitSideWindow = value; }),
                this, "settings.displayItems"),
            qtTrId("settings.displayItems.hint"));
 }

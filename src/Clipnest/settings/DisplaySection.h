@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/settings/Backport.h"
+#include "Clipnest/settings/SettingsForm.h"
 
 #include <QUrl>
 
@@ -12,7 +12,7 @@ class Store;
 
 /// The "display" section: the appearance, the interface language, where the focus goes in the side window,
 /// the clip menu button and how many clips the two windows show. Main thread.
-class DisplaySection : public Backport::Section
+class DisplaySection : public SettingsForm::Section
 {
     Q_OBJECT
 

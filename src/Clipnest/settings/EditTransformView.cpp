@@ -2,8 +2,8 @@
 #include "EditTransformView.h"
 
 #include "Clipnest/paste/TransformService.h"
-#include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/PaneBindings.h"
+#include "Clipnest/settings/SettingsForm.h"
 #include "Platform/script/Script.h"
 #include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/Symbol.h"
@@ -83,8 +83,8 @@ EditTransformView::EditTransformView(Transform transform, std::function<void(Tra
     header->addStretch();
     header->addWidget(m_save);
 
-    auto* form = new Backport::Form;
-    Backport::Section* nameSection = form->addSection();
+    auto* form = new SettingsForm::Form;
+    SettingsForm::Section* nameSection = form->addSection();
     m_name = new QLineEdit(m_edit.name);
     m_name->setObjectName(u"name"_s);
     m_name->setAccessibleName(qtTrId("name"));
@@ -102,7 +102,7 @@ EditTransformView::EditTransformView(Transform transform, std::function<void(Tra
     nameLayout->addWidget(m_name, 1);
     nameSection->addRow(nameRow);
 
-    Backport::Section* switches = form->addSection();
+    SettingsForm::Section* switches = form->addSection();
     const auto addSwitch = [&](const char* key, bool Transform::*field) {
         QCheckBox* toggle = PaneBindings::formSwitch(qtTrId(key), m_edit.*field);
         toggle->setObjectName(QString::fromLatin1(key));
@@ -125,7 +125,7 @@ EditTransformView::EditTransformView(Transform transform, std::function<void(Tra
     m_failure->hide();
     // A built-in has no script of its own to edit.
     if (!m_edit.builtIn) {
-        Backport::Section* scriptSection = form->addSection(qtTrId("transform.script"));
+        SettingsForm::Section* scriptSection = form->addSection(qtTrId("transform.script"));
         m_script = new QPlainTextEdit(m_edit.script);
         m_script->setObjectName(u"script"_s);
         m_script->setAccessibleName(qtTrId("transform.script"));
@@ -147,7 +147,7 @@ EditTransformView::EditTransformView(Transform transform, std::function<void(Tra
     auto* headerBar = new QWidget;
     headerBar->setLayout(header);
     auto* body = new QWidget;
-    Backport::groupedForm(form, body);
+    SettingsForm::groupedForm(form, body);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

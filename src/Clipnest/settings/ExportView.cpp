@@ -2,8 +2,8 @@
 #include "Clipnest/settings/ExportView.h"
 
 #include "Clipnest/model/FolderLoader.h"
-#include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/ExportViewModel.h"
+#include "Clipnest/settings/SettingsForm.h"
 #include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/Symbol.h"
 
@@ -29,7 +29,7 @@ QString countLabel(qsizetype count, const char* countKey)
 }
 
 /// A switch row: the label widget at the leading edge, the switch at the trailing edge.
-QCheckBox* addSwitch(Backport::Section* section, QWidget* label, bool isOn)
+QCheckBox* addSwitch(SettingsForm::Section* section, QWidget* label, bool isOn)
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -136,8 +136,8 @@ ExportView::ExportView(FolderLoader* folders, Database* database, FileChooser* c
       m_kinds(new QPushButton), m_folders(new QPushButton), m_export(new QPushButton(qtTrId("export"))),
       m_progress(new QProgressBar)
 {
-    auto* form = new Backport::Form;
-    Backport::Section* section = form->addSection();
+    auto* form = new SettingsForm::Form;
+    SettingsForm::Section* section = form->addSection();
     m_kinds->setObjectName(u"kinds"_s);
     applyPickerStyle(m_kinds);
     section->addRow(qtTrId("clipType"), m_kinds);
@@ -155,7 +155,7 @@ ExportView::ExportView(FolderLoader* folders, Database* database, FileChooser* c
     m_export->setDefault(true);
     footerLayout->addWidget(m_export);
     section->setFooter(footer);
-    Backport::groupedForm(form, this);
+    SettingsForm::groupedForm(form, this);
 
     connect(m_kinds, &QPushButton::clicked, this, &ExportView::showSelectItemTypes);
     connect(m_folders, &QPushButton::clicked, this, &ExportView::showSelectFolders);
@@ -185,14 +185,14 @@ void ExportView::refresh()
 QWidget* ExportView::showSelectItemTypes()
 {
     QWidget* popover = switchPopover(m_kinds, {300, 400}, u"selectItemTypes"_s);
-    auto* form = new Backport::Form;
-    Backport::Section* section = form->addSection();
+    auto* form = new SettingsForm::Form;
+    SettingsForm::Section* section = form->addSection();
     for (const ItemType type : allItemTypes) {
         QCheckBox* box = addSwitch(section, textLabel(title(type)), m_model->filter().itemTypes.contains(type));
         box->setObjectName(rawValue(type));
         connect(box, &QCheckBox::toggled, m_model, [model = m_model, type](bool on) { model->setItemType(type, on); });
     }
-    Backport::groupedForm(form, popover);
+    SettingsForm::groupedForm(form, popover);
     popover->show();
     return popover;
 }
@@ -200,8 +200,8 @@ QWidget* ExportView::showSelectItemTypes()
 QWidget* ExportView::showSelectFolders()
 {
     QWidget* popover = switchPopover(m_folders, {400, 500}, u"selectFolders"_s);
-    auto* form = new Backport::Form;
-    Backport::Section* section = form->addSection();
+    auto* form = new SettingsForm::Form;
+    SettingsForm::Section* section = form->addSection();
     if (m_folderLoader) {
         for (const Folder& folder : m_folderLoader->folders()) {
             QCheckBox* box = addSwitch(section, folderLabel(folder), m_model->filter().folders.contains(folder));
@@ -210,7 +210,7 @@ QWidget* ExportView::showSelectFolders()
                     [model = m_model, folder](bool on) { model->setFolder(folder, on); });
         }
     }
-    Backport::groupedForm(form, popover);
+    SettingsForm::groupedForm(form, popover);
     popover->show();
     return popover;
 }

@@ -111,7 +111,7 @@ void GeneralSection::PositionCell::paintEvent(QPaintEvent*)
 }
 
 GeneralSection::GeneralSection(Store& store, LoginItem* loginItem, UpdateService* updates, QWidget* parent)
-    : Backport::Section(qtTrId("general"), parent), m_updates(updates)
+    : SettingsForm::Section(qtTrId("general"), parent), m_updates(updates)
 {
     setObjectName(u"general"_s);
     if (loginItem)
@@ -122,7 +122,7 @@ GeneralSection::GeneralSection(Store& store, LoginItem* loginItem, UpdateService
                                      "settings.anchorMainWindow"));
     addRow(qtTrId("settings.showInStatusMenu"),
            PaneBindings::boundSwitch(store, qtTrId("settings.showInStatusMenu"),
-                                     PaneBindings::preference(store, &Preference::showsInMenuBar), this,
+                                     PaneBindings::preference(store, &Preference::showsInTray), this,
                                      "settings.showInStatusMenu"));
 
     auto* cells = new QWidget;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Clipnest/model/Preference.h"
-#include "Clipnest/settings/Backport.h"
+#include "Clipnest/settings/SettingsForm.h"
 
 #include <QAbstractButton>
 
@@ -17,7 +17,7 @@ class UpdateService;
 
 /// The "general" section: starting at login, the main window's level, the tray icon, the side window's edge,
 /// asking before quitting and the update check. Main thread.
-class GeneralSection : public Backport::Section
+class GeneralSection : public SettingsForm::Section
 {
     Q_OBJECT
 

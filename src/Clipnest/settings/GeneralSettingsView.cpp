@@ -2,7 +2,6 @@
 #include "Clipnest/settings/GeneralSettingsView.h"
 
 #include "Clipnest/model/Store.h"
-#include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/CopySection.h"
 #include "Clipnest/settings/DataSections.h"
 #include "Clipnest/settings/DisplaySection.h"
@@ -10,7 +9,8 @@
 #include "Clipnest/settings/HistorySection.h"
 #include "Clipnest/settings/PaneBindings.h"
 #include "Clipnest/settings/RouteView.h"
-#include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/settings/SettingsForm.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Toolcrate/foundation/Bundle.h"
 #include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/TextStyle.h"
@@ -26,9 +26,9 @@ namespace
 {
 
 /// The switch that pauses and resumes capturing, with a caption that says which it is doing now.
-Backport::Section* trackingBlock(Store& store, QObject* owner)
+SettingsForm::Section* trackingBlock(Store& store, QObject* owner)
 {
-    auto* section = new Backport::Section;
+    auto* section = new SettingsForm::Section;
     QCheckBox* toggle = PaneBindings::boundSwitch(
         store, qtTrId("activate"), PaneBindings::preference(store, &Preference::enablesTracking), owner, "activate");
     QWidget* row = section->addRow(qtTrId("activate"), toggle, qtTrId("activate.on"));
@@ -46,7 +46,7 @@ GeneralSettingsView::GeneralSettingsView(const PaneServices& services, QWidget* 
 {
     Q_ASSERT(services.store && services.appGroupStore);
     Store& store = *services.store;
-    auto* form = new Backport::Form;
+    auto* form = new SettingsForm::Form;
     form->addSection(trackingBlock(store, this));
     form->addSection(new GeneralSection(store, services.loginItem, services.updates, this));
     form->addSection(new CopySection(store, this));
@@ -62,11 +62,11 @@ GeneralSettingsView::GeneralSettingsView(const PaneServices& services, QWidget* 
     QPalette shades = version->palette();
     shades.setColor(QPalette::WindowText, Toolcrate::Color::secondaryLabel(palette()));
     version->setPalette(shades);
-    auto* line = new Backport::Section;
+    auto* line = new SettingsForm::Section;
     line->setFooter(version);
     form->addSection(line);
 
-    Backport::groupedForm(form, this);
+    SettingsForm::groupedForm(form, this);
 
     // Only a new edge hides the side window, even when it is pinned: it shows again at its new place next time.
     connect(&store, &Store::preferenceChanged, this,

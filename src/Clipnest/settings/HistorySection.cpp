@@ -22,7 +22,7 @@ using KeepPeriod = Preference::KeepPeriod;
 } // namespace
 
 HistorySection::HistorySection(Store& store, Database* database, QWidget* parent)
-    : Backport::Section(qtTrId("history"), parent), m_database(database)
+    : SettingsForm::Section(qtTrId("history"), parent), m_database(database)
 {
     setObjectName(u"history"_s);
     // A new period deletes nothing now; the retention applies it at the next launch.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/settings/Backport.h"
+#include "Clipnest/settings/SettingsForm.h"
 
 class QPushButton;
 
@@ -18,7 +18,7 @@ class Store;
 
 /// The "history" section: how long clips are kept, and clearing every clip that is not locked, named or in a
 /// collection, after the user confirms. Main thread; the deletion runs on the store's queue.
-class HistorySection : public Backport::Section
+class HistorySection : public SettingsForm::Section
 {
     Q_OBJECT
 

@@ -2,8 +2,8 @@
 #include "HotEdgeSettingsView.h"
 
 #include "Clipnest/model/HotEdgeSettings.h"
-#include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/PaneBindings.h"
+#include "Clipnest/settings/SettingsForm.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -17,8 +17,8 @@ namespace Clipnest
 
 HotEdgeSettingsView::HotEdgeSettingsView(Store& store, HotEdgeSettings& hotEdge, QWidget* parent) : QWidget(parent)
 {
-    auto* form = new Backport::Form;
-    Backport::Section* section = form->addSection();
+    auto* form = new SettingsForm::Form;
+    SettingsForm::Section* section = form->addSection();
 
     QCheckBox* toggle = PaneBindings::boundSwitch(
         store, qtTrId("settings.hotEdge"),
@@ -53,7 +53,7 @@ HotEdgeSettingsView::HotEdgeSettingsView(Store& store, HotEdgeSettings& hotEdge,
     stackLayout->addWidget(PaneBindings::footnote(qtTrId("In seconds")));
     section->addRow(delayStack);
 
-    Backport::groupedForm(form, this);
+    SettingsForm::groupedForm(form, this);
     PaneBindings::followStore(
         store, this, [delayStack](const Preference& preference) { delayStack->setEnabled(preference.hotEdge()); });
 }

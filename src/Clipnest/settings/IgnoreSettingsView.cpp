@@ -2,8 +2,8 @@
 #include "IgnoreSettingsView.h"
 
 #include "Clipnest/capture/IgnoreSettings.h"
-#include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/PaneBindings.h"
+#include "Clipnest/settings/SettingsForm.h"
 #include "Clipnest/settings/TrackFileList.h"
 
 #include <QFileDialog>
@@ -52,9 +52,9 @@ void IgnoreSettingsView::configureFolderPanel(QFileDialog& panel)
 IgnoreSettingsView::IgnoreSettingsView(Store& store, IgnoreSettings& settings, IconService* icons, QWidget* parent)
     : QWidget(parent)
 {
-    auto* form = new Backport::Form;
+    auto* form = new SettingsForm::Form;
 
-    Backport::Section* markers = form->addSection();
+    SettingsForm::Section* markers = form->addSection();
     const auto addSwitch = [&](const char* key, bool Preference::*field) {
         QCheckBox* toggle = PaneBindings::boundSwitch(store, qtTrId(key), PaneBindings::preference(store, field), this);
         toggle->setObjectName(QString::fromLatin1(key));
@@ -69,13 +69,13 @@ IgnoreSettingsView::IgnoreSettingsView(Store& store, IgnoreSettings& settings, I
     connect(remote, &QCheckBox::toggled, this, [&settings](bool on) { settings.setIgnoreUniversalClipboard(on); });
     markers->addRow(qtTrId("Ignore Universal Clipboard"), remote);
 
-    Backport::Section* apps = form->addSection(qtTrId("settings.ignore.fromApplications"));
+    SettingsForm::Section* apps = form->addSection(qtTrId("settings.ignore.fromApplications"));
     auto* appList = new TrackFileList(PaneBindings::preference(store, &Preference::ignoreApps),
                                       TrackFileList::configureAppPanel, icons);
     appList->setObjectName(u"ignoreApps"_s);
     appList->setListName(qtTrId("settings.ignore.fromApplications"));
     apps->addRow(appList);
-    Backport::Section* folders = form->addSection(qtTrId("settings.ignore.fromFolders"));
+    SettingsForm::Section* folders = form->addSection(qtTrId("settings.ignore.fromFolders"));
     auto* folderList =
         new TrackFileList(PaneBindings::preference(store, &Preference::ignoreFolders), configureFolderPanel, icons);
     folderList->setObjectName(u"ignoreFolders"_s);
@@ -85,7 +85,7 @@ IgnoreSettingsView::IgnoreSettingsView(Store& store, IgnoreSettings& settings, I
     const auto follow = [this, &store](const std::function<void()>& refresh) {
         PaneBindings::followStore(store, this, [refresh](const Preference&) { refresh(); });
     };
-    Backport::Section* words = form->addSection(qtTrId("settings.ignore.containWords"));
+    SettingsForm::Section* words = form->addSection(qtTrId("settings.ignore.containWords"));
     words->setFooter(PaneBindings::footnote(qtTrId("settings.ignore.containWords.separate")));
     QPlainTextEdit* wordEditor = textEditor(qtTrId("settings.ignore.containWords"),
                                             PaneBindings::preference(store, &Preference::ignoreString), follow);
@@ -94,7 +94,7 @@ IgnoreSettingsView::IgnoreSettingsView(Store& store, IgnoreSettings& settings, I
 
     // The types are edited as one text joined by commas; splitting keeps blanks and empty pieces, so what the
     // user typed reads back unchanged.
-    Backport::Section* types = form->addSection(qtTrId("Ignore pasteboard types"));
+    SettingsForm::Section* types = form->addSection(qtTrId("Ignore pasteboard types"));
     types->setFooter(PaneBindings::footnote(qtTrId("settings.ignore.containWords.separate")));
     const Toolcrate::Binding<QString> typesText(
         [&settings] { return settings.ignorePasteboardTypes().join(u','); },
@@ -115,7 +115,7 @@ IgnoreSettingsView::IgnoreSettingsView(Store& store, IgnoreSettings& settings, I
         const QSignalBlocker blocker(remote);
         remote->setChecked(settings.ignoreUniversalClipboard());
     });
-    Backport::groupedForm(form, this);
+    SettingsForm::groupedForm(form, this);
 }
 
 } // namespace Clipnest

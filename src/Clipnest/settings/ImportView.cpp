@@ -2,9 +2,9 @@
 #include "Clipnest/settings/ImportView.h"
 
 #include "Clipnest/model/Folder.h"
-#include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/ExportView.h"
 #include "Clipnest/settings/ImportViewModel.h"
+#include "Clipnest/settings/SettingsForm.h"
 #include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/TextStyle.h"
 
@@ -35,7 +35,7 @@ QString sourceName(Importation::ManagerApp app)
         return u"Paste"_s;
     case Importation::ManagerApp::pasteNow:
         return u"PasteNow"_s;
-    case Importation::ManagerApp::cloudKit:
+    case Importation::ManagerApp::syncFolder:
         return u"Sync Folder"_s;
     }
     return {};
@@ -63,8 +63,8 @@ ImportView::ImportView(const PaneServices& services, QWidget* parent)
       m_loading(busyBar()), m_folders(new QPushButton), m_saveAs(new QPushButton(qtTrId("Save As"))),
       m_import(new QPushButton(qtTrId("Import"))), m_importing(busyBar())
 {
-    auto* form = new Backport::Form;
-    Backport::Section* source = form->addSection();
+    auto* form = new SettingsForm::Form;
+    SettingsForm::Section* source = form->addSection();
     m_source->setObjectName(u"source"_s);
     m_source->setAccessibleName(qtTrId("import.app"));
     for (const Importation::ManagerApp app : Importation::allManagerApps)
@@ -101,7 +101,7 @@ ImportView::ImportView(const PaneServices& services, QWidget* parent)
     m_import->setDefault(true);
     importLayout->addWidget(m_import);
     m_data->setFooter(importFooter);
-    Backport::groupedForm(form, this);
+    SettingsForm::groupedForm(form, this);
 
     connect(m_source, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_model->setApp(static_cast<Importation::ManagerApp>(m_source->itemData(index).toInt()));
@@ -154,8 +154,8 @@ void ImportView::refresh()
 QWidget* ImportView::showSelectFolders()
 {
     QWidget* popover = switchPopover(m_folders, {400, 500}, u"selectFolders"_s);
-    auto* form = new Backport::Form;
-    Backport::Section* section = form->addSection();
+    auto* form = new SettingsForm::Form;
+    SettingsForm::Section* section = form->addSection();
     for (const Importation::Folder& loaded : m_model->importation().folders) {
         const Folder folder{.id = loaded.id,
                             .createdAt = loaded.createdAt,
@@ -175,7 +175,7 @@ QWidget* ImportView::showSelectFolders()
         connect(box, &QCheckBox::toggled, m_model,
                 [model = m_model, loaded](bool on) { model->setFolder(loaded, on); });
     }
-    Backport::groupedForm(form, popover);
+    SettingsForm::groupedForm(form, popover);
     popover->show();
     return popover;
 }

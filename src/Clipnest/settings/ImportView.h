@@ -14,7 +14,7 @@ namespace Clipnest
 {
 
 class ImportViewModel;
-namespace Backport
+namespace SettingsForm
 {
 class Section;
 }
@@ -34,7 +34,7 @@ public:
     QLabel* folderHint() const { return m_hint; }
     QPushButton* loadButton() const { return m_load; }
     /// The loaded data's section; hidden while nothing with collections is loaded.
-    Backport::Section* dataSection() const { return m_data; }
+    SettingsForm::Section* dataSection() const { return m_data; }
     QPushButton* foldersButton() const { return m_folders; }
     QPushButton* saveAsButton() const { return m_saveAs; }
     QPushButton* importButton() const { return m_import; }
@@ -50,7 +50,7 @@ private:
     QLabel* m_hint;
     QPushButton* m_load;
     QProgressBar* m_loading;
-    Backport::Section* m_data;
+    SettingsForm::Section* m_data;
     QPushButton* m_folders;
     QPushButton* m_saveAs;
     QPushButton* m_import;

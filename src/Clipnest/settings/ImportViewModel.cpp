@@ -2,11 +2,11 @@
 #include "Clipnest/settings/ImportViewModel.h"
 
 #include "Clipnest/exchange/ClipnestImporter.h"
-#include "Clipnest/exchange/CloudKitService.h"
 #include "Clipnest/exchange/ImportService.h"
 #include "Clipnest/exchange/ImportationJson.h"
 #include "Clipnest/exchange/PasteImporter.h"
 #include "Clipnest/exchange/PasteNowImporter.h"
+#include "Clipnest/exchange/SyncFolderService.h"
 #include "Clipnest/settings/ExportViewModel.h"
 #include "Clipnest/settings/FileChooser.h"
 #include "Clipnest/settings/RunThen.h"
@@ -62,8 +62,8 @@ Loaded loadFrom(Importation::ManagerApp app, const QString& path,
     }
     case Importation::ManagerApp::pasteNow:
         return whole(PasteNowImporter().load(path));
-    case Importation::ManagerApp::cloudKit: {
-        tl::expected<CloudKitService::Fetched, ExchangeError> fetched = CloudKitService(mirror).fetch();
+    case Importation::ManagerApp::syncFolder: {
+        tl::expected<SyncFolderService::Fetched, ExchangeError> fetched = SyncFolderService(mirror).fetch();
         if (!fetched)
             return tl::unexpected(fetched.error());
         return std::pair(std::move(fetched->importation), fetched->cutShort);

@@ -2,11 +2,11 @@
 #include "OnboardView.h"
 
 #include "Clipnest/actions/GlobalShortcuts.h"
-#include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/PaneBindings.h"
+#include "Clipnest/settings/SettingsForm.h"
 #include "Clipnest/settings/ShortcutsSettingsView.h"
 #include "Clipnest/settings/WindowPresenter.h"
-#include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Toolcrate/foundation/String.h"
 #include "Toolcrate/interface/CapsuleButton.h"
 #include "Toolcrate/interface/Color.h"
@@ -257,15 +257,15 @@ QWidget* setupPage(Store& store, Platform::GlobalShortcutService& shortcutServic
     column->addWidget(featureCloud(OnboardView::features()));
     column->addWidget(text(qtTrId("onboard.setup"), u"title"_s, Toolcrate::TextStyle::title, QFont::DemiBold));
 
-    auto* form = new Backport::Form;
+    auto* form = new SettingsForm::Form;
     auto* formPane = new QWidget;
     formPane->setFixedHeight(240);
     const QString statusTitle = qtTrId("settings.showInStatusMenu");
-    QCheckBox* status = PaneBindings::boundSwitch(
-        store, statusTitle, PaneBindings::preference(store, &Preference::showsInMenuBar), formPane);
+    QCheckBox* status = PaneBindings::boundSwitch(store, statusTitle,
+                                                  PaneBindings::preference(store, &Preference::showsInTray), formPane);
     status->setObjectName(u"showsInMenuBar"_s);
     form->addSection()->addRow(statusTitle, status);
-    Backport::Section* shortcuts = form->addSection();
+    SettingsForm::Section* shortcuts = form->addSection();
     shortcuts->addRow(new ShortcutsSettingsView::Row(
         store, shortcutService, GlobalShortcuts::togglePasteboardObservation(), qtTrId("activate"),
         qtTrId("settings.shortcuts.activate.hint"), PaneBindings::preference(store, &Preference::enablesTracking)));
@@ -273,7 +273,7 @@ QWidget* setupPage(Store& store, Platform::GlobalShortcutService& shortcutServic
                                                      qtTrId("toggleSideWindow"),
                                                      qtTrId("settings.shortcuts.toggleSideWindow.hint")));
     form->addSection()->addRow(qtTrId("Support"), documentationButton());
-    Backport::groupedForm(form, formPane);
+    SettingsForm::groupedForm(form, formPane);
     // At this desktop's font sizes the three sections can need more than the pane's height; they get it rather
     // than a scroll bar.
     formPane->setFixedHeight(
@@ -284,7 +284,7 @@ QWidget* setupPage(Store& store, Platform::GlobalShortcutService& shortcutServic
 }
 
 /// The last page: the picture straightens and grows after a second and floats up and down meanwhile.
-QWidget* finishPage(WindowPresenter& presenter, CompactManager& sideWindow)
+QWidget* finishPage(WindowPresenter& presenter, SideWindowController& sideWindow)
 {
     auto* page = new QWidget;
     page->setObjectName(u"finish"_s);
@@ -466,7 +466,7 @@ QStringList OnboardView::features()
             qtTrId("settings.positionSideWindow")};
 }
 
-void OnboardView::getStarted(WindowPresenter& presenter, CompactManager& sideWindow)
+void OnboardView::getStarted(WindowPresenter& presenter, SideWindowController& sideWindow)
 {
     presenter.dismiss();
     if (!sideWindow.showsSideWindow())

@@ -23,7 +23,7 @@ class GlobalShortcutService;
 namespace Clipnest
 {
 
-class CompactManager;
+class SideWindowController;
 class Store;
 
 class WindowPresenter;
@@ -81,7 +81,7 @@ public:
         Store& store;
         Platform::GlobalShortcutService& shortcuts;
         WindowPresenter& presenter;
-        CompactManager& sideWindow;
+        SideWindowController& sideWindow;
     };
 
     explicit OnboardView(Services services, QWidget* parent = nullptr);
@@ -99,7 +99,7 @@ public:
     /// The setup page's tags, localised, in their order.
     static QStringList features();
     /// Closes the presented window and shows the side window.
-    static void getStarted(WindowPresenter& presenter, CompactManager& sideWindow);
+    static void getStarted(WindowPresenter& presenter, SideWindowController& sideWindow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/settings/PermissionSettingsView.h"
 
-#include "Clipnest/settings/Backport.h"
+#include "Clipnest/settings/SettingsForm.h"
 #include "Clipnest/settings/WindowPresenter.h"
 #include "Toolcrate/foundation/String.h"
 #include "Toolcrate/interface/Config.h"
@@ -58,7 +58,7 @@ QUrl PermissionSettingsView::infoUrl(const QString& path)
 PermissionSettingsView::PermissionSettingsView(PermissionChecks checks, WindowPresenter& presenter, QWidget* parent)
     : QWidget(parent), m_checks(std::move(checks))
 {
-    auto* form = new Backport::Form;
+    auto* form = new SettingsForm::Form;
     m_accessibility = addRow(form, "accessibility", localizedOr(u"settings.accessibility"_s, u"Accessibility"_s),
                              qtTrId("requestAccessibility.allow"), u"/clipnest/Mac/features/permissions"_s,
                              [&presenter] { presenter.requestAccessibility(); });
@@ -72,7 +72,7 @@ PermissionSettingsView::PermissionSettingsView(PermissionChecks checks, WindowPr
         form, "pasteFromOtherApps", localizedOr(u"settings.pasteFromOtherApps"_s, u"Paste from Other Apps"_s),
         localizedOr(u"settings.permission.pasteFromOtherApps.title"_s, u"Allow Clipnest to read pasteboard"_s),
         u"/clipnest/Mac/features/paste-from-other-apps"_s, [&presenter] { presenter.requestPasteFromOtherApps(); });
-    Backport::groupedForm(form, this);
+    SettingsForm::groupedForm(form, this);
 
     // A grant given in another program shows when the user comes back.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -82,9 +82,9 @@ PermissionSettingsView::PermissionSettingsView(PermissionChecks checks, WindowPr
     refresh();
 }
 
-PermissionSettingsView::Row PermissionSettingsView::addRow(Backport::Form* form, const char* name, const QString& title,
-                                                           const QString& subtitle, const QString& infoPath,
-                                                           std::function<void()> openSettings)
+PermissionSettingsView::Row PermissionSettingsView::addRow(SettingsForm::Form* form, const char* name,
+                                                           const QString& title, const QString& subtitle,
+                                                           const QString& infoPath, std::function<void()> openSettings)
 {
     auto* controls = new QWidget;
     controls->setObjectName(QString::fromLatin1(name));

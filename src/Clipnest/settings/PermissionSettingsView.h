@@ -12,7 +12,7 @@ class QPushButton;
 namespace Clipnest
 {
 
-namespace Backport
+namespace SettingsForm
 {
 class Form;
 }
@@ -57,7 +57,7 @@ private:
         QLabel* granted = nullptr;
         QPushButton* allow = nullptr;
     };
-    Row addRow(Backport::Form* form, const char* name, const QString& title, const QString& subtitle,
+    Row addRow(SettingsForm::Form* form, const char* name, const QString& title, const QString& subtitle,
                const QString& infoPath, std::function<void()> openSettings);
     void showState(const Row& row, bool can);
 

@@ -3,8 +3,8 @@
 
 #include "Clipnest/actions/GlobalShortcuts.h"
 #include "Clipnest/model/PlainTextSettings.h"
-#include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/PaneBindings.h"
+#include "Clipnest/settings/SettingsForm.h"
 #include "Clipnest/settings/ShortcutsSettingsView.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,8 +16,8 @@ PlainTextSettingsView::PlainTextSettingsView(Store& store, PlainTextSettings& pl
                                              Platform::GlobalShortcutService& shortcuts, QWidget* parent)
     : QWidget(parent)
 {
-    auto* form = new Backport::Form;
-    Backport::Section* section = form->addSection();
+    auto* form = new SettingsForm::Form;
+    SettingsForm::Section* section = form->addSection();
     section->addRow(new ShortcutsSettingsView::Row(store, shortcuts, GlobalShortcuts::plainText(),
                                                    qtTrId("settings.plainText"), qtTrId("settings.autoPlainText.hint"),
                                                    PaneBindings::preference<bool>(
@@ -28,14 +28,14 @@ PlainTextSettingsView::PlainTextSettingsView(Store& store, PlainTextSettings& pl
     clear->setObjectName(u"clearClipboardFormatting"_s);
     connect(clear, &QCheckBox::toggled, this, [&plainText](bool on) { plainText.setClearClipboardFormatting(on); });
     // Its own group, so hiding it leaves no stray hairline; the stored choice outlives the hiding.
-    Backport::Section* clearSection = form->addSection();
+    SettingsForm::Section* clearSection = form->addSection();
     clearSection->setObjectName(u"clearFormattingSection"_s);
     clearSection->addRow(qtTrId("Clear formatting"), clear,
                          qtTrId("Remove all formatting from current clipboard content"));
     PaneBindings::followStore(store, this, [clearSection](const Preference& preference) {
         clearSection->setVisible(preference.plainText());
     });
-    Backport::groupedForm(form, this);
+    SettingsForm::groupedForm(form, this);
 }
 
 } // namespace Clipnest

@@ -2,8 +2,8 @@
 #include "QueueSettingsView.h"
 
 #include "Clipnest/actions/GlobalShortcuts.h"
-#include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/PaneBindings.h"
+#include "Clipnest/settings/SettingsForm.h"
 #include "Clipnest/settings/ShortcutsSettingsView.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -14,8 +14,8 @@ namespace Clipnest
 QueueSettingsView::QueueSettingsView(Store& store, Platform::GlobalShortcutService& shortcuts, QWidget* parent)
     : QWidget(parent)
 {
-    auto* form = new Backport::Form;
-    Backport::Section* section = form->addSection();
+    auto* form = new SettingsForm::Form;
+    SettingsForm::Section* section = form->addSection();
     section->addRow(new ShortcutsSettingsView::Row(store, shortcuts, GlobalShortcuts::pasteStack(), qtTrId("queue"),
                                                    qtTrId("queue.hint")));
     QComboBox* pasteMode = PaneBindings::boundPicker(
@@ -34,7 +34,7 @@ QueueSettingsView::QueueSettingsView(Store& store, Platform::GlobalShortcutServi
         this);
     insertMode->setObjectName(u"queueInsertMode"_s);
     section->addRow(qtTrId("Insert new clip"), insertMode);
-    Backport::groupedForm(form, this);
+    SettingsForm::groupedForm(form, this);
 }
 
 } // namespace Clipnest

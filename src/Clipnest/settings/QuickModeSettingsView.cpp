@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QuickModeSettingsView.h"
 
-#include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/PaneBindings.h"
+#include "Clipnest/settings/SettingsForm.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,8 +11,8 @@ namespace Clipnest
 
 QuickModeSettingsView::QuickModeSettingsView(Store& store, QWidget* parent) : QWidget(parent)
 {
-    auto* form = new Backport::Form;
-    Backport::Section* section = form->addSection();
+    auto* form = new SettingsForm::Form;
+    SettingsForm::Section* section = form->addSection();
     QCheckBox* toggle = PaneBindings::boundSwitch(store, qtTrId("Quick Mode"),
                                                   PaneBindings::preference<bool>(
                                                       store, [](const Preference& p) { return p.quickMode(); },
@@ -33,7 +33,7 @@ QuickModeSettingsView::QuickModeSettingsView(Store& store, QWidget* parent) : QW
     // Switching Quick Mode off keeps the choice, greyed.
     PaneBindings::followStore(store, this,
                               [row](const Preference& preference) { row->setEnabled(preference.quickMode()); });
-    Backport::groupedForm(form, this);
+    SettingsForm::groupedForm(form, this);
 }
 
 } // namespace Clipnest

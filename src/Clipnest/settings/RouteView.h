@@ -21,7 +21,7 @@ namespace Clipnest
 
 class AppGroupStore;
 class CloudDriveManager;
-class CompactManager;
+class SideWindowController;
 class Database;
 class FileChooser;
 class FolderLoader;
@@ -67,7 +67,7 @@ struct PaneServices
     FileChooser* fileChooser = nullptr;
     Platform::CloudSyncMonitor* syncMonitor = nullptr;
     /// Hidden when the general pane moves it to another edge; none leaves it be.
-    CompactManager* sideWindow = nullptr;
+    SideWindowController* sideWindow = nullptr;
 };
 
 /// The pane each route shows, built anew every time from the root's services, or the route's empty state, so leaving a

@@ -2,8 +2,8 @@
 #include "ShortcutsSettingsView.h"
 
 #include "Clipnest/actions/GlobalShortcuts.h"
-#include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/PaneBindings.h"
+#include "Clipnest/settings/SettingsForm.h"
 #include "Clipnest/settings/ShortcutRecorder.h"
 #include "Platform/events/GlobalShortcutService.h"
 #include "Toolcrate/interface/Color.h"
@@ -79,7 +79,7 @@ ShortcutsSettingsView::Row::Row(Store& store, Platform::GlobalShortcutService& s
     m_recorder->setAccessibleName(title);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Backport::titleWithCaption(title, subtitle), 1);
+    layout->addWidget(SettingsForm::titleWithCaption(title, subtitle), 1);
     auto* trailing = new QVBoxLayout;
     trailing->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (binding) {
@@ -95,9 +95,9 @@ ShortcutsSettingsView::ShortcutsSettingsView(Store& store, Platform::GlobalShort
     : QWidget(parent)
 {
     namespace Shortcuts = GlobalShortcuts;
-    auto* form = new Backport::Form;
+    auto* form = new SettingsForm::Form;
 
-    Backport::Section* custom = form->addSection(qtTrId("settings.customizeShortcuts"));
+    SettingsForm::Section* custom = form->addSection(qtTrId("settings.customizeShortcuts"));
     const auto addRow = [&](ShortcutName name, const char* title, const char* hint,
                             std::optional<Toolcrate::Binding<bool>> binding = std::nullopt) {
         custom->addRow(new Row(store, shortcuts, std::move(name), qtTrId(title), hint ? qtTrId(hint) : QString(),
@@ -115,7 +115,7 @@ ShortcutsSettingsView::ShortcutsSettingsView(Store& store, Platform::GlobalShort
     addRow(Shortcuts::captureText(), "captureText", "captureText.hint");
 
     // What the global action does, and its recorder.
-    Backport::Section* global = form->addSection(qtTrId("global"));
+    SettingsForm::Section* global = form->addSection(qtTrId("global"));
     auto* globalRow = new QWidget;
     auto* globalLayout = new QHBoxLayout(globalRow);
     globalLayout->setContentsMargins(0, 0, 0, 0);
@@ -155,7 +155,7 @@ ShortcutsSettingsView::ShortcutsSettingsView(Store& store, Platform::GlobalShort
     global->addRow(globalRow);
 
     // The fixed keys: nothing here reacts to a click.
-    Backport::Section* support = form->addSection(qtTrId("settings.shortcuts.builtIn"));
+    SettingsForm::Section* support = form->addSection(qtTrId("settings.shortcuts.builtIn"));
     for (const BuiltInRow& entry : builtInRows()) {
         auto* row = new QWidget;
         auto* rowLayout = new QHBoxLayout(row);
@@ -167,7 +167,7 @@ ShortcutsSettingsView::ShortcutsSettingsView(Store& store, Platform::GlobalShort
             row->setToolTip(qtTrId(entry.help));
         support->addRow(row);
     }
-    Backport::groupedForm(form, this);
+    SettingsForm::groupedForm(form, this);
 }
 
 } // namespace Clipnest

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/settings/SupportSettingsView.h"
 
-#include "Clipnest/settings/Backport.h"
+#include "Clipnest/settings/SettingsForm.h"
 #include "Toolcrate/interface/Config.h"
-#include "Toolcrate/interface/V0OnboardView.h"
+#include "Toolcrate/interface/PagedOnboardView.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -30,7 +30,7 @@ QDialog* SupportSettingsView::showFeatureTour(QWidget* window)
     sheet->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new Toolcrate::V0OnboardView({}, [sheet] { sheet->accept(); }));
+    layout->addWidget(new Toolcrate::PagedOnboardView({}, [sheet] { sheet->accept(); }));
     sheet->resize(480, 600);
     sheet->show();
     return sheet;
@@ -38,8 +38,8 @@ QDialog* SupportSettingsView::showFeatureTour(QWidget* window)
 
 SupportSettingsView::SupportSettingsView(std::function<void()> showMoreApps, QWidget* parent) : QWidget(parent)
 {
-    auto* form = new Backport::Form;
-    Backport::Section* section = form->addSection(qtTrId("Support"));
+    auto* form = new SettingsForm::Form;
+    SettingsForm::Section* section = form->addSection(qtTrId("Support"));
 
     auto* view = new QPushButton(qtTrId("View"));
     view->setObjectName(u"documentation"_s);
@@ -72,7 +72,7 @@ SupportSettingsView::SupportSettingsView(std::function<void()> showMoreApps, QWi
     });
     section->addRow(qtTrId("More Apps"), moreApps, qtTrId("settings.moreApps.hint"));
 
-    Backport::groupedForm(form, this);
+    SettingsForm::groupedForm(form, this);
 }
 
 } // namespace Clipnest

@@ -16,8 +16,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace Clipnest
 {
 
-CollectionStrip::CollectionStrip(FolderLoader& folders, ClipListState& itemsHolder, QWidget* parent)
-    : QScrollArea(parent), m_folders(folders), m_itemsHolder(itemsHolder)
+CollectionStrip::CollectionStrip(FolderLoader& folders, ClipListState& listState, QWidget* parent)
+    : QScrollArea(parent), m_folders(folders), m_listState(listState)
 {
     setObjectName(u"collectionStrip"_s);
     setFrameShape(QFrame::NoFrame);
@@ -44,7 +44,8 @@ CollectionStrip::CollectionStrip(FolderLoader& folders, ClipListState& itemsHold
     setWidget(m_row);
 
     connect(&m_folders, &FolderLoader::foldersChanged, this, &CollectionStrip::rebuild);
-    connect(&m_itemsHolder.compactState(), &CompactState::selectionChanged, this, &CollectionStrip::followSelection);
+    connect(&m_listState.sideWindowState(), &SideWindowState::selectionChanged, this,
+            &CollectionStrip::followSelection);
     rebuild();
 }
 
@@ -78,7 +79,7 @@ void CollectionStrip::rebuild()
         delete item;
     }
     for (const Folder& folder : m_folders.folders()) {
-        auto* chip = new FolderChip(folder, m_itemsHolder, m_named, m_row);
+        auto* chip = new FolderChip(folder, m_listState, m_named, m_row);
         connect(chip, &FolderChip::manageRequested, this, &CollectionStrip::manageRequested);
         m_layout->addWidget(chip);
         m_chips.append(chip);
@@ -91,7 +92,7 @@ void CollectionStrip::rebuild()
 
 void CollectionStrip::followSelection()
 {
-    const Folder* folder = m_itemsHolder.compactState().selection().folderValue();
+    const Folder* folder = m_listState.sideWindowState().selection().folderValue();
     if (!folder)
         return;
     const auto chip = std::find_if(m_chips.begin(), m_chips.end(),

@@ -31,7 +31,7 @@ public:
     static constexpr int chipSpacing = 12;
     static constexpr int manageSize = 24;
 
-    CollectionStrip(FolderLoader& folders, ClipListState& itemsHolder, QWidget* parent = nullptr);
+    CollectionStrip(FolderLoader& folders, ClipListState& listState, QWidget* parent = nullptr);
 
     /// Named chips for a top or bottom window, icon-only ones for a left or right one.
     void setNamed(bool named);
@@ -52,7 +52,7 @@ private:
     void followSelection();
 
     FolderLoader& m_folders;
-    ClipListState& m_itemsHolder;
+    ClipListState& m_listState;
     bool m_named = true;
     QWidget* m_row = nullptr;
     QHBoxLayout* m_layout = nullptr;

@@ -14,8 +14,8 @@
 namespace Clipnest
 {
 
-FolderChip::FolderChip(Folder folder, ClipListState& itemsHolder, bool named, QWidget* parent)
-    : QAbstractButton(parent), m_folder(std::move(folder)), m_itemsHolder(itemsHolder), m_named(named)
+FolderChip::FolderChip(Folder folder, ClipListState& listState, bool named, QWidget* parent)
+    : QAbstractButton(parent), m_folder(std::move(folder)), m_listState(listState), m_named(named)
 {
     setCursor(Qt::PointingHandCursor);
     // Never squeezed: a strip too narrow for its chips scrolls instead.
@@ -29,14 +29,14 @@ FolderChip::FolderChip(Folder folder, ClipListState& itemsHolder, bool named, QW
         setToolTip(m_folder.name);
     connect(this, &QAbstractButton::clicked, this, [this] {
         // Also on the chip already selected: the list loads again.
-        m_itemsHolder.setCompactSelection(ClipListState::Compact::Selection::collection(m_folder), QString());
+        m_listState.setSideWindowSelection(ClipListState::Side::Selection::collection(m_folder), QString());
     });
-    connect(&m_itemsHolder.compactState(), &CompactState::selectionChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_listState.sideWindowState(), &SideWindowState::selectionChanged, this, qOverload<>(&QWidget::update));
 }
 
 bool FolderChip::isSelected() const
 {
-    return m_itemsHolder.compactState().selection() == ClipListState::Compact::Selection::collection(m_folder);
+    return m_listState.sideWindowState().selection() == ClipListState::Side::Selection::collection(m_folder);
 }
 
 QSize FolderChip::sizeHint() const
@@ -112,7 +112,7 @@ void FolderChip::dragMoveEvent(QDragMoveEvent* event)
 void FolderChip::dropEvent(QDropEvent* event)
 {
     if (event->mimeData() &&
-        FolderDrop::moveItemToFolder(FolderDrop::providers(*event->mimeData()), m_itemsHolder, m_folder))
+        FolderDrop::moveItemToFolder(FolderDrop::providers(*event->mimeData()), m_listState, m_folder))
         event->acceptProposedAction();
     else
         event->ignore();

@@ -27,7 +27,7 @@ public:
     static constexpr int chipHeight = 24;
 
     /// A named chip's context menu offers the collections' settings; an icon-only chip has none.
-    FolderChip(Folder folder, ClipListState& itemsHolder, bool named, QWidget* parent = nullptr);
+    FolderChip(Folder folder, ClipListState& listState, bool named, QWidget* parent = nullptr);
 
     const Folder& folder() const { return m_folder; }
     bool isNamed() const { return m_named; }
@@ -49,7 +49,7 @@ protected:
 
 private:
     Folder m_folder;
-    ClipListState& m_itemsHolder;
+    ClipListState& m_listState;
     bool m_named;
 };
 

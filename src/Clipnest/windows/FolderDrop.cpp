@@ -63,7 +63,7 @@ QList<QUuid> FolderDrop::clipIds(const QByteArray& payload)
     return ids;
 }
 
-bool FolderDrop::moveItemToFolder(const QList<Toolcrate::ItemProvider>& providers, ClipListState& itemsHolder,
+bool FolderDrop::moveItemToFolder(const QList<Toolcrate::ItemProvider>& providers, ClipListState& listState,
                                   const Folder& folder)
 {
     if (providers.isEmpty() || !providers.first().hasItemConforming(toDoItem()))
@@ -73,7 +73,7 @@ bool FolderDrop::moveItemToFolder(const QList<Toolcrate::ItemProvider>& provider
     if (ids.isEmpty())
         return true; // the drag offered the type but names no clip: accepted, and nothing changes
     // Filed on the next turn, as the drop has been answered by then.
-    Platform::DispatchQueue::main().async([holder = QPointer(&itemsHolder), ids, folder] {
+    Platform::DispatchQueue::main().async([holder = QPointer(&listState), ids, folder] {
         if (holder)
             holder->actions().fileInFolder(ids, folder);
     });

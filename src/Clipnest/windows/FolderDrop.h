@@ -29,10 +29,9 @@ QList<Toolcrate::ItemProvider> providers(const QMimeData& mimeData);
 QList<QUuid> clipIds(const QByteArray& payload);
 
 /// Refuses a drop without items or whose first item offers no clip id; accepts any other at once, before the
-/// clip is known. Then files the clip of the first item's id in `folder` through `itemsHolder`, the list the
+/// clip is known. Then files the clip of the first item's id in `folder` through `listState`, the list the
 /// drop target belongs to. A payload that names no clip changes nothing.
-bool moveItemToFolder(const QList<Toolcrate::ItemProvider>& providers, ClipListState& itemsHolder,
-                      const Folder& folder);
+bool moveItemToFolder(const QList<Toolcrate::ItemProvider>& providers, ClipListState& listState, const Folder& folder);
 
 } // namespace FolderDrop
 

@@ -2,8 +2,8 @@
 #include "HotEdgeService.h"
 
 #include "Clipnest/model/Store.h"
-#include "Clipnest/windows/CompactManager.h"
-#include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/windows/SideWindow.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Platform/events/EventMonitors.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 
@@ -28,8 +28,8 @@ double HotEdgeSettings::delay()
     return std::min(*stored, 60.0);
 }
 
-HotEdgeService::HotEdgeService(Store& settings, CompactManager& compact, QObject* parent)
-    : QObject(parent), m_settings(settings), m_compact(compact)
+HotEdgeService::HotEdgeService(Store& settings, SideWindowController& sideWindowController, QObject* parent)
+    : QObject(parent), m_settings(settings), m_sideWindowController(sideWindowController)
 {
     m_sampler.setInterval(sampleInterval);
     connect(&m_sampler, &QTimer::timeout, this, &HotEdgeService::sample);
@@ -79,7 +79,7 @@ void HotEdgeService::handlePointer(QPoint position)
     const QScreen* screen = QGuiApplication::screenAt(position);
     if (!screen)
         return;
-    if (m_compact.showsSideWindow())
+    if (m_sideWindowController.showsSideWindow())
         return;
     if (!isAtEdge(position, preference.position, screen->geometry())) {
         m_dwell.stop();
@@ -107,11 +107,11 @@ bool HotEdgeService::isAtEdge(QPoint position, Preference::Position edge, const 
 
 void HotEdgeService::showSideWindow()
 {
-    m_compact.setShowsSideWindow(true);
+    m_sideWindowController.setShowsSideWindow(true);
 }
 
-FixMouseService::FixMouseService(Store& settings, CompactManager& compact, QObject* parent)
-    : QObject(parent), m_settings(settings), m_compact(compact)
+FixMouseService::FixMouseService(Store& settings, SideWindowController& sideWindowController, QObject* parent)
+    : QObject(parent), m_settings(settings), m_sideWindowController(sideWindowController)
 {}
 
 void FixMouseService::start()
@@ -126,13 +126,13 @@ bool FixMouseService::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::Wheel || m_converting || !watched->isWidgetType())
         return false;
-    if (!m_compact.showsSideWindow())
+    if (!m_sideWindowController.showsSideWindow())
         return false;
     const Preference::Position position = m_settings.preference().position;
     if (position == Preference::Position::left || position == Preference::Position::right)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != m_compact.existingWindow())
+    if (widget->window() != m_sideWindowController.existingWindow())
         return false;
     const auto* wheel = static_cast<const QWheelEvent*>(event);
     // A sideways turn (a tilt wheel, a touchpad) already scrolls the row.

@@ -13,7 +13,7 @@
 namespace Clipnest
 {
 
-class CompactManager;
+class SideWindowController;
 class Store;
 
 /// How long the pointer must rest at the edge, in seconds; kept in the standard user defaults, which the
@@ -37,7 +37,7 @@ public:
     /// How close to the edge the pointer counts as at it, in pixels (strictly less).
     static constexpr int edgeTolerance = 2;
 
-    HotEdgeService(Store& settings, CompactManager& compact, QObject* parent = nullptr);
+    HotEdgeService(Store& settings, SideWindowController& sideWindowController, QObject* parent = nullptr);
 
     /// Follows the hot-edge setting from now on: samples while it is on.
     void start();
@@ -56,7 +56,7 @@ private:
     void showSideWindow();
 
     Store& m_settings;
-    CompactManager& m_compact;
+    SideWindowController& m_sideWindowController;
     QTimer m_sampler;
     QTimer m_dwell;
     QPoint m_lastPosition{-1, -1};
@@ -71,7 +71,7 @@ class FixMouseService : public QObject
 public:
     static constexpr int wheelFactor = 5;
 
-    FixMouseService(Store& settings, CompactManager& compact, QObject* parent = nullptr);
+    FixMouseService(Store& settings, SideWindowController& sideWindowController, QObject* parent = nullptr);
 
     /// Starts watching the program's wheel events; a second call changes nothing.
     void start();
@@ -81,7 +81,7 @@ protected:
 
 private:
     Store& m_settings;
-    CompactManager& m_compact;
+    SideWindowController& m_sideWindowController;
     bool m_started = false;
     bool m_converting = false;
 };

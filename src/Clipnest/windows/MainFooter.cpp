@@ -83,14 +83,14 @@ PaginationView::PaginationView(int pageCount, int currentPage, std::function<voi
     row->addWidget(scroll);
 }
 
-MainFilterView::MainFilterView(ClipListState& itemsHolder, FolderLoader& folders, AppLoader& apps, QWidget* parent)
-    : QWidget(parent, Qt::Popup), m_itemsHolder(itemsHolder), m_folders(folders), m_apps(apps)
+MainFilterView::MainFilterView(ClipListState& listState, FolderLoader& folders, AppLoader& apps, QWidget* parent)
+    : QWidget(parent, Qt::Popup), m_listState(listState), m_folders(folders), m_apps(apps)
 {
     setObjectName(u"filterPanel"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(fixedSize);
     // Each opening starts from the list's filter; what was neither applied nor reset is dropped.
-    m_filter = m_itemsHolder.main().filter;
+    m_filter = m_listState.main().filter;
     showFilter();
 }
 
@@ -213,30 +213,29 @@ void MainFilterView::showFilter()
 
 void MainFilterView::apply()
 {
-    if (!(m_itemsHolder.main().filter == m_filter)) {
-        ClipListState::Main main = m_itemsHolder.main();
+    if (!(m_listState.main().filter == m_filter)) {
+        ClipListState::Main main = m_listState.main();
         main.filter = m_filter;
         main.pagination = {};
-        m_itemsHolder.setMain(main);
-        m_itemsHolder.reload();
+        m_listState.setMain(main);
+        m_listState.reload();
     }
     close();
 }
 
 void MainFilterView::reset()
 {
-    ClipListState::Main main = m_itemsHolder.main();
+    ClipListState::Main main = m_listState.main();
     main.filter = ClipListState::Filter();
     main.pagination = {};
-    m_itemsHolder.setMain(main);
+    m_listState.setMain(main);
     m_filter = ClipListState::Filter();
     close();
-    m_itemsHolder.reload();
+    m_listState.reload();
 }
 
-MainFooter::MainFooter(Store& store, ClipListState& itemsHolder, FolderLoader& folders, AppLoader& apps,
-                       QWidget* parent)
-    : QWidget(parent), m_store(store), m_itemsHolder(itemsHolder), m_folders(folders), m_apps(apps),
+MainFooter::MainFooter(Store& store, ClipListState& listState, FolderLoader& folders, AppLoader& apps, QWidget* parent)
+    : QWidget(parent), m_store(store), m_listState(listState), m_folders(folders), m_apps(apps),
       m_row(new QHBoxLayout(this)), m_filterButton(new QToolButton(this)), m_search(new QLineEdit(this)),
       m_pin(new QToolButton(this))
 {
@@ -265,15 +264,15 @@ MainFooter::MainFooter(Store& store, ClipListState& itemsHolder, FolderLoader& f
     });
     m_row->addWidget(m_pin);
     connect(&m_store, &Store::preferenceChanged, this, &MainFooter::update);
-    connect(&m_itemsHolder, &ClipListState::mainChanged, this, &MainFooter::update);
-    connect(&m_itemsHolder, &ClipListState::paginationChanged, this, &MainFooter::update);
-    connect(&m_itemsHolder.loadingState(), &LoadingState::isLoadingChanged, this, &MainFooter::update);
+    connect(&m_listState, &ClipListState::mainChanged, this, &MainFooter::update);
+    connect(&m_listState, &ClipListState::paginationChanged, this, &MainFooter::update);
+    connect(&m_listState.loadingState(), &LoadingState::isLoadingChanged, this, &MainFooter::update);
     update();
 }
 
 void MainFooter::update()
 {
-    const ClipListState::Main& main = m_itemsHolder.main();
+    const ClipListState::Main& main = m_listState.main();
     const int pages = main.pagination.pageCount;
     delete m_pagination;
     m_pagination = nullptr;
@@ -281,7 +280,7 @@ void MainFooter::update()
     if (pages >= 2 && isVisible()) {
         m_pagination = new PaginationView(
             pages, main.pagination.currentPage, [this](int index) { selectPage(index); }, this);
-        m_pagination->setEnabled(!m_itemsHolder.loadingState().isLoading());
+        m_pagination->setEnabled(!m_listState.loadingState().isLoading());
         m_row->insertWidget(0, m_pagination);
     }
     m_filterButton->setVisible(main.category.kind() == Category::Kind::all);
@@ -314,7 +313,7 @@ void MainFooter::hideEvent(QHideEvent* event)
 
 void MainFooter::openFilter()
 {
-    auto* view = new MainFilterView(m_itemsHolder, m_folders, m_apps, this);
+    auto* view = new MainFilterView(m_listState, m_folders, m_apps, this);
     m_filterView = view;
     const QRect above(m_filterButton->mapToGlobal(QPoint(0, -MainFilterView::fixedSize.height())),
                       MainFilterView::fixedSize);
@@ -325,29 +324,29 @@ void MainFooter::openFilter()
 
 void MainFooter::submitSearch()
 {
-    ClipListState::Main main = m_itemsHolder.main();
+    ClipListState::Main main = m_listState.main();
     main.searchText = m_search->text();
     main.pagination = {};
-    m_itemsHolder.setMain(main);
-    m_itemsHolder.reload();
+    m_listState.setMain(main);
+    m_listState.reload();
 }
 
 void MainFooter::clearSearch()
 {
     m_search->clear();
-    ClipListState::Main main = m_itemsHolder.main();
+    ClipListState::Main main = m_listState.main();
     main.pagination = {};
     main.searchText.clear();
-    m_itemsHolder.setMain(main);
-    m_itemsHolder.reload();
+    m_listState.setMain(main);
+    m_listState.reload();
 }
 
 void MainFooter::selectPage(int index)
 {
-    ClipListState::Main main = m_itemsHolder.main();
+    ClipListState::Main main = m_listState.main();
     main.pagination.currentPage = index;
-    m_itemsHolder.setMain(main);
-    m_itemsHolder.reload();
+    m_listState.setMain(main);
+    m_listState.reload();
 }
 
 } // namespace Clipnest

@@ -43,7 +43,7 @@ class MainFilterView : public QWidget
 public:
     static constexpr QSize fixedSize{350, 400};
 
-    MainFilterView(ClipListState& itemsHolder, FolderLoader& folders, AppLoader& apps, QWidget* parent = nullptr);
+    MainFilterView(ClipListState& listState, FolderLoader& folders, AppLoader& apps, QWidget* parent = nullptr);
 
     ClipListState::Filter& filter() { return m_filter; }
     void apply();
@@ -52,7 +52,7 @@ public:
 private:
     void showFilter();
 
-    ClipListState& m_itemsHolder;
+    ClipListState& m_listState;
     FolderLoader& m_folders;
     AppLoader& m_apps;
     ClipListState::Filter m_filter;
@@ -65,7 +65,7 @@ class MainFooter : public QWidget
     Q_OBJECT
 
 public:
-    MainFooter(Store& store, ClipListState& itemsHolder, FolderLoader& folders, AppLoader& apps,
+    MainFooter(Store& store, ClipListState& listState, FolderLoader& folders, AppLoader& apps,
                QWidget* parent = nullptr);
 
     PaginationView* pagination() const { return m_pagination; }
@@ -87,7 +87,7 @@ private:
     void update();
 
     Store& m_store;
-    ClipListState& m_itemsHolder;
+    ClipListState& m_listState;
     FolderLoader& m_folders;
     AppLoader& m_apps;
     QHBoxLayout* m_row;

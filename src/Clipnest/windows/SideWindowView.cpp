@@ -67,7 +67,7 @@ QString hideSymbol(Preference::Position position)
 
 SideWindowView::SideWindowView(ClipListState& list, Store& settings, Window window, ClipPictures pictures,
                                QWidget* parent)
-    : QWidget(parent), m_itemsHolder(list), m_settings(settings), m_window(std::move(window)),
+    : QWidget(parent), m_listState(list), m_settings(settings), m_window(std::move(window)),
       m_pictures(std::move(pictures))
 {
     m_searchField = new QLineEdit(this);
@@ -97,13 +97,13 @@ SideWindowView::SideWindowView(ClipListState& list, Store& settings, Window wind
     m_divider->setBackgroundRole(QPalette::Mid);
     m_divider->setAutoFillBackground(true);
 
-    CompactState& state = m_itemsHolder.compactState();
+    SideWindowState& state = m_listState.sideWindowState();
     connect(m_history, &QToolButton::clicked, this,
-            [this] { m_itemsHolder.setCompactSelection(CompactState::Selection::all(), QString()); });
+            [this] { m_listState.setSideWindowSelection(SideWindowState::Selection::all(), QString()); });
     connect(m_cancelSearch, &QAction::triggered, this,
-            [this] { m_itemsHolder.setCompactSelection(CompactState::Selection::all(), QString()); });
+            [this] { m_listState.setSideWindowSelection(SideWindowState::Selection::all(), QString()); });
     connect(m_search, &QToolButton::clicked, this,
-            [this] { m_itemsHolder.setCompactSelection(CompactState::Selection::search(), QString()); });
+            [this] { m_listState.setSideWindowSelection(SideWindowState::Selection::search(), QString()); });
     connect(m_hide, &QToolButton::clicked, this, [this] { emit hideRequested(); });
     connect(m_pin, &QToolButton::clicked, this, [this] {
         m_settings.update([](Preference& preference) { preference.pinSideWindow = !preference.pinSideWindow; });
@@ -116,38 +116,38 @@ SideWindowView::SideWindowView(ClipListState& list, Store& settings, Window wind
     connect(m_mainWindow, &QToolButton::clicked, this, &SideWindowView::showMainWindowRequested);
 
     // The field edits the list's search text; the list reloads half a second after the last change.
-    m_itemsHolder.searchState().setTextField(m_searchField);
+    m_listState.searchState().setTextField(m_searchField);
     connect(m_searchField, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_itemsHolder.setSearchText(text); });
-    connect(&state, &CompactState::searchTextChanged, this, [this] {
-        const QString& text = m_itemsHolder.compactState().searchText();
+            [this](const QString& text) { m_listState.setSearchText(text); });
+    connect(&state, &SideWindowState::searchTextChanged, this, [this] {
+        const QString& text = m_listState.sideWindowState().searchText();
         if (m_searchField->text() != text)
             m_searchField->setText(text);
     });
-    connect(&state, &CompactState::selectionChanged, this, &SideWindowView::followSelection);
+    connect(&state, &SideWindowState::selectionChanged, this, &SideWindowView::followSelection);
     connect(&m_settings, &Store::preferenceChanged, this,
-            [this, limit = m_settings.preference().fetchLimitCompact](const Preference& preference) mutable {
+            [this, limit = m_settings.preference().fetchLimitSideWindow](const Preference& preference) mutable {
                 if (preference.position != m_arrangedFor)
                     arrange(preference.position);
                 m_list->setShowsMenuButton(preference.showMenuButton());
                 refreshButtons();
-                if (preference.fetchLimitCompact != limit) {
-                    limit = preference.fetchLimitCompact;
+                if (preference.fetchLimitSideWindow != limit) {
+                    limit = preference.fetchLimitSideWindow;
                     if (m_hasAppeared)
-                        m_itemsHolder.reload();
+                        m_listState.reload();
                 }
             });
 
     // The keys the field keeps to itself but the list acts on, and those the window sends, reach the list.
     m_searchField->installEventFilter(this);
-    connect(&m_itemsHolder.searchState(), &SearchState::keyForwarded, this, &SideWindowView::handleSearchFieldEvent);
+    connect(&m_listState.searchState(), &SearchState::keyForwarded, this, &SideWindowView::handleSearchFieldEvent);
     if (m_window.keyHandler) {
-        m_window.keyHandler->onEvent = [holder = QPointer<ClipListState>(&m_itemsHolder)](const KeyEvent& event) {
+        m_window.keyHandler->onEvent = [holder = QPointer<ClipListState>(&m_listState)](const KeyEvent& event) {
             if (holder)
                 holder->keyMap().handleKeyEvent(event);
         };
     }
-    connect(&m_itemsHolder, &ClipListState::itemsChanged, this, [this] {
+    connect(&m_listState, &ClipListState::itemsChanged, this, [this] {
         if (std::exchange(m_selectsNewestOnLoad, false))
             // After the list view has shown the new clips.
             Platform::DispatchQueue::main().async([self = QPointer(this)] {
@@ -179,7 +179,7 @@ void SideWindowView::observeNotifications()
             if (!self || !self->m_searchField->isVisible())
                 return;
             self->m_searchField->setFocus(Qt::ShortcutFocusReason);
-            self->m_itemsHolder.searchState().moveCursorToEnd();
+            self->m_listState.searchState().moveCursorToEnd();
         },
         this));
     // A store set up anew (sync switched) has other clips.
@@ -187,17 +187,17 @@ void SideWindowView::observeNotifications()
         Database::didSetupContainer, &Platform::DispatchQueue::main(),
         [self](const Platform::Notification&) {
             if (self && self->m_hasAppeared)
-                self->m_itemsHolder.reload();
+                self->m_listState.reload();
         },
         this));
 }
 
 void SideWindowView::selectNewest()
 {
-    ListController* list = m_itemsHolder.controller();
+    ListController* list = m_listState.controller();
     if (!list)
         return;
-    if (m_itemsHolder.items().empty() || m_itemsHolder.loadingState().isLoading()) {
+    if (m_listState.items().empty() || m_listState.loadingState().isLoading()) {
         m_selectsNewestOnLoad = true;
         return;
     }
@@ -210,7 +210,7 @@ bool SideWindowView::eventFilter(QObject* watched, QEvent* event)
         searchFocusChanged(static_cast<const QFocusEvent&>(*event));
     if (watched == m_searchField && event->type() == QEvent::KeyPress) {
         if (const auto mapped = KeyEvent::fromKeyDown(static_cast<const QKeyEvent&>(*event));
-            mapped && m_itemsHolder.searchState().handleKeyDown(*mapped))
+            mapped && m_listState.searchState().handleKeyDown(*mapped))
             return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -221,13 +221,13 @@ void SideWindowView::searchFocusChanged(const QFocusEvent& event)
     // The window itself coming or going, or a menu over it, is no turn of the user to or from the field.
     if (event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason)
         return;
-    ListController* list = m_itemsHolder.controller();
+    ListController* list = m_listState.controller();
     if (!list)
         return;
     // While the field has the keys no clip looks chosen; leaving it, the first result is the one the keys act on.
     if (event.gotFocus())
         list->deselectAll();
-    else if (!m_itemsHolder.items().empty())
+    else if (!m_listState.items().empty())
         list->selectItem(0);
 }
 
@@ -237,11 +237,11 @@ void SideWindowView::handleSearchFieldEvent(const KeyEvent& event)
     if (event.kind == KeyEvent::Kind::upArrow || event.kind == KeyEvent::Kind::downArrow) {
         if (m_list) {
             m_list->setFocus(Qt::OtherFocusReason);
-            m_itemsHolder.keyMap().handleKeyEvent(event);
+            m_listState.keyMap().handleKeyEvent(event);
         }
         return;
     }
-    m_itemsHolder.keyMap().handleSearchFieldEvent(event);
+    m_listState.keyMap().handleSearchFieldEvent(event);
 }
 
 void SideWindowView::setGearMenu(QMenu* menu)
@@ -252,7 +252,7 @@ void SideWindowView::setGearMenu(QMenu* menu)
 void SideWindowView::setCollections(FolderLoader& folders)
 {
     delete m_strip;
-    m_strip = new CollectionStrip(folders, m_itemsHolder, this);
+    m_strip = new CollectionStrip(folders, m_listState, this);
     connect(m_strip, &CollectionStrip::manageRequested, this, &SideWindowView::manageCollectionsRequested);
     arrange(m_arrangedFor);
 }
@@ -267,7 +267,7 @@ void SideWindowView::showEvent(QShowEvent* event)
     // The first load waits until someone looks.
     if (!m_hasAppeared) {
         m_hasAppeared = true;
-        m_itemsHolder.reload();
+        m_listState.reload();
     }
 }
 
@@ -280,11 +280,11 @@ void SideWindowView::arrange(Preference::Position position)
     if (!m_list || m_list->display() != display) {
         // One list view at a time: the old one hands the list state's controller back as it goes.
         delete m_list;
-        m_list = new CollectionView(display, m_itemsHolder, m_pictures, this);
-        m_list->setCellMenu(ContextMenuBuilder::forList(m_itemsHolder));
+        m_list = new CollectionView(display, m_listState, m_pictures, this);
+        m_list->setCellMenu(ContextMenuBuilder::forList(m_listState));
         m_list->setShowsMenuButton(m_settings.preference().showMenuButton());
-        new LoadingOverlay(*m_list, m_itemsHolder);
-        new DropOutline(*m_list, m_itemsHolder);
+        new LoadingOverlay(*m_list, m_listState);
+        new DropOutline(*m_list, m_listState);
     }
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -374,9 +374,9 @@ void SideWindowView::refreshButtons()
 
 void SideWindowView::followSelection()
 {
-    const CompactState::Selection& selection = m_itemsHolder.compactState().selection();
-    const bool searching = selection == CompactState::Selection::search();
-    m_history->setChecked(selection == CompactState::Selection::all());
+    const SideWindowState::Selection& selection = m_listState.sideWindowState().selection();
+    const bool searching = selection == SideWindowState::Selection::search();
+    m_history->setChecked(selection == SideWindowState::Selection::all());
     m_searchField->setVisible(searching);
     m_search->setVisible(!searching);
     // In the column the field covers the row it replaces.
@@ -387,7 +387,7 @@ void SideWindowView::followSelection()
         m_strip->setVisible(band || !searching);
     if (searching) {
         m_searchField->setFocus();
-        m_itemsHolder.searchState().moveCursorToEnd();
+        m_listState.searchState().moveCursorToEnd();
     } else if (m_searchField->hasFocus()) {
         m_searchField->clearFocus();
     }

@@ -96,7 +96,7 @@ private:
     void handleSearchFieldEvent(const KeyEvent& event);
     void searchFocusChanged(const QFocusEvent& event);
 
-    ClipListState& m_itemsHolder;
+    ClipListState& m_listState;
     Store& m_settings;
     Window m_window;
     ClipPictures m_pictures;

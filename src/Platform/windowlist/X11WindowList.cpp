@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window list of CGWindow, read from the window manager's client list on a connection of its own.
-#include "CGWindow.h"
+// The window list of ListedWindow, read from the window manager's client list on a connection of its own.
+#include "ListedWindow.h"
 
 #include <QFile>
 
@@ -134,7 +134,7 @@ QVariantMap bounds(const Connection& x, xcb_window_t window)
 
 } // namespace
 
-QList<QVariantMap> CGWindow::windowInfo(std::uint32_t options)
+QList<QVariantMap> ListedWindow::windowInfo(std::uint32_t options)
 {
     QList<QVariantMap> list;
     const Connection x;
@@ -160,14 +160,14 @@ QList<QVariantMap> CGWindow::windowInfo(std::uint32_t options)
         const QList<uint32_t> opacity = x.values(window, "_NET_WM_WINDOW_OPACITY", XCB_ATOM_CARDINAL);
         const qint64 ownerPid = pid.isEmpty() ? 0 : qint64(pid.first());
         list.append(QVariantMap{
-            {QStringLiteral("kCGWindowAlpha"), opacity.isEmpty() ? 1.0 : double(opacity.first()) / 0xffffffffu},
-            {QStringLiteral("kCGWindowBounds"), bounds(x, window)},
-            {QStringLiteral("kCGWindowIsOnscreen"), isOnScreen},
-            {QStringLiteral("kCGWindowLayer"), windowLayer},
-            {QStringLiteral("kCGWindowName"), windowName(x, window)},
-            {QStringLiteral("kCGWindowNumber"), qint64(window)},
-            {QStringLiteral("kCGWindowOwnerName"), processName(x, window, ownerPid)},
-            {QStringLiteral("kCGWindowOwnerPID"), ownerPid},
+            {QStringLiteral("alpha"), opacity.isEmpty() ? 1.0 : double(opacity.first()) / 0xffffffffu},
+            {QStringLiteral("bounds"), bounds(x, window)},
+            {QStringLiteral("isOnscreen"), isOnScreen},
+            {QStringLiteral("layer"), windowLayer},
+            {QStringLiteral("name"), windowName(x, window)},
+            {QStringLiteral("number"), qint64(window)},
+            {QStringLiteral("ownerName"), processName(x, window, ownerPid)},
+            {QStringLiteral("ownerPID"), ownerPid},
         });
     }
     return list;

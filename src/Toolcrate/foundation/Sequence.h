@@ -156,7 +156,7 @@ template <typename C, typename Op>
 /// `transform` answers an expected optional; absent results are left out.
 template <typename C, typename Op>
 [[nodiscard]] tl::expected<QList<typename detail::ValueOf<C, Op>::value_type>, detail::ErrorOf<C, Op>>
-asyncCompactMap(const C& sequence, Op transform)
+asyncFilterMap(const C& sequence, Op transform)
 {
     QList<typename detail::ValueOf<C, Op>::value_type> results;
     for (const auto& element : sequence) {
@@ -206,8 +206,8 @@ template <typename C, typename Op> void concurrentForEach(const C& sequence, Op 
 /// Runs `transform` on every element at once; the present results in the order the transforms finished.
 /// `transform` answers an optional, or an expected optional whose failures count as absent.
 template <typename C, typename Op>
-QList<typename detail::OptionalValue<detail::Outcome<C, Op>>::Value> concurrentCompactMap(const C& sequence,
-                                                                                          Op transform)
+QList<typename detail::OptionalValue<detail::Outcome<C, Op>>::Value> concurrentFilterMap(const C& sequence,
+                                                                                         Op transform)
 {
     QList<typename detail::OptionalValue<detail::Outcome<C, Op>>::Value> results;
     std::mutex mutex;

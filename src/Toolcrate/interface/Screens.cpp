@@ -36,14 +36,14 @@ QScreen* current()
     return nullptr;
 }
 
-bool isDockHidden(const QScreen& screen)
+bool arePanelsHidden(const QScreen& screen)
 {
     const QRect frame = screen.geometry();
     const QRect visible = screen.availableGeometry();
     return visible.left() == frame.left() && visible.right() == frame.right() && visible.bottom() == frame.bottom();
 }
 
-bool isInMenuBarOrDock(const QScreen& screen, QPointF point)
+bool isInPanel(const QScreen& screen, QPointF point)
 {
     return QRectF(screen.geometry()).contains(point) && !QRectF(screen.availableGeometry()).contains(point);
 }

@@ -19,9 +19,9 @@ namespace Toolcrate::Screens
 /// The first screen whose geometry holds the pointer; none when no screen does.
 QScreen* current();
 /// True when panels take no room at the screen's left, right or bottom edge.
-bool isDockHidden(const QScreen& screen);
+bool arePanelsHidden(const QScreen& screen);
 /// True when the point lies on the screen but in the room its panels take.
-bool isInMenuBarOrDock(const QScreen& screen, QPointF point);
+bool isInPanel(const QScreen& screen, QPointF point);
 
 /// (x, height of the first screen - y): the same point measured from the other vertical edge; unchanged
 /// without a screen.

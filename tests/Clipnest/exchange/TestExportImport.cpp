@@ -3,14 +3,14 @@
 #include "Clipnest/exchange/ExportService.h"
 #include "Clipnest/exchange/ImportService.h"
 #include "Clipnest/exchange/ImportationJson.h"
-#include "Clipnest/model/CDClipboardApp.h"
-#include "Clipnest/model/CDClipboardItem.h"
-#include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/ListQuery.h"
 #include "Clipnest/model/StoreSchema.h"
+#include "Clipnest/model/StoredApp.h"
+#include "Clipnest/model/StoredClip.h"
+#include "Clipnest/model/StoredCollection.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
 #include "Platform/store/StoreConnection.h"
@@ -70,9 +70,9 @@ struct TestStore
     Database database;
 };
 
-CDCollection collection(const QString& name, qint64 created)
+StoredCollection collection(const QString& name, qint64 created)
 {
-    CDCollection stored;
+    StoredCollection stored;
     stored.id = QUuid::createUuid();
     stored.name = name;
     stored.icon = u"folder"_s;
@@ -81,9 +81,9 @@ CDCollection collection(const QString& name, qint64 created)
     return stored;
 }
 
-CDClipboardItem clip(const QString& text, const QString& type, std::optional<QUuid> collectionId, qint64 created)
+StoredClip clip(const QString& text, const QString& type, std::optional<QUuid> collectionId, qint64 created)
 {
-    CDClipboardItem item;
+    StoredClip item;
     item.id = QUuid::createUuid();
     item.string = text;
     item.itemType = type;
@@ -97,9 +97,9 @@ CDClipboardItem clip(const QString& text, const QString& type, std::optional<QUu
     return item;
 }
 
-CDClipboardApp app(const QString& name, const QString& bundleId)
+StoredApp app(const QString& name, const QString& bundleId)
 {
-    CDClipboardApp stored;
+    StoredApp stored;
     stored.name = name;
     stored.bundleId = bundleId;
     stored.url = QUrl(u"file:///usr/share/applications/"_s + bundleId + u".desktop"_s);
@@ -154,19 +154,20 @@ private:
 void TestExportImport::roundTripGivesBackWhatTheFileCarries()
 {
     TestStore source(path(u"source"_s));
-    CDCollection work = collection(u"Work"_s, 1), home = collection(u"Home"_s, 2), other = collection(u"Other"_s, 3);
+    StoredCollection work = collection(u"Work"_s, 1), home = collection(u"Home"_s, 2),
+                     other = collection(u"Other"_s, 3);
     source.write([&](Platform::Context& context) {
-        for (const CDCollection* stored : {&work, &home, &other})
-            QVERIFY(context.insert(CDCollection::entityName, stored->values()));
-        QVERIFY(context.insert(CDClipboardApp::entityName, app(u"Editor"_s, u"org.example.Editor"_s).values()));
-        QVERIFY(context.insert(CDClipboardApp::entityName, app(u"Browser"_s, u"org.example.Browser"_s).values()));
-        CDClipboardItem named = clip(u"named"_s, u"Text"_s, work.id, 10);
+        for (const StoredCollection* stored : {&work, &home, &other})
+            QVERIFY(context.insert(StoredCollection::entityName, stored->values()));
+        QVERIFY(context.insert(StoredApp::entityName, app(u"Editor"_s, u"org.example.Editor"_s).values()));
+        QVERIFY(context.insert(StoredApp::entityName, app(u"Browser"_s, u"org.example.Browser"_s).values()));
+        StoredClip named = clip(u"named"_s, u"Text"_s, work.id, 10);
         named.name = u"My clip"_s;
-        CDClipboardItem link = clip(u"https://example.org"_s, u"Link"_s, home.id, 11);
+        StoredClip link = clip(u"https://example.org"_s, u"Link"_s, home.id, 11);
         link.contentLinkUrl = QUrl(u"https://example.org"_s);
         link.contentLinkTitle = u"Example"_s;
         link.pbType = u"public.url,public.utf8-plain-text"_s;
-        const std::vector<CDClipboardItem> clips{
+        const std::vector<StoredClip> clips{
             named,
             link,
             clip(u"two\nlines \"quoted\""_s, u"Text"_s, work.id, 12),
@@ -178,12 +179,12 @@ void TestExportImport::roundTripGivesBackWhatTheFileCarries()
             clip(u"no types"_s, u"Text"_s, home.id, 18),
             clip(u"https://example.org/last"_s, u"Link"_s, work.id, 19),
         };
-        for (CDClipboardItem item : clips) {
+        for (StoredClip item : clips) {
             if (item.string == u"no types"_s)
                 item.pbType = QString();
             if (item.itemType == u"Link"_s)
                 item.contentLinkUrl = QUrl(*item.string);
-            QVERIFY(context.insert(CDClipboardItem::entityName, item.values()));
+            QVERIFY(context.insert(StoredClip::entityName, item.values()));
         }
     });
 
@@ -233,8 +234,8 @@ void TestExportImport::roundTripGivesBackWhatTheFileCarries()
     QCOMPARE(back.apps, file.apps);
     QCOMPARE(back.folders, file.folders);
     QCOMPARE(back.items, file.items);
-    for (const Platform::ManagedObject& object : target.all(CDClipboardItem::entityName)) {
-        const CDClipboardItem stored = CDClipboardItem::fromObject(object);
+    for (const Platform::ManagedObject& object : target.all(StoredClip::entityName)) {
+        const StoredClip stored = StoredClip::fromObject(object);
         QVERIFY(!stored.name && !stored.contentLinkTitle);
         // The file leaves out a link's address; it is the clip's text, so a link clip is whole again.
         QCOMPARE(stored.contentLinkUrl,
@@ -247,27 +248,27 @@ void TestExportImport::exportKeepsTheClipsTheListsShow()
 {
     // The export reads the stored rows itself; it must keep exactly the clips the model makes a record of.
     TestStore source(path(u"source"_s));
-    CDCollection work = collection(u"Work"_s, 1);
+    StoredCollection work = collection(u"Work"_s, 1);
     source.write([&](Platform::Context& context) {
-        QVERIFY(context.insert(CDCollection::entityName, work.values()));
-        CDClipboardItem link = clip(u"https://example.org"_s, u"Link"_s, work.id, 2);
+        QVERIFY(context.insert(StoredCollection::entityName, work.values()));
+        StoredClip link = clip(u"https://example.org"_s, u"Link"_s, work.id, 2);
         link.contentLinkUrl = QUrl(*link.string);
-        CDClipboardItem file = clip(u"/tmp/report.pdf"_s, u"File"_s, work.id, 3);
+        StoredClip file = clip(u"/tmp/report.pdf"_s, u"File"_s, work.id, 3);
         file.contentFileUrl = QUrl::fromLocalFile(*file.string);
-        CDClipboardItem files = clip(u"/tmp/a\n/tmp/b"_s, u"Multiple Files"_s, work.id, 4);
+        StoredClip files = clip(u"/tmp/a\n/tmp/b"_s, u"Multiple Files"_s, work.id, 4);
         files.contentMFilesArrayUrl = files.string;
-        CDClipboardItem noApp = clip(u"no application"_s, u"Text"_s, work.id, 5);
+        StoredClip noApp = clip(u"no application"_s, u"Text"_s, work.id, 5);
         noApp.appName.reset();
-        CDClipboardItem noDate = clip(u"no date"_s, u"Text"_s, work.id, 6);
+        StoredClip noDate = clip(u"no date"_s, u"Text"_s, work.id, 6);
         noDate.createdAt.reset();
-        CDClipboardItem image = clip(QString(), u"Image"_s, work.id, 7);
+        StoredClip image = clip(QString(), u"Image"_s, work.id, 7);
         image.string.reset();
-        for (const CDClipboardItem& item :
+        for (const StoredClip& item :
              {link, file, files, noApp, noDate, image, clip(u"link without address"_s, u"Link"_s, work.id, 8),
               clip(u"file without location"_s, u"File"_s, work.id, 9),
               clip(u"files without list"_s, u"Multiple Files"_s, work.id, 10), clip(u"plain"_s, u"Text"_s, work.id, 11),
               clip(u"spelled"_s, u"Text"_s, work.id, 13), clip(u"not an id"_s, u"Text"_s, work.id, 14)})
-            QVERIFY(context.insert(CDClipboardItem::entityName, item.values()));
+            QVERIFY(context.insert(StoredClip::entityName, item.values()));
     });
     {
         // What only another writer or a damaged file leaves: broken text, identifiers in another spelling or none.
@@ -285,8 +286,8 @@ void TestExportImport::exportKeepsTheClipsTheListsShow()
     }
 
     QStringList shown;
-    for (const Platform::ManagedObject& object : source.all(CDClipboardItem::entityName))
-        if (const auto record = ClipboardItem::fromStored(CDClipboardItem::fromObject(object)))
+    for (const Platform::ManagedObject& object : source.all(StoredClip::entityName))
+        if (const auto record = ClipboardItem::fromStored(StoredClip::fromObject(object)))
             shown.append(record->string);
     QCOMPARE(shown.size(), 7); // the six without a record are left out
 
@@ -322,17 +323,17 @@ void TestExportImport::importedClipsAreFoundAsStoredOnes()
     file.folders = {{folderId, u"Work"_s, u"folder"_s, u"Blue"_s, at(1)}};
     TestStore oneByOne(path(u"one-by-one"_s));
     oneByOne.write([&](Platform::Context& context) {
-        CDCollection work = collection(u"Work"_s, 1);
+        StoredCollection work = collection(u"Work"_s, 1);
         work.id = folderId;
-        QVERIFY(context.insert(CDCollection::entityName, work.values()));
+        QVERIFY(context.insert(StoredCollection::entityName, work.values()));
         qint64 created = 10;
         for (const auto& [text, type, name, title] : clips) {
-            CDClipboardItem item = clip(text, type, folderId, created++);
+            StoredClip item = clip(text, type, folderId, created++);
             item.name = name;
             item.contentLinkTitle = title;
             if (type == u"Link"_s)
                 item.contentLinkUrl = QUrl(text);
-            QVERIFY(context.insert(CDClipboardItem::entityName, item.values()));
+            QVERIFY(context.insert(StoredClip::entityName, item.values()));
             file.items.push_back({*item.id, text, *item.createdAt, *item.appBundleId, *item.appName, *item.appUrl,
                                   *itemTypeFromRawValue(type), *item.pbType, folderId, name, title, std::nullopt});
         }
@@ -342,14 +343,14 @@ void TestExportImport::importedClipsAreFoundAsStoredOnes()
 
     const auto found = [](TestStore& store, const Platform::Predicate& predicate) {
         QSet<QUuid> ids;
-        Platform::FetchRequest request(CDClipboardItem::entityName);
+        Platform::FetchRequest request(StoredClip::entityName);
         request.predicate = predicate;
         store.context().performAndWait([&] {
             const auto objects = store.context().fetch(request);
             if (!objects)
                 qWarning() << objects.error().message;
             for (const Platform::ManagedObject& object : objects.value_or(std::vector<Platform::ManagedObject>()))
-                ids.insert(*CDClipboardItem::fromObject(object).id);
+                ids.insert(*StoredClip::fromObject(object).id);
         });
         return ids;
     };
@@ -400,14 +401,14 @@ void TestExportImport::importedClipsAreFoundBeforeTheirSearchEntries()
         return sqlite.execAndGet("SELECT coalesce(sum(last - first + 1), 0) FROM CDClipboardItem_unindexed").getInt();
     };
     const auto searched = [](TestStore& store, const QString& text) {
-        Platform::FetchRequest request(CDClipboardItem::entityName);
+        Platform::FetchRequest request(StoredClip::entityName);
         request.predicate = ListQuery::searchPredicate(text, false);
         QStringList found;
         int counted = -1;
         store.context().performAndWait([&] {
             const auto objects = store.context().fetch(request);
             for (const Platform::ManagedObject& object : objects.value_or(std::vector<Platform::ManagedObject>()))
-                found.append(*CDClipboardItem::fromObject(object).string);
+                found.append(*StoredClip::fromObject(object).string);
             counted = store.context().count(request).value_or(-1);
         });
         found.sort();
@@ -432,12 +433,12 @@ void TestExportImport::importedClipsAreFoundBeforeTheirSearchEntries()
         QVERIFY(indexed(u"alp"_s).isEmpty());
         const qint64 lastRow = rowOf(u"omega last"_s);
         store.write([&](Platform::Context& context) {
-            const QString entity = CDClipboardItem::entityName;
+            const QString entity = StoredClip::entityName;
             const QUuid storeId = store.database.container()->identifier();
             QVERIFY(context.update({entity, rowOf(u"beta two"_s), storeId}, {{u"string"_s, u"beta changed"_s}}));
             QVERIFY(context.remove({entity, lastRow, storeId}));
             // A clip copied meanwhile takes the row of the deleted one, which is still to be indexed.
-            CDClipboardItem captured = clip(u"captured later"_s, u"Text"_s, std::nullopt, 3);
+            StoredClip captured = clip(u"captured later"_s, u"Text"_s, std::nullopt, 3);
             QVERIFY(context.insert(entity, captured.values()));
         });
         capturedRow = rowOf(u"captured later"_s);
@@ -468,7 +469,7 @@ void TestExportImport::importedClipsAreFoundBeforeTheirSearchEntries()
     // A deletion after the entries were written takes them back, each row's once.
     reopened.write([&](Platform::Context& context) {
         for (const qint64 row : std::initializer_list<qint64>{rowOf(u"alpha one"_s), capturedRow})
-            QVERIFY(context.remove({CDClipboardItem::entityName, row, reopened.database.container()->identifier()}));
+            QVERIFY(context.remove({StoredClip::entityName, row, reopened.database.container()->identifier()}));
     });
     QCOMPARE(indexed(u"alp"_s), QList<qint64>{});
     QCOMPARE(indexed(u"cap"_s), QList<qint64>{});
@@ -478,10 +479,10 @@ void TestExportImport::importedClipsAreFoundBeforeTheirSearchEntries()
 void TestExportImport::importAddsNothingTwice()
 {
     TestStore store(path(u"store"_s));
-    const CDCollection existing = collection(u"Kept name"_s, 1);
+    const StoredCollection existing = collection(u"Kept name"_s, 1);
     store.write([&](Platform::Context& context) {
-        QVERIFY(context.insert(CDCollection::entityName, existing.values()));
-        QVERIFY(context.insert(CDClipboardApp::entityName, app(u"Editor"_s, u"org.example.Editor"_s).values()));
+        QVERIFY(context.insert(StoredCollection::entityName, existing.values()));
+        QVERIFY(context.insert(StoredApp::entityName, app(u"Editor"_s, u"org.example.Editor"_s).values()));
     });
     Importation file;
     file.folders = {{*existing.id, u"New name"_s, u"tray"_s, u"Red"_s, at(5)},
@@ -520,14 +521,14 @@ void TestExportImport::importAddsNothingTwice()
         QCOMPARE(summary->items, round == 0 ? 1 : 0);
         QCOMPARE(summary->apps, 0);
     }
-    QCOMPARE(store.count(CDClipboardApp::entityName), 2u);
-    QCOMPARE(store.count(CDClipboardItem::entityName), 1u);
+    QCOMPARE(store.count(StoredApp::entityName), 2u);
+    QCOMPARE(store.count(StoredClip::entityName), 1u);
     const std::vector<Folder> folders = store.folders();
     QCOMPARE(folders.size(), 2u);
     const auto kept =
         std::find_if(folders.begin(), folders.end(), [&](const Folder& f) { return f.id == existing.id; });
     QCOMPARE(kept->name, u"Kept name"_s);
-    const CDClipboardItem stored = CDClipboardItem::fromObject(store.all(CDClipboardItem::entityName).at(0));
+    const StoredClip stored = StoredClip::fromObject(store.all(StoredClip::entityName).at(0));
     QCOMPARE(stored.collectionId, existing.id); // landed in the existing collection
     QCOMPARE(stored.name, std::optional(u"named"_s));
 }
@@ -563,9 +564,9 @@ void TestExportImport::failedImportChangesNothing()
     const auto summary = ImportService(store.database).import(file.apps, file.folders, file.items, all(file.folders));
     QVERIFY(!summary);
     QCOMPARE(summary.error().kind, ExchangeError::Kind::store);
-    QCOMPARE(store.count(CDClipboardItem::entityName), 0u);
-    QCOMPARE(store.count(CDCollection::entityName), 0u);
-    QCOMPARE(store.count(CDClipboardApp::entityName), 0u);
+    QCOMPARE(store.count(StoredClip::entityName), 0u);
+    QCOMPARE(store.count(StoredCollection::entityName), 0u);
+    QCOMPARE(store.count(StoredApp::entityName), 0u);
     // The import sets the indexes aside for its writes; the failure brings them back.
     SQLite::Database sqlite(QDir(path(u"store"_s)).filePath(StoreSchema::fileName()).toStdString(),
                             SQLite::OPEN_READONLY);

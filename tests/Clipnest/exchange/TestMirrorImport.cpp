@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/exchange/CloudKitService.h"
+#include "Clipnest/exchange/SyncFolderService.h"
 #include "Platform/cloud/CloudMirror.h"
 #include "support/TestDataFolder.h"
 
@@ -47,8 +47,8 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestDataFolder>();
-        m_records = QDir(m_folder->root() + u'/' + container + u'/' + CloudKitService::zoneName + u'/' +
-                         CloudKitService::recordType);
+        m_records = QDir(m_folder->root() + u'/' + container + u'/' + SyncFolderService::zoneName + u'/' +
+                         SyncFolderService::recordType);
         QVERIFY(QDir().mkpath(m_records.path()));
         m_mirror = std::make_shared<Platform::CloudMirror>(nullptr, container, m_folder->root());
     }
@@ -68,13 +68,13 @@ private:
         QFile file(m_records.filePath(name + u".json"_s));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(QJsonObject{{u"recordName"_s, name},
-                                             {u"recordType"_s, CloudKitService::recordType},
+                                             {u"recordType"_s, SyncFolderService::recordType},
                                              {u"fields"_s, fields}})
                        .toJson(QJsonDocument::Compact));
     }
-    tl::expected<CloudKitService::Fetched, ExchangeError> fetch()
+    tl::expected<SyncFolderService::Fetched, ExchangeError> fetch()
     {
-        return CloudKitService([this] { return m_mirror; }, [] { return importTime; }).fetch();
+        return SyncFolderService([this] { return m_mirror; }, [] { return importTime; }).fetch();
     }
 
     std::unique_ptr<TestDataFolder> m_folder;
@@ -154,7 +154,7 @@ void TestMirrorImport::followsTheCursorToTheEnd()
 
 void TestMirrorImport::withoutMirrorFails()
 {
-    auto fetched = CloudKitService([] { return std::shared_ptr<Platform::CloudMirror>(); }).fetch();
+    auto fetched = SyncFolderService([] { return std::shared_ptr<Platform::CloudMirror>(); }).fetch();
     QCOMPARE(fetched.error().kind, ExchangeError::Kind::noAccount);
     m_mirror = std::make_shared<Platform::CloudMirror>(nullptr, container, m_folder->root() + u"/never-synced"_s);
     QCOMPARE(fetch().error().kind, ExchangeError::Kind::noAccount);
@@ -167,7 +167,7 @@ void TestMirrorImport::laterPageThatFailsEndsTheQuery()
     for (int i = 0; i < Platform::CloudMirror::maximumResults + 1; ++i)
         writeRecord(u"r%1"_s.arg(i, 5, 10, QChar(u'0')),
                     clipFields(QUuid::createUuid().toString(QUuid::WithoutBraces), u"x"_s));
-    auto first = m_mirror->query(CloudKitService::zoneName, CloudKitService::recordType);
+    auto first = m_mirror->query(SyncFolderService::zoneName, SyncFolderService::recordType);
     QVERIFY(first);
     QCOMPARE(first->records.size(), static_cast<size_t>(Platform::CloudMirror::maximumResults));
     QVERIFY(first->cursor);

@@ -4,8 +4,8 @@
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/model/Database.h"
-#include "Clipnest/windows/CompactManager.h"
-#include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/windows/SideWindow.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Clipnest/windows/SideWindowView.h"
 #include "support/AssembledProgram.h"
 #include "support/Catalogue.h"
@@ -63,8 +63,8 @@ void TestSaveImageFromTheMenu::initTestCase()
     QVERIFY(Catalogue::installEnglish());
     m_program = AssembledProgram::assemble();
     // What the application's delegate does, which this test leaves out with the rest of the launch.
-    CompactWindow& window = m_program->compact->window();
-    connect(m_program->compact.get(), &CompactManager::showsSideWindowChanged, &window,
+    SideWindow& window = m_program->sideWindowController->window();
+    connect(m_program->sideWindowController.get(), &SideWindowController::showsSideWindowChanged, &window,
             [&window](bool shows) { window.placeSideWindow(shows); });
 }
 
@@ -85,9 +85,9 @@ void TestSaveImageFromTheMenu::saveAsWritesTheStoredPicture()
     }
     m_program->clipboard->addItem(picture, std::nullopt);
     m_program->clipboard->waitForQueue();
-    CompactWindow& window = m_program->compact->window();
-    QSignalSpy slid(&window, &CompactWindow::slideFinished);
-    m_program->compact->setShowsSideWindow(true);
+    SideWindow& window = m_program->sideWindowController->window();
+    QSignalSpy slid(&window, &SideWindow::slideFinished);
+    m_program->sideWindowController->setShowsSideWindow(true);
     QVERIFY(slid.wait(5000));
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto* side = qobject_cast<SideWindowView*>(window.contentView());
@@ -153,7 +153,7 @@ void TestSaveImageFromTheMenu::saveAsWritesTheStoredPicture()
     QCOMPARE(failure, QString());
     QCOMPARE(proposed, u"Untitled.png"_s);
     QCOMPARE(contents(destination), stored);
-    m_program->compact->setShowsSideWindow(false);
+    m_program->sideWindowController->setShowsSideWindow(false);
 }
 
 QTEST_MAIN(TestSaveImageFromTheMenu)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Toolcrate/interface/Config.h"
-#include "Toolcrate/interface/Hub.h"
+#include "Toolcrate/interface/EventHook.h"
 
 #include <QTest>
 
@@ -65,9 +65,9 @@ void TestConfig::pagesCompareAndHashByAllTexts()
 
 void TestConfig::hookRunsTheLibraryHandlingUntilReplaced()
 {
-    const int before = Toolcrate::Hub::count(Toolcrate::Hub::Event::appLaunched);
-    Toolcrate::Hub::onEvent()(Toolcrate::Hub::Event::appLaunched);
-    QCOMPARE(Toolcrate::Hub::count(Toolcrate::Hub::Event::appLaunched), before + 1);
+    const int before = Toolcrate::EventHook::count(Toolcrate::EventHook::Event::appLaunched);
+    Toolcrate::EventHook::onEvent()(Toolcrate::EventHook::Event::appLaunched);
+    QCOMPARE(Toolcrate::EventHook::count(Toolcrate::EventHook::Event::appLaunched), before + 1);
 }
 
 QTEST_GUILESS_MAIN(TestConfig)

@@ -5,10 +5,10 @@
 #include "Toolcrate/interface/CachedAsyncImage.h"
 #include "Toolcrate/interface/Config.h"
 #include "Toolcrate/interface/MoreAppsView.h"
+#include "Toolcrate/interface/PagedOnboardView.h"
 #include "Toolcrate/interface/PagerView.h"
 #include "Toolcrate/interface/ReviewManager.h"
 #include "Toolcrate/interface/StoreReview.h"
-#include "Toolcrate/interface/V0OnboardView.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestDataFolder.h"
 
@@ -108,7 +108,7 @@ void TestLibraryScreens::sheetPagesForwardAndBack()
     std::function<void()> onClose;
     if (hasOnClose)
         onClose = [&steps] { steps << u"onClose"_s; };
-    V0OnboardView sheet(onClose, [&steps] { steps << u"dismiss"_s; });
+    PagedOnboardView sheet(onClose, [&steps] { steps << u"dismiss"_s; });
     sheet.resize(480, 600);
     sheet.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
@@ -151,7 +151,7 @@ void TestLibraryScreens::sheetTitlesAreCapitalized()
     QFETCH(QString, stored);
     QFETCH(QString, shown);
     Config::onboard().pages = {page(stored)};
-    V0OnboardView sheet;
+    PagedOnboardView sheet;
     const QList<QLabel*> titles = sheet.pager()->pages().at(1)->findChildren<QLabel*>(u"title"_s);
     QCOMPARE(titles.size(), 1);
     QCOMPARE(titles.first()->text(), shown);

@@ -67,8 +67,8 @@ void TestScreensAndAlerts::findsTheScreenUnderThePointer()
     QCursor::setPos(-10000, -10000);
     QCOMPARE(Screens::current(), nullptr);
     // The offscreen screen has no panels.
-    QVERIFY(Screens::isDockHidden(*first));
-    QVERIFY(!Screens::isInMenuBarOrDock(*first, first->geometry().center()));
+    QVERIFY(Screens::arePanelsHidden(*first));
+    QVERIFY(!Screens::isInPanel(*first, first->geometry().center()));
 }
 
 void TestScreensAndAlerts::actsOnTheActiveWindow()

@@ -35,7 +35,7 @@ QStringList GetItemIntent::perform(const IntentServices& services) const
     if (!services.database)
         return {};
     const ItemFetcher fetcher(
-        {.searchText = searchText, .name = name, .folder = folder, .sortOrder = MySortOrder::latest, .limit = limit});
+        {.searchText = searchText, .name = name, .folder = folder, .sortOrder = SortOrder::latest, .limit = limit});
     QStringList texts;
     for (const ClipboardItem& item : fetcher.fetch(*services.database, services.enablesSync))
         texts.append(item.string);

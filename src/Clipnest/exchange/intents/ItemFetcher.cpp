@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ItemFetcher.h"
 
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemType.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/store/Context.h"
 
 #include <QStringList>
@@ -36,7 +36,7 @@ std::vector<ClipboardItem> ItemFetcher::fetch(Database& database, const std::fun
             return;
         items.reserve(objects->size());
         for (const Platform::ManagedObject& object : *objects) {
-            if (auto item = ClipboardItem::fromStored(CDClipboardItem::fromObject(object)))
+            if (auto item = ClipboardItem::fromStored(StoredClip::fromObject(object)))
                 items.push_back(std::move(*item));
         }
     });
@@ -47,9 +47,9 @@ std::vector<ClipboardItem> ItemFetcher::fetch(Database& database, const std::fun
 
 Platform::FetchRequest ItemFetcher::makeFetchRequest() const
 {
-    Platform::FetchRequest request(CDClipboardItem::entityName);
+    Platform::FetchRequest request(StoredClip::entityName);
     request.fetchLimit = static_cast<int>(std::clamp<qint64>(m_input.limit, 0, std::numeric_limits<int>::max()));
-    request.sortDescriptors = {{u"createdAt"_s, m_input.sortOrder == MySortOrder::oldest}};
+    request.sortDescriptors = {{u"createdAt"_s, m_input.sortOrder == SortOrder::oldest}};
 
     std::vector<Predicate> parts{Database::clipRecordPredicate()};
     const QStringList excluded{rawValue(ItemType::file), rawValue(ItemType::multipleFiles), rawValue(ItemType::other)};

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clipnest/exchange/intents/MySortOrder.h"
+#include "Clipnest/exchange/intents/SortOrder.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Folder.h"
 #include "Platform/store/FetchRequest.h"
@@ -30,7 +30,7 @@ public:
         /// Only clips whose name contains it, in either case.
         std::optional<QString> name;
         std::optional<Folder> folder;
-        MySortOrder sortOrder = MySortOrder::latest;
+        SortOrder sortOrder = SortOrder::latest;
         /// The most clips returned; a negative number returns none.
         qint64 limit = 4;
     };

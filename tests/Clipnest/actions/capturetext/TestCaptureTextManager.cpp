@@ -5,8 +5,8 @@
 #include "Clipnest/enrichment/BarcodeService.h"
 #include "Clipnest/enrichment/TextRecognition.h"
 #include "Clipnest/enrichment/VisionService.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/pasteboard/X11Pasteboard.h"
 #include "Platform/screencapture/ScreenCaptureService.h"
 #include "Platform/store/Context.h"
@@ -30,7 +30,7 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace XUser;
 using Clipnest::CaptureTextManager;
-using Clipnest::CDClipboardItem;
+using Clipnest::StoredClip;
 using Platform::ScreenCaptureService;
 
 namespace
@@ -73,10 +73,10 @@ struct ClipStore
         QStringList texts;
         const auto context = database.backgroundContext();
         context->performAndWait([&] {
-            const auto objects = context->fetch(Platform::FetchRequest(CDClipboardItem::entityName));
+            const auto objects = context->fetch(Platform::FetchRequest(StoredClip::entityName));
             QVERIFY(objects);
             for (const auto& object : *objects)
-                texts.append(CDClipboardItem::fromObject(object).string.value_or(QString()));
+                texts.append(StoredClip::fromObject(object).string.value_or(QString()));
         });
         return texts;
     }

@@ -4,10 +4,10 @@
 #include "Clipnest/actions/ShortcutHandlers.h"
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/DetectService.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/model/StoredClip.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/events/GlobalShortcutService.h"
 #include "Platform/pasteboard/X11Pasteboard.h"
@@ -202,7 +202,7 @@ void TestShortcutHandlers::pressesFlipTheirSettings()
 
 void TestShortcutHandlers::toggleSideWindowAndForcedPasteboardCheck()
 {
-    Clipnest::CompactManager sideWindow(m_program->settings);
+    Clipnest::SideWindowController sideWindow(m_program->settings);
     // In place of the side window's list, which answers the press and, with quick mode off, flips the switch.
     auto sideList = NotificationCenter::defaultCenter().addObserver(
         u"didPressToggleSideWindow"_s, nullptr,
@@ -241,11 +241,10 @@ void TestShortcutHandlers::toggleSideWindowAndForcedPasteboardCheck()
     poll->waitForQueue();
     const auto context = database.backgroundContext();
     context->performAndWait([&] {
-        const auto clips = context->fetch(Platform::FetchRequest(Clipnest::CDClipboardItem::entityName));
+        const auto clips = context->fetch(Platform::FetchRequest(Clipnest::StoredClip::entityName));
         QVERIFY(clips);
         QCOMPARE(clips->size(), std::size_t(1));
-        QCOMPARE(Clipnest::CDClipboardItem::fromObject(clips->front()).string.value_or(QString()),
-                 u"copied elsewhere"_s);
+        QCOMPARE(Clipnest::StoredClip::fromObject(clips->front()).string.value_or(QString()), u"copied elsewhere"_s);
     });
 }
 

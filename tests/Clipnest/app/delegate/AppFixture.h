@@ -8,8 +8,8 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/paste/TransformManager.h"
 #include "Clipnest/paste/TransformService.h"
-#include "Clipnest/windows/CompactManager.h"
-#include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/windows/SideWindow.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/script/Script.h"
 #include "Snugstore/Storage.h"
@@ -32,7 +32,7 @@ struct AppFixture
           delegate({
               .store = store,
               .preferences = preferences,
-              .compact = compact,
+              .sideWindowController = sideWindowController,
               .fixQuit = fixQuit,
               .database = database,
               .notifications = notifications,
@@ -43,17 +43,17 @@ struct AppFixture
                   },
               .powerOffNotifications = {QStringLiteral("willPowerOff"), QStringLiteral("willSleep")},
               .hasSideWindowShortcut = [this] { return hasShortcut; },
-              .updateStatusItem = [this](const Clipnest::Preference& p) { applied.push_back(p); },
-              .statusItemVisible = [this] { return statusItemVisible; },
+              .updateTrayIcon = [this](const Clipnest::Preference& p) { applied.push_back(p); },
+              .trayIconVisible = [this] { return trayIconVisible; },
               .setCapturing = [this](bool on) { capturing.push_back(on); },
               .waitForCapture = {},
-              .placeSideWindow = [this](bool shows) { compact.window().placeSideWindow(shows); },
+              .placeSideWindow = [this](bool shows) { sideWindowController.window().placeSideWindow(shows); },
               .sideWindow = [this] { return sideWindow; },
               .refreshHost = [this] { record(QStringLiteral("host")); },
               .launchTasks = {[this] { record(QStringLiteral("history")); },
                               [this] {
                                   record(QStringLiteral("cloudDrive"));
-                                  sideWindowAtLastTask = compact.showsSideWindow();
+                                  sideWindowAtLastTask = sideWindowController.showsSideWindow();
                               }},
               .startFrontmost = [this] { record(QStringLiteral("frontmost")); },
               .loadContainer =
@@ -88,12 +88,12 @@ struct AppFixture
     Clipnest::TransformManager transforms{service};
     Clipnest::PreferenceManager preferences{
         store, transforms.keptList(), std::move(*Snugstore::Storage::make()), Toolcrate::UserDefaults::standard(), {}};
-    Clipnest::CompactManager compact{store};
+    Clipnest::SideWindowController sideWindowController{store};
     Clipnest::Database database{Clipnest::Database::Options{}};
     Clipnest::FixQuitService fixQuit;
 
     bool hasShortcut = false;
-    bool statusItemVisible = false;
+    bool trayIconVisible = false;
     bool answer = false;
     int asked = 0;
     std::vector<Clipnest::Preference> applied;

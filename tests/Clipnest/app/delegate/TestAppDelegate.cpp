@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppFixture.h"
 
-#include "Clipnest/model/CDClipboardItem.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 #include "Toolcrate/interface/Config.h"
-#include "Toolcrate/interface/Hub.h"
+#include "Toolcrate/interface/EventHook.h"
 
 #include <QFile>
 #include <QProcess>
@@ -93,7 +93,7 @@ void TestAppDelegate::launchConfiguresTheLibrary()
 {
     AppFixture app;
     app.hasShortcut = true;
-    const int launches = Toolcrate::Hub::count(Toolcrate::Hub::Event::appLaunched);
+    const int launches = Toolcrate::EventHook::count(Toolcrate::EventHook::Event::appLaunched);
     app.launch();
     QCOMPARE(Toolcrate::Config::app().name, u"Clipnest"_s);
     QVERIFY(!Toolcrate::Config::app().id.isEmpty());
@@ -102,13 +102,13 @@ void TestAppDelegate::launchConfiguresTheLibrary()
     QCOMPARE(Toolcrate::Config::onboard().pages.size(), std::size_t{5});
     QCOMPARE(Toolcrate::Config::onboard().pages[3].imageName, u"onboard.gear"_s);
     QCOMPARE(Toolcrate::Config::onboard().pages[3].title, qtTrId("onboard.quickSettings"));
-    QCOMPARE(Toolcrate::Hub::count(Toolcrate::Hub::Event::appLaunched), launches + 1);
+    QCOMPARE(Toolcrate::EventHook::count(Toolcrate::EventHook::Event::appLaunched), launches + 1);
 }
 
 void TestAppDelegate::launchMakesTheProgramReachable_data()
 {
     QTest::addColumn<bool>("hasShortcut");
-    QTest::addColumn<bool>("statusItemVisible");
+    QTest::addColumn<bool>("trayIconVisible");
     QTest::addColumn<bool>("forced");
     QTest::newRow("neither shortcut nor tray icon") << false << false << true;
     QTest::newRow("a shortcut") << true << false << false;
@@ -118,16 +118,16 @@ void TestAppDelegate::launchMakesTheProgramReachable_data()
 void TestAppDelegate::launchMakesTheProgramReachable()
 {
     QFETCH(bool, hasShortcut);
-    QFETCH(bool, statusItemVisible);
+    QFETCH(bool, trayIconVisible);
     QFETCH(bool, forced);
     AppFixture app;
-    app.store.update([](Preference& p) { p.showsInMenuBar = false; });
+    app.store.update([](Preference& p) { p.showsInTray = false; });
     app.preferences.save();
     app.hasShortcut = hasShortcut;
-    app.statusItemVisible = statusItemVisible;
+    app.trayIconVisible = trayIconVisible;
     app.launch();
-    QCOMPARE(app.store.preference().showsInMenuBar, forced);
-    QCOMPARE(app.compact.showsSideWindow(), forced);
+    QCOMPARE(app.store.preference().showsInTray, forced);
+    QCOMPARE(app.sideWindowController.showsSideWindow(), forced);
     // The later launch steps run in order, after reachability was seen to.
     QTRY_COMPARE(app.recordedSteps(), (QStringList{u"frontmost"_s, u"host"_s, u"history"_s, u"cloudDrive"_s}));
     QCOMPARE(app.sideWindowAtLastTask.load(), forced);
@@ -167,19 +167,19 @@ void TestAppDelegate::sideWindowChangesAreAnnounced()
     // The switch's value at subscription goes through once.
     QCOMPARE(hidden.count, 1);
     QTest::qWait(int(AppDelegate::sideWindowThrottle.count()) * 2);
-    app.compact.setShowsSideWindow(true);
+    app.sideWindowController.setShowsSideWindow(true);
     QCOMPARE(shown.count, 1);
     // Showing and hiding at once: the last value wins at the end of the frame.
-    app.compact.setShowsSideWindow(false);
-    app.compact.setShowsSideWindow(true);
-    app.compact.setShowsSideWindow(false);
+    app.sideWindowController.setShowsSideWindow(false);
+    app.sideWindowController.setShowsSideWindow(true);
+    app.sideWindowController.setShowsSideWindow(false);
     QTRY_COMPARE(hidden.count, 2);
     QTest::qWait(int(AppDelegate::sideWindowThrottle.count()) * 2);
     QCOMPARE(shown.count, 1);
     QCOMPARE(hidden.count, 2);
     // The window slid out and is really gone, not merely transparent.
-    QTRY_VERIFY(!app.compact.window().isSliding());
-    QVERIFY(!app.compact.window().isVisible());
+    QTRY_VERIFY(!app.sideWindowController.window().isSliding());
+    QVERIFY(!app.sideWindowController.window().isVisible());
 }
 
 void TestAppDelegate::pressInTheSideWindowGivesItTheKeyboard()
@@ -205,10 +205,10 @@ void TestAppDelegate::reopenShowsTheSideWindowOnlyWhenNothingIsVisible()
 {
     AppFixture app;
     QVERIFY(app.delegate.applicationShouldHandleReopen(true));
-    QVERIFY(!app.compact.showsSideWindow());
-    QSignalSpy changes(&app.compact, &CompactManager::showsSideWindowChanged);
+    QVERIFY(!app.sideWindowController.showsSideWindow());
+    QSignalSpy changes(&app.sideWindowController, &SideWindowController::showsSideWindowChanged);
     QVERIFY(app.delegate.applicationShouldHandleReopen(false));
-    QVERIFY(app.compact.showsSideWindow());
+    QVERIFY(app.sideWindowController.showsSideWindow());
     QVERIFY(app.delegate.applicationShouldHandleReopen(false));
     QCOMPARE(changes.count(), 1);
 }
@@ -217,12 +217,12 @@ void TestAppDelegate::screenChangeHidesEvenAPinnedSideWindow()
 {
     AppFixture app;
     app.store.update([](Preference& p) { p.pinSideWindow = true; });
-    app.compact.setShowsSideWindow(true);
-    app.compact.hide(false);
-    QTest::qWait(int(CompactManager::hideDelay.count()) * 3);
-    QVERIFY(app.compact.showsSideWindow());
+    app.sideWindowController.setShowsSideWindow(true);
+    app.sideWindowController.hide(false);
+    QTest::qWait(int(SideWindowController::hideDelay.count()) * 3);
+    QVERIFY(app.sideWindowController.showsSideWindow());
     app.delegate.applicationDidChangeScreenParameters();
-    QTRY_VERIFY(!app.compact.showsSideWindow());
+    QTRY_VERIFY(!app.sideWindowController.showsSideWindow());
 }
 
 void TestAppDelegate::finalSavesWriteSettingsAndPendingClips()
@@ -233,12 +233,12 @@ void TestAppDelegate::finalSavesWriteSettingsAndPendingClips()
     app.store.update([](Preference& p) { p.pinSideWindow = true; });
     const auto context = app.database.backgroundContext();
     QVERIFY(context);
-    CDClipboardItem clip;
+    StoredClip clip;
     clip.id = QUuid::createUuid();
     clip.createdAt = QDateTime::currentDateTimeUtc();
     clip.itemType = u"text"_s;
     clip.string = u"copied just before the quit"_s;
-    context->performAndWait([&] { QVERIFY(context->insert(CDClipboardItem::entityName, clip.values())); });
+    context->performAndWait([&] { QVERIFY(context->insert(StoredClip::entityName, clip.values())); });
     QCOMPARE(storedClips(), 0);
 
     app.delegate.applicationWillTerminate();

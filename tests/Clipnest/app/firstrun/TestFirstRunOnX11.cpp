@@ -2,7 +2,7 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/settings/OnboardView.h"
 #include "Clipnest/settings/WindowPresenter.h"
-#include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Platform/events/GlobalShortcutService.h"
 #include "support/Catalogue.h"
 #include "support/RunningProgram.h"
@@ -73,14 +73,15 @@ void TestFirstRunOnX11::initTestCase()
     TestDataFolder folder;
     Store store;
     Store::install(&store);
-    CompactManager compact(store);
-    CompactManager::install(&compact);
+    SideWindowController sideWindowController(store);
+    SideWindowController::install(&sideWindowController);
     WindowPresenter presenter;
     WindowPresenter::install(&presenter);
     Platform::GlobalShortcutService shortcuts;
     Platform::GlobalShortcutService::install(&shortcuts);
     {
-        OnboardView view({.store = store, .shortcuts = shortcuts, .presenter = presenter, .sideWindow = compact});
+        OnboardView view(
+            {.store = store, .shortcuts = shortcuts, .presenter = presenter, .sideWindow = sideWindowController});
         view.setFixedSize(OnboardView::contentSize);
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
@@ -104,7 +105,7 @@ void TestFirstRunOnX11::initTestCase()
     }
     Platform::GlobalShortcutService::install(nullptr);
     WindowPresenter::install(nullptr);
-    CompactManager::install(nullptr);
+    SideWindowController::install(nullptr);
     Store::install(nullptr);
 }
 

@@ -6,8 +6,8 @@
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/ItemMetaService.h"
 #include "Clipnest/enrichment/LinkService.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/paste/PasteStackManager.h"
 #include "Clipnest/paste/TransformManager.h"
 #include "Clipnest/paste/TransformService.h"
@@ -55,10 +55,10 @@ PasteboardItem fileItem(const QString& path)
 
 using Entries = QList<std::pair<QString, QByteArray>>;
 
-QStringList strings(const std::vector<CDClipboardItem>& clips)
+QStringList strings(const std::vector<StoredClip>& clips)
 {
     QStringList texts;
-    for (const CDClipboardItem& clip : clips)
+    for (const StoredClip& clip : clips)
         texts.append(clip.string.value_or(QString()));
     return texts;
 }
@@ -108,7 +108,7 @@ private slots:
 private:
     ClipboardManager& manager();
     void copy(QList<PasteboardItem> items);
-    std::vector<CDClipboardItem> clips();
+    std::vector<StoredClip> clips();
 
     std::unique_ptr<TestDataFolder> m_folder;
     std::unique_ptr<Database> m_database;
@@ -155,7 +155,7 @@ void TestClipboardManager::init()
     };
     m_collaborators.recordApp = [this](const ClipboardApp& app) { m_recorded.append(app); };
     m_collaborators.playSound = [this] { ++m_sounds; };
-    m_collaborators.shakeStatusItem = [this] { ++m_shakes; };
+    m_collaborators.shakeTrayIcon = [this] { ++m_shakes; };
     m_collaborators.itemMeta = m_itemMeta.get();
     m_collaborators.bookmarks = m_bookmarks.get();
     m_collaborators.fileSize = [](const QUrl& url) { return QFileInfo(url.toLocalFile()).size(); };
@@ -190,15 +190,15 @@ void TestClipboardManager::copy(QList<PasteboardItem> items)
     manager().waitForQueue();
 }
 
-std::vector<CDClipboardItem> TestClipboardManager::clips()
+std::vector<StoredClip> TestClipboardManager::clips()
 {
     manager().waitForQueue();
-    std::vector<CDClipboardItem> result;
+    std::vector<StoredClip> result;
     const auto context = m_database->backgroundContext();
     context->performAndWait([&] {
-        Platform::FetchRequest request(CDClipboardItem::entityName);
+        Platform::FetchRequest request(StoredClip::entityName);
         for (const auto& object : context->fetch(request).value_or(std::vector<Platform::ManagedObject>()))
-            result.push_back(CDClipboardItem::fromObject(object));
+            result.push_back(StoredClip::fromObject(object));
     });
     std::sort(result.begin(), result.end(),
               [](const auto& a, const auto& b) { return a.objectId.row < b.objectId.row; });
@@ -313,7 +313,7 @@ void TestClipboardManager::copyWithoutAnApplicationIsKept()
     copy({textItem(u"from the window in front"_s)});
     m_frontmost.reset();
     copy({textItem(u"from nowhere known"_s)});
-    const std::vector<CDClipboardItem> stored = clips();
+    const std::vector<StoredClip> stored = clips();
     QCOMPARE(stored.size(), 3u);
     QCOMPARE(stored[0].appName, terminal.name);
     QCOMPARE(stored[1].appName, editor.name);
@@ -512,9 +512,9 @@ void TestClipboardManager::writesEachKind()
         data.append({PasteboardType(type), bytes});
     copy({PasteboardItem::withData(data)});
 
-    const std::vector<CDClipboardItem> stored = clips();
+    const std::vector<StoredClip> stored = clips();
     QCOMPARE(stored.size(), 1u);
-    const CDClipboardItem& clip = stored[0];
+    const StoredClip& clip = stored[0];
     QCOMPARE(clip.itemType, itemType);
     QCOMPARE(clip.string.value_or(QString()), string);
     QCOMPARE(clip.pbType, pbType);
@@ -558,7 +558,7 @@ void TestClipboardManager::severalFilesMakeOneClipWithTenBookmarks()
     }
     copy(items);
     QCOMPARE(clips().size(), 1u);
-    const CDClipboardItem clip = clips()[0];
+    const StoredClip clip = clips()[0];
     QCOMPARE(clip.itemType, u"Multiple Files"_s);
     QCOMPARE(clip.string, paths.join(u'\n'));
     QCOMPARE(clip.contentMFilesArrayUrl, paths.join(u'\n'));
@@ -588,7 +588,7 @@ void TestClipboardManager::collectionAndName()
     copy({textItem(u"into the shown one"_s)});
     manager().addItem({}, u"given wins"_s, given, u"A name"_s);
 
-    const std::vector<CDClipboardItem> stored = clips();
+    const std::vector<StoredClip> stored = clips();
     QCOMPARE(stored.size(), 3u);
     QCOMPARE(stored[0].collectionId, std::nullopt);
     QCOMPARE(stored[1].collectionId, shown.id);
@@ -606,7 +606,7 @@ void TestClipboardManager::handedInContentComesFromThisProgramWhenNoneIsFront()
     manager().addItem(picture, u"ignored beside a picture"_s);
     manager().addItem({}, {}); // neither: nothing
 
-    const std::vector<CDClipboardItem> stored = clips();
+    const std::vector<StoredClip> stored = clips();
     QCOMPARE(stored.size(), 2u);
     QCOMPARE(stored[0].appName, u"Clipnest"_s);
     QCOMPARE(stored[0].string, u"recognised on screen"_s);
@@ -705,7 +705,7 @@ void TestClipboardManager::resultForADeletedClipChangesNothing()
     released.notify_all();
     QThreadPool::globalInstance()->waitForDone();
 
-    const std::vector<CDClipboardItem> stored = clips();
+    const std::vector<StoredClip> stored = clips();
     QCOMPARE(stored.size(), 1u);
     QCOMPARE(stored[0].string, u"stays"_s);
     QCOMPARE(stored[0].contentFileSize, 0);
@@ -755,7 +755,7 @@ void TestClipboardManager::clipsWaitForAFullDiskAndAreWrittenLater()
     };
     const auto texts = [this] {
         QStringList stored;
-        for (const CDClipboardItem& clip : clips())
+        for (const StoredClip& clip : clips())
             stored.append(clip.string.value_or(QString()).left(8));
         return stored;
     };

@@ -6,12 +6,12 @@
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/ItemMetaService.h"
 #include "Clipnest/enrichment/StoredClipSources.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/paste/CopyService.h"
-#include "Clipnest/statusitem/MenuBarManager.h"
+#include "Clipnest/tray/TrayIcon.h"
 #include "Platform/base/Paths.h"
 #include "Platform/pasteboard/Pasteboard.h"
 #include "Platform/store/Context.h"
@@ -79,7 +79,7 @@ private:
     ClipboardPeer m_peer;
     XtermPeer m_xterm;
     std::unique_ptr<Program> m_program;
-    std::unique_ptr<MenuBarManager> m_menuBar;
+    std::unique_ptr<TrayIcon> m_trayIcon;
     ClipboardManager* m_manager = nullptr;
     QString m_storeFile;
 };
@@ -106,9 +106,9 @@ void TestCopyRoad::initTestCase()
     FrontmostService::shared().start();
     QTRY_VERIFY(FrontmostService::shared().currentApplication().has_value());
 
-    m_menuBar = std::make_unique<MenuBarManager>([] { return Store::shared().preference(); }, [] {});
-    MenuBarManager::install(m_menuBar.get());
-    m_menuBar->update(Store::shared().preference());
+    m_trayIcon = std::make_unique<TrayIcon>([] { return Store::shared().preference(); }, [] {});
+    TrayIcon::install(m_trayIcon.get());
+    m_trayIcon->update(Store::shared().preference());
     m_manager->start();
     m_manager->tick(); // the first tick only takes the baseline, whenever the timer's first one comes
     m_manager->waitForQueue();
@@ -307,12 +307,12 @@ std::optional<ClipboardItem> TestCopyRoad::newestClip() const
     std::optional<ClipboardItem> clip;
     const auto context = Database::shared().backgroundContext();
     context->performAndWait([&] {
-        Platform::FetchRequest request(CDClipboardItem::entityName);
+        Platform::FetchRequest request(StoredClip::entityName);
         request.sortDescriptors = {{u"createdAt"_s, false}};
         request.fetchLimit = 1;
         const auto objects = context->fetch(request);
         if (objects && !objects->empty()) {
-            if (auto record = ClipboardItem::fromStored(CDClipboardItem::fromObject(objects->front())))
+            if (auto record = ClipboardItem::fromStored(StoredClip::fromObject(objects->front())))
                 clip = *record;
         }
     });

@@ -130,7 +130,7 @@ void TestImageService::savesInTheSyncedFolderOnlyWithAnAccountAndTheSetting()
         Platform::CloudAccount::setFolder(m_syncedFolder);
     CloudDriveService cloud;
     cloud.setup();
-    QCOMPARE(cloud.hasUbiquityIdentity(), hasAccount);
+    QCOMPARE(cloud.hasSyncFolder(), hasAccount);
     auto service = makeService(cloud, useCloudDrive);
     const std::optional<QUrl> file = service->save(picture(), QUuid::createUuid());
     QVERIFY(file);

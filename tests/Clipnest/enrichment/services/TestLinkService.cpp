@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/enrichment/LinkService.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 #include "Snugstore/Storage.h"
@@ -189,7 +189,7 @@ void TestLinkService::writesThePreviewIntoTheStoredClip()
     database.setup(false);
     const auto context = database.backgroundContext();
     QVERIFY(context);
-    Clipnest::CDClipboardItem clip;
+    Clipnest::StoredClip clip;
     clip.id = QUuid::createUuid();
     clip.createdAt = QDateTime::currentDateTimeUtc();
     clip.itemType = u"Link"_s;
@@ -202,19 +202,19 @@ void TestLinkService::writesThePreviewIntoTheStoredClip()
     clip.contentLinkImageUrl = QUrl(u"file:///old.png"_s);
     std::optional<Clipnest::ClipboardItem> item;
     context->performAndWait([&] {
-        clip.objectId = *context->insert(Clipnest::CDClipboardItem::entityName, clip.values());
+        clip.objectId = *context->insert(Clipnest::StoredClip::entityName, clip.values());
         if (auto record = Clipnest::ClipboardItem::fromStored(clip))
             item = *record;
     });
     QVERIFY(item);
     const auto stored = [&] {
-        Clipnest::CDClipboardItem now;
+        Clipnest::StoredClip now;
         context->performAndWait(
-            [&] { now = Clipnest::CDClipboardItem::fromObject(*context->existingObject(clip.objectId)); });
+            [&] { now = Clipnest::StoredClip::fromObject(*context->existingObject(clip.objectId)); });
         return now;
     };
     auto service = makeService(
-        {}, [&database](const Clipnest::ClipboardItem& item, std::function<void(Clipnest::CDClipboardItem&)> change) {
+        {}, [&database](const Clipnest::ClipboardItem& item, std::function<void(Clipnest::StoredClip&)> change) {
             database.withManagedItem(item, std::move(change));
         });
     const auto update = [&](const QString& path) {
@@ -224,7 +224,7 @@ void TestLinkService::writesThePreviewIntoTheStoredClip()
     };
 
     QVERIFY(update(u"/article"_s));
-    Clipnest::CDClipboardItem now = stored();
+    Clipnest::StoredClip now = stored();
     QCOMPARE(now.contentLinkTitle, u"A fine article"_s);
     QCOMPARE(now.contentLinkImageUrl,
              QUrl::fromLocalFile(imagesFolder() + u'/' +

@@ -39,19 +39,19 @@ struct Fixture
         });
         work = FolderFetcher::fetch(database).front();
         const auto add = [&](const QString& text, qint64 age, auto change) {
-            CDClipboardItem item = StoredClips::text(text, age);
+            StoredClip item = StoredClips::text(text, age);
             change(item);
             StoredClips::insert(database, item);
         };
-        const auto plain = [](CDClipboardItem&) {};
+        const auto plain = [](StoredClip&) {};
         add(u"Ärger 100% sure"_s, 1, plain);
-        add(u"a file"_s, 2, [](CDClipboardItem& item) { item.itemType = u"File"_s; });
+        add(u"a file"_s, 2, [](StoredClip& item) { item.itemType = u"File"_s; });
         add(u"ÄRGER 100 percent"_s, 3, plain);
-        add(u"trashed"_s, 4, [](CDClipboardItem& item) { item.markedDelete = true; });
-        add(u"filed at work"_s, 5, [&](CDClipboardItem& item) { item.collectionId = work.id; });
-        add(u"named"_s, 6, [](CDClipboardItem& item) { item.name = u"Σχόλιο Log"_s; });
-        add(u"files"_s, 7, [](CDClipboardItem& item) { item.itemType = u"Multiple Files"_s; });
-        add(u"other data"_s, 8, [](CDClipboardItem& item) { item.itemType = u"Other"_s; });
+        add(u"trashed"_s, 4, [](StoredClip& item) { item.markedDelete = true; });
+        add(u"filed at work"_s, 5, [&](StoredClip& item) { item.collectionId = work.id; });
+        add(u"named"_s, 6, [](StoredClip& item) { item.name = u"Σχόλιο Log"_s; });
+        add(u"files"_s, 7, [](StoredClip& item) { item.itemType = u"Multiple Files"_s; });
+        add(u"other data"_s, 8, [](StoredClip& item) { item.itemType = u"Other"_s; });
         add(u"oldest"_s, 9, plain);
     }
 };
@@ -125,7 +125,7 @@ void TestIntentQueries::fetchesTheAskedClips()
     QCOMPARE(result->toStringList(), expected);
 
     ItemFetcher::Input oldestFirst;
-    oldestFirst.sortOrder = MySortOrder::oldest;
+    oldestFirst.sortOrder = SortOrder::oldest;
     oldestFirst.limit = 2;
     QCOMPARE(texts(ItemFetcher(oldestFirst).fetch(fixture.database, noSync)), (QStringList{u"oldest"_s, u"named"_s}));
 }

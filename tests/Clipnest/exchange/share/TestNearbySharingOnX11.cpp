@@ -4,11 +4,11 @@
 #include "Clipnest/app/Program.h"
 #include "Clipnest/exchange/share/NearbyProtocol.h"
 #include "Clipnest/exchange/share/PeerShareManager.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
-#include "Clipnest/windows/CompactManager.h"
-#include "Clipnest/windows/CompactWindow.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/windows/PeerShareWindow.h"
+#include "Clipnest/windows/SideWindow.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Clipnest/windows/SideWindowView.h"
 #include "Platform/store/Context.h"
 #include "Toolcrate/foundation/UserDefaults.h"
@@ -84,7 +84,7 @@ void TestNearbySharingOnX11::initTestCase()
     Toolcrate::UserDefaults::standard().set(u"nearbyInterface"_s, loopback);
     Toolcrate::UserDefaults::standard().set(u"nearbyPort"_s, int(m_groupPort));
 
-    m_program = AssembledProgram::assemble({.last = AssembledProgram::Stage::statusItem});
+    m_program = AssembledProgram::assemble({.last = AssembledProgram::Stage::systemTrayIcon});
     m_remote = makePeer(m_peers.filePath(u"remote"_s), u"remote-desk"_s);
 }
 
@@ -114,7 +114,7 @@ Identity TestNearbySharingOnX11::strangerIdentity()
 
 PeerShareView* TestNearbySharingOnX11::openFromGearMenu()
 {
-    auto* side = qobject_cast<SideWindowView*>(m_program->compact->window().contentView());
+    auto* side = qobject_cast<SideWindowView*>(m_program->sideWindowController->window().contentView());
     if (!side || !side->gearButton()->menu())
         return nullptr;
     QMenu* menu = side->gearButton()->menu();
@@ -138,9 +138,9 @@ QStringList TestNearbySharingOnX11::storedTexts() const
     QStringList texts;
     const auto context = Database::shared().backgroundContext();
     context->performAndWait([&] {
-        const auto objects = context->fetch(Platform::FetchRequest(CDClipboardItem::entityName));
+        const auto objects = context->fetch(Platform::FetchRequest(StoredClip::entityName));
         for (const auto& object : objects.value_or(decltype(objects)::value_type()))
-            texts.append(CDClipboardItem::fromObject(object).string.value_or(QString()));
+            texts.append(StoredClip::fromObject(object).string.value_or(QString()));
     });
     return texts;
 }

@@ -4,8 +4,8 @@
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/ListKeyFilter.h"
 #include "Clipnest/list/SideWindowQuickMode.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/paste/ClipJobs.h"
 #include "Clipnest/paste/TransformService.h"
 #include "Platform/script/Script.h"
@@ -242,7 +242,7 @@ void TestClipActions::deleteSparesAClipLockedMeanwhile()
     m_list->rows = {0, 1};
     const ClipboardItem first = m_holder->items()[0];
     // Locked in the store after the list read it: the list's copy still says unlocked.
-    m_database->withManagedItem(first, [](CDClipboardItem& stored) { stored.locked = true; });
+    m_database->withManagedItem(first, [](StoredClip& stored) { stored.locked = true; });
     m_holder->actions().deleteItems();
     QTRY_COMPARE(StoredClips::stored(*m_database), (QStringList{u"clip 5"_s, u"clip 3"_s, u"clip 2"_s, u"clip 1"_s}));
 }
@@ -266,12 +266,12 @@ void TestClipActions::keysReachTheActions()
 
 void TestClipActions::searchFieldReturnWaitsForThePendingSearch()
 {
-    ClipListState side(ClipListState::Place::compact, *m_database, [this] { return m_settings; });
+    ClipListState side(ClipListState::Place::side, *m_database, [this] { return m_settings; });
     FakeListController list(side);
     side.setController(&list);
     load(side);
     list.rows = {2};
-    side.setCompactSelection(ClipListState::Compact::Selection::search(), QString());
+    side.setSideWindowSelection(ClipListState::Side::Selection::search(), QString());
     QTRY_VERIFY(!side.loadingState().isLoading());
     side.setSearchText(u"clip 2"_s);
     // Return comes before the search's pause is over: it pastes the search's first result, not the old row.

@@ -5,12 +5,12 @@
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
-#include "Clipnest/windows/CompactManager.h"
-#include "Clipnest/windows/CompactWindow.h"
-#include "Clipnest/windows/MainManager.h"
+#include "Clipnest/model/StoredClip.h"
+#include "Clipnest/windows/MainWindowController.h"
+#include "Clipnest/windows/SideWindow.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Clipnest/windows/SideWindowView.h"
 #include "Clipnest/windows/Sidebar.h"
 #include "Platform/pasteboard/PasteboardItem.h"
@@ -78,10 +78,10 @@ QStringList TestDragAndDropOnX11::stored() const
     QStringList clips;
     const auto context = Database::shared().backgroundContext();
     context->performAndWait([&] {
-        Platform::FetchRequest request(CDClipboardItem::entityName);
+        Platform::FetchRequest request(StoredClip::entityName);
         request.sortDescriptors = {{u"createdAt"_s, false}};
         for (const auto& object : context->fetch(request).value_or(std::vector<Platform::ManagedObject>())) {
-            const CDClipboardItem clip = CDClipboardItem::fromObject(object);
+            const StoredClip clip = StoredClip::fromObject(object);
             clips.append(clip.itemType.value_or(QString()) + u'|' + clip.string.value_or(QString()));
         }
     });
@@ -93,9 +93,9 @@ std::optional<QUuid> TestDragAndDropOnX11::collectionOf(const QString& text) con
     std::optional<QUuid> collection;
     const auto context = Database::shared().backgroundContext();
     context->performAndWait([&] {
-        for (const auto& object : context->fetch(Platform::FetchRequest(CDClipboardItem::entityName))
+        for (const auto& object : context->fetch(Platform::FetchRequest(StoredClip::entityName))
                                       .value_or(std::vector<Platform::ManagedObject>())) {
-            const CDClipboardItem clip = CDClipboardItem::fromObject(object);
+            const StoredClip clip = StoredClip::fromObject(object);
             if (clip.string == text)
                 collection = clip.collectionId;
         }
@@ -105,9 +105,9 @@ std::optional<QUuid> TestDragAndDropOnX11::collectionOf(const QString& text) con
 
 CollectionView* TestDragAndDropOnX11::showSideWindow(std::size_t count)
 {
-    CompactWindow& window = m_program->compact->window();
+    SideWindow& window = m_program->sideWindowController->window();
     if (!window.isVisible()) {
-        QSignalSpy slid(&window, &CompactWindow::slideFinished);
+        QSignalSpy slid(&window, &SideWindow::slideFinished);
         window.placeSideWindow(true);
         if (!slid.wait(5000))
             return nullptr;
@@ -186,13 +186,13 @@ void TestDragAndDropOnX11::fileClipMovedAwayByAnotherProgramIsDeleted()
 void TestDragAndDropOnX11::threeFilesFromAnotherProgramMakeOneClip()
 {
     const QStringList files{file(u"one.txt"_s), file(u"two.txt"_s), file(u"three.txt"_s)};
-    m_program->compact->window().placeSideWindow(false);
-    MainManager& main = *m_program->mainWindow;
+    m_program->sideWindowController->window().placeSideWindow(false);
+    MainWindowController& main = *m_program->mainWindow;
     main.show(Category::all());
     MainWindow& window = main.window();
     window.move(0, 60);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE(window.itemsHolder().items().size(), std::size_t(1));
+    QTRY_COMPARE(window.listState().items().size(), std::size_t(1));
     QTest::qWait(300);
     CollectionView& grid = window.grid();
 
@@ -204,7 +204,7 @@ void TestDragAndDropOnX11::threeFilesFromAnotherProgramMakeOneClip()
     QTRY_COMPARE_WITH_TIMEOUT(source.dragResult(), std::optional(Qt::CopyAction), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(stored().size(), 2, 5000);
     QCOMPARE(stored().first(), u"Multiple Files|"_s + files.join(u'\n'));
-    QTRY_COMPARE(window.itemsHolder().items().size(), std::size_t(2));
+    QTRY_COMPARE(window.listState().items().size(), std::size_t(2));
 }
 
 void TestDragAndDropOnX11::clipDroppedOnACollectionRowIsFiledThere()
@@ -221,7 +221,7 @@ void TestDragAndDropOnX11::clipDroppedOnACollectionRowIsFiledThere()
         sidebar.visualItemRect(sidebar.item(sidebar.rowOf(Category::folder(work)))).center());
 
     CollectionView& grid = window.grid();
-    QCOMPARE(window.itemsHolder().items().back().string, u"dragged words"_s);
+    QCOMPARE(window.listState().items().back().string, u"dragged words"_s);
     const std::unique_ptr<QProcess> drag = XUser::startDrag(centreOfRow(grid, 1), onRow);
     QTRY_COMPARE_WITH_TIMEOUT(collectionOf(u"dragged words"_s), std::optional(work.id), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(drag->state() == QProcess::NotRunning, 10000);

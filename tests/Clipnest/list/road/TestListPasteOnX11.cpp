@@ -88,7 +88,7 @@ void TestListPasteOnX11::typedSearchAndReturnPasteIntoTheOtherProgram()
 
     Preference settings;
     settings.hidesSideWindowAfterPaste = false;
-    ClipListState holder(ClipListState::Place::compact, database, [&] { return settings; });
+    ClipListState holder(ClipListState::Place::side, database, [&] { return settings; });
     QWidget window;
     auto* field = new QLineEdit(&window);
     auto* list = new CollectionView(ListDisplay::vertical, holder, ClipPictures{}, &window);
@@ -101,7 +101,7 @@ void TestListPasteOnX11::typedSearchAndReturnPasteIntoTheOtherProgram()
     QObject::connect(&holder.searchState(), &SearchState::keyForwarded, &holder.keyMap(),
                      &ClipKeyMap::handleSearchFieldEvent);
     QObject::connect(field, &QLineEdit::textChanged, &holder, &ClipListState::setSearchText);
-    holder.setCompactSelection(ClipListState::Compact::Selection::search(), QString());
+    holder.setSideWindowSelection(ClipListState::Side::Selection::search(), QString());
     holder.reload();
     QTRY_COMPARE(holder.items().size(), std::size_t(3));
 

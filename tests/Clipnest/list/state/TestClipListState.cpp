@@ -67,7 +67,7 @@ void TestClipListState::init()
     m_database->setup(false);
     m_settings = Preference();
     m_settings.fetchLimit = Preference::FetchLimit::l10;
-    m_settings.fetchLimitCompact = Preference::FetchLimit::l10;
+    m_settings.fetchLimitSideWindow = Preference::FetchLimit::l10;
     for (int i = 0; i < 14; ++i)
         StoredClips::insert(*m_database,
                             StoredClips::text(i < 3 ? u"draft %1"_s.arg(i) : u"note %1"_s.arg(i), 100 - i));
@@ -86,7 +86,7 @@ std::unique_ptr<ClipListState> TestClipListState::holder(ClipListState::Place pl
 
 void TestClipListState::syncSwitchBurstReloadsOnce()
 {
-    const auto list = holder(ClipListState::Place::compact);
+    const auto list = holder(ClipListState::Place::side);
     QSignalSpy loading(&list->loadingState(), &LoadingState::isLoadingChanged);
     QSignalSpy published(list.get(), &ClipListState::itemsChanged);
     for (int i = 0; i < 5; ++i) {
@@ -135,9 +135,9 @@ void TestClipListState::olderLoadHeldBackIsNeverShown()
 
 void TestClipListState::searchBelowTwoCharactersShowsEverythingAgain()
 {
-    const auto list = holder(ClipListState::Place::compact);
+    const auto list = holder(ClipListState::Place::side);
     QSignalSpy published(list.get(), &ClipListState::itemsChanged);
-    list->setCompactSelection(ClipListState::Compact::Selection::search(), u"d"_s);
+    list->setSideWindowSelection(ClipListState::Side::Selection::search(), u"d"_s);
     QTest::qWait(100);
     QCOMPARE(published.count(), 0); // the search selection waits for the field
 
@@ -187,14 +187,14 @@ void TestClipListState::rowsThatAreNoClipsAreNeitherListedNorCounted()
 {
     // Newer than every clip, as rows another program wrote lately would be: they would fill the first page.
     for (int i = 0; i < 12; ++i) {
-        CDClipboardItem orphan = StoredClips::text(u"no source %1"_s.arg(i), i);
+        StoredClip orphan = StoredClips::text(u"no source %1"_s.arg(i), i);
         if (i % 2)
             orphan.appUrl.reset();
         else
             orphan.appBundleId.reset();
         StoredClips::insert(*m_database, orphan);
     }
-    CDClipboardItem link = StoredClips::text(u"https://example.org/"_s, 1);
+    StoredClip link = StoredClips::text(u"https://example.org/"_s, 1);
     link.itemType = u"Link"_s;
     StoredClips::insert(*m_database, link);
 
@@ -222,7 +222,7 @@ void TestClipListState::rowsThatAreNoClipsAreNeitherListedNorCounted()
     QTRY_COMPARE(published.count(), 2);
     QCOMPARE(main->items().size(), 4u);
 
-    const auto side = holder(ClipListState::Place::compact);
+    const auto side = holder(ClipListState::Place::side);
     side->reload();
     QTRY_COMPARE(side->items().size(), 10u);
     QCOMPARE(side->items().front().string, u"note 13"_s);
@@ -230,45 +230,45 @@ void TestClipListState::rowsThatAreNoClipsAreNeitherListedNorCounted()
 
 void TestClipListState::sideWindowSelectionAndClosing()
 {
-    const auto list = holder(ClipListState::Place::compact);
+    const auto list = holder(ClipListState::Place::side);
     FakeListController controller;
     list->setController(&controller);
-    QList<ClipListState::Compact::Selection> written;
-    connect(&list->compactState(), &CompactState::selectionSet, this,
-            [&written](const ClipListState::Compact::Selection& selection) { written.append(selection); });
+    QList<ClipListState::Side::Selection> written;
+    connect(&list->sideWindowState(), &SideWindowState::selectionSet, this,
+            [&written](const ClipListState::Side::Selection& selection) { written.append(selection); });
     QSignalSpy published(list.get(), &ClipListState::itemsChanged);
 
-    list->setCompactSelection(ClipListState::Compact::Selection::search(), u"dr"_s);
-    QCOMPARE(list->compactState().searchText(), u"dr"_s);
-    QCOMPARE(written, QList{ClipListState::Compact::Selection::search()});
+    list->setSideWindowSelection(ClipListState::Side::Selection::search(), u"dr"_s);
+    QCOMPARE(list->sideWindowState().searchText(), u"dr"_s);
+    QCOMPARE(written, QList{ClipListState::Side::Selection::search()});
     QTest::qWait(100);
     QCOMPARE(published.count(), 0);
 
     // Hiding in a search goes back to every clip and reloads.
-    list->compactState().setInQuickMode(true);
+    list->sideWindowState().setInQuickMode(true);
     list->closeWindow();
-    QVERIFY(!list->compactState().isInQuickMode());
-    QCOMPARE(list->compactState().selection(), ClipListState::Compact::Selection::all());
-    QCOMPARE(list->compactState().searchText(), QString());
+    QVERIFY(!list->sideWindowState().isInQuickMode());
+    QCOMPARE(list->sideWindowState().selection(), ClipListState::Side::Selection::all());
+    QCOMPARE(list->sideWindowState().searchText(), QString());
     QCOMPARE(controller.popoversClosed, 1);
     QTRY_COMPARE(published.count(), 1);
 
     // "All" reloads even when it was already the selection; a collection survives the hiding.
-    list->setCompactSelection(ClipListState::Compact::Selection::all(), QString());
+    list->setSideWindowSelection(ClipListState::Side::Selection::all(), QString());
     QTRY_COMPARE(published.count(), 2);
     const Folder work{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), u"Work"_s, u"Blue"_s, u"folder"_s, {}};
-    list->setCompactSelection(ClipListState::Compact::Selection::collection(work), QString());
+    list->setSideWindowSelection(ClipListState::Side::Selection::collection(work), QString());
     QTRY_COMPARE(published.count(), 3);
     QVERIFY(list->items().empty());
     list->closeWindow();
-    QCOMPARE(list->compactState().selection(), ClipListState::Compact::Selection::collection(work));
+    QCOMPARE(list->sideWindowState().selection(), ClipListState::Side::Selection::collection(work));
     QCOMPARE(controller.popoversClosed, 2);
     QCOMPARE(written.size(), 4);
 }
 
 void TestClipListState::promotesARecentCopyOnlyWhenAsked()
 {
-    const auto list = holder(ClipListState::Place::compact);
+    const auto list = holder(ClipListState::Place::side);
     QSignalSpy published(list.get(), &ClipListState::itemsChanged);
     list->reload();
     QTRY_COMPARE(published.count(), 1);
@@ -289,7 +289,7 @@ void TestClipListState::promotesARecentCopyOnlyWhenAsked()
 
 void TestClipListState::deletingEverythingReloadsOnceAfterTheLast()
 {
-    const auto list = holder(ClipListState::Place::compact);
+    const auto list = holder(ClipListState::Place::side);
     QSignalSpy published(list.get(), &ClipListState::itemsChanged);
     list->reloadAfterDeletingAll();
     QVERIFY(list->loadingState().isLoading());

@@ -69,7 +69,7 @@ void TestCollectionView::init()
     m_folder = std::make_unique<TestDataFolder>();
     m_database = std::make_unique<Database>(Database::Options{});
     m_database->setup(false);
-    m_holder = std::make_unique<ClipListState>(ClipListState::Place::compact, *m_database, [] { return Preference(); });
+    m_holder = std::make_unique<ClipListState>(ClipListState::Place::side, *m_database, [] { return Preference(); });
     m_view = std::make_unique<CollectionView>(ListDisplay::vertical, *m_holder);
     m_view->resize(300, 600);
     m_view->show();
@@ -460,7 +460,7 @@ std::pair<QImage, QImage> keptAndFresh(CollectionView& view)
 void TestCollectionView::keptCellsLookLikeFreshlyDrawnOnes()
 {
     const Folder folder{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), u"Work"_s, u"Red"_s, u"star.fill"_s, {}};
-    CDClipboardItem filed = StoredClips::text(u"filed away"_s, 50);
+    StoredClip filed = StoredClips::text(u"filed away"_s, 50);
     filed.collectionId = folder.id;
     const Platform::ObjectId filedId = StoredClips::insert(*m_database, filed);
     for (int i = 0; i < 5; ++i)

@@ -51,21 +51,20 @@ void storeEveryKind(Database& database, const QDir& files)
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(1000, 'x'));
     }
-    std::vector<CDClipboardItem> clips;
-    const auto clip = [&clips](ItemType type, const QString& string) -> CDClipboardItem& {
-        CDClipboardItem item = StoredClips::text(string, static_cast<qint64>(clips.size()) * 400);
+    std::vector<StoredClip> clips;
+    const auto clip = [&clips](ItemType type, const QString& string) -> StoredClip& {
+        StoredClip item = StoredClips::text(string, static_cast<qint64>(clips.size()) * 400);
         item.itemType = rawValue(type);
         clips.push_back(item);
         return clips.back();
     };
     clip(ItemType::text, u"Meeting notes: ship the list view on Monday, then the side window. Ask about the "
                          u"release date and the café booking for Friday. 日本語のテキストも折り返します。"_s);
-    CDClipboardItem& report =
-        clip(ItemType::richText, u"Quarterly report — revenue grew by 12 %, costs fell by 3 %."_s);
+    StoredClip& report = clip(ItemType::richText, u"Quarterly report — revenue grew by 12 %, costs fell by 3 %."_s);
     report.name = u"Report"_s;
     report.collectionId = workFolder().id;
     clip(ItemType::color, u"#3FA7D6"_s).contentColor = u"#3FA7D6"_s;
-    CDClipboardItem& link = clip(ItemType::link, u"https://example.org/articles/clipboard"_s);
+    StoredClip& link = clip(ItemType::link, u"https://example.org/articles/clipboard"_s);
     link.contentLinkUrl = QUrl(u"https://example.org/articles/clipboard"_s);
     link.contentLinkTitle = u"How a clipboard keeps what you copy"_s;
     // A link whose page gave neither a title nor a picture.
@@ -73,18 +72,18 @@ void storeEveryKind(Database& database, const QDir& files)
         QUrl(u"https://example.org/notes/2027/plans-for-the-new-office"_s);
     clip(ItemType::text, u"First line of the list\nSecond line\nThird line"_s);
     clip(ItemType::emoji, u"🦊"_s).contentEmoji = u"🦊"_s;
-    CDClipboardItem& image = clip(ItemType::image, QString());
+    StoredClip& image = clip(ItemType::image, QString());
     image.contentImageWidth = 1600;
     image.contentImageHeight = 900;
     image.locked = true;
-    CDClipboardItem& file = clip(ItemType::file, files.filePath(u"Budget 2027.pdf"_s));
+    StoredClip& file = clip(ItemType::file, files.filePath(u"Budget 2027.pdf"_s));
     file.contentFileUrl = QUrl::fromLocalFile(files.filePath(u"Budget 2027.pdf"_s));
     file.contentFileSize = 482113;
     const QString pictures = files.filePath(u"beach.jpg"_s) + u'\n' + files.filePath(u"dunes.jpg"_s) + u'\n' +
                              files.filePath(u"sunset.jpg"_s);
     clip(ItemType::multipleFiles, pictures).contentMFilesArrayUrl = pictures;
     clip(ItemType::other, QString()).contentFileSize = 2048;
-    for (const CDClipboardItem& item : clips)
+    for (const StoredClip& item : clips)
         StoredClips::insert(database, item);
 }
 
@@ -162,7 +161,7 @@ void TestCollectionViewScreens::everyKindInEveryDisplay()
     database.setup(false);
     QTemporaryDir files;
     storeEveryKind(database, QDir(files.path()));
-    ClipListState holder(ClipListState::Place::compact, database, [] { return Preference(); });
+    ClipListState holder(ClipListState::Place::side, database, [] { return Preference(); });
     IconService icons;
     CollectionView view(display, holder, testDrawnPictures(icons));
     view.setFolders([] { return std::vector<Folder>{workFolder()}; });
@@ -212,7 +211,7 @@ void TestCollectionViewScreens::linkClipMenu()
     database.setup(false);
     QTemporaryDir files;
     storeEveryKind(database, QDir(files.path()));
-    ClipListState holder(ClipListState::Place::compact, database, [] { return Preference(); });
+    ClipListState holder(ClipListState::Place::side, database, [] { return Preference(); });
     holder.setFolders([] { return std::vector<Folder>{workFolder()}; });
     // One browser installed, so that "Open In" offers it.
     const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);

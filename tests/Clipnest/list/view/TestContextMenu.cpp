@@ -5,8 +5,8 @@
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ContextMenuBuilder.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 #include "support/Catalogue.h"
 #include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
@@ -357,7 +357,7 @@ void TestContextMenu::rightClickOpensTheMenuWhoseEntriesReachTheList()
     const auto context = database.backgroundContext();
     QTRY_VERIFY([&] {
         bool locked = false;
-        context->performAndWait([&] { locked = CDClipboardItem::fromObject(*context->existingObject(older)).locked; });
+        context->performAndWait([&] { locked = StoredClip::fromObject(*context->existingObject(older)).locked; });
         return locked;
     }());
 

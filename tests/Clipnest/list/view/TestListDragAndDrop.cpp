@@ -10,8 +10,8 @@
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/SideWindowQuickMode.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/paste/CopyService.h"
 #include "Platform/pasteboard/MemoryPasteboard.h"
 #include "Platform/pasteboard/PasteboardMimeData.h"
@@ -73,7 +73,7 @@ private slots:
 private:
     void insertDated(const QString& list);
     /// The stored clips, newest first, each as `describe` gives it.
-    QStringList stored(const std::function<QString(const CDClipboardItem&)>& describe) const;
+    QStringList stored(const std::function<QString(const StoredClip&)>& describe) const;
     /// As "name:seconds after the fixed moment", joined by spaces.
     QString storedDates() const;
     /// As "kind|text".
@@ -143,35 +143,35 @@ void TestListDragAndDrop::cleanup()
 void TestListDragAndDrop::insertDated(const QString& list)
 {
     for (const auto& [name, seconds] : parseDates(list)) {
-        CDClipboardItem clip = StoredClips::text(name);
+        StoredClip clip = StoredClips::text(name);
         clip.createdAt = origin.addSecs(seconds);
         StoredClips::insert(*m_database, clip);
     }
 }
 
-QStringList TestListDragAndDrop::stored(const std::function<QString(const CDClipboardItem&)>& describe) const
+QStringList TestListDragAndDrop::stored(const std::function<QString(const StoredClip&)>& describe) const
 {
     QStringList clips;
     const auto context = m_database->backgroundContext();
     context->performAndWait([&] {
-        Platform::FetchRequest request(CDClipboardItem::entityName);
+        Platform::FetchRequest request(StoredClip::entityName);
         request.sortDescriptors = {{u"createdAt"_s, false}};
         for (const auto& object : context->fetch(request).value_or(std::vector<Platform::ManagedObject>()))
-            clips.append(describe(CDClipboardItem::fromObject(object)));
+            clips.append(describe(StoredClip::fromObject(object)));
     });
     return clips;
 }
 
 QStringList TestListDragAndDrop::storedClips() const
 {
-    return stored([](const CDClipboardItem& clip) -> QString {
+    return stored([](const StoredClip& clip) -> QString {
         return clip.itemType.value_or(QString()) + u'|' + clip.string.value_or(QString());
     });
 }
 
 QString TestListDragAndDrop::storedDates() const
 {
-    return stored([](const CDClipboardItem& clip) -> QString {
+    return stored([](const StoredClip& clip) -> QString {
                return u"%1:%2"_s.arg(clip.string.value_or(QString()))
                    .arg(origin.secsTo(clip.createdAt.value_or(origin)));
            })
@@ -340,7 +340,7 @@ void TestListDragAndDrop::movedFilesTakeTheirUnlockedClips()
     if (locked) {
         const auto context = m_database->backgroundContext();
         context->performAndWait([&] {
-            const auto objects = context->fetch(Platform::FetchRequest(CDClipboardItem::entityName));
+            const auto objects = context->fetch(Platform::FetchRequest(StoredClip::entityName));
             QVERIFY(context->update(objects->front().objectId(), {{u"locked"_s, true}}).has_value());
             QVERIFY(context->save().has_value());
         });

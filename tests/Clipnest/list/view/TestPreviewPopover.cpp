@@ -65,7 +65,7 @@ struct ListWindow
 
     TestDataFolder folder;
     Database database{Database::Options{}};
-    ClipListState holder{ClipListState::Place::compact, database, [] { return Preference(); }};
+    ClipListState holder{ClipListState::Place::side, database, [] { return Preference(); }};
     CollectionView view{ListDisplay::vertical, holder};
     int hides = 0;
 };

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/CDClipboardApp.h"
-#include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/ClipFiles.h"
 #include "Clipnest/model/ClipboardApp.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Folder.h"
 #include "Clipnest/model/KeepHistoryService.h"
+#include "Clipnest/model/StoredApp.h"
+#include "Clipnest/model/StoredCollection.h"
 #include "Platform/base/Paths.h"
 #include "Snugstore/Storage.h"
 #include "support/StoredClips.h"
@@ -36,7 +36,7 @@ public:
         m_images = std::move(*Snugstore::Storage::make(images));
     }
 
-    void add(const CDClipboardItem& item)
+    void add(const StoredClip& item)
     {
         const QString id = ClipFiles::idText(*item.id);
         QVERIFY(m_raw->saveData("<b>raw</b>", ClipFiles::rawDataKey(id, u"public.html"_s)));
@@ -66,10 +66,10 @@ private:
     QList<QUuid> m_ids;
 };
 
-QStringList idsOf(std::initializer_list<CDClipboardItem> items)
+QStringList idsOf(std::initializer_list<StoredClip> items)
 {
     QStringList ids;
-    for (const CDClipboardItem& item : items)
+    for (const StoredClip& item : items)
         ids.append(item.id->toString());
     ids.sort();
     return ids;
@@ -84,13 +84,13 @@ void settle(Database& database)
 
 void insertApp(Database& database, const QString& name, const QString& bundleId)
 {
-    CDClipboardApp app;
+    StoredApp app;
     app.name = name;
     app.bundleId = bundleId;
     app.url = QUrl::fromLocalFile(u"/usr/bin/"_s + name);
     const auto context = database.backgroundContext();
     context->performAndWait([&] {
-        QVERIFY(context->insert(CDClipboardApp::entityName, app.values()));
+        QVERIFY(context->insert(StoredApp::entityName, app.values()));
         QVERIFY(context->save());
     });
 }
@@ -99,7 +99,7 @@ int storedApps(Database& database)
 {
     int count = -1;
     const auto context = database.backgroundContext();
-    context->performAndWait([&] { count = *context->count(Platform::FetchRequest(CDClipboardApp::entityName)); });
+    context->performAndWait([&] { count = *context->count(Platform::FetchRequest(StoredApp::entityName)); });
     return count;
 }
 
@@ -132,7 +132,7 @@ private slots:
 
 private:
     /// Stores the clip with its files.
-    Platform::ObjectId store(const CDClipboardItem& item)
+    Platform::ObjectId store(const StoredClip& item)
     {
         m_files->add(item);
         return StoredClips::insert(*m_database, item);
@@ -152,13 +152,13 @@ private:
 
 void TestDeletion::deletingAnApplicationTakesAllItsClips()
 {
-    CDClipboardItem locked = StoredClips::text(u"locked"_s, 3);
+    StoredClip locked = StoredClips::text(u"locked"_s, 3);
     locked.locked = true;
-    CDClipboardItem named = StoredClips::text(u"named"_s, 2);
+    StoredClip named = StoredClips::text(u"named"_s, 2);
     named.name = u"Keep"_s;
-    CDClipboardItem collected = StoredClips::text(u"collected"_s, 1);
+    StoredClip collected = StoredClips::text(u"collected"_s, 1);
     collected.collectionId = QUuid::createUuid();
-    CDClipboardItem other = StoredClips::text(u"from the browser"_s);
+    StoredClip other = StoredClips::text(u"from the browser"_s);
     other.appName = u"Browser"_s;
     other.appBundleId = u"org.example.Browser"_s;
     for (const auto& item : {locked, named, collected, other})
@@ -176,9 +176,9 @@ void TestDeletion::deletingAnApplicationTakesAllItsClips()
     QCOMPARE(removedFiles(), idsOf({locked, named, collected}));
 
     // Deleting from the sidebar spares what the user locked.
-    CDClipboardItem lockedAgain = StoredClips::text(u"locked again"_s, 3);
+    StoredClip lockedAgain = StoredClips::text(u"locked again"_s, 3);
     lockedAgain.locked = true;
-    CDClipboardItem plain = StoredClips::text(u"plain"_s, 2);
+    StoredClip plain = StoredClips::text(u"plain"_s, 2);
     for (const auto& item : {lockedAgain, plain})
         store(item);
     insertApp(*m_database, u"Editor"_s, u"org.example.Editor"_s);
@@ -190,16 +190,16 @@ void TestDeletion::deletingAnApplicationTakesAllItsClips()
 
 void TestDeletion::clearingTheHistoryKeepsNamedLockedAndCollected()
 {
-    CDClipboardItem plain = StoredClips::text(u"plain"_s, 6);
-    CDClipboardItem emptyName = StoredClips::text(u"empty name"_s, 5);
+    StoredClip plain = StoredClips::text(u"plain"_s, 6);
+    StoredClip emptyName = StoredClips::text(u"empty name"_s, 5);
     emptyName.name = QString(u""_s);
-    CDClipboardItem trashed = StoredClips::text(u"trashed"_s, 4);
+    StoredClip trashed = StoredClips::text(u"trashed"_s, 4);
     trashed.markedDelete = true;
-    CDClipboardItem named = StoredClips::text(u"named"_s, 3);
+    StoredClip named = StoredClips::text(u"named"_s, 3);
     named.name = u"Keep"_s;
-    CDClipboardItem locked = StoredClips::text(u"locked"_s, 2);
+    StoredClip locked = StoredClips::text(u"locked"_s, 2);
     locked.locked = true;
-    CDClipboardItem collected = StoredClips::text(u"collected"_s, 1);
+    StoredClip collected = StoredClips::text(u"collected"_s, 1);
     collected.collectionId = QUuid::createUuid();
     for (const auto& item : {plain, emptyName, trashed, named, locked, collected})
         store(item);
@@ -231,14 +231,14 @@ void TestDeletion::purgeKeepsAClipExactlyAtTheCutoff()
 {
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000, Qt::UTC);
     const QDateTime cutoff = now.addSecs(-86400);
-    CDClipboardItem atCutoff = StoredClips::text(u"at the cutoff"_s);
+    StoredClip atCutoff = StoredClips::text(u"at the cutoff"_s);
     atCutoff.createdAt = cutoff;
-    CDClipboardItem before = StoredClips::text(u"just before"_s);
+    StoredClip before = StoredClips::text(u"just before"_s);
     before.createdAt = cutoff.addMSecs(-1);
-    CDClipboardItem oldNamed = StoredClips::text(u"old but named"_s);
+    StoredClip oldNamed = StoredClips::text(u"old but named"_s);
     oldNamed.createdAt = cutoff.addDays(-30);
     oldNamed.name = u"Keep"_s;
-    CDClipboardItem oldTrashed = StoredClips::text(u"old, in the trash"_s);
+    StoredClip oldTrashed = StoredClips::text(u"old, in the trash"_s);
     oldTrashed.createdAt = cutoff.addDays(-30);
     oldTrashed.markedDelete = true;
     for (const auto& item : {atCutoff, before, oldNamed, oldTrashed})
@@ -257,7 +257,7 @@ void TestDeletion::retentionChecksOnceAWeek()
 {
     QDateTime now = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000, Qt::UTC);
     Preference::KeepPeriod period = Preference::KeepPeriod::forever;
-    CDClipboardItem old = StoredClips::text(u"old"_s);
+    StoredClip old = StoredClips::text(u"old"_s);
     old.createdAt = now.addDays(-400);
     store(old);
 
@@ -292,13 +292,13 @@ void TestDeletion::retentionChecksOnceAWeek()
 void TestDeletion::trashAndCollectionsFollowTheirRules()
 {
     m_skipTrashBin = false;
-    CDClipboardItem first = StoredClips::text(u"first"_s, 3);
-    CDClipboardItem inTrash = StoredClips::text(u"in the trash"_s, 2);
+    StoredClip first = StoredClips::text(u"first"_s, 3);
+    StoredClip inTrash = StoredClips::text(u"in the trash"_s, 2);
     inTrash.markedDelete = true;
     const QUuid collection = QUuid::createUuid();
-    CDClipboardItem filed = StoredClips::text(u"filed"_s, 1);
+    StoredClip filed = StoredClips::text(u"filed"_s, 1);
     filed.collectionId = collection;
-    CDClipboardItem filedLocked = StoredClips::text(u"filed and locked"_s);
+    StoredClip filedLocked = StoredClips::text(u"filed and locked"_s);
     filedLocked.collectionId = collection;
     filedLocked.locked = true;
     std::vector<ClipboardItem> records;
@@ -317,28 +317,28 @@ void TestDeletion::trashAndCollectionsFollowTheirRules()
     QCOMPARE(StoredClips::stored(*m_database), (QStringList{u"filed and locked"_s, u"filed"_s}));
     QCOMPARE(removedFiles(), idsOf({inTrash, first}));
 
-    CDCollection stored;
+    StoredCollection stored;
     stored.id = collection;
     stored.name = u"Recipes"_s;
     stored.icon = u"star"_s;
     stored.color = u"Blue"_s;
     stored.createdAt = QDateTime::currentDateTimeUtc();
     Folder folder = *Folder::fromStored(stored);
-    context->performAndWait([&] { folder.objectId = *context->insert(CDCollection::entityName, stored.values()); });
+    context->performAndWait([&] { folder.objectId = *context->insert(StoredCollection::entityName, stored.values()); });
     m_database->deleteFolder(folder);
     settle(*m_database);
     QCOMPARE(StoredClips::stored(*m_database), QStringList{u"filed and locked"_s});
     context->performAndWait([&] {
         QVERIFY(!context->existingObject(*folder.objectId));
         // The locked clip that stays is in no collection any more.
-        Platform::FetchRequest survivors(CDClipboardItem::entityName);
+        Platform::FetchRequest survivors(StoredClip::entityName);
         const auto objects = context->fetch(survivors);
         QVERIFY(objects && objects->size() == 1);
         QVERIFY(objects->front().value(u"collectionId"_s).isNull());
     });
 
     // Counting ignores the request's page and changes it.
-    Platform::FetchRequest request(CDClipboardItem::entityName);
+    Platform::FetchRequest request(StoredClip::entityName);
     request.fetchLimit = 1;
     request.fetchOffset = 5;
     int counted = -1;
@@ -358,7 +358,7 @@ void TestDeletion::linkPreviewGoesWithTheLastClipOfItsLink()
     QVERIFY(previews->saveData("png", ClipFiles::linkPreviewFileName(link)));
     std::vector<ClipboardItem> records;
     for (const QString& text : {u"first copy"_s, u"second copy"_s}) {
-        CDClipboardItem clip = StoredClips::text(text);
+        StoredClip clip = StoredClips::text(text);
         clip.contentLinkUrl = link;
         ClipboardItem record = *ClipboardItem::fromStored(clip);
         record.objectId = store(clip);

@@ -52,7 +52,7 @@ public:
 Preference settings()
 {
     Preference preference;
-    preference.fetchLimitCompact = Preference::FetchLimit::l10;
+    preference.fetchLimitSideWindow = Preference::FetchLimit::l10;
     return preference;
 }
 
@@ -135,7 +135,7 @@ void TestItemsLoader::publishesAndSelectsALiveInsertOnAFakeList()
     StoredClips::insert(database, StoredClips::text(u"copied again"_s, 30));
     StoredClips::insert(database, StoredClips::text(u"old"_s, 10));
 
-    ClipListState holder(ClipListState::Place::compact, database, settings);
+    ClipListState holder(ClipListState::Place::side, database, settings);
     FakeListController controller;
     holder.setController(&controller);
     QSignalSpy published(&holder, &ClipListState::itemsChanged);
@@ -151,7 +151,7 @@ void TestItemsLoader::publishesAndSelectsALiveInsertOnAFakeList()
     // goes on top and the older one near the top is hidden.
     const auto context = database.backgroundContext();
     context->performAndWait(
-        [&] { QVERIFY(context->insert(CDClipboardItem::entityName, StoredClips::text(u"copied again"_s).values())); });
+        [&] { QVERIFY(context->insert(StoredClip::entityName, StoredClips::text(u"copied again"_s).values())); });
     QTRY_COMPARE(published.count(), 2);
     QCOMPARE(holder.items().size(), 2u);
     QCOMPARE(holder.items()[0].string, u"copied again"_s);
@@ -161,7 +161,7 @@ void TestItemsLoader::publishesAndSelectsALiveInsertOnAFakeList()
 
     // A change below the top publishes without selecting.
     context->performAndWait([&] {
-        ClipboardItem::managedItem({holder.items()[1]}, *context, [](CDClipboardItem& item) { item.name = u"n"_s; });
+        ClipboardItem::managedItem({holder.items()[1]}, *context, [](StoredClip& item) { item.name = u"n"_s; });
     });
     QTRY_COMPARE(published.count(), 3);
     QCOMPARE(holder.items()[1].name, u"n"_s);
@@ -178,12 +178,12 @@ void TestItemsLoader::rowsThatMakeNoClipAreLeftOutAndLoggedOnce()
     {
         SQLite::Database raw(QDir(Platform::Paths::dataDir()).filePath(u"Clipnest2.sqlite"_s).toStdString(),
                              SQLite::OPEN_READWRITE);
-        const std::string table = '"' + CDClipboardItem::entityName.toStdString() + '"';
+        const std::string table = '"' + StoredClip::entityName.toStdString() + '"';
         raw.exec("UPDATE " + table + " SET \"id\" = 'not an identifier' WHERE \"string\" LIKE '%broken id'");
     }
 
     LogLines log("clipnest.model");
-    ClipListState holder(ClipListState::Place::compact, database, settings);
+    ClipListState holder(ClipListState::Place::side, database, settings);
     QSignalSpy published(&holder, &ClipListState::itemsChanged);
     for (int load = 1; load <= 2; ++load) {
         holder.reload();
@@ -200,7 +200,7 @@ void TestItemsLoader::mainListCountsItsPagesAndReloadsOnASyncSwitch()
     Database database({});
     database.setup(false);
     for (int i = 0; i < 25; ++i) {
-        CDClipboardItem item = StoredClips::text(u"clip %1"_s.arg(i), i);
+        StoredClip item = StoredClips::text(u"clip %1"_s.arg(i), i);
         item.markedDelete = i % 5 == 0;
         StoredClips::insert(database, item);
     }
@@ -251,7 +251,7 @@ void TestItemsLoader::richTextOfADeletedClipIsNone()
     Store::install(&settings);
     Database database({});
     database.setup(false);
-    CDClipboardItem stored = StoredClips::text(u"styled"_s);
+    StoredClip stored = StoredClips::text(u"styled"_s);
     stored.itemType = u"Rich Text"_s;
     stored.contentRichTextData = QByteArray("{\\rtf1 styled}");
     const Platform::ObjectId id = StoredClips::insert(database, stored);
@@ -282,7 +282,7 @@ void TestItemsLoader::recordsKeepABoundedStart()
     QFETCH(QString, type);
     QFETCH(QString, text);
     QFETCH(QString, kept);
-    CDClipboardItem stored = StoredClips::text(text);
+    StoredClip stored = StoredClips::text(text);
     stored.itemType = type;
     if (type == u"Multiple Files")
         stored.contentMFilesArrayUrl = u"file:///a"_s;
@@ -304,7 +304,7 @@ void TestItemsLoader::listRecordsOfLongTextsCarryTheirStartOnly()
     StoredClips::insert(database, StoredClips::text(first, 10));
     StoredClips::insert(database, StoredClips::text(u"short"_s, 0));
 
-    ClipListState holder(ClipListState::Place::compact, database, settings);
+    ClipListState holder(ClipListState::Place::side, database, settings);
     QSignalSpy published(&holder, &ClipListState::itemsChanged);
     holder.reload();
     QTRY_COMPARE(published.count(), 1);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/model/AppLoader.h"
-#include "Clipnest/model/CDClipboardApp.h"
-#include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/model/StoredApp.h"
+#include "Clipnest/model/StoredCollection.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 #include "support/TestDataFolder.h"
@@ -85,7 +85,7 @@ void TestSourceLoaders::listsOneApplicationPerBundleIdentifier()
     loader.addIfNeeded({std::nullopt, u"Editor"_s, QUrl::fromLocalFile(u"/usr/bin/other"_s), u"org.b.Editor"_s});
     int rows = 0;
     const auto context = database.backgroundContext();
-    context->performAndWait([&] { rows = *context->count(Platform::FetchRequest(CDClipboardApp::entityName)); });
+    context->performAndWait([&] { rows = *context->count(Platform::FetchRequest(StoredApp::entityName)); });
     QCOMPARE(rows, 4);
 }
 

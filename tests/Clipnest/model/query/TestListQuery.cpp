@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ListQuery.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/store/Context.h"
 #include "support/TestDataFolder.h"
 
@@ -28,9 +28,9 @@ QDateTime createdAt(int n)
 ///  25-39  Editor text "draft n" in the collection Work; 30-32 locked, 33 named "Quarterly"
 ///  40-44  in the trash; 44 "trashed école"
 ///  45-59  one of each kind and the search cases (see below)
-CDClipboardItem fixture(int n)
+StoredClip fixture(int n)
 {
-    CDClipboardItem item;
+    StoredClip item;
     item.id = QUuid::createUuid();
     item.createdAt = createdAt(n);
     item.itemType = u"Text"_s;
@@ -126,7 +126,7 @@ Preference settings(bool caseSensitive)
 {
     Preference preference;
     preference.fetchLimit = Preference::FetchLimit::l10;
-    preference.fetchLimitCompact = Preference::FetchLimit::l10;
+    preference.fetchLimitSideWindow = Preference::FetchLimit::l10;
     preference.usesCaseSensitiveWhenSearch = caseSensitive;
     return preference;
 }
@@ -142,7 +142,7 @@ Filter filterOf(std::function<void(Filter&)> edit)
 
 Q_DECLARE_METATYPE(Category)
 Q_DECLARE_METATYPE(Filter)
-Q_DECLARE_METATYPE(CompactSelection)
+Q_DECLARE_METATYPE(SideWindowSelection)
 
 class TestListQuery : public QObject
 {
@@ -174,9 +174,9 @@ void TestListQuery::initTestCase()
     QVERIFY(context);
     context->performAndWait([&] {
         for (int n = 0; n < 60; ++n) {
-            const CDClipboardItem item = fixture(n);
+            const StoredClip item = fixture(n);
             m_numbers.insert(*item.id, n);
-            QVERIFY(context->insert(CDClipboardItem::entityName, item.values()));
+            QVERIFY(context->insert(StoredClip::entityName, item.values()));
         }
         QVERIFY(context->save());
     });
@@ -199,7 +199,7 @@ QList<int> TestListQuery::fetched(const Platform::FetchRequest& request)
             return;
         }
         for (const Platform::ManagedObject& object : *objects)
-            numbers.append(m_numbers.value(CDClipboardItem::fromObject(object).id.value_or(QUuid()), -1));
+            numbers.append(m_numbers.value(StoredClip::fromObject(object).id.value_or(QUuid()), -1));
     });
     return numbers;
 }
@@ -311,14 +311,14 @@ void TestListQuery::mainListSelects()
 
 void TestListQuery::sideListSelects_data()
 {
-    QTest::addColumn<CompactSelection>("selection");
+    QTest::addColumn<SideWindowSelection>("selection");
     QTest::addColumn<QString>("search");
     QTest::addColumn<bool>("caseSensitive");
     QTest::addColumn<QList<int>>("shown");
 
-    const CompactSelection search = CompactSelection::search();
-    QTest::newRow("everything, one list size") << CompactSelection::all() << QString() << false << range(59, 50);
-    QTest::newRow("a collection") << CompactSelection::collection(work) << QString() << false << range(39, 30);
+    const SideWindowSelection search = SideWindowSelection::search();
+    QTest::newRow("everything, one list size") << SideWindowSelection::all() << QString() << false << range(59, 50);
+    QTest::newRow("a collection") << SideWindowSelection::collection(work) << QString() << false << range(39, 30);
     QTest::newRow("search: the keyword adds its kind") << search << u"image"_s << false << QList<int>{58, 53, 48, 47};
     QTest::newRow("search: no keyword in a longer word") << search << u"images"_s << false << QList<int>();
     QTest::newRow("search: keywords in any case, files of both kinds")
@@ -336,11 +336,11 @@ void TestListQuery::sideListSelects_data()
 
 void TestListQuery::sideListSelects()
 {
-    QFETCH(CompactSelection, selection);
+    QFETCH(SideWindowSelection, selection);
     QFETCH(QString, search);
     QFETCH(bool, caseSensitive);
     QFETCH(QList<int>, shown);
-    const Platform::FetchRequest request = compactRequest(selection, search, settings(caseSensitive));
+    const Platform::FetchRequest request = sideWindowRequest(selection, search, settings(caseSensitive));
     QCOMPARE(request.fetchOffset, 0);
     QCOMPARE(fetched(request), shown);
 }
@@ -350,8 +350,8 @@ void TestListQuery::equalities()
     Folder renamed = work;
     renamed.name = u"Work, renamed"_s;
     renamed.color = u"Green"_s;
-    QCOMPARE(CompactSelection::collection(work), CompactSelection::collection(renamed));
-    QVERIFY(CompactSelection::collection(work) != CompactSelection::all());
+    QCOMPARE(SideWindowSelection::collection(work), SideWindowSelection::collection(renamed));
+    QVERIFY(SideWindowSelection::collection(work) != SideWindowSelection::all());
     QVERIFY(SelectFolder::folder(work) != SelectFolder::folder(renamed));
     QCOMPARE(SelectFolder::folder(work), SelectFolder::folder(work));
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/PasteboardTypeNames.h"
+#include "Clipnest/model/StoredClip.h"
 
 #include <QTest>
 
@@ -11,9 +11,9 @@ using namespace Clipnest;
 namespace
 {
 
-CDClipboardItem storedText(const QString& text)
+StoredClip storedText(const QString& text)
 {
-    CDClipboardItem item;
+    StoredClip item;
     item.objectId = {u"CDClipboardItem"_s, 7, {}};
     item.id = QUuid::createUuid();
     item.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
@@ -79,7 +79,7 @@ void TestClipboardItem::requiredAttributes()
 {
     QFETCH(QString, missing);
     QFETCH(bool, generic);
-    CDClipboardItem item = storedText(u"hello"_s);
+    StoredClip item = storedText(u"hello"_s);
     if (missing == u"id")
         item.id.reset();
     else if (missing == u"createdAt")
@@ -142,7 +142,7 @@ void TestClipboardItem::previewsCountCharacters()
     QFETCH(QString, text);
     QFETCH(QString, preview);
     for (const QString& kind : {u"Text"_s, u"Rich Text"_s}) {
-        CDClipboardItem stored = storedText(text);
+        StoredClip stored = storedText(text);
         stored.itemType = kind;
         const auto record = ClipboardItem::fromStored(stored);
         QVERIFY(record);
@@ -151,7 +151,7 @@ void TestClipboardItem::previewsCountCharacters()
                                                     : record->itemContent.as<ItemContent::RichText>()->shortString;
         QCOMPARE(shortString, preview);
     }
-    CDClipboardItem empty = storedText({});
+    StoredClip empty = storedText({});
     empty.string.reset();
     const auto record = ClipboardItem::fromStored(empty);
     QVERIFY(record);
@@ -172,7 +172,7 @@ void TestClipboardItem::namesAreTrimmed()
 {
     QFETCH(QVariant, stored);
     QFETCH(QString, name);
-    CDClipboardItem item = storedText(u"x"_s);
+    StoredClip item = storedText(u"x"_s);
     if (stored.isValid())
         item.name = stored.toString();
     QCOMPARE(ClipboardItem::fromStored(item)->name, name);
@@ -198,7 +198,7 @@ void TestClipboardItem::parsesPasteboardTypes()
     QFETCH(QString, kind);
     QFETCH(QVariant, stored);
     QFETCH(QStringList, types);
-    CDClipboardItem item = storedText(u"x"_s);
+    StoredClip item = storedText(u"x"_s);
     item.itemType = kind;
     item.contentFileUrl = QUrl::fromLocalFile(u"/tmp/a.txt"_s);
     if (stored.isValid())
@@ -223,21 +223,21 @@ void TestClipboardItem::readsDevice()
 {
     QFETCH(QVariant, stored);
     QFETCH(Device, device);
-    CDClipboardItem item = storedText(u"x"_s);
+    StoredClip item = storedText(u"x"_s);
     item.device = stored.isValid() ? std::optional(stored.toString()) : std::nullopt;
     QCOMPARE(ClipboardItem::fromStored(item)->device, device);
 }
 
 void TestClipboardItem::contentOfEachKind()
 {
-    CDClipboardItem link = storedText(u"https://example.org"_s);
+    StoredClip link = storedText(u"https://example.org"_s);
     link.itemType = u"Link"_s;
     link.contentLinkUrl = QUrl(u"https://example.org"_s);
     const auto linkRecord = ClipboardItem::fromStored(link);
     QCOMPARE(*linkRecord->itemContent.as<ItemContent::Link>(),
              (ItemContent::Link{QUrl(u"https://example.org"_s), QString(), std::nullopt}));
 
-    CDClipboardItem files = storedText({});
+    StoredClip files = storedText({});
     files.itemType = u"Multiple Files"_s;
     files.contentMFilesArrayUrl = u"/tmp/a b.txt\n\n/tmp/c\r\n/tmp/d\n"_s;
     const QList<QUrl> urls{QUrl::fromLocalFile(u"/tmp/a b.txt"_s), QUrl::fromLocalFile(u"/tmp/c\r"_s),
@@ -246,12 +246,12 @@ void TestClipboardItem::contentOfEachKind()
     files.contentMFilesArrayUrl = QString();
     QVERIFY(ClipboardItem::fromStored(files)->itemContent.as<ItemContent::MultipleFiles>()->urls.isEmpty());
 
-    CDClipboardItem other = storedText({});
+    StoredClip other = storedText({});
     other.itemType = u"Other"_s;
     other.contentFileSize = 4096;
     QCOMPARE(ClipboardItem::fromStored(other)->itemContent.as<ItemContent::Other>()->size, 4096);
 
-    CDClipboardItem file = storedText({});
+    StoredClip file = storedText({});
     file.itemType = u"File"_s;
     file.contentFileUrl = QUrl::fromLocalFile(u"/tmp/report.PDF"_s);
     const auto fileRecord = ClipboardItem::fromStored(file);
@@ -259,7 +259,7 @@ void TestClipboardItem::contentOfEachKind()
     QCOMPARE(fileContent->size, std::optional<qint64>(0));
     QCOMPARE(fileContent->fileType, ItemContent::FileType::pdf);
 
-    CDClipboardItem image = storedText({});
+    StoredClip image = storedText({});
     image.itemType = u"Image"_s;
     image.contentImageWidth = 640;
     image.contentImageHeight = 480;
@@ -290,7 +290,7 @@ void TestClipboardItem::fileTypes()
 void TestClipboardItem::equalityIgnoresTextBeyondPreview()
 {
     const QString base = repeated(u"0123456789"_s, 30);
-    CDClipboardItem stored = storedText(base + u"tail"_s);
+    StoredClip stored = storedText(base + u"tail"_s);
     const auto before = ClipboardItem::fromStored(stored);
     stored.string = base + u"other tail"_s;
     const auto after = ClipboardItem::fromStored(stored);
@@ -303,7 +303,7 @@ void TestClipboardItem::equalityIgnoresTextBeyondPreview()
     stored.name = u"named"_s;
     QVERIFY(*ClipboardItem::fromStored(stored) != *before);
 
-    CDClipboardItem link = storedText(u"one"_s);
+    StoredClip link = storedText(u"one"_s);
     link.itemType = u"Link"_s;
     link.contentLinkUrl = QUrl(u"https://example.org"_s);
     const auto first = ClipboardItem::fromStored(link);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardApp.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/StoreSchema.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/cloud/CloudAccount.h"
 #include "Platform/cloud/CloudMirror.h"
 #include "Platform/cloud/CloudSync.h"
@@ -28,7 +28,7 @@ namespace
 
 QString itemRecords()
 {
-    return Platform::CloudSync::recordTypeOf(CDClipboardItem::entityName);
+    return Platform::CloudSync::recordTypeOf(StoredClip::entityName);
 }
 
 /// One device: its own data folder with a store, and its own copy of the mirror folder.
@@ -47,7 +47,7 @@ struct Device
 
     QUuid add(const QString& text, const std::optional<QUrl>& picture = std::nullopt)
     {
-        CDClipboardItem item;
+        StoredClip item;
         item.id = QUuid::createUuid();
         item.contentImageFileUrl = picture;
         item.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
@@ -55,7 +55,7 @@ struct Device
         item.string = text;
         item.contentRichTextData = QByteArray("{\\rtf1 \x01\xff}");
         context->performAndWait([&] {
-            QVERIFY(context->insert(CDClipboardItem::entityName, item.values()));
+            QVERIFY(context->insert(StoredClip::entityName, item.values()));
             QVERIFY(context->save());
         });
         return *item.id;
@@ -66,25 +66,25 @@ struct Device
     {
         QMap<QUuid, QString> texts;
         context->performAndWait([&] {
-            const auto objects = context->fetch(Platform::FetchRequest(CDClipboardItem::entityName));
+            const auto objects = context->fetch(Platform::FetchRequest(StoredClip::entityName));
             for (const auto& object : *objects) {
-                const CDClipboardItem item = CDClipboardItem::fromObject(object);
+                const StoredClip item = StoredClip::fromObject(object);
                 texts.insert(*item.id, item.string.value_or(QString()));
             }
         });
         return texts;
     }
 
-    std::optional<CDClipboardItem> clip(const QUuid& id)
+    std::optional<StoredClip> clip(const QUuid& id)
     {
-        std::optional<CDClipboardItem> found;
+        std::optional<StoredClip> found;
         context->performAndWait([&] {
-            Platform::FetchRequest request(CDClipboardItem::entityName);
+            Platform::FetchRequest request(StoredClip::entityName);
             request.predicate =
                 Platform::Predicate::comparison(Platform::KeyPath(u"id"_s), Platform::Predicate::Operator::equalTo, id);
             const auto objects = *context->fetch(request);
             if (!objects.empty()) {
-                found = CDClipboardItem::fromObject(objects.front());
+                found = StoredClip::fromObject(objects.front());
                 found->contentRichTextData =
                     context->value(objects.front().objectId(), u"contentRichTextData"_s)->toByteArray();
             }
@@ -103,7 +103,7 @@ struct Device
     void apply(const QUuid& id, const std::optional<Platform::Values>& changes)
     {
         context->performAndWait([&] {
-            Platform::FetchRequest request(CDClipboardItem::entityName);
+            Platform::FetchRequest request(StoredClip::entityName);
             request.predicate =
                 Platform::Predicate::comparison(Platform::KeyPath(u"id"_s), Platform::Predicate::Operator::equalTo, id);
             const auto objects = *context->fetch(request);
@@ -401,7 +401,7 @@ void TestCloudSync::mergedRecordsAlwaysBecomeClips()
     QCOMPARE(arrived->appName, ClipboardApp::unknownApp().name);
     // The lists' own test of a row that can become a clip.
     m_b->context->performAndWait([&] {
-        Platform::FetchRequest listed(CDClipboardItem::entityName);
+        Platform::FetchRequest listed(StoredClip::entityName);
         listed.predicate = Database::clipRecordPredicate();
         QCOMPARE(m_b->context->fetch(listed)->size(), 1u);
     });
@@ -503,14 +503,14 @@ void TestCloudSync::theProgramSyncsWhenSyncIsOnAndAFolderIsChosen()
     QCOMPARE(database.mirror()->accountStatus(), Platform::CloudMirror::AccountStatus::available);
     QVERIFY(database.mirror()->sync());
 
-    CDClipboardItem item;
+    StoredClip item;
     item.id = QUuid::createUuid();
     item.createdAt = QDateTime::currentDateTimeUtc();
     item.itemType = u"Text"_s;
     item.string = u"copied here"_s;
     const auto context = database.backgroundContext();
     context->performAndWait([&] {
-        QVERIFY(context->insert(CDClipboardItem::entityName, item.values()));
+        QVERIFY(context->insert(StoredClip::entityName, item.values()));
         QVERIFY(context->save());
     });
     const QString record = chosen + u'/' + Database::cloudContainerIdentifier + u'/' +

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/CDClipboardItem.h"
-#include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
+#include "Clipnest/model/StoredCollection.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/base/Paths.h"
 #include "Platform/cloud/CloudMirror.h"
@@ -26,9 +26,9 @@ using namespace Clipnest;
 namespace
 {
 
-CDClipboardItem storedClip(const QString& text)
+StoredClip storedClip(const QString& text)
 {
-    CDClipboardItem item;
+    StoredClip item;
     item.id = QUuid::createUuid();
     item.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
     item.itemType = u"Text"_s;
@@ -90,23 +90,23 @@ void TestDatabase::roundTripsStoredEntities()
     database.setup(false);
     auto context = database.backgroundContext();
     QVERIFY(context);
-    CDClipboardItem clip = storedClip(u"hello"_s);
+    StoredClip clip = storedClip(u"hello"_s);
     clip.collectionId = QUuid::createUuid();
     clip.contentLinkImageUrl = QUrl::fromLocalFile(u"/tmp/preview image.png"_s);
     clip.contentImageWidth = 12;
     clip.contentFileSize = 1234567890123;
     clip.locked = true;
-    CDCollection collection;
+    StoredCollection collection;
     collection.id = QUuid::createUuid();
     collection.name = u"Work"_s;
     collection.icon = QString();
     collection.color = u"Teal"_s;
     collection.createdAt = QDateTime::fromMSecsSinceEpoch(5, Qt::UTC);
     context->performAndWait([&] {
-        clip.objectId = *context->insert(CDClipboardItem::entityName, clip.values());
-        collection.objectId = *context->insert(CDCollection::entityName, collection.values());
-        QCOMPARE(CDClipboardItem::fromObject(*context->existingObject(clip.objectId)), clip);
-        QCOMPARE(CDCollection::fromObject(*context->existingObject(collection.objectId)), collection);
+        clip.objectId = *context->insert(StoredClip::entityName, clip.values());
+        collection.objectId = *context->insert(StoredCollection::entityName, collection.values());
+        QCOMPARE(StoredClip::fromObject(*context->existingObject(clip.objectId)), clip);
+        QCOMPARE(StoredCollection::fromObject(*context->existingObject(collection.objectId)), collection);
         const auto record = ClipboardItem::fromStored(clip);
         QVERIFY(record);
         QCOMPARE(record->objectId, std::optional(clip.objectId));
@@ -123,13 +123,11 @@ void TestDatabase::debouncedSaveRunsOnceAfterTheLastChange()
     Counter saves(Platform::Store::remoteChangeNotification);
     QElapsedTimer sinceSecond;
     context->performAndWait([&] {
-        database.performAndSave(
-            [&] { (void)context->insert(CDClipboardItem::entityName, storedClip(u"one"_s).values()); });
+        database.performAndSave([&] { (void)context->insert(StoredClip::entityName, storedClip(u"one"_s).values()); });
     });
     QTest::qWait(600);
     context->performAndWait([&] {
-        database.performAndSave(
-            [&] { (void)context->insert(CDClipboardItem::entityName, storedClip(u"two"_s).values()); });
+        database.performAndSave([&] { (void)context->insert(StoredClip::entityName, storedClip(u"two"_s).values()); });
     });
     sinceSecond.start();
     QTest::qWait(700); // past the first change's deadline
@@ -158,7 +156,7 @@ void TestDatabase::steadyChangesAreSavedWithinTheMaximumWait()
     while (saves.count.load() == 0 && sinceFirst.elapsed() < 4000) {
         context->performAndWait([&] {
             database.performAndSave(
-                [&] { (void)context->insert(CDClipboardItem::entityName, storedClip(u"steady"_s).values()); });
+                [&] { (void)context->insert(StoredClip::entityName, storedClip(u"steady"_s).values()); });
         });
         QTest::qWait(300);
     }
@@ -173,7 +171,7 @@ void TestDatabase::syncSwitchRebuildsOnceAndKeepsUnsavedChanges()
     database.setup(false);
     const auto oldContext = database.backgroundContext();
     oldContext->performAndWait(
-        [&] { QVERIFY(oldContext->insert(CDClipboardItem::entityName, storedClip(u"unsaved"_s).values())); });
+        [&] { QVERIFY(oldContext->insert(StoredClip::entityName, storedClip(u"unsaved"_s).values())); });
     Counter setups(Database::didSetupContainer);
     Counter toggles(Database::didToggleSync);
 
@@ -187,7 +185,7 @@ void TestDatabase::syncSwitchRebuildsOnceAndKeepsUnsavedChanges()
     const auto newContext = database.backgroundContext();
     QVERIFY(newContext != oldContext);
     newContext->performAndWait(
-        [&] { QCOMPARE(*newContext->count(Platform::FetchRequest(CDClipboardItem::entityName)), 1); });
+        [&] { QCOMPARE(*newContext->count(Platform::FetchRequest(StoredClip::entityName)), 1); });
     QTest::qWait(400);
     QCOMPARE(toggles.count.load(), 1);
 
@@ -205,32 +203,31 @@ void TestDatabase::deletedClipRunsNoBody()
     auto context = database.backgroundContext();
     std::optional<ClipboardItem> record;
     context->performAndWait([&] {
-        CDClipboardItem clip = storedClip(u"soon gone"_s);
-        clip.objectId = *context->insert(CDClipboardItem::entityName, clip.values());
+        StoredClip clip = storedClip(u"soon gone"_s);
+        clip.objectId = *context->insert(StoredClip::entityName, clip.values());
         record = *ClipboardItem::fromStored(clip);
         QVERIFY(context->remove(clip.objectId));
     });
     std::atomic_int bodies = 0;
     Counter saves(Platform::Store::remoteChangeNotification);
-    database.withManagedItem(*record, [&](CDClipboardItem&) { ++bodies; });
+    database.withManagedItem(*record, [&](StoredClip&) { ++bodies; });
     ClipboardItem unsaved = *record;
     unsaved.objectId.reset();
-    database.withManagedItem(unsaved, [&](CDClipboardItem&) { ++bodies; });
+    database.withManagedItem(unsaved, [&](StoredClip&) { ++bodies; });
     // The save is still asked for, and writes the delete.
     QTRY_COMPARE(saves.count.load(), 1);
     QCOMPARE(bodies.load(), 0);
 
     // A clip that exists is changed and saved.
     context->performAndWait([&] {
-        CDClipboardItem clip = storedClip(u"kept"_s);
-        clip.objectId = *context->insert(CDClipboardItem::entityName, clip.values());
+        StoredClip clip = storedClip(u"kept"_s);
+        clip.objectId = *context->insert(StoredClip::entityName, clip.values());
         record = *ClipboardItem::fromStored(clip);
     });
-    database.withManagedItem(*record, [&](CDClipboardItem& clip) { clip.name = u"renamed"_s; });
+    database.withManagedItem(*record, [&](StoredClip& clip) { clip.name = u"renamed"_s; });
     QTRY_COMPARE(saves.count.load(), 2);
     context->performAndWait([&] {
-        QCOMPARE(CDClipboardItem::fromObject(*context->existingObject(*record->objectId)).name,
-                 std::optional(u"renamed"_s));
+        QCOMPARE(StoredClip::fromObject(*context->existingObject(*record->objectId)).name, std::optional(u"renamed"_s));
     });
 }
 
@@ -258,7 +255,7 @@ void TestDatabase::corruptStoreIsKeptAsideWithOneError()
     auto context = database.backgroundContext();
     QVERIFY(context);
     context->performAndWait([&] {
-        QVERIFY(context->insert(CDClipboardItem::entityName, storedClip(u"fresh"_s).values()));
+        QVERIFY(context->insert(StoredClip::entityName, storedClip(u"fresh"_s).values()));
         QVERIFY(context->save());
     });
     // A later start opens the fresh store quietly.
@@ -276,8 +273,7 @@ void TestDatabase::failedSavesAreLoggedOnce()
     const auto context = database.backgroundContext();
     QVERIFY(context);
     const auto changeAndSave = [&](const QString& text) {
-        context->performAndWait(
-            [&] { QVERIFY(context->insert(CDClipboardItem::entityName, storedClip(text).values())); });
+        context->performAndWait([&] { QVERIFY(context->insert(StoredClip::entityName, storedClip(text).values())); });
         database.save();
         context->performAndWait([] {});
     };

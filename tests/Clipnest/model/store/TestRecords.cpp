@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/CDClipboardApp.h"
-#include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/Category.h"
 #include "Clipnest/model/ClipboardApp.h"
 #include "Clipnest/model/Folder.h"
+#include "Clipnest/model/StoredApp.h"
+#include "Clipnest/model/StoredCollection.h"
 #include "Clipnest/model/Tint.h"
 
 #include <QTest>
@@ -14,9 +14,9 @@ using namespace Clipnest;
 namespace
 {
 
-CDClipboardApp storedApp(const QString& name, const QString& bundleId, const QString& path)
+StoredApp storedApp(const QString& name, const QString& bundleId, const QString& path)
 {
-    CDClipboardApp app;
+    StoredApp app;
     app.objectId = {u"CDClipboardApp"_s, 3, {}};
     app.name = name;
     app.bundleId = bundleId;
@@ -24,9 +24,9 @@ CDClipboardApp storedApp(const QString& name, const QString& bundleId, const QSt
     return app;
 }
 
-CDCollection storedCollection()
+StoredCollection storedCollection()
 {
-    CDCollection collection;
+    StoredCollection collection;
     collection.objectId = {u"CDCollection"_s, 4, {}};
     collection.id = QUuid::createUuid();
     collection.name = u"Recipes"_s;
@@ -78,7 +78,7 @@ void TestRecords::appBundleUrls()
 void TestRecords::appsNeedNameUrlAndBundleId()
 {
     for (int missing = 0; missing < 3; ++missing) {
-        CDClipboardApp stored = storedApp(u"Editor"_s, u"org.example.Editor"_s, u"/usr/bin/editor"_s);
+        StoredApp stored = storedApp(u"Editor"_s, u"org.example.Editor"_s, u"/usr/bin/editor"_s);
         if (missing == 0)
             stored.name.reset();
         else if (missing == 1)
@@ -120,7 +120,7 @@ void TestRecords::collectionsNeedEveryAttribute()
 {
     QFETCH(QString, change);
     QFETCH(bool, builds);
-    CDCollection stored = storedCollection();
+    StoredCollection stored = storedCollection();
     if (change == u"icon")
         stored.icon.reset();
     else if (change == u"emptyIcon")
@@ -154,7 +154,7 @@ void TestRecords::collectionColours()
     QFETCH(QString, stored);
     QFETCH(bool, known);
     QFETCH(QColor, drawn);
-    CDCollection collection = storedCollection();
+    StoredCollection collection = storedCollection();
     collection.color = stored;
     const auto folder = Folder::fromStored(collection);
     QVERIFY(folder);

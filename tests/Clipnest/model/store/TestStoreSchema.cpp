@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ListQuery.h"
 #include "Clipnest/model/StoreSchema.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/Store.h"
@@ -28,12 +28,12 @@ QString storeFile()
 
 /// The clips the searches run over: texts that fold in several ways, and one that has every trigram of
 /// "voice" without containing it.
-std::vector<CDClipboardItem> fixtureClips()
+std::vector<StoredClip> fixtureClips()
 {
     const QStringList texts{u"Straße 12"_s, u"ΣΊΣΥΦΟΣ"_s, u"Invoice 2024"_s, u"voi oic ice"_s, u"say \"hi\" now"_s};
-    std::vector<CDClipboardItem> clips;
+    std::vector<StoredClip> clips;
     for (int i = 0; i < texts.size(); ++i) {
-        CDClipboardItem item;
+        StoredClip item;
         item.id = QUuid::createUuid();
         item.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + i * 1000LL, Qt::UTC);
         item.itemType = u"Text"_s;
@@ -53,7 +53,7 @@ Predicate contains(const QString& key, const QString& text)
 
 Platform::FetchRequest newestFirst(std::optional<Predicate> predicate)
 {
-    Platform::FetchRequest request(CDClipboardItem::entityName);
+    Platform::FetchRequest request(StoredClip::entityName);
     request.predicate = std::move(predicate);
     request.sortDescriptors = {{u"createdAt"_s, false}};
     return request;
@@ -66,7 +66,7 @@ QStringList texts(Platform::Context& context, const Platform::FetchRequest& requ
     if (!objects)
         return {u"failed: "_s + objects.error().message};
     for (const Platform::ManagedObject& object : *objects)
-        result.append(CDClipboardItem::fromObject(object).string.value_or(QString()));
+        result.append(StoredClip::fromObject(object).string.value_or(QString()));
     return result;
 }
 
@@ -125,8 +125,8 @@ void TestStoreSchema::olderFileKeepsItsClipsAndSearches()
         QVERIFY(store);
         auto context = *(*store)->newContext(u"Test.Older"_s);
         context->performAndWait([&] {
-            for (const CDClipboardItem& clip : fixtureClips())
-                QVERIFY(context->insert(CDClipboardItem::entityName, clip.values()));
+            for (const StoredClip& clip : fixtureClips())
+                QVERIFY(context->insert(StoredClip::entityName, clip.values()));
             QVERIFY(context->save());
             before = *context->fetch(newestFirst(std::nullopt));
         });
@@ -156,8 +156,8 @@ void TestStoreSchema::searchFollowsChangesAndDeletions()
     auto context = *store->newContext(u"Test.Context"_s);
     context->performAndWait([&] {
         std::vector<Platform::ObjectId> ids;
-        for (const CDClipboardItem& clip : fixtureClips())
-            ids.push_back(*context->insert(CDClipboardItem::entityName, clip.values()));
+        for (const StoredClip& clip : fixtureClips())
+            ids.push_back(*context->insert(StoredClip::entityName, clip.values()));
         QVERIFY(context->save());
         QVERIFY(context->update(ids[2], {{u"string"_s, u"Receipt"_s}}));
         QVERIFY(context->remove(ids[1]));
@@ -186,14 +186,14 @@ void TestStoreSchema::countOfAShortSearchIsWhatTheScanFinds()
     QFETCH(QString, text);
     Platform::StoreModel older = StoreSchema::model();
     older.migrations.resize(4);
-    std::vector<CDClipboardItem> clips = fixtureClips();
+    std::vector<StoredClip> clips = fixtureClips();
     {
         auto store = Platform::Store::open(storeFile(), older);
         QVERIFY(store);
         auto context = *(*store)->newContext(u"Test.Older"_s);
         context->performAndWait([&] {
-            for (const CDClipboardItem& clip : clips)
-                QVERIFY(context->insert(CDClipboardItem::entityName, clip.values()));
+            for (const StoredClip& clip : clips)
+                QVERIFY(context->insert(StoredClip::entityName, clip.values()));
             QVERIFY(context->save());
         });
     }
@@ -210,15 +210,15 @@ void TestStoreSchema::countOfAShortSearchIsWhatTheScanFinds()
     QVERIFY2(store, qPrintable(store ? QString() : store.error().message));
     auto context = *(*store)->newContext(u"Test.Current"_s);
     const QStringList later{u"ok"_s, u"Ka"_s, u"x🎉x 24"_s};
-    const auto columns = *Platform::InsertColumns::make((*store)->model(), CDClipboardItem::entityName,
+    const auto columns = *Platform::InsertColumns::make((*store)->model(), StoredClip::entityName,
                                                         {u"id"_s, u"createdAt"_s, u"string"_s});
     context->performAndWait([&] {
         for (const QString& string : later) {
-            CDClipboardItem item;
+            StoredClip item;
             item.id = QUuid::createUuid();
             item.createdAt = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000, Qt::UTC);
             item.string = string;
-            QVERIFY(context->insert(CDClipboardItem::entityName, item.values()));
+            QVERIFY(context->insert(StoredClip::entityName, item.values()));
             clips.push_back(item);
         }
         using Platform::StoreSql::SqlValue;
@@ -227,14 +227,14 @@ void TestStoreSchema::countOfAShortSearchIsWhatTheScanFinds()
         QVERIFY(context->insertUnindexed(columns, {textValue(QUuid::createUuid().toString(QUuid::WithoutBraces)),
                                                    SqlValue{SqlValue::Type::integer, 1'800'000'000'000, 0, {}},
                                                    textValue(imported)}));
-        CDClipboardItem item;
+        StoredClip item;
         item.string = imported;
         clips.push_back(item);
         QVERIFY(context->save());
     });
 
     QStringList scanned;
-    for (const CDClipboardItem& clip : clips) {
+    for (const StoredClip& clip : clips) {
         if (clip.markedDelete)
             continue;
         const QString folded = text.toCaseFolded();

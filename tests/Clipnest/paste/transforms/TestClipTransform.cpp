@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/paste/ClipTransform.h"
 #include "Clipnest/paste/TransformService.h"
 #include "Platform/script/Script.h"
@@ -36,7 +36,7 @@ private slots:
 
 private:
     ClipboardItem insert(const QString& type, const QString& text);
-    CDClipboardItem stored(const ClipboardItem& clip);
+    StoredClip stored(const ClipboardItem& clip);
 
     std::unique_ptr<TestDataFolder> m_folder;
     std::unique_ptr<Database> m_database;
@@ -57,7 +57,7 @@ void TestClipTransform::cleanup()
 
 ClipboardItem TestClipTransform::insert(const QString& type, const QString& text)
 {
-    CDClipboardItem clip;
+    StoredClip clip;
     clip.id = QUuid::createUuid();
     clip.createdAt = QDateTime::currentDateTimeUtc();
     clip.itemType = type;
@@ -67,18 +67,18 @@ ClipboardItem TestClipTransform::insert(const QString& type, const QString& text
     clip.appUrl = QUrl(u"file:///usr/share/applications/org.example.Editor.desktop"_s);
     clip.device = u"linux"_s;
     const auto context = m_database->backgroundContext();
-    context->performAndWait([&] { clip.objectId = *context->insert(CDClipboardItem::entityName, clip.values()); });
+    context->performAndWait([&] { clip.objectId = *context->insert(StoredClip::entityName, clip.values()); });
     const auto record = ClipboardItem::fromStored(clip);
     if (!record)
         qFatal("the test clip makes no record");
     return *record;
 }
 
-CDClipboardItem TestClipTransform::stored(const ClipboardItem& clip)
+StoredClip TestClipTransform::stored(const ClipboardItem& clip)
 {
-    CDClipboardItem result;
+    StoredClip result;
     const auto context = m_database->backgroundContext();
-    context->performAndWait([&] { result = CDClipboardItem::fromObject(*context->existingObject(*clip.objectId)); });
+    context->performAndWait([&] { result = StoredClip::fromObject(*context->existingObject(*clip.objectId)); });
     return result;
 }
 

@@ -196,7 +196,7 @@ void TestPasteRoad::aListRecordOfALongTextReachesTheOtherProgramWhole()
     Clipnest::Database database({});
     database.setup(false);
     const QString text = QString(u"a line of a long text, copied whole from an editor\n"_s).repeated(20'000);
-    Clipnest::CDClipboardItem stored = StoredClips::text(text);
+    Clipnest::StoredClip stored = StoredClips::text(text);
     const Platform::ObjectId id = StoredClips::insert(database, stored);
     ClipboardItem record = *ClipboardItem::fromStored(stored);
     record.objectId = id;

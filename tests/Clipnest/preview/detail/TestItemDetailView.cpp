@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/preview/ItemDetailView.h"
 #include "Clipnest/preview/ItemDetailViewModel.h"
 #include "Clipnest/preview/TextStatistics.h"
@@ -124,7 +124,7 @@ void TestItemDetailView::saveFollowsTheNameAndWritesIt()
     TestDataFolder folder;
     Database database(Database::Options{});
     database.setup(false);
-    CDClipboardItem stored = StoredClips::text(u"clip"_s);
+    StoredClip stored = StoredClips::text(u"clip"_s);
     const Platform::ObjectId id = StoredClips::insert(database, stored);
     ClipboardItem item = *ClipboardItem::fromStored(stored);
     item.objectId = id;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/enrichment/LinkService.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/paste/TransformManager.h"
 #include "Clipnest/paste/TransformService.h"
 #include "Clipnest/preview/EditItemView.h"
@@ -47,7 +47,7 @@ struct Fixture
     }
 
     /// Stores `stored` and gives the record the list would hand over.
-    ClipboardItem insert(const CDClipboardItem& stored)
+    ClipboardItem insert(const StoredClip& stored)
     {
         const Platform::ObjectId id = StoredClips::insert(database, stored);
         ClipboardItem item = *ClipboardItem::fromStored(stored);
@@ -55,13 +55,13 @@ struct Fixture
         return item;
     }
     /// The stored object as it is once every write asked for so far is done.
-    CDClipboardItem read(const ClipboardItem& item)
+    StoredClip read(const ClipboardItem& item)
     {
-        CDClipboardItem stored;
+        StoredClip stored;
         const auto context = database.backgroundContext();
         context->performAndWait([&] {
             if (const auto object = context->existingObject(*item.objectId))
-                stored = CDClipboardItem::fromObject(*object);
+                stored = StoredClip::fromObject(*object);
         });
         return stored;
     }
@@ -93,7 +93,7 @@ QStringList rows(const QComboBox* picker)
 }
 
 /// The names of the attributes where `actual` differs from `expected`.
-QString differences(const CDClipboardItem& actual, const CDClipboardItem& expected)
+QString differences(const StoredClip& actual, const StoredClip& expected)
 {
     QStringList names;
     for (const auto& [name, value] : actual.changes(expected))
@@ -267,27 +267,27 @@ void TestEditItemView::savingWritesAndClosingWritesNothing()
 
 void TestEditItemView::savingRewritesTheKind_data()
 {
-    QTest::addColumn<CDClipboardItem>("before");
+    QTest::addColumn<StoredClip>("before");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<CDClipboardItem>("after");
+    QTest::addColumn<StoredClip>("after");
 
-    CDClipboardItem rich = StoredClips::text(u"Bold words"_s);
+    StoredClip rich = StoredClips::text(u"Bold words"_s);
     rich.itemType = u"Rich Text"_s;
     rich.contentRichTextData = "{\\rtf1 {\\b Bold} words}"_ba;
     rich.pbType = u"public.rtf,public.html,public.utf8-plain-text"_s;
-    CDClipboardItem plain = rich;
+    StoredClip plain = rich;
     plain.string = u"Plain words"_s;
     plain.itemType = u"Text"_s;
     plain.pbType = u"public.utf8-plain-text"_s;
     QTest::newRow("rich text becomes text without its rich data") << rich << u"Plain words"_s << plain;
 
-    CDClipboardItem link = StoredClips::text(u"https://example.org/a"_s);
+    StoredClip link = StoredClips::text(u"https://example.org/a"_s);
     link.itemType = u"Link"_s;
     link.contentLinkUrl = QUrl(u"https://example.org/a"_s);
     link.contentLinkTitle = u"Old page"_s;
     link.contentLinkImageUrl = QUrl(u"file:///tmp/old.png"_s);
     link.pbType = u"public.url,public.utf8-plain-text"_s;
-    CDClipboardItem moved = link;
+    StoredClip moved = link;
     moved.string = u"https://example.org/b"_s;
     moved.contentLinkUrl = QUrl(u"https://example.org/b"_s);
     moved.contentLinkTitle = std::nullopt;
@@ -295,30 +295,30 @@ void TestEditItemView::savingRewritesTheKind_data()
     moved.pbType = u"public.utf8-plain-text"_s;
     QTest::newRow("a link to a new address forgets the old page") << link << u"https://example.org/b"_s << moved;
 
-    CDClipboardItem same = link;
+    StoredClip same = link;
     same.string = u"https://example.org/a\n"_s;
     same.pbType = u"public.utf8-plain-text"_s;
     QTest::newRow("a link to the same address keeps its page") << link << u"https://example.org/a\n"_s << same;
 
-    CDClipboardItem text = moved;
+    StoredClip text = moved;
     text.string = u"example dot org"_s;
     text.itemType = u"Text"_s;
     text.contentLinkUrl = std::nullopt;
     QTest::newRow("a link that is no longer one becomes text") << link << u"example dot org"_s << text;
 
-    CDClipboardItem color = StoredClips::text(u"#FF0000"_s);
+    StoredClip color = StoredClips::text(u"#FF0000"_s);
     color.itemType = u"Color"_s;
     color.contentColor = u"#FF0000"_s;
-    CDClipboardItem recoloured = color;
+    StoredClip recoloured = color;
     recoloured.string = u"#00FF00"_s;
     QTest::newRow("other kinds change only their text") << color << u"#00FF00"_s << recoloured;
 }
 
 void TestEditItemView::savingRewritesTheKind()
 {
-    QFETCH(CDClipboardItem, before);
+    QFETCH(StoredClip, before);
     QFETCH(QString, text);
-    QFETCH(CDClipboardItem, after);
+    QFETCH(StoredClip, after);
     Fixture f;
     const ClipboardItem item = f.insert(before);
     QCOMPARE(f.richData(item), before.contentRichTextData.value_or(QByteArray()));
@@ -329,7 +329,7 @@ void TestEditItemView::savingRewritesTheKind()
     vm.setText(text);
     vm.save(item);
     after.objectId = *item.objectId;
-    const CDClipboardItem stored = f.read(item);
+    const StoredClip stored = f.read(item);
     QVERIFY2(stored == after, qPrintable(differences(stored, after)));
     QVERIFY(f.richData(item).isEmpty());
 }
@@ -341,11 +341,11 @@ void TestEditItemView::anEditedLinkTakesItsNewPage()
     server.setPage("/article", "text/html", "<html><head><title>The new page</title></head></html>");
     // The page is served on 127.0.0.1, which previews may reach only with the hidden setting.
     Toolcrate::UserDefaults::standard().set(LinkService::allowsPrivateAddressesKey, true);
-    LinkService links(
-        nullptr, {}, [&database = f.database](const ClipboardItem& item, std::function<void(CDClipboardItem&)> change) {
-            database.withManagedItem(item, std::move(change));
-        });
-    CDClipboardItem link = StoredClips::text(u"http://127.0.0.1:1/old"_s);
+    LinkService links(nullptr, {},
+                      [&database = f.database](const ClipboardItem& item, std::function<void(StoredClip&)> change) {
+                          database.withManagedItem(item, std::move(change));
+                      });
+    StoredClip link = StoredClips::text(u"http://127.0.0.1:1/old"_s);
     link.itemType = u"Link"_s;
     link.contentLinkUrl = QUrl(u"http://127.0.0.1:1/old"_s);
     link.contentLinkTitle = u"Old page"_s;

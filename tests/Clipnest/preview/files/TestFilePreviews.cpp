@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/enrichment/BookmarkService.h"
+#include "Clipnest/preview/FilePreviewView.h"
 #include "Clipnest/preview/FileView.h"
 #include "Clipnest/preview/ItemVisualView.h"
 #include "Clipnest/preview/PdfView.h"
-#include "Clipnest/preview/QuickLookView.h"
 #include "support/Catalogue.h"
 #include "support/TestDataFolder.h"
 
@@ -100,13 +100,13 @@ void TestFilePreviews::showsWhatTheFileIs_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("shown");
     QTest::newRow("text file") << u"notes.txt"_s << "first line\nsecond line\n"_ba
-                               << int(QuickLookView::Preview::Kind::text) << u"first line\nsecond line\n"_s;
-    QTest::newRow("source code") << u"main.cpp"_s << "int main() {}\n"_ba << int(QuickLookView::Preview::Kind::text)
+                               << int(FilePreviewView::Preview::Kind::text) << u"first line\nsecond line\n"_s;
+    QTest::newRow("source code") << u"main.cpp"_s << "int main() {}\n"_ba << int(FilePreviewView::Preview::Kind::text)
                                  << u"int main() {}\n"_s;
-    QTest::newRow("binary") << u"blob.bin"_s << QByteArray(300, '\0') << int(QuickLookView::Preview::Kind::summary)
+    QTest::newRow("binary") << u"blob.bin"_s << QByteArray(300, '\0') << int(FilePreviewView::Preview::Kind::summary)
                             << u"blob.bin"_s;
     QTest::newRow("picture named as text is still read by content")
-        << u"image.png"_s << QByteArray() << int(QuickLookView::Preview::Kind::picture) << QString();
+        << u"image.png"_s << QByteArray() << int(FilePreviewView::Preview::Kind::picture) << QString();
 }
 
 void TestFilePreviews::showsWhatTheFileIs()
@@ -123,18 +123,18 @@ void TestFilePreviews::showsWhatTheFileIs()
     } else {
         write(path, bytes);
     }
-    const QuickLookView::Preview preview = QuickLookView::make(path, 1000);
+    const FilePreviewView::Preview preview = FilePreviewView::make(path, 1000);
     QCOMPARE(int(preview.kind), kind);
     QCOMPARE(preview.name, name);
-    if (kind == int(QuickLookView::Preview::Kind::text))
+    if (kind == int(FilePreviewView::Preview::Kind::text))
         QCOMPARE(preview.text, shown);
-    if (kind == int(QuickLookView::Preview::Kind::picture))
+    if (kind == int(FilePreviewView::Preview::Kind::picture))
         QCOMPARE(preview.picture.size(), QSize(1000, 500));
     QVERIFY(preview.size);
 
     const QString big = m_folder->root() + u"/big.log"_s;
-    write(big, QByteArray(QuickLookView::textLimit * 3, 'x'));
-    QCOMPARE(QuickLookView::make(big, 100).text.size(), QuickLookView::textLimit);
+    write(big, QByteArray(FilePreviewView::textLimit * 3, 'x'));
+    QCOMPARE(FilePreviewView::make(big, 100).text.size(), FilePreviewView::textLimit);
 }
 
 void TestFilePreviews::specialFilesNeverBlock()
@@ -144,9 +144,9 @@ void TestFilePreviews::specialFilesNeverBlock()
     for (const QString& path : {fifo, u"/dev/zero"_s, u"/dev/tty"_s}) {
         QElapsedTimer timer;
         timer.start();
-        const QuickLookView::Preview preview = QuickLookView::make(path, 500);
+        const FilePreviewView::Preview preview = FilePreviewView::make(path, 500);
         QVERIFY2(timer.elapsed() < 1000, qPrintable(path));
-        QCOMPARE(preview.kind, QuickLookView::Preview::Kind::summary);
+        QCOMPARE(preview.kind, FilePreviewView::Preview::Kind::summary);
         QCOMPARE(preview.size, std::nullopt);
     }
 
@@ -159,12 +159,12 @@ void TestFilePreviews::specialFilesNeverBlock()
         ItemVisualView preview(fileClip(path), PreviewServices{});
         preview.resize(500, 600);
         preview.show();
-        QuickLookView* quickLook = preview.findChild<QuickLookView*>();
-        QVERIFY(quickLook);
-        QSignalSpy loaded(quickLook, &QuickLookView::loaded);
+        FilePreviewView* filePreview = preview.findChild<FilePreviewView*>();
+        QVERIFY(filePreview);
+        QSignalSpy loaded(filePreview, &FilePreviewView::loaded);
         QVERIFY(loaded.count() > 0 || loaded.wait(1000));
         QVERIFY2(timer.elapsed() < 1000, qPrintable(path));
-        QCOMPARE(quickLook->preview().name, QFileInfo(path).fileName());
+        QCOMPARE(filePreview->preview().name, QFileInfo(path).fileName());
     }
 }
 
@@ -181,16 +181,16 @@ void TestFilePreviews::aFileFoundAgainThroughItsBookmark()
     QVERIFY(view);
     preview.show();
     QCOMPARE(view->url(), std::optional(QUrl::fromLocalFile(moved)));
-    QSignalSpy loaded(view->quickLookView(), &QuickLookView::loaded);
+    QSignalSpy loaded(view->filePreviewView(), &FilePreviewView::loaded);
     QVERIFY(loaded.wait());
-    QCOMPARE(view->quickLookView()->preview().text, u"kept\n"_s);
+    QCOMPARE(view->filePreviewView()->preview().text, u"kept\n"_s);
 
     // Deleted since: an empty preview, resolved again at the next showing.
     QVERIFY(QFile::remove(moved));
     preview.hide();
     preview.show();
     QCOMPARE(view->url(), std::nullopt);
-    QVERIFY(view->quickLookView()->isHidden());
+    QVERIFY(view->filePreviewView()->isHidden());
 }
 
 void TestFilePreviews::aPdfShowsItsPages()
@@ -235,9 +235,9 @@ void TestFilePreviews::aFileNamedPdfThatIsNotOneIsShownAsAFile()
     auto* fallback = qobject_cast<FileView*>(view->contentView());
     QVERIFY(fallback);
     QCOMPARE(view->pageCount(), 0);
-    QSignalSpy loaded(fallback->quickLookView(), &QuickLookView::loaded);
+    QSignalSpy loaded(fallback->filePreviewView(), &FilePreviewView::loaded);
     QVERIFY(loaded.wait());
-    QCOMPARE(fallback->quickLookView()->preview().name, u"notes.pdf"_s);
+    QCOMPARE(fallback->filePreviewView()->preview().name, u"notes.pdf"_s);
 }
 
 QTEST_MAIN(TestFilePreviews)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/PasteboardTypeNames.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/preview/ItemVisualView.h"
 #include "Clipnest/preview/RichTextDocument.h"
 #include "Clipnest/preview/RichTextView.h"
@@ -158,7 +158,7 @@ void TestRichText::htmlNamingPicturesMakesNoRequest()
     TestDataFolder folder;
     Database database(Database::Options{});
     database.setup(false);
-    CDClipboardItem stored = StoredClips::text(u"see and"_s);
+    StoredClip stored = StoredClips::text(u"see and"_s);
     stored.itemType = u"Rich Text"_s;
     stored.contentRichTextData = html;
     stored.pbType = htmlTypes.join(u',');
@@ -197,7 +197,7 @@ void TestRichText::previewLoadsFromTheStoreEachTimeItIsShown()
     TestDataFolder folder;
     Database database(Database::Options{});
     database.setup(false);
-    CDClipboardItem stored = StoredClips::text(u"formatted"_s);
+    StoredClip stored = StoredClips::text(u"formatted"_s);
     stored.itemType = u"Rich Text"_s;
     stored.contentRichTextData = "{\\rtf1 {\\b formatted}}"_ba;
     stored.pbType = rtfTypes.join(u',');

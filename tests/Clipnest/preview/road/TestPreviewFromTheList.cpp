@@ -51,7 +51,7 @@ private slots:
     void ctrlIOpensTheDetailSheetThatNamesTheClip();
 
 private:
-    void store(CDClipboardItem item, const QString& type, qint64 age);
+    void store(StoredClip item, const QString& type, qint64 age);
     bool press(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, const QString& text);
     int rowOf(const QString& string) const;
 
@@ -66,7 +66,7 @@ private:
     std::unique_ptr<CollectionView> m_view;
 };
 
-void TestPreviewFromTheList::store(CDClipboardItem item, const QString& type, qint64 age)
+void TestPreviewFromTheList::store(StoredClip item, const QString& type, qint64 age)
 {
     item.itemType = type;
     item.createdAt = QDateTime::currentDateTimeUtc().addSecs(-age);
@@ -93,18 +93,18 @@ void TestPreviewFromTheList::initTestCase()
     const QString root = m_folder->root();
     qint64 age = 0;
     store(StoredClips::text(u"plain words"_s), u"Text"_s, ++age);
-    CDClipboardItem rich = StoredClips::text(u"rich words"_s);
+    StoredClip rich = StoredClips::text(u"rich words"_s);
     rich.contentRichTextData = "{\\rtf1 {\\b rich} words}"_ba;
     rich.pbType = PasteboardTypeNames::rtf;
     store(rich, u"Rich Text"_s, ++age);
-    CDClipboardItem color = StoredClips::text(u"#FF8800"_s);
+    StoredClip color = StoredClips::text(u"#FF8800"_s);
     color.contentColor = u"#FF8800"_s;
     store(color, u"Color"_s, ++age);
-    CDClipboardItem link = StoredClips::text(m_server->url(u"/"_s).toString());
+    StoredClip link = StoredClips::text(m_server->url(u"/"_s).toString());
     link.contentLinkUrl = m_server->url(u"/"_s);
     link.contentLinkTitle = u"Local"_s;
     store(link, u"Link"_s, ++age);
-    CDClipboardItem image = StoredClips::text(u"picture"_s);
+    StoredClip image = StoredClips::text(u"picture"_s);
     QImage picture(1200, 900, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     image.contentImageFileUrl = m_images->save(picture, *image.id);
@@ -118,7 +118,7 @@ void TestPreviewFromTheList::initTestCase()
         painter.drawText(100, 100, u"letter"_s);
     }
     m_bookmarks->save(QUrl::fromLocalFile(pdfPath));
-    CDClipboardItem pdf = StoredClips::text(pdfPath);
+    StoredClip pdf = StoredClips::text(pdfPath);
     pdf.contentFileUrl = QUrl::fromLocalFile(pdfPath);
     store(pdf, u"File"_s, ++age);
     const QString textPath = root + u"/notes.txt"_s;
@@ -127,17 +127,17 @@ void TestPreviewFromTheList::initTestCase()
     notes.write("notes\n");
     notes.close();
     m_bookmarks->save(QUrl::fromLocalFile(textPath));
-    CDClipboardItem file = StoredClips::text(textPath);
+    StoredClip file = StoredClips::text(textPath);
     file.contentFileUrl = QUrl::fromLocalFile(textPath);
     store(file, u"File"_s, ++age);
-    CDClipboardItem files = StoredClips::text(u"two files"_s);
+    StoredClip files = StoredClips::text(u"two files"_s);
     files.contentMFilesArrayUrl = textPath + u'\n' + pdfPath;
     store(files, u"Multiple Files"_s, ++age);
-    CDClipboardItem other = StoredClips::text(u"data"_s);
+    StoredClip other = StoredClips::text(u"data"_s);
     other.contentFileSize = 4096;
     store(other, u"Other"_s, ++age);
 
-    m_holder = std::make_unique<ClipListState>(ClipListState::Place::compact, *m_database, [] { return Preference(); });
+    m_holder = std::make_unique<ClipListState>(ClipListState::Place::side, *m_database, [] { return Preference(); });
     ClipPictures pictures;
     pictures.previews = {m_database.get(), m_images.get(), m_bookmarks.get(), m_icons.get()};
     m_view = std::make_unique<CollectionView>(ListDisplay::vertical, *m_holder, pictures);
@@ -195,7 +195,7 @@ void TestPreviewFromTheList::spaceShowsEachKindsPreview_data()
     QTest::newRow("image") << u"picture"_s << u"Clipnest::ImageView"_s << QSize(800, 600);
     QTest::newRow("pdf") << u"pdf"_s << u"Clipnest::PdfView"_s << QSize(700, 800);
     QTest::newRow("file") << u"file"_s << u"Clipnest::FileView"_s << QSize(500, 600);
-    QTest::newRow("several files") << u"two files"_s << u"Clipnest::MFilesView"_s << QSize(500, 600);
+    QTest::newRow("several files") << u"two files"_s << u"Clipnest::FileListView"_s << QSize(500, 600);
     QTest::newRow("other") << u"data"_s << u"Clipnest::ItemVisualOtherView"_s << QSize(500, 600);
 }
 

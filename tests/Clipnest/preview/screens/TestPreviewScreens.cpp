@@ -3,19 +3,19 @@
 #include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/LinkService.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/PasteboardTypeNames.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/paste/TransformManager.h"
 #include "Clipnest/paste/TransformService.h"
 #include "Clipnest/preview/EditItemView.h"
+#include "Clipnest/preview/FilePreviewView.h"
 #include "Clipnest/preview/ImageView.h"
 #include "Clipnest/preview/ItemDetailView.h"
 #include "Clipnest/preview/ItemPlainView.h"
 #include "Clipnest/preview/ItemVisualView.h"
 #include "Clipnest/preview/LinkView.h"
 #include "Clipnest/preview/PdfView.h"
-#include "Clipnest/preview/QuickLookView.h"
 #include "Clipnest/preview/RichTextView.h"
 #include "Platform/script/Script.h"
 #include "Snugstore/Storage.h"
@@ -117,7 +117,7 @@ ClipboardItem TestPreviewScreens::item(const QString& kind)
     if (kind == u"color"_s)
         return clip(ItemType::color, ItemContent::Color{u"#1E90FF"_s}, u"#1E90FF"_s);
     if (kind == u"richtext"_s) {
-        CDClipboardItem stored = StoredClips::text(u"Rich"_s);
+        StoredClip stored = StoredClips::text(u"Rich"_s);
         stored.itemType = u"Rich Text"_s;
         stored.contentRichTextData =
             "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl\\f0\\fswiss Helvetica;\\f1\\fmodern Courier;}"
@@ -237,8 +237,8 @@ void TestPreviewScreens::eachPreview()
         QTRY_VERIFY(rich->attributedString());
     if (auto* image = window.findChild<ImageView*>())
         QTRY_VERIFY(!image->image().isNull());
-    if (auto* quickLook = window.findChild<QuickLookView*>())
-        QTRY_VERIFY(!quickLook->preview().name.isEmpty());
+    if (auto* filePreview = window.findChild<FilePreviewView*>())
+        QTRY_VERIFY(!filePreview->preview().name.isEmpty());
     if (auto* pdf = window.findChild<PdfView*>())
         QTRY_VERIFY(pdf->pageCount() > 0);
     if (auto* link = window.findChild<LinkView*>()) {

@@ -4,6 +4,7 @@
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/LinkService.h"
 #include "Clipnest/preview/AppIconView.h"
+#include "Clipnest/preview/FileListView.h"
 #include "Clipnest/preview/FileView.h"
 #include "Clipnest/preview/ImageView.h"
 #include "Clipnest/preview/ItemPlainView.h"
@@ -11,7 +12,6 @@
 #include "Clipnest/preview/ItemVisualTextView.h"
 #include "Clipnest/preview/ItemVisualView.h"
 #include "Clipnest/preview/LinkView.h"
-#include "Clipnest/preview/MFilesView.h"
 #include "Clipnest/preview/PdfView.h"
 #include "Clipnest/preview/RichTextView.h"
 #include "Snugstore/Storage.h"
@@ -91,7 +91,7 @@ void TestItemVisualView::eachKindHasItsView_data()
     QTest::newRow("png") << clip(file(u"/tmp/a.png"_s)) << u"Clipnest::FileView"_s;
     QTest::newRow("gif") << clip(file(u"/tmp/a.gif"_s)) << u"Clipnest::FileView"_s;
     QTest::newRow("several files") << clip(ItemContent::MultipleFiles{{QUrl(u"file:///a"_s)}})
-                                   << u"Clipnest::MFilesView"_s;
+                                   << u"Clipnest::FileListView"_s;
     QTest::newRow("other") << clip(ItemContent::Other{12}) << u"Clipnest::ItemVisualOtherView"_s;
 }
 
@@ -124,7 +124,7 @@ void TestItemVisualView::textKindsShowTheWholeStoredText()
     QCOMPARE(view->toPlainText(), item.string);
     QVERIFY(view->isReadOnly());
     QCOMPARE(view->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(view->document()->documentMargin(), qreal(Backport::TextView::inset));
+    QCOMPARE(view->document()->documentMargin(), qreal(PreviewTextView::inset));
 }
 
 void TestItemVisualView::rawDataShowsItsSize()
@@ -207,7 +207,7 @@ void TestItemVisualView::severalFilesListInStoredOrder()
     QList<QUrl> urls{QUrl::fromLocalFile(u"/home/a/report.txt"_s), QUrl::fromLocalFile(u"/home/b/report.txt"_s),
                      QUrl::fromLocalFile(u"/gone/picture.png"_s)};
     ItemVisualView preview(clip(ItemContent::MultipleFiles{urls}), PreviewServices{nullptr, nullptr, nullptr, &icons});
-    auto* view = qobject_cast<MFilesView*>(preview.contentView());
+    auto* view = qobject_cast<FileListView*>(preview.contentView());
     QVERIFY(view);
     QCOMPARE(view->model()->rowCount(), 3);
     for (int row = 0; row < 3; ++row) {
@@ -220,7 +220,7 @@ void TestItemVisualView::severalFilesListInStoredOrder()
     for (int i = 0; i < 500; ++i)
         many.append(QUrl::fromLocalFile(u"/data/file-%1.txt"_s.arg(i)));
     ItemVisualView long_(clip(ItemContent::MultipleFiles{many}), PreviewServices{nullptr, nullptr, nullptr, &icons});
-    auto* longView = qobject_cast<MFilesView*>(long_.contentView());
+    auto* longView = qobject_cast<FileListView*>(long_.contentView());
     long_.resize(500, 600);
     long_.show();
     QVERIFY(QTest::qWaitForWindowExposed(&long_));

@@ -2,18 +2,18 @@
 #include "Clipnest/exchange/ClipnestImporter.h"
 #include "Clipnest/exchange/ImportationJson.h"
 #include "Clipnest/model/AppGroupStore.h"
-#include "Clipnest/model/CDClipboardApp.h"
-#include "Clipnest/model/CDClipboardItem.h"
-#include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/settings/Backport.h"
+#include "Clipnest/model/StoredApp.h"
+#include "Clipnest/model/StoredClip.h"
+#include "Clipnest/model/StoredCollection.h"
 #include "Clipnest/settings/ExportView.h"
 #include "Clipnest/settings/ExportViewModel.h"
 #include "Clipnest/settings/FileChooser.h"
 #include "Clipnest/settings/ImportView.h"
 #include "Clipnest/settings/ImportViewModel.h"
+#include "Clipnest/settings/SettingsForm.h"
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/settings/SettingsView.h"
 #include "Platform/cloud/CloudMirror.h"
@@ -74,9 +74,9 @@ public:
 
 const QString container = u"org.example.container"_s;
 
-CDClipboardItem clip(const QString& text, const QString& type, std::optional<QUuid> collectionId)
+StoredClip clip(const QString& text, const QString& type, std::optional<QUuid> collectionId)
 {
-    CDClipboardItem item;
+    StoredClip item;
     item.id = QUuid::createUuid();
     item.string = text;
     item.itemType = type;
@@ -162,7 +162,7 @@ private:
         return qobject_cast<Pane*>(m_manager->window()->pane());
     }
     QUuid addCollection(const QString& name, const QString& color);
-    void addClips(const std::vector<CDClipboardItem>& clips);
+    void addClips(const std::vector<StoredClip>& clips);
     size_t count(const QString& entity);
     QString path(const QString& name) const { return QDir(m_folder->root()).filePath(name); }
     // Source fixtures, each with a collection of two clips and one of one.
@@ -232,7 +232,7 @@ void TestExchangePanes::makeManager(bool withStore)
 
 QUuid TestExchangePanes::addCollection(const QString& name, const QString& color)
 {
-    CDCollection stored;
+    StoredCollection stored;
     stored.id = QUuid::createUuid();
     stored.name = name;
     stored.icon = u"folder"_s;
@@ -240,18 +240,18 @@ QUuid TestExchangePanes::addCollection(const QString& name, const QString& color
     stored.createdAt = QDateTime::currentDateTimeUtc();
     const auto context = m_database->backgroundContext();
     context->performAndWait([&] {
-        QVERIFY(context->insert(CDCollection::entityName, stored.values()));
+        QVERIFY(context->insert(StoredCollection::entityName, stored.values()));
         QVERIFY(context->save());
     });
     return *stored.id;
 }
 
-void TestExchangePanes::addClips(const std::vector<CDClipboardItem>& clips)
+void TestExchangePanes::addClips(const std::vector<StoredClip>& clips)
 {
     const auto context = m_database->backgroundContext();
     context->performAndWait([&] {
-        for (const CDClipboardItem& item : clips)
-            QVERIFY(context->insert(CDClipboardItem::entityName, item.values()));
+        for (const StoredClip& item : clips)
+            QVERIFY(context->insert(StoredClip::entityName, item.values()));
         QVERIFY(context->save());
     });
 }
@@ -470,7 +470,7 @@ void TestExchangePanes::importLoadsEachSourceIntoTheStore_data()
     QTest::newRow("own file") << int(Importation::ManagerApp::clipnest) << 1;
     QTest::newRow("Paste store") << int(Importation::ManagerApp::paste) << 0;
     QTest::newRow("PasteNow file") << int(Importation::ManagerApp::pasteNow) << 1;
-    QTest::newRow("mirror") << int(Importation::ManagerApp::cloudKit) << 0;
+    QTest::newRow("mirror") << int(Importation::ManagerApp::syncFolder) << 0;
 }
 
 /// Each source loaded from the import pane, one collection unticked, then imported.
@@ -490,7 +490,7 @@ void TestExchangePanes::importLoadsEachSourceIntoTheStore()
     case Importation::ManagerApp::pasteNow:
         chosen = pasteNowFile();
         break;
-    case Importation::ManagerApp::cloudKit:
+    case Importation::ManagerApp::syncFolder:
         mirrorRecords();
         break;
     }
@@ -500,7 +500,7 @@ void TestExchangePanes::importLoadsEachSourceIntoTheStore()
     loadThrough(pane, app, chosen);
     QVERIFY(!takeAlert());
     // The mirror asks for no panel.
-    QCOMPARE(m_chooser.asked, app == Importation::ManagerApp::cloudKit ? 0 : 1);
+    QCOMPARE(m_chooser.asked, app == Importation::ManagerApp::syncFolder ? 0 : 1);
     QVERIFY(pane->dataSection()->isVisible());
     QCOMPARE(pane->foldersButton()->text(), u"2 Collections"_s);
     QVERIFY(pane->importButton()->isEnabled());
@@ -528,9 +528,9 @@ void TestExchangePanes::importLoadsEachSourceIntoTheStore()
     // The catalogue carries both English forms.
     QCOMPARE(qtTrId("import.added", 1), u"Added 1 clip."_s);
     QCOMPARE(qtTrId("import.alreadyStored", 1), u"1 clip was already stored and was left as it was."_s);
-    QCOMPARE(count(CDCollection::entityName), 1u);
-    QCOMPARE(count(CDClipboardItem::entityName), 2u);
-    QCOMPARE(count(CDClipboardApp::entityName), size_t(apps));
+    QCOMPARE(count(StoredCollection::entityName), 1u);
+    QCOMPARE(count(StoredClip::entityName), 2u);
+    QCOMPARE(count(StoredApp::entityName), size_t(apps));
 
     // The same selection again is a success too, adds no second collection, and says that nothing was new.
     pane->importButton()->click();
@@ -539,7 +539,7 @@ void TestExchangePanes::importLoadsEachSourceIntoTheStore()
     QVERIFY(again);
     QCOMPARE(again->first, u"Import Successful"_s);
     QCOMPARE(again->second, u"Added 0 clips. 2 clips were already stored and were left as they were."_s);
-    QCOMPARE(count(CDCollection::entityName), 1u);
+    QCOMPARE(count(StoredCollection::entityName), 1u);
 }
 
 void TestExchangePanes::importPaneFollowsItsSourceAndSelection()
@@ -645,7 +645,7 @@ void TestExchangePanes::failurePathsShowTheirAlert()
         else if (step == u"load-paste-empty"_s)
             loadThrough(pane, Importation::ManagerApp::paste, path(u"no-store"_s));
         else
-            loadThrough(pane, Importation::ManagerApp::cloudKit, std::nullopt);
+            loadThrough(pane, Importation::ManagerApp::syncFolder, std::nullopt);
         QCOMPARE(pane->model().importation().folders.size(), 2u);
     } else {
         if (step == u"import-no-store"_s)
@@ -665,7 +665,7 @@ void TestExchangePanes::failurePathsShowTheirAlert()
     const std::optional<std::pair<QString, QString>> alert = takeAlert();
     QCOMPARE(alert->first, title);
     QVERIFY2(alert->second.contains(text), qPrintable(alert->second));
-    QCOMPARE(count(CDClipboardItem::entityName), 0u);
+    QCOMPARE(count(StoredClip::entityName), 0u);
     // The alert is the user's; the log keeps one line of why, for a report.
     QCOMPARE(log->lines().size(), 1);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/list/FolderIconView.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/settings/FoldersSettingsView.h"
 #include "Clipnest/settings/RouteView.h"
 #include "Clipnest/windows/EditFolderView.h"
@@ -127,9 +127,9 @@ void TestFoldersSettings::deleteAsksAndKeepsTheClipsInNoCollection()
     addFolder(u"Work"_s);
     QTRY_COMPARE(view.list()->count(), 1);
     const Folder work = *view.folderAt(0);
-    CDClipboardItem plain = StoredClips::text(u"plain"_s);
+    StoredClip plain = StoredClips::text(u"plain"_s);
     plain.collectionId = work.id;
-    CDClipboardItem locked = StoredClips::text(u"locked"_s);
+    StoredClip locked = StoredClips::text(u"locked"_s);
     locked.collectionId = work.id;
     locked.locked = true;
     const Platform::ObjectId plainId = StoredClips::insert(*m_database, plain);
@@ -149,7 +149,7 @@ void TestFoldersSettings::deleteAsksAndKeepsTheClipsInNoCollection()
         for (const Platform::ObjectId& id : {plainId, lockedId}) {
             const auto object = context->existingObject(id);
             QVERIFY(object);
-            QVERIFY(!CDClipboardItem::fromObject(*object).collectionId);
+            QVERIFY(!StoredClip::fromObject(*object).collectionId);
         }
         QVERIFY(!context->hasChanges());
     });

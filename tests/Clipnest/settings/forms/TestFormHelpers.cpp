@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clipnest/settings/Backport.h"
 #include "Clipnest/settings/SelectButtonStyle.h"
+#include "Clipnest/settings/SettingsForm.h"
 #include "Toolcrate/interface/Color.h"
 #include "support/Palettes.h"
 
@@ -20,7 +20,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using Clipnest::SelectButtonStyle;
-namespace Backport = Clipnest::Backport;
+namespace SettingsForm = Clipnest::SettingsForm;
 
 class TestFormHelpers : public QObject
 {
@@ -44,10 +44,10 @@ void TestFormHelpers::tallFormScrollsInsideItsPane()
 {
     QWidget pane;
     pane.resize(600, 400);
-    auto* form = new Backport::Form;
+    auto* form = new SettingsForm::Form;
     for (int i = 0; i < 20; ++i)
         form->addSection(u"Section %1"_s.arg(i))->addRow(u"Row"_s, new QPushButton(u"Go"_s));
-    QScrollArea* scroll = Backport::groupedForm(form, &pane);
+    QScrollArea* scroll = SettingsForm::groupedForm(form, &pane);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
     QCOMPARE(scroll->widget(), form);
@@ -60,7 +60,7 @@ void TestFormHelpers::tallFormScrollsInsideItsPane()
 
 void TestFormHelpers::sectionRowsAndCaptions()
 {
-    Backport::Section section(u"Header"_s);
+    SettingsForm::Section section(u"Header"_s);
     QCOMPARE(section.header()->text(), u"Header"_s);
     QWidget* plain = section.addRow(u"Title"_s, new QPushButton(u"Go"_s));
     QWidget* captioned = section.addRow(u"Other"_s, nullptr, u"Why it matters"_s);
@@ -72,7 +72,7 @@ void TestFormHelpers::sectionRowsAndCaptions()
     QCOMPARE(caption->text(), u"Why it matters"_s);
     QVERIFY(caption->font().pointSizeF() < captioned->findChild<QLabel*>(u"title"_s)->font().pointSizeF());
     QVERIFY(caption->palette().color(QPalette::WindowText).alphaF() < 1);
-    QVERIFY(!Backport::Section().header());
+    QVERIFY(!SettingsForm::Section().header());
 }
 
 void TestFormHelpers::checkBoxShowsOnADarkSection_data()
@@ -94,7 +94,7 @@ void TestFormHelpers::checkBoxShowsOnADarkSection()
     QApplication::setPalette(dark);
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* section = new Backport::Section(u"Header"_s);
+    auto* section = new SettingsForm::Section(u"Header"_s);
     auto* box = new QCheckBox;
     section->addRow(u"Title"_s, box);
     layout->addWidget(section);
@@ -133,16 +133,17 @@ void TestFormHelpers::checkBoxShowsOnADarkSection()
 
 namespace
 {
-Backport::FormTextView::Inputs rich(const QString& html)
+SettingsForm::FormTextView::Inputs rich(const QString& html)
 {
-    Backport::FormTextView::Inputs inputs;
+    SettingsForm::FormTextView::Inputs inputs;
     inputs.attributedString = html;
     return inputs;
 }
 
-Backport::FormTextView::Inputs plain(const QString& text, std::optional<int> lineLimit = {}, bool isEditable = false)
+SettingsForm::FormTextView::Inputs plain(const QString& text, std::optional<int> lineLimit = {},
+                                         bool isEditable = false)
 {
-    Backport::FormTextView::Inputs inputs;
+    SettingsForm::FormTextView::Inputs inputs;
     inputs.string = text;
     inputs.lineLimit = lineLimit;
     inputs.isEditable = isEditable;
@@ -152,7 +153,7 @@ Backport::FormTextView::Inputs plain(const QString& text, std::optional<int> lin
 
 void TestFormHelpers::textViewSetsRichTextOnlyWhenItChanges()
 {
-    Backport::FormTextView view(rich(u"<b>bold</b>"_s));
+    SettingsForm::FormTextView view(rich(u"<b>bold</b>"_s));
     QVERIFY(view.isReadOnly());
     QSignalSpy changes(view.document(), &QTextDocument::contentsChange);
     view.update(rich(u"<b>bold</b>"_s));
@@ -183,7 +184,7 @@ void TestFormHelpers::textViewNeverTakesTheFocus()
 {
     QWidget window;
     auto* field = new QPushButton(u"Field"_s, &window);
-    auto* view = new Backport::FormTextView(plain(u"text"_s), &window);
+    auto* view = new SettingsForm::FormTextView(plain(u"text"_s), &window);
     view->move(0, 40);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -247,7 +248,7 @@ void TestFormHelpers::sectionHeaderKeepsItsCase()
 
 void TestFormHelpers::labeledContentKeepsItsLabel()
 {
-    Backport::LabeledContent row(u"a long value that gives way first"_s, u"Label"_s);
+    SettingsForm::LabeledContent row(u"a long value that gives way first"_s, u"Label"_s);
     row.resize(120, 30);
     row.show();
     QVERIFY(QTest::qWaitForWindowExposed(&row));

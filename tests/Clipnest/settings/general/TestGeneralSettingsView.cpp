@@ -8,7 +8,7 @@
 #include "Clipnest/settings/HistorySection.h"
 #include "Clipnest/settings/LoginItem.h"
 #include "Clipnest/settings/RouteView.h"
-#include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Toolcrate/foundation/Bundle.h"
 #include "support/Catalogue.h"
 #include "support/LocalHttpServer.h"
@@ -71,7 +71,7 @@ private:
                 .appGroupStore = m_suite.get(),
                 .loginItem = m_loginItem.get(),
                 .updates = updates,
-                .sideWindow = m_compact.get()};
+                .sideWindow = m_sideWindowController.get()};
     }
 
     std::unique_ptr<TestDataFolder> m_folder;
@@ -79,7 +79,7 @@ private:
     std::unique_ptr<AppGroupStore> m_suite;
     std::unique_ptr<LoginItem> m_loginItem;
     std::unique_ptr<Database> m_database;
-    std::unique_ptr<CompactManager> m_compact;
+    std::unique_ptr<SideWindowController> m_sideWindowController;
     std::unique_ptr<GeneralSettingsView> m_view;
 };
 
@@ -95,8 +95,8 @@ void TestGeneralSettingsView::init()
     m_database = std::make_unique<Database>(Database::Options{});
     m_database->setup(false);
     Database::install(m_database.get());
-    m_compact = std::make_unique<CompactManager>(*m_store);
-    CompactManager::install(m_compact.get());
+    m_sideWindowController = std::make_unique<SideWindowController>(*m_store);
+    SideWindowController::install(m_sideWindowController.get());
     m_view = std::make_unique<GeneralSettingsView>(panes());
     m_view->resize(600, 800);
     m_view->show();
@@ -106,8 +106,8 @@ void TestGeneralSettingsView::init()
 void TestGeneralSettingsView::cleanup()
 {
     m_view.reset();
-    CompactManager::install(nullptr);
-    m_compact.reset();
+    SideWindowController::install(nullptr);
+    m_sideWindowController.reset();
     Database::install(nullptr);
     m_database.reset();
     LoginItem::install(nullptr);
@@ -253,7 +253,7 @@ void TestGeneralSettingsView::controlsFollowChangesMadeElsewhere()
 void TestGeneralSettingsView::onlyANewEdgeHidesThePinnedSideWindow()
 {
     m_store->update([](Preference& preference) { preference.pinSideWindow = true; });
-    m_compact->setShowsSideWindow(true);
+    m_sideWindowController->setShowsSideWindow(true);
     auto* right = control<GeneralSection::PositionCell>(u"position.right"_s);
     auto* top = control<GeneralSection::PositionCell>(u"position.top"_s);
     QVERIFY(right->isSelected());
@@ -261,20 +261,20 @@ void TestGeneralSettingsView::onlyANewEdgeHidesThePinnedSideWindow()
 
     QTest::mouseClick(right, Qt::LeftButton);
     QCOMPARE(m_store->preference().position, Preference::Position::right);
-    QTest::qWait(int(CompactManager::hideDelay.count()) * 3);
-    QVERIFY(m_compact->showsSideWindow());
+    QTest::qWait(int(SideWindowController::hideDelay.count()) * 3);
+    QVERIFY(m_sideWindowController->showsSideWindow());
 
     QTest::mouseClick(top, Qt::LeftButton);
     QCOMPARE(m_store->preference().position, Preference::Position::top);
     QVERIFY(top->isSelected());
     QVERIFY(!right->isSelected());
-    QTRY_VERIFY(!m_compact->showsSideWindow());
+    QTRY_VERIFY(!m_sideWindowController->showsSideWindow());
 
     // A new edge from elsewhere (the shortcut that moves the side window) hides it too.
-    m_compact->setShowsSideWindow(true);
+    m_sideWindowController->setShowsSideWindow(true);
     m_store->update([](Preference& preference) { preference.position = Preference::Position::left; });
     QVERIFY(control<GeneralSection::PositionCell>(u"position.left"_s)->isSelected());
-    QTRY_VERIFY(!m_compact->showsSideWindow());
+    QTRY_VERIFY(!m_sideWindowController->showsSideWindow());
 }
 
 void TestGeneralSettingsView::launchAtLoginWritesTheAutostartEntry()
@@ -297,14 +297,14 @@ void TestGeneralSettingsView::launchAtLoginWritesTheAutostartEntry()
 
 void TestGeneralSettingsView::clearingAsksFirstAndKeepsProtectedClips()
 {
-    CDClipboardItem plain = StoredClips::text(u"plain"_s, 5);
-    CDClipboardItem trashed = StoredClips::text(u"trashed"_s, 4);
+    StoredClip plain = StoredClips::text(u"plain"_s, 5);
+    StoredClip trashed = StoredClips::text(u"trashed"_s, 4);
     trashed.markedDelete = true;
-    CDClipboardItem named = StoredClips::text(u"named"_s, 3);
+    StoredClip named = StoredClips::text(u"named"_s, 3);
     named.name = u"kept by name"_s;
-    CDClipboardItem locked = StoredClips::text(u"locked"_s, 2);
+    StoredClip locked = StoredClips::text(u"locked"_s, 2);
     locked.locked = true;
-    CDClipboardItem collected = StoredClips::text(u"collected"_s, 1);
+    StoredClip collected = StoredClips::text(u"collected"_s, 1);
     collected.collectionId = QUuid::createUuid();
     for (const auto& item : {plain, trashed, named, locked, collected})
         StoredClips::insert(*m_database, item);

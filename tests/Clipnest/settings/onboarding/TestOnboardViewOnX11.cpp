@@ -2,15 +2,15 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/settings/OnboardView.h"
 #include "Clipnest/settings/WindowPresenter.h"
-#include "Clipnest/windows/CompactManager.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Platform/events/GlobalShortcutService.h"
 #include "Toolcrate/foundation/HttpClient.h"
 #include "Toolcrate/foundation/ImageCache.h"
 #include "Toolcrate/interface/Config.h"
 #include "Toolcrate/interface/MoreAppsView.h"
+#include "Toolcrate/interface/PagedOnboardView.h"
 #include "Toolcrate/interface/PictureView.h"
 #include "Toolcrate/interface/StoreReview.h"
-#include "Toolcrate/interface/V0OnboardView.h"
 #include "support/Catalogue.h"
 #include "support/LocalHttpServer.h"
 #include "support/Palettes.h"
@@ -80,7 +80,7 @@ private:
 
     std::unique_ptr<TestDataFolder> m_folder;
     std::unique_ptr<Store> m_store;
-    std::unique_ptr<CompactManager> m_compact;
+    std::unique_ptr<SideWindowController> m_sideWindowController;
     std::unique_ptr<WindowPresenter> m_presenter;
     std::unique_ptr<Platform::GlobalShortcutService> m_shortcuts;
 };
@@ -91,8 +91,8 @@ void TestOnboardViewOnX11::initTestCase()
     m_folder = std::make_unique<TestDataFolder>();
     m_store = std::make_unique<Store>();
     Store::install(m_store.get());
-    m_compact = std::make_unique<CompactManager>(*m_store);
-    CompactManager::install(m_compact.get());
+    m_sideWindowController = std::make_unique<SideWindowController>(*m_store);
+    SideWindowController::install(m_sideWindowController.get());
     m_presenter = std::make_unique<WindowPresenter>();
     WindowPresenter::install(m_presenter.get());
     m_shortcuts = std::make_unique<Platform::GlobalShortcutService>();
@@ -106,14 +106,16 @@ void TestOnboardViewOnX11::cleanupTestCase()
     m_presenter->dismiss();
     Platform::GlobalShortcutService::install(nullptr);
     WindowPresenter::install(nullptr);
-    CompactManager::install(nullptr);
+    SideWindowController::install(nullptr);
     Store::install(nullptr);
 }
 
 OnboardView* TestOnboardViewOnX11::present()
 {
-    OnboardView::open(
-        {.store = *m_store, .shortcuts = *m_shortcuts, .presenter = *m_presenter, .sideWindow = *m_compact});
+    OnboardView::open({.store = *m_store,
+                       .shortcuts = *m_shortcuts,
+                       .presenter = *m_presenter,
+                       .sideWindow = *m_sideWindowController});
     QWidget* window = m_presenter->window();
     if (!window || !QTest::qWaitForWindowExposed(window))
         return nullptr;
@@ -123,7 +125,7 @@ OnboardView* TestOnboardViewOnX11::present()
 void TestOnboardViewOnX11::sevenNextsReachTheFinishAndGetStartedShowsTheSideWindow()
 {
     Toolcrate::Config::onboard() = launchPages();
-    m_compact->setShowsSideWindow(false);
+    m_sideWindowController->setShowsSideWindow(false);
     OnboardView* view = present();
     QVERIFY(view);
     QCOMPARE(m_presenter->window()->windowTitle(), u"Clipnest"_s);
@@ -152,15 +154,15 @@ void TestOnboardViewOnX11::sevenNextsReachTheFinishAndGetStartedShowsTheSideWind
     QTest::mouseClick(start, Qt::LeftButton);
     QCOMPARE(m_presenter->window(), nullptr);
     QTRY_VERIFY(!window);
-    QVERIFY(m_compact->showsSideWindow());
+    QVERIFY(m_sideWindowController->showsSideWindow());
 
     // With the side window already in, it stays in.
     view = present();
     QVERIFY(view);
-    OnboardView::getStarted(*m_presenter, *m_compact);
-    QVERIFY(m_compact->showsSideWindow());
+    OnboardView::getStarted(*m_presenter, *m_sideWindowController);
+    QVERIFY(m_sideWindowController->showsSideWindow());
     QCOMPARE(m_presenter->window(), nullptr);
-    m_compact->setShowsSideWindow(false);
+    m_sideWindowController->setShowsSideWindow(false);
 }
 
 void TestOnboardViewOnX11::showingAgainStartsOverInANewWindow()
@@ -229,10 +231,10 @@ void TestOnboardViewOnX11::setupChoicesTakeEffectAtOnce()
 
     auto* status = page->findChild<QCheckBox*>(u"showsInMenuBar"_s);
     QVERIFY(status);
-    const bool shown = m_store->preference().showsInMenuBar;
+    const bool shown = m_store->preference().showsInTray;
     QCOMPARE(status->isChecked(), shown);
     status->click();
-    QCOMPARE(m_store->preference().showsInMenuBar, !shown);
+    QCOMPARE(m_store->preference().showsInTray, !shown);
 
     auto* tracking = page->findChild<QCheckBox*>(u"switch.togglePasteboardObservation"_s);
     QVERIFY(tracking);
@@ -295,7 +297,7 @@ void TestOnboardViewOnX11::libraryScreensLookRight()
         QVERIFY(window->grab().toImage().save(folder.filePath(name + u"-"_s + look + u".png"_s)));
     };
 
-    Toolcrate::V0OnboardView tour;
+    Toolcrate::PagedOnboardView tour;
     tour.resize(480, 600);
     tour.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tour));

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/model/AppGroupStore.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/settings/Backport.h"
+#include "Clipnest/settings/SettingsForm.h"
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/settings/SettingsView.h"
 #include "Clipnest/settings/SupportSettingsView.h"
 #include "Toolcrate/interface/Color.h"
 #include "Toolcrate/interface/Config.h"
 #include "Toolcrate/interface/NothingView.h"
-#include "Toolcrate/interface/V0OnboardView.h"
+#include "Toolcrate/interface/PagedOnboardView.h"
 #include "support/Catalogue.h"
 #include "support/PaneServices.h"
 
@@ -197,7 +197,7 @@ void TestSettingsView::supportPaneHandsItsLinksToTheDesktop()
     SettingsView* view = open(Route::settingsSupport);
     QWidget* pane = view->pane();
 
-    const QList<Clipnest::Backport::Section*> sections = pane->findChildren<Clipnest::Backport::Section*>();
+    const QList<Clipnest::SettingsForm::Section*> sections = pane->findChildren<Clipnest::SettingsForm::Section*>();
     QCOMPARE(sections.size(), 1);
     QCOMPARE(sections.first()->header()->text(), u"Support"_s);
     QStringList titles;
@@ -240,7 +240,7 @@ void TestSettingsView::supportPaneOpensTheFeatureTourAndTheOtherApps()
     auto* sheet = m_manager->window()->findChild<QDialog*>(u"featureTourSheet"_s);
     QVERIFY(sheet);
     QTRY_VERIFY(sheet->isVisible());
-    auto* tour = sheet->findChild<Toolcrate::V0OnboardView*>();
+    auto* tour = sheet->findChild<Toolcrate::PagedOnboardView*>();
     QVERIFY(tour);
     QCOMPARE(tour->pageCount(), 2);
     QCOMPARE(Catalogue::rawKeys(sheet), QStringList());

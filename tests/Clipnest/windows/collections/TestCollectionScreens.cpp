@@ -86,13 +86,13 @@ void TestCollectionScreens::stripAndEditor()
     FolderLoader folders(database, defaults);
     folders.load(context);
     QTRY_COMPARE(folders.folders().size(), 4u);
-    ClipListState list(ClipListState::Place::compact, database, [&store] { return store.preference(); });
+    ClipListState list(ClipListState::Place::side, database, [&store] { return store.preference(); });
     SideWindowView view(list, store, {.isMovable = [] { return false; }});
     view.setCollections(folders);
     view.resize(1280, 334);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    list.setCompactSelection(ClipListState::Compact::Selection::collection(folders.folders().at(1)), QString());
+    list.setSideWindowSelection(ClipListState::Side::Selection::collection(folders.folders().at(1)), QString());
     QTest::qWait(400);
     QCOMPARE(Catalogue::rawKeys(&view), QStringList());
     save(view, u"collection-strip-top"_s);

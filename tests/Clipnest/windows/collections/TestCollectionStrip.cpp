@@ -59,7 +59,7 @@ void TestCollectionStrip::init()
     m_defaults = std::make_unique<QSettings>(m_folder->root() + u"/defaults.ini"_s, QSettings::IniFormat);
     m_folders = std::make_unique<FolderLoader>(*m_database, *m_defaults);
     m_folders->load(m_database->backgroundContext());
-    m_list = std::make_unique<ClipListState>(ClipListState::Place::compact, *m_database,
+    m_list = std::make_unique<ClipListState>(ClipListState::Place::side, *m_database,
                                              [this] { return m_store->preference(); });
     m_view =
         std::make_unique<SideWindowView>(*m_list, *m_store, SideWindowView::Window{.isMovable = [] { return false; }});
@@ -96,7 +96,7 @@ std::optional<QUuid> TestCollectionStrip::storedCollection(const Platform::Objec
     const auto context = m_database->backgroundContext();
     context->performAndWait([&] {
         if (const auto object = context->existingObject(clip))
-            found = CDClipboardItem::fromObject(*object).collectionId;
+            found = StoredClip::fromObject(*object).collectionId;
     });
     return found;
 }
@@ -116,7 +116,7 @@ void TestCollectionStrip::chipClickSelectsAndReloads()
     // The loader's order: newest first.
     QCOMPARE(strip->chips().first()->folder().name, u"Recipes"_s);
     const Folder recipes = strip->chips().first()->folder();
-    CDClipboardItem filed = StoredClips::text(u"soup"_s);
+    StoredClip filed = StoredClips::text(u"soup"_s);
     filed.collectionId = recipes.id;
     StoredClips::insert(*m_database, filed);
     StoredClips::insert(*m_database, StoredClips::text(u"elsewhere"_s));
@@ -127,7 +127,7 @@ void TestCollectionStrip::chipClickSelectsAndReloads()
 
     QSignalSpy loads(&m_list->loadingState(), &LoadingState::isLoadingChanged);
     QTest::mouseClick(strip->chips().first(), Qt::LeftButton);
-    QCOMPARE(m_list->compactState().selection(), ClipListState::Compact::Selection::collection(recipes));
+    QCOMPARE(m_list->sideWindowState().selection(), ClipListState::Side::Selection::collection(recipes));
     QVERIFY(strip->chips().first()->isSelected());
     QVERIFY(!strip->chips().last()->isSelected());
     QTRY_COMPARE(m_list->items().size(), 1u);
@@ -140,7 +140,7 @@ void TestCollectionStrip::chipClickSelectsAndReloads()
     // Clicking the selected chip again loads again and keeps the collection.
     QTest::mouseClick(strip->chips().first(), Qt::LeftButton);
     QCOMPARE(started(), 2);
-    QCOMPARE(m_list->compactState().selection(), ClipListState::Compact::Selection::collection(recipes));
+    QCOMPARE(m_list->sideWindowState().selection(), ClipListState::Side::Selection::collection(recipes));
     // A renamed collection keeps its chip selected.
     Folder renamed = recipes;
     renamed.name = u"Cooking"_s;
@@ -167,7 +167,7 @@ void TestCollectionStrip::chipsFollowTheEdge()
     QCOMPARE(chip->sizeHint().height(), FolderChip::chipHeight);
     // The search replaces the column's row, chips and all; the bar keeps its chips.
     m_view->show();
-    m_list->setCompactSelection(ClipListState::Compact::Selection::search(), QString());
+    m_list->setSideWindowSelection(ClipListState::Side::Selection::search(), QString());
     QVERIFY(strip->isVisible());
     m_store->update([](Preference& preference) { preference.position = Preference::Position::left; });
     QVERIFY(!strip->isVisible());
@@ -204,13 +204,13 @@ void TestCollectionStrip::dropOfAClipIdFilesTheStoredClip()
     QTRY_COMPARE(strip->chips().size(), 2);
     const Folder target = strip->chips().last()->folder();
     const Folder shown = strip->chips().first()->folder();
-    CDClipboardItem clip = StoredClips::text(u"dragged"_s);
+    StoredClip clip = StoredClips::text(u"dragged"_s);
     if (startsInTarget)
         clip.collectionId = target.id;
     const Platform::ObjectId stored = StoredClips::insert(*m_database, clip);
     // The side window shows the other collection, so the list holds no record of the dragged clip.
     m_view->show();
-    m_list->setCompactSelection(ClipListState::Compact::Selection::collection(shown), QString());
+    m_list->setSideWindowSelection(ClipListState::Side::Selection::collection(shown), QString());
     QTRY_VERIFY(!m_list->loadingState().isLoading());
     QVERIFY(m_list->items().empty());
 

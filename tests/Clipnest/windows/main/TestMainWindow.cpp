@@ -10,7 +10,7 @@
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/LoadingOverlay.h"
 #include "Clipnest/windows/MainFooter.h"
-#include "Clipnest/windows/MainManager.h"
+#include "Clipnest/windows/MainWindowController.h"
 #include "Clipnest/windows/NothingView.h"
 #include "Clipnest/windows/Sidebar.h"
 #include "Platform/pasteboard/PasteboardMimeData.h"
@@ -62,7 +62,7 @@ private:
     /// Answers what the window puts up next, in turn: a menu by choosing the entry, a question by clicking the
     /// button, each named by its text.
     void answerInTurn(QStringList answers);
-    MainManager& manager();
+    MainWindowController& manager();
     /// How often the list started loading since `spy` was made.
     static int loadsStarted(const QSignalSpy& spy);
 
@@ -72,7 +72,7 @@ private:
     std::unique_ptr<QSettings> m_defaults;
     std::unique_ptr<AppLoader> m_apps;
     std::unique_ptr<FolderLoader> m_folders;
-    std::unique_ptr<MainManager> m_manager;
+    std::unique_ptr<MainWindowController> m_manager;
     int m_sideWindowHides = 0;
 };
 
@@ -106,10 +106,10 @@ void TestMainWindow::cleanup()
     m_folder.reset();
 }
 
-MainManager& TestMainWindow::manager()
+MainWindowController& TestMainWindow::manager()
 {
     if (!m_manager)
-        m_manager = std::make_unique<MainManager>(MainCollaborators{
+        m_manager = std::make_unique<MainWindowController>(MainCollaborators{
             .store = *m_store,
             .database = *m_database,
             .apps = *m_apps,
@@ -129,18 +129,18 @@ int TestMainWindow::loadsStarted(const QSignalSpy& spy)
 void TestMainWindow::showReloadsAndSelectionsBurstReloadsOnce()
 {
     MainWindow& window = manager().window();
-    QSignalSpy loading(&window.itemsHolder().loadingState(), &LoadingState::isLoadingChanged);
+    QSignalSpy loading(&window.listState().loadingState(), &LoadingState::isLoadingChanged);
     manager().show(Category::all());
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(m_sideWindowHides, 1);
-    QTRY_COMPARE(window.itemsHolder().items().size(), 10u);
+    QTRY_COMPARE(window.listState().items().size(), 10u);
     QCOMPARE(loadsStarted(loading), 1);
     QCOMPARE(Catalogue::rawKeys(&window), QStringList());
 
     // The list's search text goes with each selection; the footer's field keeps its own.
     window.footer().searchField().setText(u"note"_s);
     window.footer().submitSearch();
-    QTRY_VERIFY(!window.itemsHolder().loadingState().isLoading());
+    QTRY_VERIFY(!window.listState().loadingState().isLoading());
     loading.clear();
     window.selectCategory(Category::trash());
     QTest::qWait(30);
@@ -149,10 +149,10 @@ void TestMainWindow::showReloadsAndSelectionsBurstReloadsOnce()
     window.selectCategory(Category::all());
     QTest::qWait(400);
     QCOMPARE(loadsStarted(loading), 1);
-    QCOMPARE(window.itemsHolder().main().category, Category::all());
-    QCOMPARE(window.itemsHolder().main().searchText, QString());
+    QCOMPARE(window.listState().main().category, Category::all());
+    QCOMPARE(window.listState().main().searchText, QString());
     QCOMPARE(window.footer().searchField().text(), u"note"_s);
-    QTRY_COMPARE(window.itemsHolder().items().size(), 10u);
+    QTRY_COMPARE(window.listState().items().size(), 10u);
 
     // A second show reuses the window and reloads again.
     loading.clear();
@@ -160,7 +160,7 @@ void TestMainWindow::showReloadsAndSelectionsBurstReloadsOnce()
     QCOMPARE(&manager().window(), &window);
     QTRY_COMPARE(loadsStarted(loading), 1);
     window.close();
-    QVERIFY(!window.itemsHolder().itemsLoader());
+    QVERIFY(!window.listState().itemsLoader());
 }
 
 void TestMainWindow::closingLetsThePageGoAndReopeningLoadsIt()
@@ -171,7 +171,7 @@ void TestMainWindow::closingLetsThePageGoAndReopeningLoadsIt()
     QTRY_COMPARE(window.grid().model()->rowCount(), 10);
     QTRY_VERIFY(window.footer().pagination());
     window.close();
-    QVERIFY(window.itemsHolder().items().empty());
+    QVERIFY(window.listState().items().empty());
     QCOMPARE(window.grid().model()->rowCount(), 0);
     // The page strip, a button a page, goes with it and stays gone while later loads end.
     QVERIFY(!window.footer().pagination());
@@ -197,13 +197,13 @@ void TestMainWindow::pageStripOnlyWithTwoPages()
     QCOMPARE(window.footer().pagination()->buttons().size(), 3);
     QCOMPARE(window.footer().pagination()->buttons().first()->text(), u"1"_s);
     window.footer().pagination()->buttons().at(2)->click();
-    QTRY_COMPARE(window.itemsHolder().items().size(), 5u);
-    QCOMPARE(window.itemsHolder().main().pagination.currentPage, 2);
+    QTRY_COMPARE(window.listState().items().size(), 5u);
+    QCOMPARE(window.listState().main().pagination.currentPage, 2);
     // A category change starts from the first page; the trash holds one page at most.
     window.selectCategory(Category::trash());
-    QTRY_COMPARE(window.itemsHolder().main().category, Category::trash());
-    QCOMPARE(window.itemsHolder().main().pagination.currentPage, 0);
-    QTRY_VERIFY(!window.itemsHolder().loadingState().isLoading());
+    QTRY_COMPARE(window.listState().main().category, Category::trash());
+    QCOMPARE(window.listState().main().pagination.currentPage, 0);
+    QTRY_VERIFY(!window.listState().loadingState().isLoading());
     QTest::qWait(200);
     QVERIFY(!window.footer().pagination());
     // The filter is only for all clips.
@@ -216,7 +216,7 @@ void TestMainWindow::filterAppliesOnlyChangesAndResetAlwaysReloads()
     manager().show(Category::all());
     QTRY_VERIFY(window.footer().pagination());
     QVERIFY(!window.footer().filterButton().isHidden());
-    ClipListState& list = window.itemsHolder();
+    ClipListState& list = window.listState();
     ClipListState::Main turned = list.main();
     turned.pagination.currentPage = 1;
     list.setMain(turned);
@@ -347,7 +347,7 @@ void TestMainWindow::keysAnywhereInTheWindowReachTheList()
 {
     MainWindow& window = manager().window();
     manager().show(Category::all());
-    QTRY_COMPARE(window.itemsHolder().items().size(), 10u);
+    QTRY_COMPARE(window.listState().items().size(), 10u);
     QCOMPARE(window.focusWidget(), &window.grid());
     auto& delegate = window.grid().delegate();
     window.sidebar().setFocus();
@@ -364,20 +364,20 @@ void TestMainWindow::keysAnywhereInTheWindowReachTheList()
     QVERIFY(!delegate.showsNumbers());
 
     // A key the sidebar has no use for is the list's command: Backspace moves the selected clip to the trash.
-    const QString first = window.itemsHolder().items().front().string;
+    const QString first = window.listState().items().front().string;
     QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, KeyEvent::ScanCode::backspace, 0, 0,
                         u"\b"_s);
     QApplication::sendEvent(&window.sidebar(), &backspace);
     QCOMPARE(window.focusWidget(), &window.grid());
-    QTRY_VERIFY(window.itemsHolder().items().empty() || window.itemsHolder().items().front().string != first);
-    QTRY_COMPARE(window.itemsHolder().items().size(), 10u);
+    QTRY_VERIFY(window.listState().items().empty() || window.listState().items().front().string != first);
+    QTRY_COMPARE(window.listState().items().size(), 10u);
 }
 
 void TestMainWindow::rightClickOpensTheClipMenu()
 {
     MainWindow& window = manager().window();
     manager().show(Category::all());
-    QTRY_COMPARE(window.itemsHolder().items().size(), 10u);
+    QTRY_COMPARE(window.listState().items().size(), 10u);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QString shown;
     QTimer::singleShot(50, [&shown] {
@@ -390,7 +390,7 @@ void TestMainWindow::rightClickOpensTheClipMenu()
     const QPoint cell = grid.viewport()->mapTo(&window, grid.visualRect(grid.model()->index(2, 0)).center());
     QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, cell);
     QTRY_COMPARE(shown, u"clipMenu"_s);
-    QCOMPARE(grid.controller().selectedItem()->string, window.itemsHolder().items()[2].string);
+    QCOMPARE(grid.controller().selectedItem()->string, window.listState().items()[2].string);
 }
 
 void TestMainWindow::clipsDropOnCollectionRows()
@@ -398,7 +398,7 @@ void TestMainWindow::clipsDropOnCollectionRows()
     const Folder folder = addFolder(u"Work"_s);
     MainWindow& window = manager().window();
     manager().show(Category::all());
-    QTRY_COMPARE(window.itemsHolder().items().size(), 10u);
+    QTRY_COMPARE(window.listState().items().size(), 10u);
     Sidebar& sidebar = window.sidebar();
     QTRY_VERIFY(sidebar.rowOf(Category::folder(folder)) >= 0);
     // The list lays its rows out on a later turn.
@@ -408,7 +408,7 @@ void TestMainWindow::clipsDropOnCollectionRows()
     const QPoint onFolder = sidebar.visualItemRect(sidebar.item(sidebar.rowOf(Category::folder(folder)))).center();
     const QPoint onAll = sidebar.visualItemRect(sidebar.item(sidebar.rowOf(Category::all()))).center();
     // Not the selected clip, so the drop moves it alone.
-    const ClipboardItem dragged = window.itemsHolder().items().at(3);
+    const ClipboardItem dragged = window.listState().items().at(3);
     // A drag of the program's own lists carries its items; another program's only formats.
     const auto drop = [&](const QPoint& at, const QString& format, const QByteArray& data) {
         using Platform::PasteboardType;
@@ -425,7 +425,7 @@ void TestMainWindow::clipsDropOnCollectionRows()
         return enter.isAccepted() && event.isAccepted();
     };
     const auto collectionOf = [&](const QUuid& id) {
-        for (const ClipboardItem& item : window.itemsHolder().items()) {
+        for (const ClipboardItem& item : window.listState().items()) {
             if (item.id == id)
                 return item.collectionId;
         }
@@ -444,21 +444,21 @@ void TestMainWindow::clipsDropOnCollectionRows()
 
     QVERIFY(drop(onFolder, u"public.to-do-item"_s, id));
     QTRY_COMPARE(collectionOf(dragged.id), std::optional(folder.id));
-    QCOMPARE(collectionOf(window.itemsHolder().items().at(0).id), std::nullopt);
+    QCOMPARE(collectionOf(window.listState().items().at(0).id), std::nullopt);
 }
 
 void TestMainWindow::removingAsksFirstAndSparesLockedClips()
 {
     const Folder folder = addFolder(u"Receipts"_s);
-    CDClipboardItem locked = StoredClips::text(u"locked receipt"_s, 1);
+    StoredClip locked = StoredClips::text(u"locked receipt"_s, 1);
     locked.locked = true;
     locked.collectionId = folder.id;
-    CDClipboardItem loose = StoredClips::text(u"loose receipt"_s, 2);
+    StoredClip loose = StoredClips::text(u"loose receipt"_s, 2);
     loose.collectionId = folder.id;
-    CDClipboardItem browsed = StoredClips::text(u"from the browser"_s, 3);
+    StoredClip browsed = StoredClips::text(u"from the browser"_s, 3);
     browsed.appBundleId = u"org.example.Browser"_s;
     browsed.appName = u"Browser"_s;
-    CDClipboardItem browsedLocked = browsed;
+    StoredClip browsedLocked = browsed;
     browsedLocked.id = QUuid::createUuid();
     browsedLocked.string = u"locked in the browser"_s;
     browsedLocked.locked = true;
@@ -493,7 +493,7 @@ void TestMainWindow::removingAsksFirstAndSparesLockedClips()
     QTRY_VERIFY(!StoredClips::stored(*m_database).contains(u"loose receipt"_s));
     QTRY_COMPARE(sidebar.rowOf(Category::folder(folder)), -1);
     QVERIFY(StoredClips::stored(*m_database).contains(u"locked receipt"_s));
-    QTRY_VERIFY(std::ranges::any_of(window.itemsHolder().items(), [](const ClipboardItem& item) {
+    QTRY_VERIFY(std::ranges::any_of(window.listState().items(), [](const ClipboardItem& item) {
         return item.string == u"locked receipt"_s && !item.collectionId;
     }));
 
@@ -510,11 +510,11 @@ void TestMainWindow::overlayWhileLoadingAndWhenEmpty()
     MainWindow& window = manager().window();
     auto* overlay = window.grid().findChild<LoadingOverlay*>();
     QVERIFY(overlay);
-    QSignalSpy loading(&window.itemsHolder().loadingState(), &LoadingState::isLoadingChanged);
+    QSignalSpy loading(&window.listState().loadingState(), &LoadingState::isLoadingChanged);
     manager().show(Category::all());
     QVERIFY(loading.count() >= 1 && loading.first().first().toBool());
     QVERIFY(overlay->showsSpinner());
-    QTRY_COMPARE(window.itemsHolder().items().size(), 10u);
+    QTRY_COMPARE(window.listState().items().size(), 10u);
     QTRY_VERIFY(overlay->isHidden());
     // The trash is empty: the empty-state view, with its text.
     window.selectCategory(Category::trash());

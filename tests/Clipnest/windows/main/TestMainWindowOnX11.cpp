@@ -7,7 +7,7 @@
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/windows/MainFooter.h"
-#include "Clipnest/windows/MainManager.h"
+#include "Clipnest/windows/MainWindowController.h"
 #include "support/Catalogue.h"
 #include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
@@ -41,7 +41,7 @@ private:
     std::unique_ptr<AppLoader> m_apps;
     std::unique_ptr<QSettings> m_defaults;
     std::unique_ptr<FolderLoader> m_folders;
-    std::unique_ptr<MainManager> m_manager;
+    std::unique_ptr<MainWindowController> m_manager;
 };
 
 void TestMainWindowOnX11::initTestCase()
@@ -62,7 +62,7 @@ void TestMainWindowOnX11::init()
     m_apps = std::make_unique<AppLoader>(*m_database);
     m_defaults = std::make_unique<QSettings>(defaults, QSettings::IniFormat);
     m_folders = std::make_unique<FolderLoader>(*m_database, *m_defaults);
-    m_manager = std::make_unique<MainManager>(MainCollaborators{
+    m_manager = std::make_unique<MainWindowController>(MainCollaborators{
         .store = *m_store, .database = *m_database, .apps = *m_apps, .folders = *m_folders, .settingsPath = defaults});
 }
 
@@ -109,7 +109,7 @@ void TestMainWindowOnX11::tabLeavesTheGridForTheSearchField()
     m_manager->show(Category::all());
     MainWindow& window = m_manager->window();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTRY_COMPARE(window.itemsHolder().items().size(), 5u);
+    QTRY_COMPARE(window.listState().items().size(), 5u);
     QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->inherits("Clipnest::CollectionView"));
     XUser::xdotool({u"key"_s, u"Tab"_s});
     QLineEdit& search = window.footer().searchField();

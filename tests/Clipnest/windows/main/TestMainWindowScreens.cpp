@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/AppLoader.h"
-#include "Clipnest/model/CDCollection.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/windows/MainManager.h"
+#include "Clipnest/model/StoredCollection.h"
+#include "Clipnest/windows/MainWindowController.h"
 #include "Clipnest/windows/Sidebar.h"
 #include "support/Catalogue.h"
 #include "support/Palettes.h"
@@ -57,14 +57,14 @@ void TestMainWindowScreens::sidebarGridAndFooter()
     database.setup(false);
     for (int i = 0; i < 30; ++i)
         StoredClips::insert(database, StoredClips::text(u"Meeting note %1: bring the slides"_s.arg(i), 100 - i));
-    CDCollection collection;
+    StoredCollection collection;
     collection.id = QUuid::createUuid();
     collection.name = u"Recipes"_s;
     collection.icon = u"star"_s;
     collection.color = u"Blue"_s;
     collection.createdAt = QDateTime::currentDateTimeUtc();
     const auto context = database.backgroundContext();
-    context->performAndWait([&] { QVERIFY(context->insert(CDCollection::entityName, collection.values())); });
+    context->performAndWait([&] { QVERIFY(context->insert(StoredCollection::entityName, collection.values())); });
     Store store;
     store.update([](Preference& preference) { preference.fetchLimit = Preference::FetchLimit::l10; });
     QSettings defaults(folder.root() + u"/defaults.ini"_s, QSettings::IniFormat);
@@ -76,17 +76,17 @@ void TestMainWindowScreens::sidebarGridAndFooter()
     QTRY_COMPARE(apps.apps().size(), 1u);
     QTRY_COMPARE(folders.folders().size(), 1u);
 
-    MainManager manager({.store = store,
-                         .database = database,
-                         .apps = apps,
-                         .folders = folders,
-                         .settingsPath = folder.root() + u"/defaults.ini"_s});
+    MainWindowController manager({.store = store,
+                                  .database = database,
+                                  .apps = apps,
+                                  .folders = folders,
+                                  .settingsPath = folder.root() + u"/defaults.ini"_s});
     manager.show(Category::all());
     MainWindow& window = manager.window();
     window.resize(1280, 800);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE(window.itemsHolder().items().size(), 10u);
-    QTRY_VERIFY(window.itemsHolder().main().pagination.pageCount >= 2);
+    QTRY_COMPARE(window.listState().items().size(), 10u);
+    QTRY_VERIFY(window.listState().main().pagination.pageCount >= 2);
     QTest::qWait(300);
     QVERIFY(window.sidebar().texts().contains(u"Recipes"_s));
     QCOMPARE(Catalogue::rawKeys(&window), QStringList());

@@ -8,11 +8,11 @@
 #include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
-#include "Clipnest/windows/CompactManager.h"
-#include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/DropOutline.h"
 #include "Clipnest/windows/GearMenu.h"
 #include "Clipnest/windows/HotEdgeService.h"
+#include "Clipnest/windows/SideWindow.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Clipnest/windows/SideWindowPlacement.h"
 #include "Clipnest/windows/SideWindowView.h"
 #include "support/Catalogue.h"
@@ -165,7 +165,7 @@ void TestSideWindow::hotEdgeIsTheEdgeOfTheScreenUnderThePointer()
 namespace
 {
 
-CompactWindow::Settings atEdge(Position position)
+SideWindow::Settings atEdge(Position position)
 {
     return {.position = [position] { return position; }, .isMovable = [] { return false; }};
 }
@@ -179,8 +179,8 @@ QRect onFrame(Position position)
 
 void TestSideWindow::showThenHideEndsReallyHidden()
 {
-    CompactWindow window(atEdge(Position::left));
-    QSignalSpy finished(&window, &CompactWindow::slideFinished);
+    SideWindow window(atEdge(Position::left));
+    QSignalSpy finished(&window, &SideWindow::slideFinished);
     // Never shown: a hide has nothing to do.
     window.placeSideWindow(false);
     QVERIFY(!window.isVisible());
@@ -205,8 +205,8 @@ void TestSideWindow::showThenHideEndsReallyHidden()
 
 void TestSideWindow::newSlideStopsTheRunningOne()
 {
-    CompactWindow window(atEdge(Position::bottom));
-    QSignalSpy finished(&window, &CompactWindow::slideFinished);
+    SideWindow window(atEdge(Position::bottom));
+    QSignalSpy finished(&window, &SideWindow::slideFinished);
     window.placeSideWindow(true);
     QTRY_COMPARE(finished.count(), 1);
     window.placeSideWindow(false);
@@ -215,7 +215,7 @@ void TestSideWindow::newSlideStopsTheRunningOne()
     // Back in before the slide out ends: the stopped slide's end never hides the window.
     window.placeSideWindow(true);
     QTRY_COMPARE(finished.count(), 2);
-    QTest::qWait(int(CompactWindow::slideDuration.count()) * 3);
+    QTest::qWait(int(SideWindow::slideDuration.count()) * 3);
     QCOMPARE(finished.count(), 2);
     QCOMPARE(finished.last().first().toBool(), true);
     QVERIFY(window.isVisible());
@@ -225,11 +225,11 @@ void TestSideWindow::newSlideStopsTheRunningOne()
 void TestSideWindow::showDuringAPendingHideCancelsIt()
 {
     Store settings;
-    CompactManager manager(settings);
+    SideWindowController manager(settings);
     manager.setShowsSideWindow(true);
     manager.hide(false);
     manager.setShowsSideWindow(true);
-    QTest::qWait(int(CompactManager::hideDelay.count()) * 3);
+    QTest::qWait(int(SideWindowController::hideDelay.count()) * 3);
     QVERIFY(manager.showsSideWindow());
     // A later hide still works.
     manager.hide(false);
@@ -253,7 +253,7 @@ struct ViewFixture
 
     Store settings;
     Database database{Database::Options{}};
-    ClipListState list{ClipListState::Place::compact, database, [this] { return settings.preference(); }};
+    ClipListState list{ClipListState::Place::side, database, [this] { return settings.preference(); }};
     int hides = 0;
     int mainWindows = 0;
     bool movable = false;
@@ -266,14 +266,14 @@ void TestSideWindow::typedSearchReloadsOnceAfterTheDelay()
 {
     ViewFixture side;
     side.view.searchButton()->click();
-    QCOMPARE(side.list.compactState().selection(), ClipListState::Compact::Selection::search());
+    QCOMPARE(side.list.sideWindowState().selection(), ClipListState::Side::Selection::search());
     QVERIFY(side.view.searchField()->isVisible());
     QVERIFY(!side.view.searchButton()->isVisible());
     side.list.loadingState().setLoading(false);
     QSignalSpy loads(&side.list.loadingState(), &LoadingState::isLoadingChanged);
 
     QTest::keyClicks(side.view.searchField(), u"ab"_s);
-    QCOMPARE(side.list.compactState().searchText(), u"ab"_s);
+    QCOMPARE(side.list.sideWindowState().searchText(), u"ab"_s);
     QTest::qWait(400);
     QCOMPARE(loads.count(), 0);
     QTRY_COMPARE(loads.count(), 1);
@@ -427,10 +427,10 @@ void TestSideWindow::everyControlHasAName()
     TestDataFolder folder;
     ViewFixture side;
     side.database.setup(false);
-    Clipnest::CDClipboardItem color = StoredClips::text(u"#3FA7D6"_s, 20);
+    Clipnest::StoredClip color = StoredClips::text(u"#3FA7D6"_s, 20);
     color.itemType = rawValue(ItemType::color);
     color.contentColor = u"#3FA7D6"_s;
-    Clipnest::CDClipboardItem link = StoredClips::text(u"https://example.org/articles"_s, 10);
+    Clipnest::StoredClip link = StoredClips::text(u"https://example.org/articles"_s, 10);
     link.itemType = rawValue(ItemType::link);
     link.contentLinkUrl = QUrl(u"https://example.org/articles"_s);
     StoredClips::insert(side.database, color);

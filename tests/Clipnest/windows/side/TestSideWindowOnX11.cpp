@@ -11,9 +11,9 @@
 #include "Clipnest/paste/ClipJobs.h"
 #include "Clipnest/paste/CopyService.h"
 #include "Clipnest/paste/PasteService.h"
-#include "Clipnest/windows/CompactManager.h"
-#include "Clipnest/windows/CompactWindow.h"
 #include "Clipnest/windows/HotEdgeService.h"
+#include "Clipnest/windows/SideWindow.h"
+#include "Clipnest/windows/SideWindowController.h"
 #include "Clipnest/windows/SideWindowView.h"
 #include "Platform/events/GlobalShortcutService.h"
 #include "Platform/events/X11SyntheticKeyboard.h"
@@ -67,19 +67,19 @@ QString xprop(quint32 window, const QString& property)
 }
 
 /// The side window as the program makes it: its manager, the window with the list and its bar.
-struct SideWindow
+struct ShownSideWindow
 {
-    explicit SideWindow(Position position)
+    explicit ShownSideWindow(Position position)
     {
         settings.update([position](Preference& preference) { preference.position = position; });
-        compact.attachList(
+        sideWindowController.attachList(
             list,
             [this] {
                 return new SideWindowView(list, settings,
                                           {.isMovable = [] { return false; }, .keyHandler = &window.keyHandler()});
             },
             [this] { return shortcut; });
-        QObject::connect(&compact, &CompactManager::showsSideWindowChanged, &window,
+        QObject::connect(&sideWindowController, &SideWindowController::showsSideWindowChanged, &window,
                          [this](bool shows) { window.placeSideWindow(shows); });
     }
 
@@ -88,16 +88,16 @@ struct SideWindow
     bool showWith(int clips)
     {
         storeClips(database, clips);
-        compact.setShowsSideWindow(true);
+        sideWindowController.setShowsSideWindow(true);
         return QTest::qWaitForWindowActive(&window) &&
                QTest::qWaitFor([&] { return list.items().size() == std::size_t(clips); });
     }
 
     Store settings;
     Database database{Database::Options{}};
-    ClipListState list{ClipListState::Place::compact, database, [this] { return settings.preference(); }};
-    CompactManager compact{settings};
-    CompactWindow& window = compact.window();
+    ClipListState list{ClipListState::Place::side, database, [this] { return settings.preference(); }};
+    SideWindowController sideWindowController{settings};
+    SideWindow& window = sideWindowController.window();
     std::optional<QKeyCombination> shortcut;
 };
 
@@ -161,11 +161,11 @@ void TestSideWindowOnX11::slidesInAtEachEdge()
     settings.update([position](Preference& preference) { preference.position = position; });
     Database database{Database::Options{}};
     storeClips(database, 12);
-    ClipListState list(ClipListState::Place::compact, database, [&settings] { return settings.preference(); });
-    CompactWindow window(
+    ClipListState list(ClipListState::Place::side, database, [&settings] { return settings.preference(); });
+    SideWindow window(
         {.position = [&settings] { return settings.preference().position; }, .isMovable = [] { return false; }});
     window.setContentView(new SideWindowView(list, settings, {.isMovable = [] { return false; }}));
-    QSignalSpy finished(&window, &CompactWindow::slideFinished);
+    QSignalSpy finished(&window, &SideWindow::slideFinished);
 
     window.placeSideWindow(true);
     QTRY_COMPARE(finished.count(), 1);
@@ -193,8 +193,8 @@ void TestSideWindowOnX11::slidesInAtEachEdge()
 void TestSideWindowOnX11::staysOnEveryDesktopOffTheTaskbar()
 {
     TestDataFolder folder;
-    SideWindow side(Position::right);
-    side.compact.setShowsSideWindow(true);
+    ShownSideWindow side(Position::right);
+    side.sideWindowController.setShowsSideWindow(true);
     QVERIFY(QTest::qWaitForWindowExposed(&side.window));
     const auto id = static_cast<quint32>(side.window.winId());
     const QString state = xprop(id, u"_NET_WM_STATE"_s);
@@ -208,7 +208,7 @@ void TestSideWindowOnX11::staysOnEveryDesktopOffTheTaskbar()
 void TestSideWindowOnX11::arrowKeysMoveTheSelectionFromTheFirstOpening()
 {
     TestDataFolder folder;
-    SideWindow side(Position::right);
+    ShownSideWindow side(Position::right);
     QVERIFY(side.showWith(3));
     const auto selectedRow = [&side] { return side.listView()->currentIndex().row(); };
     QTRY_COMPARE(selectedRow(), 0);
@@ -216,14 +216,14 @@ void TestSideWindowOnX11::arrowKeysMoveTheSelectionFromTheFirstOpening()
     QTRY_COMPARE(selectedRow(), 1);
     XUser::xdotool({u"key"_s, u"Down"_s});
     QTRY_COMPARE(selectedRow(), 2);
-    side.compact.setShowsSideWindow(false);
+    side.sideWindowController.setShowsSideWindow(false);
     QTRY_VERIFY(!side.window.isVisible());
 }
 
 void TestSideWindowOnX11::searchFieldsFocusAndCancel()
 {
     TestDataFolder folder;
-    SideWindow side(Position::right);
+    ShownSideWindow side(Position::right);
     QVERIFY(side.showWith(3));
     auto* view = static_cast<SideWindowView*>(side.window.contentView());
     const auto selectedCount = [&side] { return side.listView()->selectionModel()->selectedIndexes().size(); };
@@ -257,14 +257,14 @@ void TestSideWindowOnX11::searchFieldsFocusAndCancel()
     QVERIFY(view->historyButton()->isChecked());
     QTRY_COMPARE(side.list.items().size(), std::size_t(3));
     QTRY_COMPARE(selectedCount(), 1);
-    side.compact.setShowsSideWindow(false);
+    side.sideWindowController.setShowsSideWindow(false);
     QTRY_VERIFY(!side.window.isVisible());
 }
 
 void TestSideWindowOnX11::numberBadgesFollowCtrlAcrossAnotherWindow()
 {
     TestDataFolder folder;
-    SideWindow side(Position::right);
+    ShownSideWindow side(Position::right);
     QVERIFY(side.showWith(3));
     const auto* delegate = qobject_cast<ClipCellDelegate*>(side.listView()->itemDelegate());
     QVERIFY(delegate);
@@ -283,14 +283,14 @@ void TestSideWindowOnX11::numberBadgesFollowCtrlAcrossAnotherWindow()
     side.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&side.window));
     QTRY_VERIFY(!delegate->showsNumbers());
-    side.compact.setShowsSideWindow(false);
+    side.sideWindowController.setShowsSideWindow(false);
     QTRY_VERIFY(!side.window.isVisible());
 }
 
 void TestSideWindowOnX11::tabStaysAndShiftTabReachesTheBar()
 {
     TestDataFolder folder;
-    SideWindow side(Position::right);
+    ShownSideWindow side(Position::right);
     QVERIFY(side.showWith(3));
     QTRY_COMPARE(QApplication::focusWidget(), side.listView());
     // Not searching, Tab does nothing.
@@ -300,16 +300,16 @@ void TestSideWindowOnX11::tabStaysAndShiftTabReachesTheBar()
     // Shift+Tab goes back to the bar's buttons, without starting a search.
     XUser::xdotool({u"key"_s, u"shift+Tab"_s});
     QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->inherits("QToolButton"));
-    QVERIFY(side.list.compactState().selection() == CompactState::Selection::all());
-    side.compact.setShowsSideWindow(false);
+    QVERIFY(side.list.sideWindowState().selection() == SideWindowState::Selection::all());
+    side.sideWindowController.setShowsSideWindow(false);
     QTRY_VERIFY(!side.window.isVisible());
 }
 
 void TestSideWindowOnX11::restingAtTheEdgeOpensIt()
 {
     TestDataFolder folder;
-    SideWindow side(Position::left);
-    HotEdgeService hotEdge(side.settings, side.compact);
+    ShownSideWindow side(Position::left);
+    HotEdgeService hotEdge(side.settings, side.sideWindowController);
     hotEdge.start();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const int y = screen.center().y();
@@ -319,7 +319,7 @@ void TestSideWindowOnX11::restingAtTheEdgeOpensIt()
     // Off until switched on: resting at the edge does nothing.
     XUser::movePointer({screen.left() + 1, y});
     QTest::qWait(500);
-    QVERIFY(!side.compact.showsSideWindow());
+    QVERIFY(!side.sideWindowController.showsSideWindow());
 
     side.settings.update([](Preference& preference) { preference.setHotEdge(true); });
     QVERIFY(hotEdge.isSampling());
@@ -337,7 +337,7 @@ void TestSideWindowOnX11::restingAtTheEdgeOpensIt()
     XUser::movePointer({screen.left() + 3, y});
     QTRY_VERIFY_WITH_TIMEOUT(!hotEdge.isDwelling(), 1000);
     QTest::qWait(400);
-    QVERIFY(!side.compact.showsSideWindow());
+    QVERIFY(!side.sideWindowController.showsSideWindow());
 
     // Switched off while the pointer rests there: the pending opening goes too.
     XUser::movePointer({screen.left() + 1, y + 10});
@@ -345,36 +345,36 @@ void TestSideWindowOnX11::restingAtTheEdgeOpensIt()
     side.settings.update([](Preference& preference) { preference.setHotEdge(false); });
     QVERIFY(!hotEdge.isDwelling());
     QTest::qWait(400);
-    QVERIFY(!side.compact.showsSideWindow());
+    QVERIFY(!side.sideWindowController.showsSideWindow());
 
     // Resting for the delay, 0.2 s unless set, opens it.
     Toolcrate::UserDefaults::standard().remove(HotEdgeSettings::delayKey);
     side.settings.update([](Preference& preference) { preference.setHotEdge(true); });
     moveTo({screen.center()});
     moveTo({screen.left(), y + 20});
-    QTRY_VERIFY_WITH_TIMEOUT(side.compact.showsSideWindow(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(side.sideWindowController.showsSideWindow(), 2000);
     QVERIFY(QTest::qWaitForWindowExposed(&side.window));
 
     // A longer delay in the settings asks for a longer rest.
-    side.compact.setShowsSideWindow(false);
+    side.sideWindowController.setShowsSideWindow(false);
     QTRY_VERIFY(!side.window.isVisible());
     Toolcrate::UserDefaults::standard().set(HotEdgeSettings::delayKey, 1.5);
     moveTo({screen.center()});
     moveTo({screen.left() + 1, y + 30});
     QTRY_VERIFY_WITH_TIMEOUT(hotEdge.isDwelling(), 1000);
     QTest::qWait(1000);
-    QVERIFY(!side.compact.showsSideWindow());
-    QTRY_VERIFY_WITH_TIMEOUT(side.compact.showsSideWindow(), 2000);
+    QVERIFY(!side.sideWindowController.showsSideWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(side.sideWindowController.showsSideWindow(), 2000);
 }
 
 void TestSideWindowOnX11::wheelScrollsTheTopRowSideways()
 {
     TestDataFolder folder;
-    SideWindow side(Position::top);
+    ShownSideWindow side(Position::top);
     storeClips(side.database, 30);
-    auto fixMouse = std::make_unique<FixMouseService>(side.settings, side.compact);
+    auto fixMouse = std::make_unique<FixMouseService>(side.settings, side.sideWindowController);
     fixMouse->start();
-    side.compact.setShowsSideWindow(true);
+    side.sideWindowController.setShowsSideWindow(true);
     QVERIFY(QTest::qWaitForWindowExposed(&side.window));
     QTRY_COMPARE(side.list.items().size(), std::size_t(30));
     QTRY_VERIFY(!side.window.isSliding());
@@ -398,7 +398,7 @@ void TestSideWindowOnX11::wheelScrollsTheTopRowSideways()
 void TestSideWindowOnX11::quickModeWalksTheClipsAndCopiesOnRelease()
 {
     TestDataFolder folder;
-    SideWindow side(Position::right);
+    ShownSideWindow side(Position::right);
     storeClips(side.database, 5);
     side.settings.update([](Preference& preference) { preference.setQuickMode(true); });
     side.shortcut = XUser::ctrlAlt(Qt::Key_V);
@@ -424,7 +424,7 @@ void TestSideWindowOnX11::quickModeWalksTheClipsAndCopiesOnRelease()
     XUser::xdotool({u"keydown"_s, u"ctrl+alt+v"_s});
     XUser::xdotool({u"keyup"_s, u"v"_s});
     QTRY_VERIFY_WITH_TIMEOUT(side.window.isVisible(), 3000);
-    QVERIFY(side.list.compactState().isInQuickMode());
+    QVERIFY(side.list.sideWindowState().isInQuickMode());
     QTRY_COMPARE(QWidget::keyboardGrabber(), &side.window);
     QTRY_COMPARE(side.list.items().size(), std::size_t(5));
     QTRY_VERIFY(selected().endsWith(u"(0)"_s));
@@ -438,14 +438,14 @@ void TestSideWindowOnX11::quickModeWalksTheClipsAndCopiesOnRelease()
     QTRY_VERIFY(selected().endsWith(u"(1)"_s));
     XUser::xdotool({u"keyup"_s, u"shift"_s});
     QTest::qWait(100);
-    QVERIFY(side.compact.showsSideWindow());
+    QVERIFY(side.sideWindowController.showsSideWindow());
 
     // Letting go of a modifier of the shortcut copies the selected clip and hides the window.
     XUser::xdotool({u"keyup"_s, u"alt"_s});
-    QTRY_VERIFY_WITH_TIMEOUT(!side.compact.showsSideWindow(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!side.sideWindowController.showsSideWindow(), 3000);
     XUser::xdotool({u"keyup"_s, u"ctrl"_s});
     QTRY_VERIFY(clipboardText().endsWith(u"(1)"_s));
-    QVERIFY(!side.list.compactState().isInQuickMode());
+    QVERIFY(!side.list.sideWindowState().isInQuickMode());
     QTRY_VERIFY(QWidget::keyboardGrabber() == nullptr);
     ClipJobs::uninstall(&jobs);
 }

@@ -2,9 +2,9 @@
 #include "Clipnest/app/Program.h"
 #include "Clipnest/capture/ClipboardManager.h"
 #include "Clipnest/capture/FrontmostService.h"
-#include "Clipnest/model/CDClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/paste/ClipPasting.h"
 #include "Clipnest/paste/CopyService.h"
 #include "Clipnest/paste/PasteService.h"
@@ -70,7 +70,7 @@ int TestPasteStacksOnX11::storedClips() const
     int count = -1;
     const auto context = Database::shared().backgroundContext();
     context->performAndWait(
-        [&] { count = context->count(Platform::FetchRequest(CDClipboardItem::entityName)).value_or(-1); });
+        [&] { count = context->count(Platform::FetchRequest(StoredClip::entityName)).value_or(-1); });
     return count;
 }
 

@@ -44,7 +44,7 @@ private slots:
     void asyncMapsPassTheFirstFailureOn();
     void asyncFilterSkipsFailedElements();
     void concurrentForEachRunsAllAtOnceAndWaits();
-    void concurrentCompactMapFollowsCompletionOrder();
+    void concurrentFilterMapFollowsCompletionOrder();
 };
 
 void TestSequence::uniqueKeepsFirstOccurrences()
@@ -109,7 +109,7 @@ void TestSequence::asyncMapsPassTheFirstFailureOn()
     QVERIFY(!failed);
     QCOMPARE(visited, 3);
 
-    const auto even = Sequence::asyncCompactMap(input, [](int n) -> tl::expected<std::optional<QString>, Failure> {
+    const auto even = Sequence::asyncFilterMap(input, [](int n) -> tl::expected<std::optional<QString>, Failure> {
         if (n % 2)
             return std::nullopt;
         return QString::number(n);
@@ -158,14 +158,14 @@ void TestSequence::concurrentForEachRunsAllAtOnceAndWaits()
     QVERIFY(overlapped.load());
 }
 
-void TestSequence::concurrentCompactMapFollowsCompletionOrder()
+void TestSequence::concurrentFilterMapFollowsCompletionOrder()
 {
     // Each transform waits for its successor to finish, so they complete in reverse input order.
     constexpr int count = 6;
     std::mutex mutex;
     std::condition_variable changed;
     std::set<int> done;
-    const QList<int> results = Sequence::concurrentCompactMap(
+    const QList<int> results = Sequence::concurrentFilterMap(
         QList<int>{0, 1, 2, 3, 4, 5}, [&](int n) -> tl::expected<std::optional<int>, Failure> {
             {
                 std::unique_lock lock(mutex);
@@ -187,7 +187,7 @@ void TestSequence::concurrentCompactMapFollowsCompletionOrder()
     QCOMPARE(results, QList<int>({5, 4, 2, 0}));
 
     const QList<int> plain =
-        Sequence::concurrentCompactMap(QList<int>{1, 2, 3}, [](int n) { return std::optional<int>(n * 10); });
+        Sequence::concurrentFilterMap(QList<int>{1, 2, 3}, [](int n) { return std::optional<int>(n * 10); });
     QCOMPARE(QSet<int>(plain.begin(), plain.end()), QSet<int>({10, 20, 30}));
 }
 

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/actions/CaptureTextManager.h"
+#include "Clipnest/app/AppDelegate.h"
+#include "Clipnest/app/Program.h"
+#include "Clipnest/exchange/share/PeerShareManager.h"
+#include "Clipnest/model/Store.h"
+#include "Clipnest/settings/SettingsManager.h"
+#include "Clipnest/tray/StatusMenu.h"
+#include "Clipnest/tray/TrayIcon.h"
+#include "Clipnest/windows/GearMenu.h"
+#include "Clipnest/windows/MainWindowController.h"
+#include "Clipnest/windows/SideWindow.h"
+#include "Clipnest/windows/SideWindowController.h"
+#include "Clipnest/windows/SideWindowView.h"
+#include "Platform/base/DispatchQueue.h"
+#include "Toolcrate/interface/Config.h"
+#include "Toolcrate/interface/MenuHandler.h"
+
+#include <QDesktopServices>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Clipnest
+{
+
+void assembleTray(Program& program)
+{
+    program.trayIcon =
+        std::make_unique<TrayIcon>([&store = *program.store] { return store.preference(); },
+                                   [&sideWindowController = *program.sideWindowController] {
+                                       sideWindowController.setShowsSideWindow(!sideWindowController.showsSideWindow());
+                                   });
+    TrayIcon::install(program.trayIcon.get());
+    // A store that cannot be used reaches the user through the icon (the log has it too).
+    program.storeErrors = Platform::NotificationCenter::defaultCenter().addObserver(
+        Database::didFailToOpenStore, &Platform::DispatchQueue::main(),
+        [&trayIcon = *program.trayIcon](const Platform::Notification& error) {
+            trayIcon.showMessage(error.userInfo.value(u"message"_s).toString());
+        });
+    // So do clips that wait for a store that refuses writes, and their being written.
+    program.waitingClips = Platform::NotificationCenter::defaultCenter().addObserver(
+        ClipboardManager::didChangeWaitingClips, &Platform::DispatchQueue::main(),
+        [&trayIcon = *program.trayIcon](const Platform::Notification& change) {
+            trayIcon.showMessage(change.userInfo.value(u"message"_s).toString());
+        });
+    program.statusMenuHandler = std::make_unique<Toolcrate::MenuHandler>(*program.trayIcon->menu());
+    program.statusMenu = std::make_unique<StatusMenu>(
+        *program.statusMenuHandler, *program.store,
+        StatusMenu::Actions{
+            .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks, true); },
+            .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
+            .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },
+            .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
+            // The delegate is assembled after the menu; quitting reaches it through the program.
+            .quit = [&program] { program.delegate->terminate(); },
+            .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
+            .updatePauseItem = [&trayIcon = *program.trayIcon] { trayIcon.updatePauseItem(); },
+        });
+
+    // The side window's gear gathers the same commands; the windows it names that do not exist yet stay
+    // disabled there too.
+    program.sideWindowController->whenViewBuilt([&program](SideWindowView& side) {
+        side.setGearMenu(new GearMenu(
+            *program.store,
+            {.peerShare = [&share = *program.peerShare] { share.show(); },
+             .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks, true); },
+             .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
+             .writeReview = [] { QDesktopServices::openUrl(Toolcrate::Config::review().writeReviewURL()); },
+             .about = [] { QDesktopServices::openUrl(StatusMenu::productPage()); },
+             .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },
+             .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
+             .clearHistory = [](std::function<void()> done) { Database::shared().clearHistory(std::move(done)); },
+             .quit = [&program] { program.delegate->terminate(); }},
+            &side));
+    });
+}
+
+} // namespace Clipnest

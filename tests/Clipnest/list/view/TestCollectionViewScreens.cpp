@@ -9,8 +9,8 @@
 #include "Clipnest/model/ItemType.h"
 #include "support/Catalogue.h"
 #include "support/Palettes.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -156,9 +156,8 @@ void TestCollectionViewScreens::everyKindInEveryDisplay()
     QFETCH(bool, dark);
     QApplication::setPalette(Palettes::screenshot(dark));
 
-    TestDataFolder folder;
-    Database database{Database::Options{}};
-    database.setup(false);
+    StoreFixture data;
+    Database& database = data.database;
     QTemporaryDir files;
     storeEveryKind(database, QDir(files.path()));
     ClipListState holder(ClipListState::Place::side, database, [] { return Preference(); });
@@ -206,9 +205,8 @@ void TestCollectionViewScreens::linkClipMenu()
     QFETCH(bool, dark);
     QApplication::setPalette(Palettes::screenshot(dark));
 
-    TestDataFolder folder;
-    Database database{Database::Options{}};
-    database.setup(false);
+    StoreFixture data;
+    Database& database = data.database;
     QTemporaryDir files;
     storeEveryKind(database, QDir(files.path()));
     ClipListState holder(ClipListState::Place::side, database, [] { return Preference(); });

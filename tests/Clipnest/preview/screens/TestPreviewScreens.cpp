@@ -22,6 +22,7 @@
 #include "support/Catalogue.h"
 #include "support/LocalHttpServer.h"
 #include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
 #include "support/StoreFixture.h"
 #include "support/StoredClips.h"
 
@@ -187,7 +188,8 @@ void TestPreviewScreens::eachPreview_data()
          {u"text"_s, u"color"_s, u"richtext"_s, u"image"_s, u"file"_s, u"binary"_s, u"pdf"_s, u"files"_s, u"link"_s,
           u"linkfailed"_s, u"other"_s, u"plain"_s, u"detail"_s, u"detailimage"_s, u"editor"_s})
         for (const bool isDark : {false, true})
-            QTest::newRow(qPrintable(kind + (isDark ? u"-dark"_s : u"-light"_s))) << kind << isDark;
+            QTest::newRow(qPrintable(kind + u'-' + QLatin1StringView(ScreenshotFixture::lookName(isDark))))
+                << kind << isDark;
 }
 
 void TestPreviewScreens::eachPreview()

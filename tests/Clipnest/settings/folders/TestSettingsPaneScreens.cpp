@@ -9,12 +9,11 @@
 #include "Platform/cloud/CloudSyncMonitor.h"
 #include "Platform/store/Context.h"
 #include "support/Catalogue.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
 #include "support/StoreFixture.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QStyleFactory>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,21 +33,18 @@ private slots:
 
 void TestSettingsPaneScreens::initTestCase()
 {
-    QVERIFY(Catalogue::installEnglish());
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QVERIFY(ScreenshotFixture::setUp());
 }
 
 void TestSettingsPaneScreens::collectionsAndSync_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::addRow("light") << false;
-    QTest::addRow("dark") << true;
+    ScreenshotFixture::lightAndDarkRows();
 }
 
 void TestSettingsPaneScreens::collectionsAndSync()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
 
     StoreFixture data;
     Database& database = data.database;

@@ -9,14 +9,13 @@
 #include "Clipnest/windows/SideWindowView.h"
 #include "Platform/store/Context.h"
 #include "support/Catalogue.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
 #include "support/StoreFixture.h"
 #include "support/StoredClips.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
-#include <QStyleFactory>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,15 +35,12 @@ private slots:
 
 void TestCollectionScreens::initTestCase()
 {
-    QVERIFY(Catalogue::installEnglish());
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QVERIFY(ScreenshotFixture::setUp());
 }
 
 void TestCollectionScreens::stripAndEditor_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::addRow("light") << false;
-    QTest::addRow("dark") << true;
+    ScreenshotFixture::lightAndDarkRows();
 }
 
 namespace
@@ -64,7 +60,7 @@ void save(QWidget& widget, const QString& name)
 void TestCollectionScreens::stripAndEditor()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
 
     StoreFixture data;
     Database& database = data.database;

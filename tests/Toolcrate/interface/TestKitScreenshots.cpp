@@ -7,7 +7,7 @@
 #include "Toolcrate/interface/Toaster.h"
 #include "Toolcrate/interface/ToasterView.h"
 #include "support/Catalogue.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -78,21 +77,18 @@ private slots:
 
 void TestKitScreenshots::initTestCase()
 {
-    QVERIFY(Catalogue::installEnglish());
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QVERIFY(ScreenshotFixture::setUp());
 }
 
 void TestKitScreenshots::showsTheKitInEachPalette_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
+    ScreenshotFixture::lightAndDarkRows();
 }
 
 void TestKitScreenshots::showsTheKitInEachPalette()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
     QCOMPARE(Color::isDark(QApplication::palette()), dark);
     QCOMPARE(Symbol::fallbackThemeName(), dark ? u"breeze-dark"_s : u"breeze"_s);
 

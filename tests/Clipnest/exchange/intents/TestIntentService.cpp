@@ -6,8 +6,8 @@
 #include "Clipnest/paste/TransformManager.h"
 #include "Clipnest/paste/TransformService.h"
 #include "Platform/script/Script.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -37,8 +37,7 @@ private slots:
 private:
     QDBusMessage call(const QString& method, const QVariantList& arguments = {});
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<StoreFixture> m_data;
     std::unique_ptr<TransformService> m_transformService;
     std::unique_ptr<TransformManager> m_transforms;
     std::unique_ptr<IntentDispatcher> m_dispatcher;
@@ -49,12 +48,10 @@ void TestIntentService::initTestCase()
 {
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
     qDBusRegisterMetaType<QList<QStringList>>();
-    m_folder = std::make_unique<TestDataFolder>();
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
-    StoredClips::insert(*m_database, StoredClips::text(u"older"_s, 2));
-    StoredClips::insert(*m_database, StoredClips::text(u"newer"_s, 1));
-    const auto context = m_database->backgroundContext();
+    m_data = std::make_unique<StoreFixture>();
+    StoredClips::insert(m_data->database, StoredClips::text(u"older"_s, 2));
+    StoredClips::insert(m_data->database, StoredClips::text(u"newer"_s, 1));
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] {
         FolderLoader::add(*context, u"Work"_s, u"Blue"_s, u"star"_s);
         (void)context->save();
@@ -62,9 +59,9 @@ void TestIntentService::initTestCase()
     m_transformService = std::make_unique<TransformService>(nullptr);
     m_transforms = std::make_unique<TransformManager>(*m_transformService);
     IntentServices services;
-    services.database = m_database.get();
+    services.database = &m_data->database;
     services.transformService = m_transformService.get();
-    Database& database = *m_database;
+    Database& database = m_data->database;
     TransformManager& transforms = *m_transforms;
     m_dispatcher = std::make_unique<IntentDispatcher>(services, FolderQuery(database, {}),
                                                       TransformQuery(transforms, [&] { transforms.seedDefaults(); }));
@@ -144,8 +141,7 @@ void TestIntentService::cleanupTestCase()
 {
     QDBusConnection::disconnectFromBus(u"caller"_s);
     m_dispatcher.reset();
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 QTEST_GUILESS_MAIN(TestIntentService)

@@ -9,8 +9,8 @@
 #include "Clipnest/paste/ClipJobs.h"
 #include "Clipnest/paste/TransformService.h"
 #include "Platform/script/Script.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -116,8 +116,7 @@ private:
     void load(ClipListState& holder);
     std::optional<QString> toastTitle(ClipListState& holder);
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<StoreFixture> m_data;
     Preference m_settings;
     FakeClockRoad m_road;
     std::unique_ptr<ClipJobs> m_jobs;
@@ -127,20 +126,19 @@ private:
 
 void TestClipActions::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
     Database::Options options;
     options.skipTrashBin = [this] { return m_settings._skipTrashBin; };
-    m_database = std::make_unique<Database>(options);
-    m_database->setup(false);
+    m_data = std::make_unique<StoreFixture>(std::move(options));
     m_settings = Preference();
     m_settings.hidesSideWindowAfterCopy = false;
     m_settings.hidesSideWindowAfterPaste = false;
     for (int i = 0; i < 5; ++i)
-        StoredClips::insert(*m_database, StoredClips::text(u"clip %1"_s.arg(i + 1), 100 - i * 10 + 50));
+        StoredClips::insert(m_data->database, StoredClips::text(u"clip %1"_s.arg(i + 1), 100 - i * 10 + 50));
     m_road = {};
     m_jobs = std::make_unique<ClipJobs>(m_road.road());
     ClipJobs::install(m_jobs.get());
-    m_holder = std::make_unique<ClipListState>(ClipListState::Place::main, *m_database, [this] { return m_settings; });
+    m_holder =
+        std::make_unique<ClipListState>(ClipListState::Place::main, m_data->database, [this] { return m_settings; });
     m_list = std::make_unique<FakeListController>(*m_holder);
     m_holder->setController(m_list.get());
     load(*m_holder);
@@ -151,8 +149,7 @@ void TestClipActions::cleanup()
     m_holder.reset();
     m_list.reset();
     m_jobs.reset();
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 void TestClipActions::load(ClipListState& holder)
@@ -222,7 +219,7 @@ void TestClipActions::copyWithoutAListViewWritesNothing()
 void TestClipActions::lockTellsOnlyOfAChangeMade()
 {
     // A list never loaded cannot change its clips, and says nothing.
-    ClipListState unloaded(ClipListState::Place::main, *m_database, [this] { return m_settings; });
+    ClipListState unloaded(ClipListState::Place::main, m_data->database, [this] { return m_settings; });
     FakeListController list(*m_holder);
     unloaded.setController(&list);
     unloaded.actions().toggleLock(m_holder->items()[0]);
@@ -242,9 +239,10 @@ void TestClipActions::deleteSparesAClipLockedMeanwhile()
     m_list->rows = {0, 1};
     const ClipboardItem first = m_holder->items()[0];
     // Locked in the store after the list read it: the list's copy still says unlocked.
-    m_database->withManagedItem(first, [](StoredClip& stored) { stored.locked = true; });
+    m_data->database.withManagedItem(first, [](StoredClip& stored) { stored.locked = true; });
     m_holder->actions().deleteItems();
-    QTRY_COMPARE(StoredClips::stored(*m_database), (QStringList{u"clip 5"_s, u"clip 3"_s, u"clip 2"_s, u"clip 1"_s}));
+    QTRY_COMPARE(StoredClips::stored(m_data->database),
+                 (QStringList{u"clip 5"_s, u"clip 3"_s, u"clip 2"_s, u"clip 1"_s}));
 }
 
 void TestClipActions::keysReachTheActions()
@@ -266,7 +264,7 @@ void TestClipActions::keysReachTheActions()
 
 void TestClipActions::searchFieldReturnWaitsForThePendingSearch()
 {
-    ClipListState side(ClipListState::Place::side, *m_database, [this] { return m_settings; });
+    ClipListState side(ClipListState::Place::side, m_data->database, [this] { return m_settings; });
     FakeListController list(side);
     side.setController(&list);
     load(side);
@@ -303,7 +301,7 @@ void TestClipActions::viewKeysBecomeCommands()
 
 void TestClipActions::movesTransformsAndSharesReachTheirClips()
 {
-    const auto stored = [this] { return StoredClips::stored(*m_database); };
+    const auto stored = [this] { return StoredClips::stored(m_data->database); };
     const auto at = [this](int row) { return m_holder->items()[std::size_t(row)]; };
     // Up: clip 3 goes above clip 4 and no further.
     m_holder->actions().perform(ClipAction::of(ClipAction::Kind::moveUp), at(2));

@@ -11,8 +11,8 @@
 #include "Platform/events/X11SyntheticKeyboard.h"
 #include "Platform/pasteboard/X11Pasteboard.h"
 #include "support/LineEditPeer.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -64,9 +64,8 @@ private slots:
 
 void TestListPasteOnX11::typedSearchAndReturnPasteIntoTheOtherProgram()
 {
-    TestDataFolder folder;
-    Database database(Database::Options{});
-    database.setup(false);
+    StoreFixture data;
+    Database& database = data.database;
     for (const QString& text : {u"alpha one"_s, u"beta two"_s, u"gamma three"_s})
         StoredClips::insert(database, StoredClips::text(text));
 

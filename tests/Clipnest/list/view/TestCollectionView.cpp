@@ -8,8 +8,8 @@
 #include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/TextElider.h"
 #include "Clipnest/model/Database.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -57,8 +57,7 @@ private:
     QString selectedText() const;
     QList<int> selectedRows() const;
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<StoreFixture> m_data;
     std::unique_ptr<ClipListState> m_holder;
     std::unique_ptr<CollectionView> m_view;
     qint64 m_age = 1000;
@@ -66,10 +65,9 @@ private:
 
 void TestCollectionView::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
-    m_holder = std::make_unique<ClipListState>(ClipListState::Place::side, *m_database, [] { return Preference(); });
+    m_data = std::make_unique<StoreFixture>();
+    m_holder =
+        std::make_unique<ClipListState>(ClipListState::Place::side, m_data->database, [] { return Preference(); });
     m_view = std::make_unique<CollectionView>(ListDisplay::vertical, *m_holder);
     m_view->resize(300, 600);
     m_view->show();
@@ -79,18 +77,17 @@ void TestCollectionView::cleanup()
 {
     m_view.reset();
     m_holder.reset();
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 Platform::ObjectId TestCollectionView::store(const QString& text, qint64 secondsAgo)
 {
-    return StoredClips::insert(*m_database, StoredClips::text(text, secondsAgo));
+    return StoredClips::insert(m_data->database, StoredClips::text(text, secondsAgo));
 }
 
 void TestCollectionView::remove(const Platform::ObjectId& id)
 {
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] {
         QVERIFY(context->remove(id));
         QVERIFY(context->save());
@@ -462,7 +459,7 @@ void TestCollectionView::keptCellsLookLikeFreshlyDrawnOnes()
     const Folder folder{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), u"Work"_s, u"Red"_s, u"star.fill"_s, {}};
     StoredClip filed = StoredClips::text(u"filed away"_s, 50);
     filed.collectionId = folder.id;
-    const Platform::ObjectId filedId = StoredClips::insert(*m_database, filed);
+    const Platform::ObjectId filedId = StoredClips::insert(m_data->database, filed);
     for (int i = 0; i < 5; ++i)
         store(u"clip %1"_s.arg(i), 40 - i);
     CollectionView view(ListDisplay::grid, *m_holder);
@@ -486,7 +483,7 @@ void TestCollectionView::keptCellsLookLikeFreshlyDrawnOnes()
     view.controller().showCmdNumbers(false);
     QVERIFY(looksAlike(keptAndFresh(view).first, withFolder));
 
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] {
         QVERIFY(context->update(filedId, {{u"name"_s, u"Renamed"_s}}));
         QVERIFY(context->save());

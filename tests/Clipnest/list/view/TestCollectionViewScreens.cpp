@@ -7,10 +7,9 @@
 #include "Clipnest/list/ContextMenuBuilder.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ItemType.h"
-#include "support/Catalogue.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,7 +20,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -132,8 +130,7 @@ private slots:
 
 void TestCollectionViewScreens::initTestCase()
 {
-    QVERIFY(Catalogue::installEnglish());
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QVERIFY(ScreenshotFixture::setUp());
 }
 
 void TestCollectionViewScreens::everyKindInEveryDisplay_data()
@@ -142,10 +139,10 @@ void TestCollectionViewScreens::everyKindInEveryDisplay_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
     for (const bool dark : {false, true}) {
-        const QString look = dark ? u"dark"_s : u"light"_s;
-        QTest::addRow("vertical-%s", qPrintable(look)) << ListDisplay::vertical << QSize(292, 1800) << dark;
-        QTest::addRow("horizontal-%s", qPrintable(look)) << ListDisplay::horizontal << QSize(3020, 292) << dark;
-        QTest::addRow("grid-%s", qPrintable(look)) << ListDisplay::grid << QSize(1280, 800) << dark;
+        const char* look = ScreenshotFixture::lookName(dark);
+        QTest::addRow("vertical-%s", look) << ListDisplay::vertical << QSize(292, 1800) << dark;
+        QTest::addRow("horizontal-%s", look) << ListDisplay::horizontal << QSize(3020, 292) << dark;
+        QTest::addRow("grid-%s", look) << ListDisplay::grid << QSize(1280, 800) << dark;
     }
 }
 
@@ -154,11 +151,10 @@ void TestCollectionViewScreens::everyKindInEveryDisplay()
     QFETCH(ListDisplay, display);
     QFETCH(QSize, size);
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
 
-    TestDataFolder folder;
-    Database database{Database::Options{}};
-    database.setup(false);
+    StoreFixture data;
+    Database& database = data.database;
     QTemporaryDir files;
     storeEveryKind(database, QDir(files.path()));
     ClipListState holder(ClipListState::Place::side, database, [] { return Preference(); });
@@ -196,19 +192,16 @@ void TestCollectionViewScreens::everyKindInEveryDisplay()
 
 void TestCollectionViewScreens::linkClipMenu_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
+    ScreenshotFixture::lightAndDarkRows();
 }
 
 void TestCollectionViewScreens::linkClipMenu()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
 
-    TestDataFolder folder;
-    Database database{Database::Options{}};
-    database.setup(false);
+    StoreFixture data;
+    Database& database = data.database;
     QTemporaryDir files;
     storeEveryKind(database, QDir(files.path()));
     ClipListState holder(ClipListState::Place::side, database, [] { return Preference(); });

@@ -17,8 +17,8 @@
 #include "Platform/pasteboard/PasteboardMimeData.h"
 #include "Platform/store/Context.h"
 #include "support/CaptureParts.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,8 +81,7 @@ private:
     void load();
     QString file(const QString& name) const;
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<StoreFixture> m_data;
     std::unique_ptr<Platform::MemoryPasteboard> m_pasteboard;
     std::unique_ptr<DetectService> m_detect;
     std::unique_ptr<IgnoreSettings> m_ignore;
@@ -96,19 +95,17 @@ private:
 
 void TestListDragAndDrop::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
     Database::Options options;
     options.saveDelay = 10ms;
     options.skipTrashBin = [] { return std::optional<bool>(); };
-    m_database = std::make_unique<Database>(std::move(options));
-    m_database->setup(false);
+    m_data = std::make_unique<StoreFixture>(std::move(options));
     m_pasteboard = std::make_unique<Platform::MemoryPasteboard>();
     m_detect = std::make_unique<DetectService>(
         *m_pasteboard, DetectService::Collaborators{[] { return false; }, [] { return QSet<ItemType>(); }});
     m_ignore = std::make_unique<IgnoreSettings>(Toolcrate::UserDefaults::standard());
     m_bookmarks = std::make_unique<BookmarkService>();
     BookmarkService::install(m_bookmarks.get());
-    ClipboardManager::Collaborators collaborators = requiredCaptureParts(*m_pasteboard, *m_detect, *m_database);
+    ClipboardManager::Collaborators collaborators = requiredCaptureParts(*m_pasteboard, *m_detect, m_data->database);
     collaborators.bookmarks = m_bookmarks.get();
     const auto rules = std::make_shared<RuleChecker>([] { return Preference(); }, *m_ignore);
     collaborators.isPasteboardAllowed = [rules](const QList<PasteboardItem>& items) {
@@ -119,7 +116,8 @@ void TestListDragAndDrop::init()
     m_copy = std::make_unique<CopyService>(
         *m_pasteboard, [](const QString& text) { return text; }, CopySources{});
     CopyService::install(m_copy.get());
-    m_holder = std::make_unique<ClipListState>(ClipListState::Place::main, *m_database, [] { return Preference(); });
+    m_holder =
+        std::make_unique<ClipListState>(ClipListState::Place::main, m_data->database, [] { return Preference(); });
     m_view = std::make_unique<CollectionView>(ListDisplay::vertical, *m_holder);
     m_view->resize(400, 600);
 }
@@ -136,8 +134,7 @@ void TestListDragAndDrop::cleanup()
     m_manager.reset();
     BookmarkService::uninstall(m_bookmarks.get());
     m_bookmarks.reset();
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 void TestListDragAndDrop::insertDated(const QString& list)
@@ -145,14 +142,14 @@ void TestListDragAndDrop::insertDated(const QString& list)
     for (const auto& [name, seconds] : parseDates(list)) {
         StoredClip clip = StoredClips::text(name);
         clip.createdAt = origin.addSecs(seconds);
-        StoredClips::insert(*m_database, clip);
+        StoredClips::insert(m_data->database, clip);
     }
 }
 
 QStringList TestListDragAndDrop::stored(const std::function<QString(const StoredClip&)>& describe) const
 {
     QStringList clips;
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] {
         Platform::FetchRequest request(StoredClip::entityName);
         request.sortDescriptors = {{u"createdAt"_s, false}};
@@ -338,7 +335,7 @@ void TestListDragAndDrop::movedFilesTakeTheirUnlockedClips()
     m_manager->waitForQueue();
     QTRY_COMPARE(storedClips().size(), 1);
     if (locked) {
-        const auto context = m_database->backgroundContext();
+        const auto context = m_data->database.backgroundContext();
         context->performAndWait([&] {
             const auto objects = context->fetch(Platform::FetchRequest(StoredClip::entityName));
             QVERIFY(context->update(objects->front().objectId(), {{u"locked"_s, true}}).has_value());

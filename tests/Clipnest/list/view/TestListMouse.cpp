@@ -6,8 +6,8 @@
 #include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/paste/ClipJobs.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -39,8 +39,7 @@ private:
     QList<int> selectedRows() const;
     QImage drawnCell(int row);
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<StoreFixture> m_data;
     Preference m_settings;
     std::unique_ptr<ClipListState> m_holder;
     std::unique_ptr<CollectionView> m_view;
@@ -48,25 +47,23 @@ private:
 
 void TestListMouse::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
+    m_data = std::make_unique<StoreFixture>();
     m_settings = Preference();
-    m_holder = std::make_unique<ClipListState>(ClipListState::Place::main, *m_database, [this] { return m_settings; });
+    m_holder =
+        std::make_unique<ClipListState>(ClipListState::Place::main, m_data->database, [this] { return m_settings; });
 }
 
 void TestListMouse::cleanup()
 {
     m_view.reset();
     m_holder.reset();
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 void TestListMouse::show(ListDisplay display, int count, QSize size)
 {
     for (int i = 0; i < count; ++i)
-        StoredClips::insert(*m_database, StoredClips::text(u"row %1"_s.arg(i), 100 + i));
+        StoredClips::insert(m_data->database, StoredClips::text(u"row %1"_s.arg(i), 100 + i));
     m_view = std::make_unique<CollectionView>(display, *m_holder);
     m_view->resize(size);
     m_view->show();

@@ -9,8 +9,8 @@
 #include "Clipnest/model/StoredCollection.h"
 #include "Platform/base/Paths.h"
 #include "Snugstore/Storage.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QDir>
 #include <QSettings>
@@ -112,16 +112,13 @@ class TestDeletion : public QObject
 private slots:
     void init()
     {
-        m_folder = std::make_unique<TestDataFolder>();
-        m_database = std::make_unique<Database>(Database::Options{.skipTrashBin = [this] { return m_skipTrashBin; }});
-        m_database->setup(false);
+        m_data = std::make_unique<StoreFixture>(Database::Options{.skipTrashBin = [this] { return m_skipTrashBin; }});
         m_files = std::make_unique<ClipFilesOnDisk>();
     }
     void cleanup()
     {
         m_files.reset();
-        m_database.reset();
-        m_folder.reset();
+        m_data.reset();
     }
     void deletingAnApplicationTakesAllItsClips();
     void clearingTheHistoryKeepsNamedLockedAndCollected();
@@ -135,17 +132,16 @@ private:
     Platform::ObjectId store(const StoredClip& item)
     {
         m_files->add(item);
-        return StoredClips::insert(*m_database, item);
+        return StoredClips::insert(m_data->database, item);
     }
     /// The files of the clips deleted so far, once their removal ran.
     QStringList removedFiles()
     {
-        m_database->waitForClipFiles();
+        m_data->database.waitForClipFiles();
         return m_files->removed();
     }
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<StoreFixture> m_data;
     std::unique_ptr<ClipFilesOnDisk> m_files;
     std::optional<bool> m_skipTrashBin;
 };
@@ -163,16 +159,16 @@ void TestDeletion::deletingAnApplicationTakesAllItsClips()
     other.appBundleId = u"org.example.Browser"_s;
     for (const auto& item : {locked, named, collected, other})
         store(item);
-    insertApp(*m_database, u"Editor"_s, u"org.example.Editor"_s);
-    insertApp(*m_database, u"Editor"_s, u"org.example.Editor"_s);
-    insertApp(*m_database, u"Browser"_s, u"org.example.Browser"_s);
+    insertApp(m_data->database, u"Editor"_s, u"org.example.Editor"_s);
+    insertApp(m_data->database, u"Editor"_s, u"org.example.Editor"_s);
+    insertApp(m_data->database, u"Browser"_s, u"org.example.Browser"_s);
 
     const ClipboardApp editor{std::nullopt, u"Editor"_s, {}, u"org.example.Editor"_s};
-    const auto context = m_database->backgroundContext();
-    context->performAndWait([&] { m_database->deleteApp(editor, *context); });
-    settle(*m_database);
-    QCOMPARE(StoredClips::stored(*m_database), QStringList{u"from the browser"_s});
-    QCOMPARE(storedApps(*m_database), 1);
+    const auto context = m_data->database.backgroundContext();
+    context->performAndWait([&] { m_data->database.deleteApp(editor, *context); });
+    settle(m_data->database);
+    QCOMPARE(StoredClips::stored(m_data->database), QStringList{u"from the browser"_s});
+    QCOMPARE(storedApps(m_data->database), 1);
     QCOMPARE(removedFiles(), idsOf({locked, named, collected}));
 
     // Deleting from the sidebar spares what the user locked.
@@ -181,11 +177,11 @@ void TestDeletion::deletingAnApplicationTakesAllItsClips()
     StoredClip plain = StoredClips::text(u"plain"_s, 2);
     for (const auto& item : {lockedAgain, plain})
         store(item);
-    insertApp(*m_database, u"Editor"_s, u"org.example.Editor"_s);
-    m_database->deleteAppSparingLocked(editor);
-    settle(*m_database);
-    QCOMPARE(StoredClips::stored(*m_database), (QStringList{u"from the browser"_s, u"locked again"_s}));
-    QCOMPARE(storedApps(*m_database), 1);
+    insertApp(m_data->database, u"Editor"_s, u"org.example.Editor"_s);
+    m_data->database.deleteAppSparingLocked(editor);
+    settle(m_data->database);
+    QCOMPARE(StoredClips::stored(m_data->database), (QStringList{u"from the browser"_s, u"locked again"_s}));
+    QCOMPARE(storedApps(m_data->database), 1);
 }
 
 void TestDeletion::clearingTheHistoryKeepsNamedLockedAndCollected()
@@ -203,27 +199,27 @@ void TestDeletion::clearingTheHistoryKeepsNamedLockedAndCollected()
     collected.collectionId = QUuid::createUuid();
     for (const auto& item : {plain, emptyName, trashed, named, locked, collected})
         store(item);
-    insertApp(*m_database, u"Editor"_s, u"org.example.Editor"_s);
-    insertApp(*m_database, u"Browser"_s, u"org.example.Browser"_s);
+    insertApp(m_data->database, u"Editor"_s, u"org.example.Editor"_s);
+    insertApp(m_data->database, u"Browser"_s, u"org.example.Browser"_s);
 
     QSet<QString> kept;
     bool cleaned = false;
-    m_database->setImageCleaner([&](const QSet<QString>& keep) {
+    m_data->database.setImageCleaner([&](const QSet<QString>& keep) {
         kept = keep;
         cleaned = true;
     });
     bool completed = false;
-    m_database->clearHistory([&] { completed = true; });
+    m_data->database.clearHistory([&] { completed = true; });
     QTRY_VERIFY(completed);
-    settle(*m_database);
-    m_database->waitForClipFiles();
+    settle(m_data->database);
+    m_data->database.waitForClipFiles();
     // The picture folder is emptied of all but what the clips that stay use.
     QVERIFY(cleaned);
     QCOMPARE(kept, (QSet<QString>{ClipFiles::imageFileName(*named.id), ClipFiles::imageFileName(*locked.id),
                                   ClipFiles::imageFileName(*collected.id)}));
-    QCOMPARE(StoredClips::stored(*m_database), (QStringList{u"collected"_s, u"locked"_s, u"named"_s}));
+    QCOMPARE(StoredClips::stored(m_data->database), (QStringList{u"collected"_s, u"locked"_s, u"named"_s}));
     // The editor's kept clips keep it; the browser has none left.
-    QCOMPARE(storedApps(*m_database), 1);
+    QCOMPARE(storedApps(m_data->database), 1);
     QCOMPARE(removedFiles(), idsOf({plain, emptyName, trashed}));
 }
 
@@ -245,11 +241,11 @@ void TestDeletion::purgeKeepsAClipExactlyAtTheCutoff()
         store(item);
 
     QSettings defaults(QDir(Platform::Paths::configDir()).filePath(u"defaults.ini"_s), QSettings::IniFormat);
-    KeepHistoryService service(*m_database, defaults, [] { return Preference::KeepPeriod::day; },
+    KeepHistoryService service(m_data->database, defaults, [] { return Preference::KeepPeriod::day; },
                                {.now = [now] { return now; }, .purgeDelay = 0ms});
     service.purge(Preference::KeepPeriod::day);
     service.waitUntilIdle();
-    QCOMPARE(StoredClips::stored(*m_database), (QStringList{u"at the cutoff"_s, u"old but named"_s}));
+    QCOMPARE(StoredClips::stored(m_data->database), (QStringList{u"at the cutoff"_s, u"old but named"_s}));
     QCOMPARE(removedFiles(), idsOf({before, oldTrashed}));
 }
 
@@ -262,7 +258,7 @@ void TestDeletion::retentionChecksOnceAWeek()
     store(old);
 
     QSettings defaults(QDir(Platform::Paths::configDir()).filePath(u"defaults.ini"_s), QSettings::IniFormat);
-    KeepHistoryService service(*m_database, defaults, [&] { return period; },
+    KeepHistoryService service(m_data->database, defaults, [&] { return period; },
                                {.now = [&] { return now; }, .purgeDelay = 0ms});
     const QDateTime firstCheck = now.addDays(7);
     QCOMPARE(defaults.value(KeepHistoryService::checkDateKey).toDateTime(), firstCheck);
@@ -271,21 +267,21 @@ void TestDeletion::retentionChecksOnceAWeek()
     service.check(); // forever: nothing removed, the date stays
     service.waitUntilIdle();
     QCOMPARE(defaults.value(KeepHistoryService::checkDateKey).toDateTime(), firstCheck);
-    QCOMPARE(StoredClips::stored(*m_database).size(), 1);
+    QCOMPARE(StoredClips::stored(m_data->database).size(), 1);
 
     period = Preference::KeepPeriod::year;
     service.check();
     service.waitUntilIdle();
-    QTRY_VERIFY(StoredClips::stored(*m_database).isEmpty());
+    QTRY_VERIFY(StoredClips::stored(m_data->database).isEmpty());
     QCOMPARE(defaults.value(KeepHistoryService::checkDateKey).toDateTime(), now.addDays(7));
 
     // A second service (the next launch) keeps the stored date, and before it nothing is checked.
     store(old);
-    KeepHistoryService next(*m_database, defaults, [&] { return period; },
+    KeepHistoryService next(m_data->database, defaults, [&] { return period; },
                             {.now = [&] { return now; }, .purgeDelay = 0ms});
     next.check();
     next.waitUntilIdle();
-    QCOMPARE(StoredClips::stored(*m_database).size(), 1);
+    QCOMPARE(StoredClips::stored(m_data->database).size(), 1);
     QCOMPARE(defaults.value(KeepHistoryService::checkDateKey).toDateTime(), now.addDays(7));
 }
 
@@ -307,14 +303,14 @@ void TestDeletion::trashAndCollectionsFollowTheirRules()
         record.objectId = store(item);
         records.push_back(record);
     }
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     // With the trash in use, a clip goes there first; one already there goes for good.
-    context->performAndWait([&] { m_database->deleteClipboardItems({records[0], records[1]}, *context, false); });
-    QCOMPARE(StoredClips::stored(*m_database), (QStringList{u"filed and locked"_s, u"filed"_s, u"first"_s}));
+    context->performAndWait([&] { m_data->database.deleteClipboardItems({records[0], records[1]}, *context, false); });
+    QCOMPARE(StoredClips::stored(m_data->database), (QStringList{u"filed and locked"_s, u"filed"_s, u"first"_s}));
     QCOMPARE(removedFiles(), idsOf({inTrash}));
-    m_database->emptyTrash();
-    settle(*m_database);
-    QCOMPARE(StoredClips::stored(*m_database), (QStringList{u"filed and locked"_s, u"filed"_s}));
+    m_data->database.emptyTrash();
+    settle(m_data->database);
+    QCOMPARE(StoredClips::stored(m_data->database), (QStringList{u"filed and locked"_s, u"filed"_s}));
     QCOMPARE(removedFiles(), idsOf({inTrash, first}));
 
     StoredCollection stored;
@@ -325,9 +321,9 @@ void TestDeletion::trashAndCollectionsFollowTheirRules()
     stored.createdAt = QDateTime::currentDateTimeUtc();
     Folder folder = *Folder::fromStored(stored);
     context->performAndWait([&] { folder.objectId = *context->insert(StoredCollection::entityName, stored.values()); });
-    m_database->deleteFolder(folder);
-    settle(*m_database);
-    QCOMPARE(StoredClips::stored(*m_database), QStringList{u"filed and locked"_s});
+    m_data->database.deleteFolder(folder);
+    settle(m_data->database);
+    QCOMPARE(StoredClips::stored(m_data->database), QStringList{u"filed and locked"_s});
     context->performAndWait([&] {
         QVERIFY(!context->existingObject(*folder.objectId));
         // The locked clip that stays is in no collection any more.
@@ -342,7 +338,7 @@ void TestDeletion::trashAndCollectionsFollowTheirRules()
     request.fetchLimit = 1;
     request.fetchOffset = 5;
     int counted = -1;
-    m_database->count(request, [&](int n) { counted = n; });
+    m_data->database.count(request, [&](int n) { counted = n; });
     QCOMPARE(request.fetchOffset, 0);
     QCOMPARE(request.fetchLimit, 0);
     QTRY_COMPARE(counted, 1);
@@ -364,12 +360,12 @@ void TestDeletion::linkPreviewGoesWithTheLastClipOfItsLink()
         record.objectId = store(clip);
         records.push_back(record);
     }
-    const auto context = m_database->backgroundContext();
-    context->performAndWait([&] { m_database->deleteClipboardItems({records[0]}, *context, true); });
-    m_database->waitForClipFiles();
+    const auto context = m_data->database.backgroundContext();
+    context->performAndWait([&] { m_data->database.deleteClipboardItems({records[0]}, *context, true); });
+    m_data->database.waitForClipFiles();
     QVERIFY(previews->exists(ClipFiles::linkPreviewFileName(link))); // the second copy still shows it
-    context->performAndWait([&] { m_database->deleteClipboardItems({records[1]}, *context, true); });
-    m_database->waitForClipFiles();
+    context->performAndWait([&] { m_data->database.deleteClipboardItems({records[1]}, *context, true); });
+    m_data->database.waitForClipFiles();
     QVERIFY(!previews->exists(ClipFiles::linkPreviewFileName(link)));
 }
 

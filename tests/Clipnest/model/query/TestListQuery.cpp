@@ -3,7 +3,7 @@
 #include "Clipnest/model/ListQuery.h"
 #include "Clipnest/model/StoredClip.h"
 #include "Platform/store/Context.h"
-#include "support/TestDataFolder.h"
+#include "support/StoreFixture.h"
 
 #include <QHash>
 #include <QTest>
@@ -160,17 +160,14 @@ private slots:
 private:
     QList<int> fetched(const Platform::FetchRequest& request);
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<StoreFixture> m_data;
     QHash<QUuid, int> m_numbers;
 };
 
 void TestListQuery::initTestCase()
 {
-    m_folder = std::make_unique<TestDataFolder>();
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
-    const auto context = m_database->backgroundContext();
+    m_data = std::make_unique<StoreFixture>();
+    const auto context = m_data->database.backgroundContext();
     QVERIFY(context);
     context->performAndWait([&] {
         for (int n = 0; n < 60; ++n) {
@@ -184,14 +181,13 @@ void TestListQuery::initTestCase()
 
 void TestListQuery::cleanupTestCase()
 {
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 QList<int> TestListQuery::fetched(const Platform::FetchRequest& request)
 {
     QList<int> numbers;
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] {
         const auto objects = context->fetch(request);
         if (!objects) {
@@ -303,7 +299,7 @@ void TestListQuery::mainListSelects()
     QCOMPARE(fetched(request), shown);
 
     int counted = -1;
-    m_database->count(request, [&counted](int count) { counted = count; });
+    m_data->database.count(request, [&counted](int count) { counted = count; });
     QTRY_VERIFY(counted >= 0);
     QCOMPARE(counted, total);
     QCOMPARE(pageCount(counted, Preference::FetchLimit::l10), (total + 9) / 10);

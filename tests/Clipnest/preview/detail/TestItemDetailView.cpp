@@ -5,8 +5,8 @@
 #include "Clipnest/preview/ItemDetailViewModel.h"
 #include "Clipnest/preview/TextStatistics.h"
 #include "support/Catalogue.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,9 +121,8 @@ void TestItemDetailView::textStatistics()
 
 void TestItemDetailView::saveFollowsTheNameAndWritesIt()
 {
-    TestDataFolder folder;
-    Database database(Database::Options{});
-    database.setup(false);
+    StoreFixture data;
+    Database& database = data.database;
     StoredClip stored = StoredClips::text(u"clip"_s);
     const Platform::ObjectId id = StoredClips::insert(database, stored);
     ClipboardItem item = *ClipboardItem::fromStored(stored);

@@ -8,8 +8,8 @@
 #include "Clipnest/preview/RichTextView.h"
 #include "Clipnest/preview/RtfReader.h"
 #include "support/LocalHttpServer.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -155,9 +155,8 @@ void TestRichText::htmlNamingPicturesMakesNoRequest()
     const QByteArray html = "<html><head><link rel=stylesheet href='" + server.url(u"/style.css"_s).toEncoded() +
                             "'></head><body><p>see <img src='" + server.url(u"/picture.png"_s).toEncoded() +
                             "' width=20 height=20> and <img src='/dev/zero'></p></body></html>";
-    TestDataFolder folder;
-    Database database(Database::Options{});
-    database.setup(false);
+    StoreFixture data;
+    Database& database = data.database;
     StoredClip stored = StoredClips::text(u"see and"_s);
     stored.itemType = u"Rich Text"_s;
     stored.contentRichTextData = html;
@@ -194,9 +193,8 @@ void TestRichText::picturesThatCannotShowTakeNoRoom()
 
 void TestRichText::previewLoadsFromTheStoreEachTimeItIsShown()
 {
-    TestDataFolder folder;
-    Database database(Database::Options{});
-    database.setup(false);
+    StoreFixture data;
+    Database& database = data.database;
     StoredClip stored = StoredClips::text(u"formatted"_s);
     stored.itemType = u"Rich Text"_s;
     stored.contentRichTextData = "{\\rtf1 {\\b formatted}}"_ba;

@@ -22,8 +22,9 @@
 #include "support/Catalogue.h"
 #include "support/LocalHttpServer.h"
 #include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,8 +73,7 @@ private slots:
 private:
     ClipboardItem item(const QString& kind);
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<StoreFixture> m_data;
     std::unique_ptr<CloudDriveService> m_cloud;
     std::unique_ptr<ImageService> m_images;
     std::unique_ptr<IconService> m_icons;
@@ -83,9 +83,7 @@ private:
 void TestPreviewScreens::initTestCase()
 {
     QVERIFY(Catalogue::installEnglish());
-    m_folder = std::make_unique<TestDataFolder>();
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
+    m_data = std::make_unique<StoreFixture>();
     m_cloud = std::make_unique<CloudDriveService>([] { return std::optional<QString>(); });
     m_images = std::make_unique<ImageService>(LinkService::makeImagesStorage(), *m_cloud, [] { return false; });
     m_icons = std::make_unique<IconService>();
@@ -101,13 +99,12 @@ void TestPreviewScreens::cleanupTestCase()
     m_server.reset();
     m_images.reset();
     m_cloud.reset();
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 ClipboardItem TestPreviewScreens::item(const QString& kind)
 {
-    const QString root = m_folder->root();
+    const QString root = m_data->folder.root();
     if (kind == u"text"_s) {
         const QString text =
             u"Meeting notes\n\n- Ship the previews\n- Review the editor\n\n"_s +
@@ -127,7 +124,7 @@ ClipboardItem TestPreviewScreens::item(const QString& kind)
             " and {\\cf1 red} text; the {\\highlight2 highlight} is gone.\\par{\\f1 monospace code();}\\par"
             "\\qc Centred caf\\'e9 \\u8364?\\par}"_ba;
         stored.pbType = PasteboardTypeNames::rtf;
-        const Platform::ObjectId id = StoredClips::insert(*m_database, stored);
+        const Platform::ObjectId id = StoredClips::insert(m_data->database, stored);
         ClipboardItem item = *ClipboardItem::fromStored(stored);
         item.objectId = id;
         return item;
@@ -191,14 +188,15 @@ void TestPreviewScreens::eachPreview_data()
          {u"text"_s, u"color"_s, u"richtext"_s, u"image"_s, u"file"_s, u"binary"_s, u"pdf"_s, u"files"_s, u"link"_s,
           u"linkfailed"_s, u"other"_s, u"plain"_s, u"detail"_s, u"detailimage"_s, u"editor"_s})
         for (const bool isDark : {false, true})
-            QTest::newRow(qPrintable(kind + (isDark ? u"-dark"_s : u"-light"_s))) << kind << isDark;
+            QTest::newRow(qPrintable(kind + u'-' + QLatin1StringView(ScreenshotFixture::lookName(isDark))))
+                << kind << isDark;
 }
 
 void TestPreviewScreens::eachPreview()
 {
     QFETCH(QString, kind);
     QFETCH(bool, isDark);
-    const PreviewServices services{m_database.get(), m_images.get(), nullptr, m_icons.get()};
+    const PreviewServices services{&m_data->database, m_images.get(), nullptr, m_icons.get()};
     QWidget window;
     window.setPalette(Palettes::screenshot(isDark));
     window.setAutoFillBackground(true);
@@ -210,7 +208,7 @@ void TestPreviewScreens::eachPreview()
     if (kind == u"editor"_s) {
         size = EditItemView::contentSize;
         preview =
-            new EditItemView(item(u"text"_s), transforms, {m_database.get(), &transformService, nullptr}, {}, &window);
+            new EditItemView(item(u"text"_s), transforms, {&m_data->database, &transformService, nullptr}, {}, &window);
     } else if (kind == u"plain"_s) {
         preview = new ItemPlainView(item(u"richtext"_s), &window);
     } else if (kind.startsWith(u"detail"_s)) {

@@ -21,7 +21,7 @@
 #include "support/Catalogue.h"
 #include "support/LogLines.h"
 #include "support/Palettes.h"
-#include "support/TestDataFolder.h"
+#include "support/StoreFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,7 +34,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTest>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -164,7 +163,7 @@ private:
     QUuid addCollection(const QString& name, const QString& color);
     void addClips(const std::vector<StoredClip>& clips);
     size_t count(const QString& entity);
-    QString path(const QString& name) const { return QDir(m_folder->root()).filePath(name); }
+    QString path(const QString& name) const { return QDir(m_data->folder.root()).filePath(name); }
     // Source fixtures, each with a collection of two clips and one of one.
     QString ownFile();
     QString pasteNowFile();
@@ -172,10 +171,7 @@ private:
     void mirrorRecords();
     void loadThrough(ImportView* pane, Importation::ManagerApp app, const std::optional<QString>& chosen);
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
-    std::unique_ptr<QSettings> m_defaults;
-    std::unique_ptr<FolderLoader> m_folders;
+    std::unique_ptr<StoreFixture> m_data;
     std::shared_ptr<Platform::CloudMirror> m_mirror;
     std::unique_ptr<SettingsManager> m_manager;
     ScriptedChooser m_chooser;
@@ -186,16 +182,12 @@ private:
 
 void TestExchangePanes::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
+    m_data = std::make_unique<StoreFixture>();
     m_store = std::make_unique<Store>();
     Store::install(m_store.get());
     m_suite = std::make_unique<AppGroupStore>(Toolcrate::UserDefaults(path(u"group.conf"_s)));
     AppGroupStore::install(m_suite.get());
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
-    m_defaults = std::make_unique<QSettings>(path(u"defaults.ini"_s), QSettings::IniFormat);
-    m_folders = std::make_unique<FolderLoader>(*m_database, *m_defaults);
-    m_folders->load(m_database->backgroundContext());
+    m_data->loadFolders();
     m_chooser = ScriptedChooser();
     FileChooser::install(&m_chooser);
     makeManager();
@@ -208,22 +200,19 @@ void TestExchangePanes::cleanup()
     m_manager.reset();
     FileChooser::install(nullptr);
     m_mirror.reset();
-    m_folders.reset();
-    m_defaults.reset();
-    m_database.reset();
     AppGroupStore::install(nullptr);
     m_suite.reset();
     Store::install(nullptr);
     m_store.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 void TestExchangePanes::makeManager(bool withStore)
 {
     m_manager.reset();
     PaneServices services{.store = m_store.get(),
-                          .database = withStore ? m_database.get() : nullptr,
-                          .folderLoader = m_folders.get(),
+                          .database = withStore ? &m_data->database : nullptr,
+                          .folderLoader = &*m_data->folders,
                           .mirror = [this] { return m_mirror; },
                           .appGroupStore = m_suite.get(),
                           .fileChooser = &m_chooser};
@@ -238,7 +227,7 @@ QUuid TestExchangePanes::addCollection(const QString& name, const QString& color
     stored.icon = u"folder"_s;
     stored.color = color;
     stored.createdAt = QDateTime::currentDateTimeUtc();
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] {
         QVERIFY(context->insert(StoredCollection::entityName, stored.values()));
         QVERIFY(context->save());
@@ -248,7 +237,7 @@ QUuid TestExchangePanes::addCollection(const QString& name, const QString& color
 
 void TestExchangePanes::addClips(const std::vector<StoredClip>& clips)
 {
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] {
         for (const StoredClip& item : clips)
             QVERIFY(context->insert(StoredClip::entityName, item.values()));
@@ -259,7 +248,7 @@ void TestExchangePanes::addClips(const std::vector<StoredClip>& clips)
 size_t TestExchangePanes::count(const QString& entity)
 {
     size_t found = 0;
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] { found = context->fetch(Platform::FetchRequest(entity))->size(); });
     return found;
 }
@@ -330,7 +319,7 @@ QString TestExchangePanes::pasteFolder()
 
 void TestExchangePanes::mirrorRecords()
 {
-    const QDir records(m_folder->root() + u'/' + container + u'/' + Platform::CloudMirror::zoneName() +
+    const QDir records(m_data->folder.root() + u'/' + container + u'/' + Platform::CloudMirror::zoneName() +
                        u"/CD_CDClipboardItem"_s);
     QVERIFY(QDir().mkpath(records.path()));
     const QString work = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -350,7 +339,7 @@ void TestExchangePanes::mirrorRecords()
                 QJsonObject{{u"recordName"_s, name}, {u"recordType"_s, u"CD_CDClipboardItem"_s}, {u"fields"_s, fields}})
                 .toJson(QJsonDocument::Compact));
     }
-    m_mirror = std::make_shared<Platform::CloudMirror>(nullptr, container, m_folder->root());
+    m_mirror = std::make_shared<Platform::CloudMirror>(nullptr, container, m_data->folder.root());
 }
 
 void TestExchangePanes::loadThrough(ImportView* pane, Importation::ManagerApp app, const std::optional<QString>& chosen)
@@ -372,7 +361,7 @@ void TestExchangePanes::exportPaneStartsFreshEachTime()
 
     addCollection(u"clipType"_s, u"#000000"_s);
     addCollection(u"Work"_s, u"Teal"_s);
-    QTRY_COMPARE(m_folders->folders().size(), 2u);
+    QTRY_COMPARE(m_data->folders->folders().size(), 2u);
     m_manager->open(Route::settingsGeneral);
     pane = open<ExportView>(Route::settingsExport);
     QCOMPARE(pane->kindsButton()->text(), u"3 Kinds"_s);
@@ -435,7 +424,7 @@ void TestExchangePanes::exportWritesTheFileChosenInTheScriptedChooser()
     addClips({clip(u"one"_s, u"Text"_s, work), clip(u"two"_s, u"Rich Text"_s, work),
               clip(u"picture"_s, u"Image"_s, home), clip(u"three"_s, u"Text"_s, home),
               clip(u"loose"_s, u"Text"_s, std::nullopt)});
-    QTRY_COMPARE(m_folders->folders().size(), 2u);
+    QTRY_COMPARE(m_data->folders->folders().size(), 2u);
     auto* pane = open<ExportView>(Route::settingsExport);
     const QString file = path(u"chosen/backup.json"_s);
     QDir().mkpath(path(u"chosen"_s));
@@ -619,7 +608,7 @@ void TestExchangePanes::failurePathsShowTheirAlert()
     std::optional<LogLines> log;
     if (step.startsWith(u"export"_s)) {
         addCollection(u"Work"_s, u"Teal"_s);
-        QTRY_COMPARE(m_folders->folders().size(), 1u);
+        QTRY_COMPARE(m_data->folders->folders().size(), 1u);
         if (step == u"export-no-store"_s)
             makeManager(false);
         auto* pane = open<ExportView>(Route::settingsExport);
@@ -673,7 +662,7 @@ void TestExchangePanes::failurePathsShowTheirAlert()
 void TestExchangePanes::paneClosedWhileItsJobRunsDropsTheResult()
 {
     addCollection(u"Work"_s, u"Teal"_s);
-    QTRY_COMPARE(m_folders->folders().size(), 1u);
+    QTRY_COMPARE(m_data->folders->folders().size(), 1u);
     auto* exporting = open<ExportView>(Route::settingsExport);
     m_chooser.next = path(u"dropped.json"_s);
     QPointer<ExportView> gone(exporting);
@@ -695,7 +684,7 @@ void TestExchangePanes::paneClosedWhileItsJobRunsDropsTheResult()
 void TestExchangePanes::keysReachEveryControlInReadingOrder()
 {
     addCollection(u"Work"_s, u"Teal"_s);
-    QTRY_COMPARE(m_folders->folders().size(), 1u);
+    QTRY_COMPARE(m_data->folders->folders().size(), 1u);
     m_manager->open(Route::settingsGeneral);
     QVERIFY(QTest::qWaitForWindowActive(m_manager->window()));
     QListWidget* sidebar = m_manager->window()->view()->sidebar();
@@ -742,7 +731,7 @@ void TestExchangePanes::savesScreenshots()
     QApplication::setPalette(Palettes::screenshot(dark));
     addCollection(u"Work"_s, u"Teal"_s);
     addCollection(u"Recipes"_s, u"Orange"_s);
-    QTRY_COMPARE(m_folders->folders().size(), 2u);
+    QTRY_COMPARE(m_data->folders->folders().size(), 2u);
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     const QDir here(QStringLiteral(QT_TESTCASE_BUILDDIR));
 

@@ -8,12 +8,11 @@
 #include "Clipnest/windows/EditFolderView.h"
 #include "Platform/store/Context.h"
 #include "support/Catalogue.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 
@@ -37,21 +36,14 @@ private:
     /// The pane as the settings window builds it for its route.
     FoldersSettingsView* pane();
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
-    std::unique_ptr<QSettings> m_defaults;
-    std::unique_ptr<FolderLoader> m_folders;
+    std::unique_ptr<StoreFixture> m_data;
     std::unique_ptr<QWidget> m_window;
 };
 
 void TestFoldersSettings::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
-    m_defaults = std::make_unique<QSettings>(m_folder->root() + u"/defaults.ini"_s, QSettings::IniFormat);
-    m_folders = std::make_unique<FolderLoader>(*m_database, *m_defaults);
-    m_folders->load(m_database->backgroundContext());
+    m_data = std::make_unique<StoreFixture>();
+    m_data->loadFolders();
     m_window = std::make_unique<QWidget>();
     m_window->resize(800, 600);
 }
@@ -59,14 +51,12 @@ void TestFoldersSettings::init()
 void TestFoldersSettings::cleanup()
 {
     m_window.reset();
-    m_folders.reset();
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 void TestFoldersSettings::addFolder(const QString& name, const QString& color)
 {
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] {
         (void)FolderLoader::add(*context, name, color, u"star.fill"_s);
         (void)context->save();
@@ -75,8 +65,8 @@ void TestFoldersSettings::addFolder(const QString& name, const QString& color)
 
 FoldersSettingsView* TestFoldersSettings::pane()
 {
-    QWidget* built = RouteView::build(Route::settingsFolders,
-                                      {.database = m_database.get(), .folderLoader = m_folders.get()}, m_window.get());
+    QWidget* built = RouteView::build(
+        Route::settingsFolders, {.database = &m_data->database, .folderLoader = &*m_data->folders}, m_window.get());
     auto* view = qobject_cast<FoldersSettingsView*>(built);
     if (view) {
         built->resize(m_window->size());
@@ -120,7 +110,7 @@ void TestFoldersSettings::deleteAsksAndKeepsTheClipsInNoCollection()
 {
     bool answer = false;
     int asked = 0;
-    FoldersSettingsView view(*m_folders, *m_database, [&](QWidget*, const Folder&) {
+    FoldersSettingsView view(*m_data->folders, m_data->database, [&](QWidget*, const Folder&) {
         ++asked;
         return answer;
     });
@@ -132,8 +122,8 @@ void TestFoldersSettings::deleteAsksAndKeepsTheClipsInNoCollection()
     StoredClip locked = StoredClips::text(u"locked"_s);
     locked.collectionId = work.id;
     locked.locked = true;
-    const Platform::ObjectId plainId = StoredClips::insert(*m_database, plain);
-    const Platform::ObjectId lockedId = StoredClips::insert(*m_database, locked);
+    const Platform::ObjectId plainId = StoredClips::insert(m_data->database, plain);
+    const Platform::ObjectId lockedId = StoredClips::insert(m_data->database, locked);
 
     view.perform(FoldersSettingsView::Action::remove, work);
     QCOMPARE(asked, 1);
@@ -143,7 +133,7 @@ void TestFoldersSettings::deleteAsksAndKeepsTheClipsInNoCollection()
     answer = true;
     view.perform(FoldersSettingsView::Action::remove, work);
     QTRY_COMPARE(view.list()->count(), 0);
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] {
         // Both clips stay, in no collection, and the change is saved.
         for (const Platform::ObjectId& id : {plainId, lockedId}) {
@@ -155,7 +145,7 @@ void TestFoldersSettings::deleteAsksAndKeepsTheClipsInNoCollection()
     });
     // A collection already gone: nothing happens, nothing is said.
     view.perform(FoldersSettingsView::Action::remove, work);
-    QCOMPARE(StoredClips::stored(*m_database).size(), 2);
+    QCOMPARE(StoredClips::stored(m_data->database).size(), 2);
 }
 
 void TestFoldersSettings::reorderRewritesTheCreationDates()
@@ -169,13 +159,13 @@ void TestFoldersSettings::reorderRewritesTheCreationDates()
     const QDateTime before = QDateTime::currentDateTimeUtc();
     // The last row dragged to the top.
     QVERIFY(view->list()->model()->moveRow(QModelIndex(), 2, QModelIndex(), 0));
-    QTRY_COMPARE(m_folders->folders().front().name, u"One"_s);
+    QTRY_COMPARE(m_data->folders->folders().front().name, u"One"_s);
     QStringList names;
-    for (const Folder& folder : m_folders->folders())
+    for (const Folder& folder : m_data->folders->folders())
         names << folder.name;
     QCOMPARE(names, (QStringList{u"One"_s, u"Three"_s, u"Two"_s}));
     // Now minus the position in seconds, one clock reading for all.
-    const std::vector<Folder> stored = FolderFetcher::fetch(*m_database);
+    const std::vector<Folder> stored = FolderFetcher::fetch(m_data->database);
     QVERIFY(stored[0].createdAt >= before.addMSecs(-1));
     QCOMPARE(stored[0].createdAt.msecsTo(stored[1].createdAt), -1000);
     QCOMPARE(stored[1].createdAt.msecsTo(stored[2].createdAt), -1000);

@@ -9,13 +9,11 @@
 #include "Platform/cloud/CloudSyncMonitor.h"
 #include "Platform/store/Context.h"
 #include "support/Catalogue.h"
-#include "support/Palettes.h"
-#include "support/TestDataFolder.h"
+#include "support/ScreenshotFixture.h"
+#include "support/StoreFixture.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QSettings>
-#include <QStyleFactory>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,25 +33,21 @@ private slots:
 
 void TestSettingsPaneScreens::initTestCase()
 {
-    QVERIFY(Catalogue::installEnglish());
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QVERIFY(ScreenshotFixture::setUp());
 }
 
 void TestSettingsPaneScreens::collectionsAndSync_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::addRow("light") << false;
-    QTest::addRow("dark") << true;
+    ScreenshotFixture::lightAndDarkRows();
 }
 
 void TestSettingsPaneScreens::collectionsAndSync()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
 
-    TestDataFolder folder;
-    Database database{Database::Options{}};
-    database.setup(false);
+    StoreFixture data;
+    Database& database = data.database;
     const auto context = database.backgroundContext();
     context->performAndWait([&] {
         (void)FolderLoader::add(*context, u"Work"_s, u"Blue"_s, u"folder.fill"_s);
@@ -63,12 +57,11 @@ void TestSettingsPaneScreens::collectionsAndSync()
     });
     Store store;
     store.update([](Preference& preference) { preference.enablesSync = true; });
-    QSettings defaults(folder.root() + u"/defaults.ini"_s, QSettings::IniFormat);
-    FolderLoader folders(database, defaults);
-    folders.load(context);
+    FolderLoader& folders = *data.folders;
+    data.loadFolders();
     QTRY_COMPARE(folders.folders().size(), 3u);
-    AppGroupStore group(Toolcrate::UserDefaults(folder.root() + u"/group.ini"_s));
-    const QString synced = folder.root() + u"/Sync"_s;
+    AppGroupStore group(Toolcrate::UserDefaults(data.folder.root() + u"/group.ini"_s));
+    const QString synced = data.folder.root() + u"/Sync"_s;
     QVERIFY(QDir().mkpath(synced));
     Platform::CloudAccount::setFolder(synced);
     CloudDriveManager drive([] { return Platform::CloudAccount::folder().has_value(); });

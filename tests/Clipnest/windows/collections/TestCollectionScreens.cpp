@@ -9,15 +9,13 @@
 #include "Clipnest/windows/SideWindowView.h"
 #include "Platform/store/Context.h"
 #include "support/Catalogue.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
-#include <QSettings>
-#include <QStyleFactory>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -37,15 +35,12 @@ private slots:
 
 void TestCollectionScreens::initTestCase()
 {
-    QVERIFY(Catalogue::installEnglish());
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QVERIFY(ScreenshotFixture::setUp());
 }
 
 void TestCollectionScreens::stripAndEditor_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::addRow("light") << false;
-    QTest::addRow("dark") << true;
+    ScreenshotFixture::lightAndDarkRows();
 }
 
 namespace
@@ -65,11 +60,10 @@ void save(QWidget& widget, const QString& name)
 void TestCollectionScreens::stripAndEditor()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
 
-    TestDataFolder folder;
-    Database database{Database::Options{}};
-    database.setup(false);
+    StoreFixture data;
+    Database& database = data.database;
     const auto context = database.backgroundContext();
     context->performAndWait([&] {
         (void)FolderLoader::add(*context, u"Work"_s, u"Blue"_s, u"briefcase"_s);
@@ -82,9 +76,8 @@ void TestCollectionScreens::stripAndEditor()
         StoredClips::insert(database, StoredClips::text(u"Meeting note %1: bring the slides"_s.arg(i), 100 - i));
     Store store;
     store.update([](Preference& preference) { preference.position = Preference::Position::top; });
-    QSettings defaults(folder.root() + u"/defaults.ini"_s, QSettings::IniFormat);
-    FolderLoader folders(database, defaults);
-    folders.load(context);
+    FolderLoader& folders = *data.folders;
+    data.loadFolders();
     QTRY_COMPARE(folders.folders().size(), 4u);
     ClipListState list(ClipListState::Place::side, database, [&store] { return store.preference(); });
     SideWindowView view(list, store, {.isMovable = [] { return false; }});

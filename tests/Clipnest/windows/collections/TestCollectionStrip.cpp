@@ -10,11 +10,10 @@
 #include "Clipnest/windows/SideWindowView.h"
 #include "Platform/pasteboard/PasteboardMimeData.h"
 #include "support/Catalogue.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QMimeData>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -40,11 +39,8 @@ private:
     /// The stored collection of the clip, read on the store's own queue.
     std::optional<QUuid> storedCollection(const Platform::ObjectId& clip);
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<StoreFixture> m_data;
     std::unique_ptr<Store> m_store;
-    std::unique_ptr<QSettings> m_defaults;
-    std::unique_ptr<FolderLoader> m_folders;
     std::unique_ptr<ClipListState> m_list;
     std::unique_ptr<SideWindowView> m_view;
     int m_manages = 0;
@@ -52,19 +48,15 @@ private:
 
 void TestCollectionStrip::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
+    m_data = std::make_unique<StoreFixture>();
     m_store = std::make_unique<Store>();
-    m_defaults = std::make_unique<QSettings>(m_folder->root() + u"/defaults.ini"_s, QSettings::IniFormat);
-    m_folders = std::make_unique<FolderLoader>(*m_database, *m_defaults);
-    m_folders->load(m_database->backgroundContext());
-    m_list = std::make_unique<ClipListState>(ClipListState::Place::side, *m_database,
+    m_data->loadFolders();
+    m_list = std::make_unique<ClipListState>(ClipListState::Place::side, m_data->database,
                                              [this] { return m_store->preference(); });
     m_view =
         std::make_unique<SideWindowView>(*m_list, *m_store, SideWindowView::Window{.isMovable = [] { return false; }});
     m_manages = 0;
-    m_view->setCollections(*m_folders);
+    m_view->setCollections(*m_data->folders);
     connect(m_view.get(), &SideWindowView::manageCollectionsRequested, this, [this] { ++m_manages; });
     m_view->resize(1280, 334);
 }
@@ -73,16 +65,13 @@ void TestCollectionStrip::cleanup()
 {
     m_view.reset();
     m_list.reset();
-    m_folders.reset();
-    m_defaults.reset();
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 Platform::ObjectId TestCollectionStrip::addFolder(const QString& name)
 {
     Platform::ObjectId id;
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] {
         id = *FolderLoader::add(*context, name, u"Red"_s, u"coffee"_s);
         (void)context->save();
@@ -93,7 +82,7 @@ Platform::ObjectId TestCollectionStrip::addFolder(const QString& name)
 std::optional<QUuid> TestCollectionStrip::storedCollection(const Platform::ObjectId& clip)
 {
     std::optional<QUuid> found;
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] {
         if (const auto object = context->existingObject(clip))
             found = StoredClip::fromObject(*object).collectionId;
@@ -118,8 +107,8 @@ void TestCollectionStrip::chipClickSelectsAndReloads()
     const Folder recipes = strip->chips().first()->folder();
     StoredClip filed = StoredClips::text(u"soup"_s);
     filed.collectionId = recipes.id;
-    StoredClips::insert(*m_database, filed);
-    StoredClips::insert(*m_database, StoredClips::text(u"elsewhere"_s));
+    StoredClips::insert(m_data->database, filed);
+    StoredClips::insert(m_data->database, StoredClips::text(u"elsewhere"_s));
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     QTRY_COMPARE(m_list->items().size(), 2u);
@@ -144,7 +133,7 @@ void TestCollectionStrip::chipClickSelectsAndReloads()
     // A renamed collection keeps its chip selected.
     Folder renamed = recipes;
     renamed.name = u"Cooking"_s;
-    m_folders->update(renamed);
+    m_data->folders->update(renamed);
     QTRY_COMPARE(strip->chips().first()->folder().name, u"Cooking"_s);
     QVERIFY(strip->chips().first()->isSelected());
 }
@@ -207,7 +196,7 @@ void TestCollectionStrip::dropOfAClipIdFilesTheStoredClip()
     StoredClip clip = StoredClips::text(u"dragged"_s);
     if (startsInTarget)
         clip.collectionId = target.id;
-    const Platform::ObjectId stored = StoredClips::insert(*m_database, clip);
+    const Platform::ObjectId stored = StoredClips::insert(m_data->database, clip);
     // The side window shows the other collection, so the list holds no record of the dragged clip.
     m_view->show();
     m_list->setSideWindowSelection(ClipListState::Side::Selection::collection(shown), QString());

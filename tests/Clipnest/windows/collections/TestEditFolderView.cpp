@@ -5,7 +5,7 @@
 #include "Clipnest/windows/EditFolderView.h"
 #include "Platform/store/Context.h"
 #include "support/Catalogue.h"
-#include "support/TestDataFolder.h"
+#include "support/StoreFixture.h"
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>
@@ -33,28 +33,18 @@ private slots:
 private:
     static int checked(const QList<QAbstractButton*>& cells);
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
-    std::unique_ptr<QSettings> m_defaults;
-    std::unique_ptr<FolderLoader> m_folders;
+    std::unique_ptr<StoreFixture> m_data;
 };
 
 void TestEditFolderView::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
-    m_defaults = std::make_unique<QSettings>(m_folder->root() + u"/defaults.ini"_s, QSettings::IniFormat);
-    m_folders = std::make_unique<FolderLoader>(*m_database, *m_defaults);
-    m_folders->load(m_database->backgroundContext());
+    m_data = std::make_unique<StoreFixture>();
+    m_data->loadFolders();
 }
 
 void TestEditFolderView::cleanup()
 {
-    m_folders.reset();
-    m_defaults.reset();
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 int TestEditFolderView::checked(const QList<QAbstractButton*>& cells)
@@ -65,7 +55,7 @@ int TestEditFolderView::checked(const QList<QAbstractButton*>& cells)
 
 void TestEditFolderView::newCollectionStartsBlueWithARandomIcon()
 {
-    EditFolderView editor(std::nullopt, *m_folders);
+    EditFolderView editor(std::nullopt, *m_data->folders);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     QCOMPARE(editor.size(), EditFolderView::fixedSize);
@@ -108,7 +98,7 @@ void TestEditFolderView::saveWaitsForANonBlankName()
     QFETCH(QString, typed);
     QFETCH(bool, valid);
     QCOMPARE(EditFolderView::isValidName(typed), valid);
-    EditFolderView editor(std::nullopt, *m_folders);
+    EditFolderView editor(std::nullopt, *m_data->folders);
     editor.show();
     editor.nameField()->setPlainText(typed);
     QCOMPARE(editor.saveButton()->isEnabled(), valid);
@@ -118,11 +108,11 @@ void TestEditFolderView::saveWaitsForANonBlankName()
     QCOMPARE(editor.result(), valid ? int(QDialog::Accepted) : int(QDialog::Rejected));
     if (!valid) {
         QTest::qWait(100);
-        QVERIFY(m_folders->folders().empty());
+        QVERIFY(m_data->folders->folders().empty());
         return;
     }
-    QTRY_COMPARE(m_folders->folders().size(), 1u);
-    const Folder& made = m_folders->folders().front();
+    QTRY_COMPARE(m_data->folders->folders().size(), 1u);
+    const Folder& made = m_data->folders->folders().front();
     QCOMPARE(made.name, typed);
     QCOMPARE(made.color, editor.color());
     QCOMPARE(made.icon, editor.icon());
@@ -130,15 +120,15 @@ void TestEditFolderView::saveWaitsForANonBlankName()
 
 void TestEditFolderView::editingKeepsWhatIsNotTouched()
 {
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] {
         (void)FolderLoader::add(*context, u"Old"_s, u"Mauve"_s, u"coffee"_s);
         (void)context->save();
     });
-    QTRY_COMPARE(m_folders->folders().size(), 1u);
-    const Folder stored = m_folders->folders().front();
+    QTRY_COMPARE(m_data->folders->folders().size(), 1u);
+    const Folder stored = m_data->folders->folders().front();
 
-    EditFolderView editor(stored, *m_folders);
+    EditFolderView editor(stored, *m_data->folders);
     editor.show();
     QCOMPARE(editor.name(), u"Old"_s);
     // An unknown colour rings no swatch and draws in the secondary colour; an old icon name shows its symbol
@@ -150,8 +140,8 @@ void TestEditFolderView::editingKeepsWhatIsNotTouched()
     editor.nameField()->setPlainText(u"Drinks"_s);
     editor.saveButton()->click();
     QVERIFY(!editor.isVisible());
-    QTRY_COMPARE(m_folders->folders().front().name, u"Drinks"_s);
-    const Folder& saved = m_folders->folders().front();
+    QTRY_COMPARE(m_data->folders->folders().front().name, u"Drinks"_s);
+    const Folder& saved = m_data->folders->folders().front();
     QCOMPARE(saved.id, stored.id);
     QCOMPARE(saved.color, u"Mauve"_s);
     QCOMPARE(saved.icon, u"coffee"_s);
@@ -161,7 +151,7 @@ void TestEditFolderView::editingKeepsWhatIsNotTouched()
 void TestEditFolderView::escapeAndAMissingStoreWriteNothing()
 {
     {
-        EditFolderView editor(std::nullopt, *m_folders);
+        EditFolderView editor(std::nullopt, *m_data->folders);
         editor.show();
         editor.nameField()->setPlainText(u"Work"_s);
         QTest::keyClick(&editor, Qt::Key_Escape);
@@ -170,7 +160,7 @@ void TestEditFolderView::escapeAndAMissingStoreWriteNothing()
     }
     // A store not set up yet: the sheet closes and makes nothing.
     Database unset{Database::Options{}};
-    QSettings defaults(m_folder->root() + u"/other.ini"_s, QSettings::IniFormat);
+    QSettings defaults(m_data->folder.root() + u"/other.ini"_s, QSettings::IniFormat);
     FolderLoader loader(unset, defaults);
     EditFolderView editor(std::nullopt, loader);
     editor.show();
@@ -178,8 +168,8 @@ void TestEditFolderView::escapeAndAMissingStoreWriteNothing()
     editor.saveButton()->click();
     QVERIFY(!editor.isVisible());
     QTest::qWait(100);
-    QVERIFY(m_folders->folders().empty());
-    QVERIFY(FolderFetcher::fetch(*m_database).empty());
+    QVERIFY(m_data->folders->folders().empty());
+    QVERIFY(FolderFetcher::fetch(m_data->database).empty());
 }
 
 QTEST_MAIN(TestEditFolderView)

@@ -20,7 +20,7 @@
 #include "Platform/pasteboard/X11Pasteboard.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 #include "support/Catalogue.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
 #include "support/StoredClips.h"
 #include "support/TestDataFolder.h"
 #include "support/XUser.h"
@@ -33,7 +33,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
 
@@ -134,8 +133,7 @@ private slots:
 void TestSideWindowOnX11::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
-    QVERIFY(Catalogue::installEnglish());
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QVERIFY(ScreenshotFixture::setUp());
 }
 
 void TestSideWindowOnX11::slidesInAtEachEdge_data()
@@ -143,7 +141,7 @@ void TestSideWindowOnX11::slidesInAtEachEdge_data()
     QTest::addColumn<Position>("position");
     QTest::addColumn<bool>("dark");
     for (const bool dark : {false, true}) {
-        const char* palette = dark ? "dark" : "light";
+        const char* palette = ScreenshotFixture::lookName(dark);
         QTest::addRow("left-%s", palette) << Position::left << dark;
         QTest::addRow("right-%s", palette) << Position::right << dark;
         QTest::addRow("top-%s", palette) << Position::top << dark;
@@ -155,7 +153,7 @@ void TestSideWindowOnX11::slidesInAtEachEdge()
 {
     QFETCH(Position, position);
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
     TestDataFolder folder;
     Store settings;
     settings.update([position](Preference& preference) { preference.position = position; });

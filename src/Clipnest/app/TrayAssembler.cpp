@@ -60,18 +60,26 @@ void assembleTray(Program& program)
     // The side window's gear gathers the same commands; the windows it names that do not exist yet stay
     // disabled there too.
     program.sideWindowController->whenViewBuilt([&program](SideWindowView& side) {
-        side.setGearMenu(new GearMenu(
+        auto* gear = new GearMenu(
             *program.store,
-            {.peerShare = [&share = *program.peerShare] { share.show(); },
-             .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks, true); },
-             .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
-             .writeReview = [] { QDesktopServices::openUrl(Toolcrate::Config::review().writeReviewURL()); },
-             .about = [] { QDesktopServices::openUrl(StatusMenu::productPage()); },
-             .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },
-             .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
-             .clearHistory = [](std::function<void()> done) { Database::shared().clearHistory(std::move(done)); },
-             .quit = [&program] { program.delegate->terminate(); }},
-            &side));
+            {.clearHistory = [](std::function<void()> done) { Database::shared().clearHistory(std::move(done)); }},
+            &side);
+        QObject::connect(gear, &GearMenu::peerShareRequested, gear, [&share = *program.peerShare] { share.show(); });
+        QObject::connect(gear, &GearMenu::pasteStackToggleRequested, gear,
+                         [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks, true); });
+        QObject::connect(gear, &GearMenu::captureTextRequested, gear,
+                         [&captureText = *program.captureText] { captureText.captureText(); });
+        QObject::connect(gear, &GearMenu::writeReviewRequested, gear,
+                         [] { QDesktopServices::openUrl(Toolcrate::Config::review().writeReviewURL()); });
+        QObject::connect(gear, &GearMenu::aboutRequested, gear,
+                         [] { QDesktopServices::openUrl(StatusMenu::productPage()); });
+        QObject::connect(gear, &GearMenu::settingsRequested, gear,
+                         [&settings = *program.settings] { settings.open(Route::settingsGeneral); });
+        QObject::connect(gear, &GearMenu::mainWindowRequested, gear,
+                         [&main = *program.mainWindow] { main.show(Category::all()); });
+        QObject::connect(gear, &GearMenu::quitRequested, gear, [&program] { program.delegate->terminate(); });
+        gear->refresh();
+        side.setGearMenu(gear);
     });
 }
 

@@ -38,23 +38,30 @@ void assembleWindows(Program& program)
         .apps = *program.appLoader,
         .folders = *program.folderLoader,
         .settingsPath = Toolcrate::UserDefaults::standard().filePath(),
-        .hideSideWindow = [&sideWindowController = *program.sideWindowController] { sideWindowController.hide(true); },
-        .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },
-        .openCollectionSettings = [&settings = *program.settings] { settings.open(Route::settingsFolders); },
-        // The sharing manager is made below.
-        .peerShare = [&program](const ClipboardItem& item) { program.peerShare->show(&item); },
-        .editItem = presentEditor,
-        // The memory caches go with the window; the files stay.
-        .clearCaches =
-            [] {
-                BookmarkService::shared().clearCache();
-                ImageService::shared().clearCache();
-                LinkService::shared().clearCache();
-            },
+        .sharesNearby = true,
         .pictures = installedClipPictures(),
         .appIcon = [](const ClipboardApp& app) { return IconService::shared().icon(app.bundleUrl); },
-        .didShow = [] { CloudDriveManager::shared().refresh(); },
     });
+    MainWindowController& mainWindow = *program.mainWindow;
+    QObject::connect(&mainWindow, &MainWindowController::hideSideWindowRequested, program.sideWindowController.get(),
+                     [&sideWindowController = *program.sideWindowController] { sideWindowController.hide(true); });
+    SettingsManager* settings = program.settings.get();
+    QObject::connect(&mainWindow, &MainWindowController::settingsRequested, settings,
+                     [settings] { settings->open(Route::settingsGeneral); });
+    QObject::connect(&mainWindow, &MainWindowController::collectionSettingsRequested, settings,
+                     [settings] { settings->open(Route::settingsFolders); });
+    // The sharing manager is made below.
+    QObject::connect(&mainWindow, &MainWindowController::peerShareRequested, &mainWindow,
+                     [&program](const ClipboardItem& item) { program.peerShare->show(&item); });
+    QObject::connect(&mainWindow, &MainWindowController::editRequested, &mainWindow, presentEditor);
+    // The memory caches go with the window; the files stay.
+    QObject::connect(&mainWindow, &MainWindowController::windowClosed, &mainWindow, [] {
+        BookmarkService::shared().clearCache();
+        ImageService::shared().clearCache();
+        LinkService::shared().clearCache();
+    });
+    QObject::connect(&mainWindow, &MainWindowController::shown, &mainWindow,
+                     [] { CloudDriveManager::shared().refresh(); });
     MainWindowController::install(program.mainWindow.get());
 
     // Peers see this machine under its host name. The hidden settings keep sharing to one network, or to

@@ -5,6 +5,7 @@
 #include "Toolcrate/interface/Symbol.h"
 
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QPushButton>
 
@@ -47,19 +48,25 @@ void GearMenu::refresh()
             connect(entry, &QAction::triggered, this, [action] { action(); });
         return entry;
     };
+    // A request nobody takes up would do nothing, so its entry is disabled.
+    const auto request = [this, &add](const char* titleKey, QStringView symbol, void (GearMenu::*signal)()) {
+        if (!isSignalConnected(QMetaMethod::fromSignal(signal)))
+            return add(titleKey, symbol, {});
+        return add(titleKey, symbol, [this, signal] { emit(this->*signal)(); });
+    };
     const bool tracking = m_settings.preference().enablesTracking;
     add(tracking ? "pause" : "resume", tracking ? u"pause.fill" : u"play.fill", [this] {
         m_settings.update([](Preference& preference) { preference.enablesTracking = !preference.enablesTracking; });
     });
     addSeparator();
-    add("peerShare", u"paperplane", m_actions.peerShare);
-    add("queue", u"rectangle.stack", m_actions.togglePasteStack);
-    add("captureText", u"text.viewfinder", m_actions.captureText);
+    request("peerShare", u"paperplane", &GearMenu::peerShareRequested);
+    request("queue", u"rectangle.stack", &GearMenu::pasteStackToggleRequested);
+    request("captureText", u"text.viewfinder", &GearMenu::captureTextRequested);
     addSeparator();
-    add("writeReview", u"heart.fill", m_actions.writeReview);
-    add("about", u"info.circle", m_actions.about);
-    add("settings", u"wrench.fill", m_actions.openSettings);
-    add("mainWindow", u"macwindow", m_actions.showMainWindow);
+    request("writeReview", u"heart.fill", &GearMenu::writeReviewRequested);
+    request("about", u"info.circle", &GearMenu::aboutRequested);
+    request("settings", u"wrench.fill", &GearMenu::settingsRequested);
+    request("mainWindow", u"macwindow", &GearMenu::mainWindowRequested);
     addSeparator();
     QAction* clearAll = add("settings.clearAllHistory", u"trash",
                             m_actions.clearHistory ? std::function<void()>([this] {
@@ -69,7 +76,7 @@ void GearMenu::refresh()
                                                    : std::function<void()>());
     clearAll->setEnabled(m_actions.clearHistory && !m_isClearing);
     addSeparator();
-    add("quit", u"power", m_actions.quit);
+    request("quit", u"power", &GearMenu::quitRequested);
 }
 
 void GearMenu::clearAll()

@@ -11,9 +11,9 @@ namespace Clipnest
 class Store;
 
 /// The side window's gear menu: the status menu's commands plus clearing the history after a confirmation.
-/// An entry whose action is not given belongs to a window the program does not have yet and is shown
-/// disabled. The entries are made anew each time the menu opens, so the pause entry shows the capture switch
-/// as it is. Main thread only.
+/// An entry whose signal nothing is connected to belongs to a window the program does not have yet and is
+/// shown disabled. The entries are made anew each time the menu opens, so the pause entry shows the capture
+/// switch as it is and the connections made since count. Main thread only.
 class GearMenu : public QMenu
 {
     Q_OBJECT
@@ -21,16 +21,8 @@ class GearMenu : public QMenu
 public:
     struct Actions
     {
-        std::function<void()> peerShare = {};
-        std::function<void()> togglePasteStack = {};
-        std::function<void()> captureText = {};
-        std::function<void()> writeReview = {};
-        std::function<void()> about = {};
-        std::function<void()> openSettings = {};
-        std::function<void()> showMainWindow = {};
         /// Removes every clip that is not locked, named or in a collection; runs `done` on the main queue.
         std::function<void(std::function<void()> done)> clearHistory = {};
-        std::function<void()> quit = {};
         /// Asks the user before clearing; true for "clear". A message box when not given.
         std::function<bool(QWidget* parent)> confirmClear = {};
     };
@@ -40,6 +32,16 @@ public:
     /// Fills the entries for the current settings; the menu does it when it opens.
     void refresh();
     bool isClearing() const { return m_isClearing; }
+
+signals:
+    void peerShareRequested();
+    void pasteStackToggleRequested();
+    void captureTextRequested();
+    void writeReviewRequested();
+    void aboutRequested();
+    void settingsRequested();
+    void mainWindowRequested();
+    void quitRequested();
 
 private:
     void clearAll();

@@ -58,8 +58,7 @@ MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
                      .appIcon = collaborators.appIcon},
                     split);
     connect(m_sidebar, &Sidebar::categorySelected, this, &MainWindow::selectCategory);
-    if (collaborators.openSettings)
-        connect(m_sidebar, &Sidebar::openSettingsRequested, this, collaborators.openSettings);
+    connect(m_sidebar, &Sidebar::openSettingsRequested, this, &MainWindow::settingsRequested);
     m_sidebar->setMinimumWidth(sidebarWidth);
     auto* column = new QWidget(split);
     column->setMinimumWidth(listMinimumWidth);
@@ -67,13 +66,10 @@ MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
     stack->setContentsMargins(0, 0, 0, 0);
     m_listState->setFolders([&folders = collaborators.folders] { return folders.folders(); });
     ClipActions& actions = m_listState->actions();
-    if (collaborators.openCollectionSettings)
-        connect(&actions, &ClipActions::openCollectionSettingsRequested, this, collaborators.openCollectionSettings);
-    actions.setSharesNearby(bool(collaborators.peerShare));
-    if (collaborators.peerShare)
-        connect(&actions, &ClipActions::peerShareRequested, this, collaborators.peerShare);
-    if (collaborators.editItem)
-        connect(&actions, &ClipActions::editRequested, this, collaborators.editItem);
+    connect(&actions, &ClipActions::openCollectionSettingsRequested, this, &MainWindow::collectionSettingsRequested);
+    actions.setSharesNearby(collaborators.sharesNearby);
+    connect(&actions, &ClipActions::peerShareRequested, this, &MainWindow::peerShareRequested);
+    connect(&actions, &ClipActions::editRequested, this, &MainWindow::editRequested);
     connect(&actions, &ClipActions::openUrlRequested, this, [](const QUrl& url) { FileService().open(url); });
     m_grid = new CollectionView(ListDisplay::grid, *m_listState, collaborators.pictures, column);
     m_grid->setFolders([&folders = collaborators.folders] { return folders.folders(); });
@@ -230,32 +226,32 @@ MainWindow& MainWindowController::window()
         const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
         if (screen)
             Toolcrate::Screens::fitIntoArea(*m_window, Platform::WorkArea::of(*screen), !restored);
-        connect(m_window, &MainWindow::closed, this, [this] {
-            if (m_collaborators.clearCaches)
-                m_collaborators.clearCaches();
-        });
+        connect(m_window, &MainWindow::closed, this, &MainWindowController::windowClosed);
+        connect(m_window, &MainWindow::settingsRequested, this, &MainWindowController::settingsRequested);
+        connect(m_window, &MainWindow::collectionSettingsRequested, this,
+                &MainWindowController::collectionSettingsRequested);
+        connect(m_window, &MainWindow::peerShareRequested, this, &MainWindowController::peerShareRequested);
+        connect(m_window, &MainWindow::editRequested, this, &MainWindowController::editRequested);
     }
     return *m_window;
 }
 
 void MainWindowController::show(const Category& category)
 {
-    if (m_collaborators.hideSideWindow)
-        m_collaborators.hideSideWindow();
-    MainWindow& shown = window();
-    ClipListState::Main main = shown.listState().main();
+    emit hideSideWindowRequested();
+    MainWindow& opened = window();
+    ClipListState::Main main = opened.listState().main();
     main.category = category;
-    shown.listState().setMain(main);
-    shown.sidebar().setCurrentCategory(category);
-    const bool wasVisible = shown.isVisible();
-    if (m_collaborators.didShow)
-        m_collaborators.didShow();
-    shown.show();
-    shown.raise();
-    shown.activateWindow();
+    opened.listState().setMain(main);
+    opened.sidebar().setCurrentCategory(category);
+    const bool wasVisible = opened.isVisible();
+    emit shown();
+    opened.show();
+    opened.raise();
+    opened.activateWindow();
     // A show of a hidden window reloads as it appears; one already open reloads here.
     if (wasVisible)
-        shown.reload();
+        opened.reload();
 }
 
 } // namespace Clipnest

@@ -3,6 +3,7 @@
 
 #include "Clipnest/list/ClipPictures.h"
 #include "Clipnest/model/Category.h"
+#include "Clipnest/model/ClipboardItem.h"
 #include "Platform/base/ServiceSlot.h"
 #include "Toolcrate/foundation/Debouncer.h"
 
@@ -20,7 +21,6 @@ namespace Clipnest
 
 class AppLoader;
 struct ClipboardApp;
-struct ClipboardItem;
 class CollectionView;
 class Database;
 class FolderLoader;
@@ -29,7 +29,8 @@ class MainFooter;
 class Sidebar;
 class Store;
 
-/// What the main window works with; the functions may be empty.
+/// What the main window works with; the functions may be empty. What it asks of other windows comes out of
+/// MainWindowController's signals.
 struct MainCollaborators
 {
     Store& store;
@@ -38,22 +39,12 @@ struct MainCollaborators
     FolderLoader& folders;
     /// The file the window's frame is kept in.
     QString settingsPath;
-    std::function<void()> hideSideWindow = {};
-    std::function<void()> openSettings = {};
-    /// Opens the settings window on its collections pane.
-    std::function<void()> openCollectionSettings = {};
-    /// Sends a clip to a machine nearby.
-    std::function<void(const ClipboardItem&)> peerShare = {};
-    /// Opens the clip editor.
-    std::function<void(const ClipboardItem&)> editItem = {};
-    /// Empties the in-memory picture caches once the window is gone.
-    std::function<void()> clearCaches = {};
+    /// Whether the clip menu offers sending a clip to a machine nearby (peerShareRequested).
+    bool sharesNearby = false;
     /// Where the grid's cells take their pictures from.
     ClipPictures pictures = {};
     /// The icon of an application in the sidebar; none without it.
     std::function<QIcon(const ClipboardApp&)> appIcon = {};
-    /// Runs each time the window is shown (the sync folder's availability is looked at again).
-    std::function<void()> didShow = {};
 };
 
 /// The full-size browser of clips: the sidebar of categories, the clip list and the footer below it. Closing it
@@ -86,6 +77,13 @@ public:
 
 signals:
     void closed();
+    void settingsRequested();
+    /// The settings window on its collections pane.
+    void collectionSettingsRequested();
+    /// The clip, with its whole text, to send to a machine nearby.
+    void peerShareRequested(const Clipnest::ClipboardItem& item);
+    /// The clip editor on `item`.
+    void editRequested(const Clipnest::ClipboardItem& item);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -124,6 +122,17 @@ public:
 
     /// Hides the side window, brings the main window to the front on `category` and reloads its list.
     void show(const Category& category);
+
+signals:
+    void hideSideWindowRequested();
+    void settingsRequested();
+    void collectionSettingsRequested();
+    void peerShareRequested(const Clipnest::ClipboardItem& item);
+    void editRequested(const Clipnest::ClipboardItem& item);
+    /// The window was closed; it stays built, and the in-memory picture caches can go.
+    void windowClosed();
+    /// Each time the window is about to be shown (the sync folder's availability is looked at again).
+    void shown();
 
 private:
     MainCollaborators m_collaborators;

@@ -108,15 +108,16 @@ void TestMainWindow::cleanup()
 
 MainWindowController& TestMainWindow::manager()
 {
-    if (!m_manager)
+    if (!m_manager) {
         m_manager = std::make_unique<MainWindowController>(MainCollaborators{
             .store = *m_store,
             .database = *m_database,
             .apps = *m_apps,
             .folders = *m_folders,
             .settingsPath = m_folder->root() + u"/defaults.ini"_s,
-            .hideSideWindow = [this] { ++m_sideWindowHides; },
         });
+        connect(m_manager.get(), &MainWindowController::hideSideWindowRequested, this, [this] { ++m_sideWindowHides; });
+    }
     return *m_manager;
 }
 

@@ -378,14 +378,16 @@ void TestSideWindow::gearMenuReachesWhatExists()
     int clears = 0;
     bool answer = false;
     std::function<void()> finishClear;
-    GearMenu menu(settings, {.togglePasteStack = [&stacks] { ++stacks; },
-                             .clearHistory =
+    GearMenu menu(settings, {.clearHistory =
                                  [&clears, &finishClear](std::function<void()> done) {
                                      ++clears;
                                      finishClear = std::move(done);
                                  },
-                             .quit = [] {},
                              .confirmClear = [&answer](QWidget*) { return answer; }});
+    connect(&menu, &GearMenu::pasteStackToggleRequested, this, [&stacks] { ++stacks; });
+    connect(&menu, &GearMenu::quitRequested, this, [] {});
+    // Opening the menu makes its entries for what is connected by then.
+    emit menu.aboutToShow();
     const auto find = [&menu](const char* name) -> QAction* {
         for (QAction* action : menu.actions())
             if (action->objectName() == QLatin1String(name))

@@ -16,8 +16,8 @@
 #include "Platform/pasteboard/PasteboardMimeData.h"
 #include "Toolcrate/interface/Color.h"
 #include "support/Catalogue.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -66,44 +66,35 @@ private:
     /// How often the list started loading since `spy` was made.
     static int loadsStarted(const QSignalSpy& spy);
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<StoreFixture> m_data;
     std::unique_ptr<Store> m_store;
-    std::unique_ptr<QSettings> m_defaults;
     std::unique_ptr<AppLoader> m_apps;
-    std::unique_ptr<FolderLoader> m_folders;
     std::unique_ptr<MainWindowController> m_manager;
     int m_sideWindowHides = 0;
 };
 
 void TestMainWindow::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
+    m_data = std::make_unique<StoreFixture>();
     m_store = std::make_unique<Store>();
     // Moving clips to the trash reads its setting from the installed settings.
     Store::install(m_store.get());
     m_store->update([](Preference& preference) { preference.fetchLimit = Preference::FetchLimit::l10; });
-    m_defaults = std::make_unique<QSettings>(m_folder->root() + u"/defaults.ini"_s, QSettings::IniFormat);
-    m_apps = std::make_unique<AppLoader>(*m_database);
-    m_folders = std::make_unique<FolderLoader>(*m_database, *m_defaults);
-    m_apps->load(m_database->backgroundContext());
-    m_folders->load(m_database->backgroundContext());
+    m_apps = std::make_unique<AppLoader>(m_data->database);
+    m_apps->load(m_data->database.backgroundContext());
+    m_data->loadFolders();
     for (int i = 0; i < 25; ++i)
-        StoredClips::insert(*m_database, StoredClips::text(u"note %1"_s.arg(i), 100 - i));
+        StoredClips::insert(m_data->database, StoredClips::text(u"note %1"_s.arg(i), 100 - i));
     m_sideWindowHides = 0;
 }
 
 void TestMainWindow::cleanup()
 {
     m_manager.reset();
-    m_folders.reset();
     m_apps.reset();
     Store::uninstall(m_store.get());
     m_store.reset();
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 MainWindowController& TestMainWindow::manager()
@@ -111,10 +102,10 @@ MainWindowController& TestMainWindow::manager()
     if (!m_manager) {
         m_manager = std::make_unique<MainWindowController>(MainCollaborators{
             .store = *m_store,
-            .database = *m_database,
+            .database = m_data->database,
             .apps = *m_apps,
-            .folders = *m_folders,
-            .settingsPath = m_folder->root() + u"/defaults.ini"_s,
+            .folders = *m_data->folders,
+            .settingsPath = m_data->folder.root() + u"/defaults.ini"_s,
         });
         connect(m_manager.get(), &MainWindowController::hideSideWindowRequested, this, [this] { ++m_sideWindowHides; });
     }
@@ -301,16 +292,16 @@ void TestMainWindow::applicationRowsAreKeyedByBundleIdentifier()
 
 Folder TestMainWindow::addFolder(const QString& name)
 {
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] {
         QVERIFY(FolderLoader::add(*context, name, u"Red"_s, u"star.fill"_s));
         QVERIFY(context->save());
     });
     const auto named = [&] {
-        return std::ranges::find(m_folders->folders(), name, &Folder::name) != m_folders->folders().end();
+        return std::ranges::find(m_data->folders->folders(), name, &Folder::name) != m_data->folders->folders().end();
     };
     [&] { QTRY_VERIFY(named()); }();
-    return *std::ranges::find(m_folders->folders(), name, &Folder::name);
+    return *std::ranges::find(m_data->folders->folders(), name, &Folder::name);
 }
 
 void TestMainWindow::answerInTurn(QStringList answers)
@@ -464,7 +455,7 @@ void TestMainWindow::removingAsksFirstAndSparesLockedClips()
     browsedLocked.string = u"locked in the browser"_s;
     browsedLocked.locked = true;
     for (const auto& item : {locked, loose, browsed, browsedLocked})
-        StoredClips::insert(*m_database, item);
+        StoredClips::insert(m_data->database, item);
     m_apps->addIfNeeded({std::nullopt, u"Browser"_s, {}, u"org.example.Browser"_s});
     MainWindow& window = manager().window();
     manager().show(Category::all());
@@ -477,7 +468,7 @@ void TestMainWindow::removingAsksFirstAndSparesLockedClips()
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, sidebar.viewport()->mapToGlobal(at));
         QApplication::sendEvent(sidebar.viewport(), &event);
     };
-    const QStringList before = StoredClips::stored(*m_database);
+    const QStringList before = StoredClips::stored(m_data->database);
 
     // Cancelled, the question leaves everything in place.
     answerInTurn({u"Delete All"_s, u"Cancel"_s});
@@ -485,15 +476,15 @@ void TestMainWindow::removingAsksFirstAndSparesLockedClips()
     answerInTurn({u"Delete All"_s, u"Cancel"_s});
     rightClick(Category::app(browser));
     QTest::qWait(200);
-    QCOMPARE(StoredClips::stored(*m_database), before);
+    QCOMPARE(StoredClips::stored(m_data->database), before);
     QVERIFY(sidebar.rowOf(Category::folder(folder)) >= 0);
 
     // Cleared, the collection and its unlocked clips go; its locked clip stays, in no collection.
     answerInTurn({u"Delete All"_s, u"Clear"_s});
     rightClick(Category::folder(folder));
-    QTRY_VERIFY(!StoredClips::stored(*m_database).contains(u"loose receipt"_s));
+    QTRY_VERIFY(!StoredClips::stored(m_data->database).contains(u"loose receipt"_s));
     QTRY_COMPARE(sidebar.rowOf(Category::folder(folder)), -1);
-    QVERIFY(StoredClips::stored(*m_database).contains(u"locked receipt"_s));
+    QVERIFY(StoredClips::stored(m_data->database).contains(u"locked receipt"_s));
     QTRY_VERIFY(std::ranges::any_of(window.listState().items(), [](const ClipboardItem& item) {
         return item.string == u"locked receipt"_s && !item.collectionId;
     }));
@@ -501,9 +492,9 @@ void TestMainWindow::removingAsksFirstAndSparesLockedClips()
     // The application's clips go too, but for the locked one.
     answerInTurn({u"Delete All"_s, u"Clear"_s});
     rightClick(Category::app(browser));
-    QTRY_VERIFY(!StoredClips::stored(*m_database).contains(u"from the browser"_s));
-    QVERIFY(StoredClips::stored(*m_database).contains(u"locked in the browser"_s));
-    QVERIFY(StoredClips::stored(*m_database).contains(u"note 0"_s));
+    QTRY_VERIFY(!StoredClips::stored(m_data->database).contains(u"from the browser"_s));
+    QVERIFY(StoredClips::stored(m_data->database).contains(u"locked in the browser"_s));
+    QVERIFY(StoredClips::stored(m_data->database).contains(u"note 0"_s));
 }
 
 void TestMainWindow::overlayWhileLoadingAndWhenEmpty()

@@ -9,8 +9,8 @@
 #include "Clipnest/windows/MainFooter.h"
 #include "Clipnest/windows/MainWindowController.h"
 #include "support/Catalogue.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 #include "support/XUser.h"
 
 #include <QApplication>
@@ -35,12 +35,9 @@ private slots:
     void tabLeavesTheGridForTheSearchField();
 
 private:
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<StoreFixture> m_data;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<AppLoader> m_apps;
-    std::unique_ptr<QSettings> m_defaults;
-    std::unique_ptr<FolderLoader> m_folders;
     std::unique_ptr<MainWindowController> m_manager;
 };
 
@@ -52,29 +49,25 @@ void TestMainWindowOnX11::initTestCase()
 
 void TestMainWindowOnX11::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
+    m_data = std::make_unique<StoreFixture>();
     for (int i = 0; i < 5; ++i)
-        StoredClips::insert(*m_database, StoredClips::text(u"Meeting note %1"_s.arg(i), 100 - i));
+        StoredClips::insert(m_data->database, StoredClips::text(u"Meeting note %1"_s.arg(i), 100 - i));
     m_store = std::make_unique<Store>();
-    const QString defaults = m_folder->root() + u"/defaults.ini"_s;
-    m_apps = std::make_unique<AppLoader>(*m_database);
-    m_defaults = std::make_unique<QSettings>(defaults, QSettings::IniFormat);
-    m_folders = std::make_unique<FolderLoader>(*m_database, *m_defaults);
-    m_manager = std::make_unique<MainWindowController>(MainCollaborators{
-        .store = *m_store, .database = *m_database, .apps = *m_apps, .folders = *m_folders, .settingsPath = defaults});
+    m_apps = std::make_unique<AppLoader>(m_data->database);
+    m_manager = std::make_unique<MainWindowController>(
+        MainCollaborators{.store = *m_store,
+                          .database = m_data->database,
+                          .apps = *m_apps,
+                          .folders = *m_data->folders,
+                          .settingsPath = m_data->folder.root() + u"/defaults.ini"_s});
 }
 
 void TestMainWindowOnX11::cleanup()
 {
     m_manager.reset();
-    m_folders.reset();
     m_apps.reset();
-    m_defaults.reset();
     m_store.reset();
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 void TestMainWindowOnX11::opensWithItsFrameInTheFreeRoomAndClosesWithCtrlW()

@@ -8,9 +8,9 @@
 #include "Clipnest/windows/MainWindowController.h"
 #include "Clipnest/windows/Sidebar.h"
 #include "support/Catalogue.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,25 +36,21 @@ private slots:
 
 void TestMainWindowScreens::initTestCase()
 {
-    QVERIFY(Catalogue::installEnglish());
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QVERIFY(ScreenshotFixture::setUp());
 }
 
 void TestMainWindowScreens::sidebarGridAndFooter_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::addRow("light") << false;
-    QTest::addRow("dark") << true;
+    ScreenshotFixture::lightAndDarkRows();
 }
 
 void TestMainWindowScreens::sidebarGridAndFooter()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
 
-    TestDataFolder folder;
-    Database database{Database::Options{}};
-    database.setup(false);
+    StoreFixture data;
+    Database& database = data.database;
     for (int i = 0; i < 30; ++i)
         StoredClips::insert(database, StoredClips::text(u"Meeting note %1: bring the slides"_s.arg(i), 100 - i));
     StoredCollection collection;
@@ -67,11 +63,10 @@ void TestMainWindowScreens::sidebarGridAndFooter()
     context->performAndWait([&] { QVERIFY(context->insert(StoredCollection::entityName, collection.values())); });
     Store store;
     store.update([](Preference& preference) { preference.fetchLimit = Preference::FetchLimit::l10; });
-    QSettings defaults(folder.root() + u"/defaults.ini"_s, QSettings::IniFormat);
     AppLoader apps(database);
-    FolderLoader folders(database, defaults);
+    FolderLoader& folders = *data.folders;
     apps.load(context);
-    folders.load(context);
+    data.loadFolders();
     apps.addIfNeeded({std::nullopt, u"Editor"_s, {}, u"org.example.Editor"_s});
     QTRY_COMPARE(apps.apps().size(), 1u);
     QTRY_COMPARE(folders.folders().size(), 1u);
@@ -80,7 +75,7 @@ void TestMainWindowScreens::sidebarGridAndFooter()
                                   .database = database,
                                   .apps = apps,
                                   .folders = folders,
-                                  .settingsPath = folder.root() + u"/defaults.ini"_s});
+                                  .settingsPath = data.folder.root() + u"/defaults.ini"_s});
     manager.show(Category::all());
     MainWindow& window = manager.window();
     window.resize(1280, 800);

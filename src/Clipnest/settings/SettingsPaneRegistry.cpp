@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/settings/SettingsPaneRegistry.h"
 
-// One block of includes per pane, kept apart by blank lines so that panes added side by side merge cleanly.
+// One include per pane.
 #include "Clipnest/settings/AllowSettingsView.h"
 #include "Clipnest/settings/ExportView.h"
 #include "Clipnest/settings/FileChooser.h"
@@ -36,8 +36,7 @@ const std::vector<SettingsPane>& panes()
     using namespace Toolcrate::Color;
     using S = const PaneServices&;
     static const std::vector<SettingsPane> registry{
-        {Route::settingsGeneral, QT_TRID_NOOP("settingsGeneral"), QT_TRID_NOOP("general"), 0, u"macwindow"_s,
-         &systemTeal,
+        {Route::settingsGeneral, QT_TRID_NOOP("general"), 0, u"macwindow"_s, &systemTeal,
          [](S services, QWidget* parent) -> QWidget* {
              if (!services.store || !services.appGroupStore)
                  return nullptr;
@@ -45,7 +44,6 @@ const std::vector<SettingsPane>& panes()
          }},
 
         {Route::settingsHotEdge,
-         QT_TRID_NOOP("settingsHotEdge"),
          QT_TRID_NOOP("settings.hotEdge"),
          0,
          {},
@@ -57,7 +55,6 @@ const std::vector<SettingsPane>& panes()
          }},
 
         {Route::settingsQuickMode,
-         QT_TRID_NOOP("settingsQuickMode"),
          QT_TRID_NOOP("Quick Mode"),
          0,
          {},
@@ -67,7 +64,6 @@ const std::vector<SettingsPane>& panes()
          }},
 
         {Route::settingsQueue,
-         QT_TRID_NOOP("settingsQueue"),
          QT_TRID_NOOP("queue"),
          0,
          {},
@@ -79,7 +75,6 @@ const std::vector<SettingsPane>& panes()
          }},
 
         {Route::settingsPlainText,
-         QT_TRID_NOOP("settingsPlainText"),
          QT_TRID_NOOP("Plain Text"),
          0,
          {},
@@ -92,7 +87,6 @@ const std::vector<SettingsPane>& panes()
          }},
 
         {Route::settingsPermissions,
-         QT_TRID_NOOP("settingsPermissions"),
          QT_TRID_NOOP("Permission"),
          0,
          {},
@@ -103,39 +97,35 @@ const std::vector<SettingsPane>& panes()
              return new PermissionSettingsView(services.permissions, *services.presenter, parent);
          }},
 
-        {Route::settingsAllow, QT_TRID_NOOP("settingsAllow"), QT_TRID_NOOP("allow"), 1, u"hand.thumbsup"_s,
-         &systemGreen,
+        {Route::settingsAllow, QT_TRID_NOOP("allow"), 1, u"hand.thumbsup"_s, &systemGreen,
          [](S services, QWidget* parent) -> QWidget* {
              if (!services.store || !services.ignoreSettings)
                  return nullptr;
              return new AllowSettingsView(*services.store, *services.ignoreSettings, services.icons, parent);
          }},
 
-        {Route::settingsIgnore, QT_TRID_NOOP("settingsIgnore"), QT_TRID_NOOP("ignore"), 1, u"hand.thumbsdown"_s,
-         &systemRed,
+        {Route::settingsIgnore, QT_TRID_NOOP("ignore"), 1, u"hand.thumbsdown"_s, &systemRed,
          [](S services, QWidget* parent) -> QWidget* {
              if (!services.store || !services.ignoreSettings)
                  return nullptr;
              return new IgnoreSettingsView(*services.store, *services.ignoreSettings, services.icons, parent);
          }},
 
-        {Route::settingsFolders, QT_TRID_NOOP("settingsFolders"), QT_TRID_NOOP("collections"), 1, u"list.star"_s,
-         &systemCyan,
+        {Route::settingsFolders, QT_TRID_NOOP("collections"), 1, u"list.star"_s, &systemCyan,
          [](S services, QWidget* parent) -> QWidget* {
              if (!services.folderLoader || !services.database)
                  return nullptr;
              return new FoldersSettingsView(*services.folderLoader, *services.database, {}, parent);
          }},
 
-        {Route::settingsTransforms, QT_TRID_NOOP("settingsTransforms"), QT_TRID_NOOP("transform"), 1, u"skew"_s,
-         &systemIndigo,
+        {Route::settingsTransforms, QT_TRID_NOOP("transform"), 1, u"skew"_s, &systemIndigo,
          [](S services, QWidget* parent) -> QWidget* {
              if (!services.transforms)
                  return nullptr;
              return new TransformSettingsView(*services.transforms, services.transformService, parent);
          }},
 
-        {Route::settingsSync, QT_TRID_NOOP("settingsSync"), QT_TRID_NOOP("sync"), 1, u"cloud"_s, &systemBlue,
+        {Route::settingsSync, QT_TRID_NOOP("sync"), 1, u"cloud"_s, &systemBlue,
          [](S services, QWidget* parent) -> QWidget* {
              if (!services.store || !services.database || !services.appGroupStore || !services.cloudDriveManager ||
                  !services.syncMonitor)
@@ -154,25 +144,22 @@ const std::vector<SettingsPane>& panes()
                                          parent);
          }},
 
-        {Route::settingsShortcuts, QT_TRID_NOOP("settingsShortcuts"), QT_TRID_NOOP("shortcuts"), 1, u"keyboard"_s,
-         &systemTeal,
+        {Route::settingsShortcuts, QT_TRID_NOOP("shortcuts"), 1, u"keyboard"_s, &systemTeal,
          [](S services, QWidget* parent) -> QWidget* {
              if (!services.store || !services.shortcuts)
                  return nullptr;
              return new ShortcutsSettingsView(*services.store, *services.shortcuts, parent);
          }},
 
-        {Route::settingsImport, QT_TRID_NOOP("settingsImport"), QT_TRID_NOOP("import"), 2, u"square.and.arrow.down"_s,
-         &systemTeal, [](S services, QWidget* parent) -> QWidget* { return new ImportView(services, parent); }},
+        {Route::settingsImport, QT_TRID_NOOP("import"), 2, u"square.and.arrow.down"_s, &systemTeal,
+         [](S services, QWidget* parent) -> QWidget* { return new ImportView(services, parent); }},
 
-        {Route::settingsExport, QT_TRID_NOOP("settingsExport"), QT_TRID_NOOP("export"), 2, u"square.and.arrow.up"_s,
-         &systemCyan,
+        {Route::settingsExport, QT_TRID_NOOP("export"), 2, u"square.and.arrow.up"_s, &systemCyan,
          [](S services, QWidget* parent) -> QWidget* {
              return new ExportView(services.folderLoader, services.database, services.fileChooser, parent);
          }},
 
-        {Route::settingsSupport, QT_TRID_NOOP("settingsSupport"), QT_TRID_NOOP("support"), 3, u"book.and.wrench"_s,
-         &systemTeal,
+        {Route::settingsSupport, QT_TRID_NOOP("support"), 3, u"book.and.wrench"_s, &systemTeal,
          [](S services, QWidget* parent) -> QWidget* {
              return new SupportSettingsView(services.showMoreApps, parent);
          }},
@@ -199,7 +186,7 @@ const std::vector<Route> allRoutes = [] {
 
 const char* routeKey(Route route)
 {
-    return SettingsPaneRegistry::pane(route).key;
+    return SettingsPaneRegistry::pane(route).route.key();
 }
 
 QString routeTitle(Route route)

@@ -18,9 +18,9 @@ struct PaneServices;
 /// One settings pane: its route, its sidebar row and how it is built.
 struct SettingsPane
 {
+    /// The pane's name, which is also the catalogue id of its title: `Route{QT_TRID_NOOP("settingsName")}`, or
+    /// the `Route` constant of a route that other code opens by name.
     Route route;
-    /// The route's name, also the catalogue id of the pane's title.
-    const char* key;
     /// The catalogue id of the sidebar row's title.
     const char* sidebarTitle;
     /// The sidebar section the row sits in; the sections follow one another in the registry's order.
@@ -33,7 +33,9 @@ struct SettingsPane
     QWidget* (*build)(const PaneServices& services, QWidget* parent);
 };
 
-/// The settings window's panes, each one entry, in the sidebar's order. Main thread.
+/// The settings window's panes, each one entry, in the sidebar's order. A pane is added with its own files, its
+/// titles in the catalogue and one entry here; the entries keep a blank line between them so that panes added side
+/// by side merge cleanly. Main thread.
 namespace SettingsPaneRegistry
 {
 

@@ -94,7 +94,7 @@ SettingsView::SettingsView(SettingsManager& manager, QWidget* parent)
         if (selected.isEmpty())
             m_manager.setRoute(std::nullopt);
         else
-            m_manager.setRoute(static_cast<Route>(selected.first()->data(routeRole).toInt()));
+            m_manager.setRoute(selected.first()->data(routeRole).value<Route>());
     });
     connect(&m_manager, &SettingsManager::routeChanged, this, &SettingsView::follow);
     follow(m_manager.route());
@@ -104,7 +104,7 @@ QListWidgetItem* SettingsView::row(Route route) const
 {
     for (int i = 0; i < m_sidebar->count(); ++i) {
         QListWidgetItem* item = m_sidebar->item(i);
-        if (item->flags() != Qt::NoItemFlags && item->data(routeRole).toInt() == static_cast<int>(route))
+        if (item->flags() != Qt::NoItemFlags && item->data(routeRole).value<Route>() == route)
             return item;
     }
     return nullptr;
@@ -123,7 +123,7 @@ void SettingsView::fillSidebar()
         }
         section = entry.section;
         auto* item = new QListWidgetItem(qtTrId(entry.sidebarTitle), m_sidebar);
-        item->setData(routeRole, static_cast<int>(entry.route));
+        item->setData(routeRole, QVariant::fromValue(entry.route));
         item->setIcon(entry.symbol.isEmpty() ? indent(ratio) : symbolTile(entry.symbol, entry.color(), ratio));
         item->setSizeHint({0, tileSide + 8});
     }

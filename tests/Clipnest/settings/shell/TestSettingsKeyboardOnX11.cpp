@@ -19,8 +19,6 @@ using namespace Qt::Literals::StringLiterals;
 using Clipnest::Route;
 using Clipnest::SettingsManager;
 
-Q_DECLARE_METATYPE(Clipnest::Route)
-
 class TestSettingsKeyboardOnX11 : public QObject
 {
     Q_OBJECT

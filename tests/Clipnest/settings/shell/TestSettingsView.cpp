@@ -52,6 +52,7 @@ private slots:
     void sidebarListsThePanesInTheWindowsOrder();
     void sidebarAndRouteAreOneValue();
     void everyRouteBuildsItsPane();
+    void routesAreTheirEntriesKeys();
     void columnsKeepTheirWidths();
     void supportPaneHandsItsLinksToTheDesktop();
     void supportPaneOpensTheFeatureTourAndTheOtherApps();
@@ -101,7 +102,7 @@ void TestSettingsView::sidebarListsThePanesInTheWindowsOrder()
         if (item->flags() == Qt::NoItemFlags)
             continue;
         titles.append(item->text());
-        routes.append(static_cast<Route>(item->data(SettingsView::routeRole).toInt()));
+        routes.append(item->data(SettingsView::routeRole).value<Route>());
     }
     QCOMPARE(titles, (QStringList{u"General"_s, u"Hot Edge"_s, u"Quick Mode"_s, u"Paste Stack"_s, u"Plain Text"_s,
                                   u"Permissions"_s, u"Allow"_s, u"Ignore"_s, u"Collections"_s, u"Transforms"_s,
@@ -173,6 +174,19 @@ void TestSettingsView::everyRouteBuildsItsPane()
         // One pane at a time.
         QCOMPARE(view->findChildren<QWidget*>(QString::fromLatin1(Clipnest::routeKey(route))).size(), 1);
     }
+}
+
+void TestSettingsView::routesAreTheirEntriesKeys()
+{
+    // A pane's key is its object name and its title's id, so two entries may not share one.
+    QStringList keys;
+    for (const Route route : Clipnest::allRoutes)
+        keys.append(QString::fromLatin1(route.key()));
+    QCOMPARE(keys.removeDuplicates(), 0);
+    // Compared by key: the same key held in another string is the same route.
+    const QByteArray copy = QByteArrayLiteral("settingsSupport");
+    QCOMPARE(Route(copy.constData()), Route::settingsSupport);
+    QVERIFY(Route(copy.constData()) != Route::settingsExport);
 }
 
 void TestSettingsView::columnsKeepTheirWidths()

@@ -12,7 +12,7 @@
 #include "Toolcrate/foundation/Bundle.h"
 #include "support/Catalogue.h"
 #include "support/LocalHttpServer.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
 #include "support/StoreFixture.h"
 #include "support/StoredClips.h"
 
@@ -375,16 +375,14 @@ void TestGeneralSettingsView::versionLineLeavesMissingPartsEmpty()
 
 void TestGeneralSettingsView::savesScreenshots_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::addRow("light") << false;
-    QTest::addRow("dark") << true;
+    ScreenshotFixture::lightAndDarkRows();
 }
 
 /// The pane at the top and scrolled to its end, saved beside the test program for a person to look at.
 void TestGeneralSettingsView::savesScreenshots()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
     GeneralSettingsView view(panes());
     view.resize(600, 800);
     view.show();
@@ -396,7 +394,7 @@ void TestGeneralSettingsView::savesScreenshots()
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     QVERIFY(
         view.grab().save(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"general-pane-%1-end.png"_s.arg(tag))));
-    QApplication::setPalette(Palettes::screenshot(false));
+    ScreenshotFixture::usePalette(false);
 }
 
 QTEST_MAIN(TestGeneralSettingsView)

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardPaths>
@@ -491,10 +492,19 @@ public:
         const QColor ink = mode == QIcon::Disabled   ? palette.color(QPalette::Disabled, QPalette::WindowText)
                            : mode == QIcon::Selected ? palette.color(QPalette::HighlightedText)
                                                      : palette.color(QPalette::WindowText);
-        QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixmap.rect(), ink);
-        return pixmap;
+        // Only the neutral parts take the ink: a theme marks some parts in an accent colour of its own (the red
+        // of a close or error mark), which the desktop leaves as it is.
+        QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = line[x];
+                const auto [low, high] = std::minmax({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+                if (qAlpha(pixel) != 0 && high - low <= neutralSpread)
+                    line[x] = qRgba(ink.red(), ink.green(), ink.blue(), qAlpha(pixel));
+            }
+        }
+        return QPixmap::fromImage(std::move(image));
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
@@ -506,6 +516,9 @@ public:
     QIconEngine* clone() const override { return new SymbolicIconEngine(*this); }
 
 private:
+    /// How far apart a pixel's channels may lie for it to count as grey; an edge's blending moves them a little.
+    static constexpr int neutralSpread = 24;
+
     QIcon m_source;
 };
 

@@ -81,6 +81,9 @@ void TestSymbol::symbolicIconsTakeTheTextColour()
     pale.fill(Qt::transparent);
     for (int x = 3; x < 13; ++x)
         pale.setPixelColor(x, 8, QColor(0xbe, 0xbe, 0xbe));
+    // A part in the theme's own accent, as a close mark's red circle.
+    const QColor accent(0xda, 0x44, 0x53);
+    pale.setPixelColor(8, 4, accent);
     QVERIFY(pale.save(folder + u"/view-more-horizontal-symbolic.png"_s));
     const QStringList paths = QIcon::themeSearchPaths();
     const QString theme = QIcon::themeName();
@@ -94,6 +97,7 @@ void TestSymbol::symbolicIconsTakeTheTextColour()
         const QImage drawn = Symbol::icon(u"ellipsis").pixmap(16).toImage();
         QCOMPARE(drawn.pixelColor(8, 8).rgb(), text.rgb());
         QCOMPARE(drawn.pixelColor(8, 2).alpha(), 0); // what is clear stays clear
+        QCOMPARE(drawn.pixelColor(8, 4).rgb(), accent.rgb());
     }
 
     QApplication::setPalette(QPalette());

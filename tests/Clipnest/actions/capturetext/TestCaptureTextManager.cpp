@@ -12,7 +12,7 @@
 #include "Platform/store/Context.h"
 #include "support/CaptureParts.h"
 #include "support/ClipboardPeer.h"
-#include "support/TestDataFolder.h"
+#include "support/StoreFixture.h"
 #include "support/XUser.h"
 #include "support/XtermPeer.h"
 
@@ -50,16 +50,14 @@ QString clipboardAsSeenOutside(const QString& target = u"UTF8_STRING"_s)
 /// The clip store in a temporary data folder, and the program's clip writer over it.
 struct ClipStore
 {
-    TestDataFolder folder;
-    Clipnest::Database database{Clipnest::Database::Options{}};
+    StoreFixture store;
+    Clipnest::Database& database = store.database;
     std::unique_ptr<Platform::X11Pasteboard> pasteboard = Platform::X11Pasteboard::open();
     Clipnest::DetectService detect{
         *pasteboard,
         {.plainText = [] { return false; }, .ignoredItemTypes = [] { return QSet<Clipnest::ItemType>(); }}};
     std::unique_ptr<Clipnest::ClipboardManager> writer =
         Clipnest::ClipboardManager::create(writerCollaborators()).value();
-
-    ClipStore() { database.setup(false); }
 
     Clipnest::ClipboardManager::Collaborators writerCollaborators()
     {

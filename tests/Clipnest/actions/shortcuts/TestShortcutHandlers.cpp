@@ -14,7 +14,7 @@
 #include "Platform/store/Context.h"
 #include "support/CaptureParts.h"
 #include "support/ClipboardPeer.h"
-#include "support/TestDataFolder.h"
+#include "support/StoreFixture.h"
 #include "support/XUser.h"
 
 #include <QGuiApplication>
@@ -116,7 +116,7 @@ private slots:
     void positionCycle();
 
 private:
-    std::unique_ptr<TestDataFolder> m_folder;
+    std::unique_ptr<StoreFixture> m_data;
     std::unique_ptr<GlobalShortcutService> m_shortcuts;
     std::unique_ptr<Program> m_program;
     std::unique_ptr<ShortcutHandlers> m_handlers;
@@ -124,7 +124,7 @@ private:
 
 void TestShortcutHandlers::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
+    m_data = std::make_unique<StoreFixture>();
     m_shortcuts = std::make_unique<GlobalShortcutService>();
     m_program = std::make_unique<Program>();
     m_handlers =
@@ -138,7 +138,7 @@ void TestShortcutHandlers::cleanup()
     m_handlers.reset();
     m_shortcuts.reset();
     m_program.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 void TestShortcutHandlers::pressesReachTheirEffects_data()
@@ -209,8 +209,7 @@ void TestShortcutHandlers::toggleSideWindowAndForcedPasteboardCheck()
         [&sideWindow](const Platform::Notification&) { sideWindow.setShowsSideWindow(!sideWindow.showsSideWindow()); });
     // The forced check is one tick of the program's poll over the real clipboard and a real store; the poll's
     // timer is not running.
-    Clipnest::Database database{Clipnest::Database::Options{}};
-    database.setup(false);
+    Clipnest::Database& database = m_data->database;
     const auto pasteboard = Platform::X11Pasteboard::open();
     QVERIFY(pasteboard);
     Clipnest::DetectService detect(*pasteboard, {.plainText = [] { return false; },

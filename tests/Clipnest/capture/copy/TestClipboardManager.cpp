@@ -20,7 +20,7 @@
 #include "support/LogLines.h"
 #include "support/RecordingPasting.h"
 #include "support/SmallDisk.h"
-#include "support/TestDataFolder.h"
+#include "support/StoreFixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -110,8 +110,7 @@ private:
     void copy(QList<PasteboardItem> items);
     std::vector<StoredClip> clips();
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<StoreFixture> m_data;
     std::unique_ptr<Platform::MemoryPasteboard> m_pasteboard;
     std::unique_ptr<DetectService> m_detect;
     std::unique_ptr<ItemMetaService> m_itemMeta;
@@ -129,12 +128,8 @@ void TestClipboardManager::init()
 {
     // A case's own collaborators (paste stacks, rewrites) die with it.
     m_collaborators = {};
-    m_folder = std::make_unique<TestDataFolder>();
-    Database::Options options;
-    options.saveDelay = 10ms;
-    options.directory = m_folder->root();
-    m_database = std::make_unique<Database>(std::move(options));
-    m_database->setup(false);
+    m_data = std::make_unique<StoreFixture>(Database::Options{.saveDelay = 10ms},
+                                            StoreFixture::Layout{.storesInRoot = true});
     m_pasteboard = std::make_unique<Platform::MemoryPasteboard>();
     m_detect = std::make_unique<DetectService>(
         *m_pasteboard, DetectService::Collaborators{[] { return false; }, [] { return QSet<ItemType>(); }});
@@ -147,7 +142,7 @@ void TestClipboardManager::init()
     m_recorded.clear();
     m_appAllowed = true;
 
-    m_collaborators = requiredCaptureParts(*m_pasteboard, *m_detect, *m_database);
+    m_collaborators = requiredCaptureParts(*m_pasteboard, *m_detect, m_data->database);
     m_collaborators.currentApp = [this] { return m_frontmost; };
     m_collaborators.isAppAllowed = [this](const ClipboardApp&) { return m_appAllowed; };
     m_collaborators.isItemAllowed = [](const PasteboardItem& item) {
@@ -168,8 +163,7 @@ void TestClipboardManager::cleanup()
     QThreadPool::globalInstance()->waitForDone(); // enrichment still writing into this test's store
     QCoreApplication::processEvents();            // the shakes still on their way to the main thread
     m_manager.reset();
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 ClipboardManager& TestClipboardManager::manager()
@@ -194,7 +188,7 @@ std::vector<StoredClip> TestClipboardManager::clips()
 {
     manager().waitForQueue();
     std::vector<StoredClip> result;
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] {
         Platform::FetchRequest request(StoredClip::entityName);
         for (const auto& object : context->fetch(request).value_or(std::vector<Platform::ManagedObject>()))
@@ -531,7 +525,7 @@ void TestClipboardManager::writesEachKind()
         QCOMPARE(clip.contentEmoji, string);
     if (itemType == u"Rich Text"_s) {
         // Fetches leave the rich-text bytes out; they are read on their own.
-        const auto context = m_database->backgroundContext();
+        const auto context = m_data->database.backgroundContext();
         QVariant data;
         context->performAndWait(
             [&] { data = context->value(clip.objectId, u"contentRichTextData"_s).value_or(QVariant()); });
@@ -550,7 +544,7 @@ void TestClipboardManager::severalFilesMakeOneClipWithTenBookmarks()
     QStringList paths;
     QList<PasteboardItem> items;
     for (int i = 0; i < 12; ++i) {
-        paths.append(QDir(m_folder->root()).filePath(u"file %1.txt"_s.arg(i)));
+        paths.append(QDir(m_data->folder.root()).filePath(u"file %1.txt"_s.arg(i)));
         QFile file(paths.last());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("contents");
@@ -688,7 +682,7 @@ void TestClipboardManager::resultForADeletedClipChangesNothing()
         released.wait(lock, [&] { return deleted; });
         return qint64(4096);
     };
-    const QString path = QDir(m_folder->root()).filePath(u"soon gone.txt"_s);
+    const QString path = QDir(m_data->folder.root()).filePath(u"soon gone.txt"_s);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     copy({fileItem(path)});
@@ -696,7 +690,7 @@ void TestClipboardManager::resultForADeletedClipChangesNothing()
     QTRY_VERIFY(asked.load());
     QCOMPARE(clips().size(), 2u);
 
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] { QVERIFY(context->remove(clips()[0].objectId)); });
     {
         std::lock_guard lock(mutex);
@@ -726,13 +720,11 @@ void TestClipboardManager::clipsWaitForAFullDiskAndAreWrittenLater()
 {
     QFETCH(bool, readOnly);
     QFETCH(bool, hasStore);
-    const SmallDisk disk(m_folder->root() + u"/small"_s);
+    const SmallDisk disk(m_data->folder.root() + u"/small"_s);
     if (!disk.isMounted())
         QSKIP("mounting a tmpfs needs root");
-    Database::Options options;
-    options.directory = m_folder->root() + u"/small"_s;
-    m_database = std::make_unique<Database>(std::move(options));
-    m_collaborators.database = m_database.get();
+    m_data->reopen({.directory = m_data->folder.root() + u"/small"_s}, {.isSetUp = false});
+    m_collaborators.database = &m_data->database;
     // Two of the long clips below fit in the bound (two bytes a character in memory), the third does not.
     const qsizetype length = 600 << 10;
     m_collaborators.waitingClipsByteLimit = 5 * length;
@@ -750,7 +742,7 @@ void TestClipboardManager::clipsWaitForAFullDiskAndAreWrittenLater()
     // Until the store's queue has run what the copy handed it.
     const auto settle = [this] {
         manager().waitForQueue();
-        if (const auto context = m_database->backgroundContext())
+        if (const auto context = m_data->database.backgroundContext())
             context->performAndWait([] {});
     };
     const auto texts = [this] {
@@ -764,19 +756,19 @@ void TestClipboardManager::clipsWaitForAFullDiskAndAreWrittenLater()
     if (readOnly) {
         // The first clip was stored by an earlier run; this one finds the folder read-only.
         if (hasStore) {
-            m_database->setup(false);
+            m_data->database.setup(false);
             copy({textItem(u"before the disk filled"_s)});
             QCOMPARE(texts(), before);
         }
         m_manager.reset();
-        m_database = std::make_unique<Database>(
-            Database::Options{.refusedStoreCheck = 50ms, .directory = m_folder->root() + u"/small"_s});
+        m_data->reopen({.refusedStoreCheck = 50ms, .directory = m_data->folder.root() + u"/small"_s},
+                       {.isSetUp = false});
         disk.setReadOnly(true);
-        m_database->setup(false);
-        QVERIFY(!m_database->backgroundContext());
-        m_collaborators.database = m_database.get();
+        m_data->database.setup(false);
+        QVERIFY(!m_data->database.backgroundContext());
+        m_collaborators.database = &m_data->database;
     } else {
-        m_database->setup(false);
+        m_data->database.setup(false);
         copy({textItem(u"before the disk filled"_s)});
         QCOMPARE(texts(), QStringList{u"before t"_s});
         disk.fill();
@@ -801,7 +793,7 @@ void TestClipboardManager::clipsWaitForAFullDiskAndAreWrittenLater()
     if (readOnly) {
         // The store looks again by itself once the folder can be written.
         disk.setReadOnly(false);
-        QTRY_VERIFY(m_database->backgroundContext());
+        QTRY_VERIFY(m_data->database.backgroundContext());
     } else {
         disk.makeRoom();
     }

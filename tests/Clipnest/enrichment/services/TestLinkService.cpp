@@ -9,7 +9,7 @@
 #include "Toolcrate/foundation/String.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 #include "support/LocalHttpServer.h"
-#include "support/TestDataFolder.h"
+#include "support/StoreFixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -91,13 +91,13 @@ private:
                                              LinkService::ManagedItemWriter writer = {});
     QString imagesFolder() const { return Platform::Paths::dataDir() + u"/Images"_s; }
 
-    std::unique_ptr<TestDataFolder> m_folder;
+    std::unique_ptr<StoreFixture> m_data;
     std::unique_ptr<LocalHttpServer> m_server;
 };
 
 void TestLinkService::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
+    m_data = std::make_unique<StoreFixture>();
     // The pages are served on 127.0.0.1, which previews may reach only with the hidden setting.
     Toolcrate::UserDefaults::standard().set(LinkService::allowsPrivateAddressesKey, true);
     m_server = std::make_unique<LocalHttpServer>();
@@ -110,7 +110,7 @@ void TestLinkService::init()
 void TestLinkService::cleanup()
 {
     m_server.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 std::unique_ptr<LinkService> TestLinkService::makeService(LinkService::Limits limits,
@@ -185,8 +185,8 @@ void TestLinkService::keepsTheTitleOfAPageWithoutPicture()
 
 void TestLinkService::writesThePreviewIntoTheStoredClip()
 {
-    Clipnest::Database database({.saveDelay = std::chrono::milliseconds(50), .enablesSync = {}, .directory = {}});
-    database.setup(false);
+    m_data->reopen({.saveDelay = std::chrono::milliseconds(50)});
+    Clipnest::Database& database = m_data->database;
     const auto context = database.backgroundContext();
     QVERIFY(context);
     Clipnest::StoredClip clip;

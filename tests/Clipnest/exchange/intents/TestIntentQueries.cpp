@@ -7,8 +7,8 @@
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/pasteboard/MemoryPasteboard.h"
 #include "Platform/script/Script.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -25,13 +25,12 @@ namespace
 /// A store with clips of every kind that matters to the fetcher, newest first by name.
 struct Fixture
 {
-    TestDataFolder folder;
-    Database database{Database::Options{}};
+    StoreFixture store;
+    Database& database = store.database;
     Folder work;
 
     Fixture()
     {
-        database.setup(false);
         const auto context = database.backgroundContext();
         context->performAndWait([&] {
             FolderLoader::add(*context, u"Work"_s, u"Blue"_s, u"star"_s);
@@ -132,13 +131,11 @@ void TestIntentQueries::fetchesTheAskedClips()
 
 void TestIntentQueries::fetchBuildsTheStoreOnce()
 {
-    TestDataFolder folder;
-    {
-        Database seeded{Database::Options{}};
-        seeded.setup(false);
-        StoredClips::insert(seeded, StoredClips::text(u"kept"_s));
-    }
-    Database database{Database::Options{}};
+    // A clip an earlier run stored; this run has not set the store up yet.
+    StoreFixture store;
+    StoredClips::insert(store.database, StoredClips::text(u"kept"_s));
+    store.reopen({}, {.isSetUp = false});
+    Database& database = store.database;
     std::atomic<int> setups = 0;
     const Platform::NotificationCenter::Observation observer =
         Platform::NotificationCenter::defaultCenter().addObserver(

@@ -14,7 +14,7 @@
 #include "Toolcrate/foundation/UserDefaults.h"
 #include "support/AssembledProgram.h"
 #include "support/Catalogue.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
 #include "support/TestDataFolder.h"
 
 #include <QApplication>
@@ -308,9 +308,7 @@ void TestNearbySharingOnX11::asksOneQuestionAndDropsItWithItsLink()
 
 void TestNearbySharingOnX11::screenshots_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
+    ScreenshotFixture::lightAndDarkRows();
 }
 
 void TestNearbySharingOnX11::screenshots()
@@ -318,7 +316,7 @@ void TestNearbySharingOnX11::screenshots()
     QFETCH(bool, dark);
     const QPalette original = QApplication::palette();
     if (dark)
-        QApplication::setPalette(Palettes::dark());
+        ScreenshotFixture::usePalette(true);
     PeerShareView* view = openFromGearMenu();
     QVERIFY(view);
     view->editor()->setPlainText(u"Meeting notes: bring the blue folder.\nRoom 4B at 10:30."_s);

@@ -3,8 +3,8 @@
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/base/NotificationCenter.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -55,33 +55,29 @@ private slots:
 private:
     std::unique_ptr<ClipListState> holder(ClipListState::Place place);
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<StoreFixture> m_data;
     Preference m_settings;
 };
 
 void TestClipListState::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
+    m_data = std::make_unique<StoreFixture>();
     m_settings = Preference();
     m_settings.fetchLimit = Preference::FetchLimit::l10;
     m_settings.fetchLimitSideWindow = Preference::FetchLimit::l10;
     for (int i = 0; i < 14; ++i)
-        StoredClips::insert(*m_database,
+        StoredClips::insert(m_data->database,
                             StoredClips::text(i < 3 ? u"draft %1"_s.arg(i) : u"note %1"_s.arg(i), 100 - i));
 }
 
 void TestClipListState::cleanup()
 {
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 std::unique_ptr<ClipListState> TestClipListState::holder(ClipListState::Place place)
 {
-    return std::make_unique<ClipListState>(place, *m_database, [this] { return m_settings; });
+    return std::make_unique<ClipListState>(place, m_data->database, [this] { return m_settings; });
 }
 
 void TestClipListState::syncSwitchBurstReloadsOnce()
@@ -114,7 +110,7 @@ void TestClipListState::olderLoadHeldBackIsNeverShown()
     // The store is busy while the user types on: the load of "dr" is held back behind it, and "draft 1" is
     // asked for before it ran.
     QSemaphore busy;
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->perform([&busy] { busy.acquire(); });
     ClipListState::Main main = list->main();
     main.searchText = u"dr"_s;
@@ -192,19 +188,17 @@ void TestClipListState::rowsThatAreNoClipsAreNeitherListedNorCounted()
             orphan.appUrl.reset();
         else
             orphan.appBundleId.reset();
-        StoredClips::insert(*m_database, orphan);
+        StoredClips::insert(m_data->database, orphan);
     }
     StoredClip link = StoredClips::text(u"https://example.org/"_s, 1);
     link.itemType = u"Link"_s;
-    StoredClips::insert(*m_database, link);
+    StoredClips::insert(m_data->database, link);
 
     // The store opened again says how many rows it leaves out, and why.
-    m_database.reset();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^13 stored rows cannot become clips.*: 12 lack their "
                                                           u"source application"_s));
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
-    m_database->backgroundContext()->performAndWait([] {});
+    m_data->reopen();
+    m_data->database.backgroundContext()->performAndWait([] {});
 
     const auto main = holder(ClipListState::Place::main);
     QSignalSpy published(main.get(), &ClipListState::itemsChanged);

@@ -8,8 +8,8 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/StoredClip.h"
 #include "support/Catalogue.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -138,7 +138,7 @@ private slots:
     void rightClickOpensTheMenuWhoseEntriesReachTheList();
 
 private:
-    std::unique_ptr<TestDataFolder> m_folder;
+    std::unique_ptr<StoreFixture> m_data;
 };
 
 void TestContextMenu::initTestCase()
@@ -148,12 +148,12 @@ void TestContextMenu::initTestCase()
 
 void TestContextMenu::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
+    m_data = std::make_unique<StoreFixture>();
 }
 
 void TestContextMenu::cleanup()
 {
-    m_folder.reset();
+    m_data.reset();
 }
 
 void TestContextMenu::entriesFollowTheClip_data()
@@ -277,7 +277,7 @@ void TestContextMenu::openEntriesGoToTheDesktopSafely()
     entry(*submenu(*menu, u"openIn"_s), u"Test Web"_s)->trigger();
 
     // A program or a folder is shown in the file manager, never started.
-    const QString program = m_folder->root() + u"/tool"_s;
+    const QString program = m_data->folder.root() + u"/tool"_s;
     QFile tool(program);
     QVERIFY(tool.open(QIODevice::WriteOnly));
     tool.write("#!/bin/sh\n");
@@ -285,7 +285,7 @@ void TestContextMenu::openEntriesGoToTheDesktopSafely()
     tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
     menu = ContextMenuBuilder(fileClip(program), {}, services).build();
     entry(*menu, u"open"_s)->trigger();
-    menu = ContextMenuBuilder(fileClip(m_folder->root()), {}, services).build();
+    menu = ContextMenuBuilder(fileClip(m_data->folder.root()), {}, services).build();
     entry(*menu, u"open"_s)->trigger();
     // A file clip's path is no content to save.
     services.saveToFile = [](const ClipboardItem&) {};
@@ -311,7 +311,7 @@ void TestContextMenu::openEntriesGoToTheDesktopSafely()
                                  u"open "_s + page.toString(),
                                  u"start true --tab|"_s + page.toString(QUrl::FullyEncoded),
                                  u"reveal tool"_s,
-                                 u"reveal "_s + QUrl::fromLocalFile(m_folder->root()).fileName(),
+                                 u"reveal "_s + QUrl::fromLocalFile(m_data->folder.root()).fileName(),
                                  u"start true --edit|"_s + shared->toLocalFile(),
                              }));
     QCOMPARE(hidden.size(), 7);
@@ -320,8 +320,7 @@ void TestContextMenu::openEntriesGoToTheDesktopSafely()
 
 void TestContextMenu::rightClickOpensTheMenuWhoseEntriesReachTheList()
 {
-    Database database{Database::Options{}};
-    database.setup(false);
+    Database& database = m_data->database;
     StoredClips::insert(database, StoredClips::text(u"newer"_s, 10));
     const Platform::ObjectId older = StoredClips::insert(database, StoredClips::text(u"older"_s, 20));
     auto holder = std::make_unique<ClipListState>(ClipListState::Place::main, database, [] { return Preference(); });
@@ -369,7 +368,7 @@ void TestContextMenu::rightClickOpensTheMenuWhoseEntriesReachTheList()
 
     // Saving asks where through the program's image and text saving, once the side window is out of the way.
     QStringList proposed;
-    const QString target = m_folder->root() + u"/saved.txt"_s;
+    const QString target = m_data->folder.root() + u"/saved.txt"_s;
     SaveFileService saving([&proposed, &target](const QString& name) {
         proposed.append(name);
         return std::optional<QString>(target);

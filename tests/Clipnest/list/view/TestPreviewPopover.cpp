@@ -9,8 +9,8 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/preview/ItemPlainView.h"
 #include "Clipnest/preview/ItemVisualView.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -37,7 +37,6 @@ struct ListWindow
 {
     ListWindow()
     {
-        database.setup(false);
         for (int index = 0; index < 30; ++index)
             StoredClips::insert(database, StoredClips::text(u"clip %1"_s.arg(index), index));
         QObject::connect(&holder.actions(), &ClipActions::hideSideWindowRequested, &holder, [this](bool) { ++hides; });
@@ -63,8 +62,8 @@ struct ListWindow
         return {};
     }
 
-    TestDataFolder folder;
-    Database database{Database::Options{}};
+    StoreFixture store;
+    Database& database = store.database;
     ClipListState holder{ClipListState::Place::side, database, [] { return Preference(); }};
     CollectionView view{ListDisplay::vertical, holder};
     int hides = 0;

@@ -7,12 +7,10 @@
 #include "Clipnest/model/KeepHistoryService.h"
 #include "Clipnest/model/StoredApp.h"
 #include "Clipnest/model/StoredCollection.h"
-#include "Platform/base/Paths.h"
 #include "Snugstore/Storage.h"
 #include "support/StoreFixture.h"
 #include "support/StoredClips.h"
 
-#include <QDir>
 #include <QSettings>
 #include <QTest>
 
@@ -112,7 +110,8 @@ class TestDeletion : public QObject
 private slots:
     void init()
     {
-        m_data = std::make_unique<StoreFixture>(Database::Options{.skipTrashBin = [this] { return m_skipTrashBin; }});
+        m_data = std::make_unique<StoreFixture>(Database::Options{.skipTrashBin = [this] { return m_skipTrashBin; }},
+                                                StoreFixture::Layout{.keepsDefaultsInConfigDir = true});
         m_files = std::make_unique<ClipFilesOnDisk>();
     }
     void cleanup()
@@ -240,7 +239,7 @@ void TestDeletion::purgeKeepsAClipExactlyAtTheCutoff()
     for (const auto& item : {atCutoff, before, oldNamed, oldTrashed})
         store(item);
 
-    QSettings defaults(QDir(Platform::Paths::configDir()).filePath(u"defaults.ini"_s), QSettings::IniFormat);
+    QSettings& defaults = m_data->defaults;
     KeepHistoryService service(m_data->database, defaults, [] { return Preference::KeepPeriod::day; },
                                {.now = [now] { return now; }, .purgeDelay = 0ms});
     service.purge(Preference::KeepPeriod::day);
@@ -257,7 +256,7 @@ void TestDeletion::retentionChecksOnceAWeek()
     old.createdAt = now.addDays(-400);
     store(old);
 
-    QSettings defaults(QDir(Platform::Paths::configDir()).filePath(u"defaults.ini"_s), QSettings::IniFormat);
+    QSettings& defaults = m_data->defaults;
     KeepHistoryService service(m_data->database, defaults, [&] { return period; },
                                {.now = [&] { return now; }, .purgeDelay = 0ms});
     const QDateTime firstCheck = now.addDays(7);

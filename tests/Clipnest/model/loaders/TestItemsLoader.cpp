@@ -6,8 +6,8 @@
 #include "Clipnest/model/Store.h"
 #include "Platform/base/Paths.h"
 #include "support/LogLines.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -63,8 +63,8 @@ class TestItemsLoader : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { m_folder = std::make_unique<TestDataFolder>(); }
-    void cleanup() { m_folder.reset(); }
+    void init() { m_data = std::make_unique<StoreFixture>(); }
+    void cleanup() { m_data.reset(); }
     void hidesRepeatsNearTheTop_data();
     void hidesRepeatsNearTheTop();
     void publishesAndSelectsALiveInsertOnAFakeList();
@@ -77,7 +77,7 @@ private slots:
     void listRecordsOfLongTextsCarryTheirStartOnly();
 
 private:
-    std::unique_ptr<TestDataFolder> m_folder;
+    std::unique_ptr<StoreFixture> m_data;
 };
 
 void TestItemsLoader::hidesRepeatsNearTheTop_data()
@@ -130,8 +130,7 @@ void TestItemsLoader::hidesRepeatsNearTheTop()
 
 void TestItemsLoader::publishesAndSelectsALiveInsertOnAFakeList()
 {
-    Database database({});
-    database.setup(false);
+    Database& database = m_data->database;
     StoredClips::insert(database, StoredClips::text(u"copied again"_s, 30));
     StoredClips::insert(database, StoredClips::text(u"old"_s, 10));
 
@@ -170,8 +169,7 @@ void TestItemsLoader::publishesAndSelectsALiveInsertOnAFakeList()
 
 void TestItemsLoader::rowsThatMakeNoClipAreLeftOutAndLoggedOnce()
 {
-    Database database({});
-    database.setup(false);
+    Database& database = m_data->database;
     StoredClips::insert(database, StoredClips::text(u"readable"_s, 30));
     // A row another program wrote: every field the store's filter asks for is there, but its id does not read.
     StoredClips::insert(database, StoredClips::text(u"secret with a broken id"_s, 20));
@@ -197,8 +195,7 @@ void TestItemsLoader::rowsThatMakeNoClipAreLeftOutAndLoggedOnce()
 
 void TestItemsLoader::mainListCountsItsPagesAndReloadsOnASyncSwitch()
 {
-    Database database({});
-    database.setup(false);
+    Database& database = m_data->database;
     for (int i = 0; i < 25; ++i) {
         StoredClip item = StoredClips::text(u"clip %1"_s.arg(i), i);
         item.markedDelete = i % 5 == 0;
@@ -233,7 +230,8 @@ void TestItemsLoader::mainListCountsItsPagesAndReloadsOnASyncSwitch()
 
 void TestItemsLoader::loadWithoutAStoreChangesNothing()
 {
-    Database database({});
+    m_data->reopen({}, {.isSetUp = false});
+    Database& database = m_data->database;
     ClipListState holder(ClipListState::Place::main, database, settings);
     QSignalSpy published(&holder, &ClipListState::itemsChanged);
     QSignalSpy loading(&holder.loadingState(), &LoadingState::isLoadingChanged);
@@ -249,8 +247,7 @@ void TestItemsLoader::richTextOfADeletedClipIsNone()
     // Deleting reads the trash setting from the installed settings store.
     Store settings;
     Store::install(&settings);
-    Database database({});
-    database.setup(false);
+    Database& database = m_data->database;
     StoredClip stored = StoredClips::text(u"styled"_s);
     stored.itemType = u"Rich Text"_s;
     stored.contentRichTextData = QByteArray("{\\rtf1 styled}");
@@ -294,8 +291,7 @@ void TestItemsLoader::recordsKeepABoundedStart()
 
 void TestItemsLoader::listRecordsOfLongTextsCarryTheirStartOnly()
 {
-    Database database({});
-    database.setup(false);
+    Database& database = m_data->database;
     // Two long texts that differ only far past their start, and the older one copied again.
     const QString first = QString(200'000, u'a') + u"first"_s;
     const QString second = QString(200'000, u'a') + u"second"_s;

@@ -4,12 +4,9 @@
 #include "Clipnest/model/FolderLoader.h"
 #include "Clipnest/model/StoredApp.h"
 #include "Clipnest/model/StoredCollection.h"
-#include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
-#include "support/TestDataFolder.h"
+#include "support/StoreFixture.h"
 
-#include <QDir>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,11 +15,6 @@ using namespace Clipnest;
 
 namespace
 {
-
-QString defaultsFile()
-{
-    return QDir(Platform::Paths::configDir()).filePath(u"defaults.ini"_s);
-}
 
 Platform::ObjectId addFolder(Database& database, const QString& name)
 {
@@ -50,20 +42,20 @@ class TestSourceLoaders : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { m_folder = std::make_unique<TestDataFolder>(); }
-    void cleanup() { m_folder.reset(); }
+    void init() { m_data = std::make_unique<StoreFixture>(Database::Options{}, layout); }
+    void cleanup() { m_data.reset(); }
     void listsOneApplicationPerBundleIdentifier();
     void selectedCollectionSurvivesARestart();
     void reorderingRewritesTheDates();
 
 private:
-    std::unique_ptr<TestDataFolder> m_folder;
+    static constexpr StoreFixture::Layout layout{.keepsDefaultsInConfigDir = true};
+    std::unique_ptr<StoreFixture> m_data;
 };
 
 void TestSourceLoaders::listsOneApplicationPerBundleIdentifier()
 {
-    Database database({});
-    database.setup(false);
+    Database& database = m_data->database;
     AppLoader loader(database);
     QSignalSpy published(&loader, &AppLoader::appsChanged);
     loader.load(database.backgroundContext());
@@ -93,12 +85,10 @@ void TestSourceLoaders::selectedCollectionSurvivesARestart()
 {
     QUuid chosen;
     {
-        Database database({});
-        database.setup(false);
+        Database& database = m_data->database;
         addFolder(database, u"Older"_s);
         addFolder(database, u"Newer"_s);
-        QSettings defaults(defaultsFile(), QSettings::IniFormat);
-        FolderLoader loader(database, defaults);
+        FolderLoader& loader = *m_data->folders;
         QCOMPARE(loader.selectedId(), QString());
         QSignalSpy published(&loader, &FolderLoader::foldersChanged);
         loader.load(database.backgroundContext());
@@ -111,10 +101,9 @@ void TestSourceLoaders::selectedCollectionSurvivesARestart()
     }
     {
         // The next launch: a new store object over the same file, new defaults object over the same file.
-        Database database({});
-        database.setup(false);
-        QSettings defaults(defaultsFile(), QSettings::IniFormat);
-        FolderLoader loader(database, defaults);
+        m_data->reopen();
+        Database& database = m_data->database;
+        FolderLoader& loader = *m_data->folders;
         QSignalSpy selected(&loader, &FolderLoader::selectedChanged);
         loader.load(database.backgroundContext());
         QTRY_VERIFY(loader.selected().has_value());
@@ -130,10 +119,9 @@ void TestSourceLoaders::selectedCollectionSurvivesARestart()
         QVERIFY(loader.selected().has_value()); // a selection already made is left alone
     }
     {
-        Database database({});
-        database.setup(false);
-        QSettings defaults(defaultsFile(), QSettings::IniFormat);
-        FolderLoader loader(database, defaults);
+        m_data->reopen();
+        Database& database = m_data->database;
+        FolderLoader& loader = *m_data->folders;
         QSignalSpy published(&loader, &FolderLoader::foldersChanged);
         loader.load(database.backgroundContext());
         QTRY_COMPARE(published.count(), 1);
@@ -141,18 +129,16 @@ void TestSourceLoaders::selectedCollectionSurvivesARestart()
         QCOMPARE(loader.selectedId(), QString());
         QCOMPARE(FolderFetcher::fetch(database).size(), 1u);
     }
-    Database none({});
-    QVERIFY(FolderFetcher::fetch(none).empty());
+    m_data->reopen({}, {.keepsDefaultsInConfigDir = true, .isSetUp = false});
+    QVERIFY(FolderFetcher::fetch(m_data->database).empty());
 }
 
 void TestSourceLoaders::reorderingRewritesTheDates()
 {
-    Database database({});
-    database.setup(false);
+    Database& database = m_data->database;
     for (const QString& name : {u"e"_s, u"d"_s, u"c"_s, u"b"_s, u"a"_s})
         addFolder(database, name);
-    QSettings defaults(defaultsFile(), QSettings::IniFormat);
-    FolderLoader loader(database, defaults);
+    FolderLoader& loader = *m_data->folders;
     loader.load(database.backgroundContext());
     QTRY_COMPARE(names(loader.folders()), (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}));
     loader.move({2}, 0);

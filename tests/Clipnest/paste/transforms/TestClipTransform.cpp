@@ -6,7 +6,7 @@
 #include "Clipnest/paste/TransformService.h"
 #include "Platform/script/Script.h"
 #include "Platform/store/Context.h"
-#include "support/TestDataFolder.h"
+#include "support/StoreFixture.h"
 
 #include <QTest>
 
@@ -38,21 +38,17 @@ private:
     ClipboardItem insert(const QString& type, const QString& text);
     StoredClip stored(const ClipboardItem& clip);
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<StoreFixture> m_data;
 };
 
 void TestClipTransform::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
+    m_data = std::make_unique<StoreFixture>();
 }
 
 void TestClipTransform::cleanup()
 {
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 ClipboardItem TestClipTransform::insert(const QString& type, const QString& text)
@@ -66,7 +62,7 @@ ClipboardItem TestClipTransform::insert(const QString& type, const QString& text
     clip.appName = u"Editor"_s;
     clip.appUrl = QUrl(u"file:///usr/share/applications/org.example.Editor.desktop"_s);
     clip.device = u"linux"_s;
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] { clip.objectId = *context->insert(StoredClip::entityName, clip.values()); });
     const auto record = ClipboardItem::fromStored(clip);
     if (!record)
@@ -77,7 +73,7 @@ ClipboardItem TestClipTransform::insert(const QString& type, const QString& text
 StoredClip TestClipTransform::stored(const ClipboardItem& clip)
 {
     StoredClip result;
-    const auto context = m_database->backgroundContext();
+    const auto context = m_data->database.backgroundContext();
     context->performAndWait([&] { result = StoredClip::fromObject(*context->existingObject(*clip.objectId)); });
     return result;
 }
@@ -90,7 +86,7 @@ void TestClipTransform::rewritesTheGivenClipsAsText()
     const ClipboardItem rich = insert(u"Rich Text"_s, u"world"_s);
     const ClipboardItem other = insert(u"Text"_s, u"other"_s);
 
-    applyTransform({plain, rich}, transformOf(BuiltInTransform::uppercase), service, *m_database, &context);
+    applyTransform({plain, rich}, transformOf(BuiltInTransform::uppercase), service, m_data->database, &context);
     QTRY_COMPARE(stored(rich).string, std::optional(u"WORLD"_s));
     QCOMPARE(stored(plain).string, std::optional(u"HELLO"_s));
     QCOMPARE(stored(rich).itemType, std::optional(u"Text"_s));
@@ -98,8 +94,8 @@ void TestClipTransform::rewritesTheGivenClipsAsText()
 
     // Runs go one after another, so once the later one has landed the failing one is over.
     const Transform throwing = transformOf(std::nullopt, u"function transform() { throw new Error('no'); }"_s);
-    applyTransform({rich}, throwing, service, *m_database, &context);
-    applyTransform({other}, transformOf(BuiltInTransform::capitalizeWords), service, *m_database, &context);
+    applyTransform({rich}, throwing, service, m_data->database, &context);
+    applyTransform({other}, transformOf(BuiltInTransform::capitalizeWords), service, m_data->database, &context);
     QTRY_COMPARE(stored(other).string, std::optional(u"Other"_s));
     QCOMPARE(stored(rich).string, std::optional(u"WORLD"_s));
 }

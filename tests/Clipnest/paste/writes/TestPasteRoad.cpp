@@ -6,8 +6,8 @@
 #include "Platform/events/X11SyntheticKeyboard.h"
 #include "Platform/pasteboard/X11Pasteboard.h"
 #include "support/LineEditPeer.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 #include "support/XtermPeer.h"
 
 #include <QApplication>
@@ -100,7 +100,7 @@ private slots:
 private:
     void showOwnWindow();
 
-    TestDataFolder m_folder;
+    StoreFixture m_data;
     std::unique_ptr<Platform::X11Pasteboard> m_pasteboard;
     std::unique_ptr<Platform::X11SyntheticKeyboard> m_keyboard;
     std::unique_ptr<CopyService> m_copy;
@@ -193,8 +193,7 @@ void TestPasteRoad::plainWriteCarriesTextAndMarkersOnly()
 void TestPasteRoad::aListRecordOfALongTextReachesTheOtherProgramWhole()
 {
     // A list's record carries the start of a long text; the copy reads the rest from the store.
-    Clipnest::Database database({});
-    database.setup(false);
+    Clipnest::Database& database = m_data.database;
     const QString text = QString(u"a line of a long text, copied whole from an editor\n"_s).repeated(20'000);
     Clipnest::StoredClip stored = StoredClips::text(text);
     const Platform::ObjectId id = StoredClips::insert(database, stored);

@@ -11,8 +11,8 @@
 #include "Toolcrate/foundation/UserDefaults.h"
 #include "support/Catalogue.h"
 #include "support/LocalHttpServer.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -41,7 +41,6 @@ struct Fixture
 {
     Fixture()
     {
-        database.setup(false);
         manager.setTransforms({builtIn(u"Uppercase"_s, BuiltInTransform::uppercase),
                                builtIn(u"Remove whitespaces"_s, BuiltInTransform::removeWhitespaces)});
     }
@@ -78,8 +77,8 @@ struct Fixture
     }
     EditItemViewModel::Services services() { return {&database, &transforms, nullptr}; }
 
-    TestDataFolder folder;
-    Database database{Database::Options{}};
+    StoreFixture store;
+    Database& database = store.database;
     TransformService transforms{nullptr};
     TransformManager manager{transforms};
 };

@@ -22,8 +22,8 @@
 #include "Snugstore/Storage.h"
 #include "support/Catalogue.h"
 #include "support/LocalHttpServer.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -55,8 +55,7 @@ private:
     bool press(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, const QString& text);
     int rowOf(const QString& string) const;
 
-    std::unique_ptr<TestDataFolder> m_folder;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<StoreFixture> m_data;
     std::unique_ptr<CloudDriveService> m_cloud;
     std::unique_ptr<ImageService> m_images;
     std::unique_ptr<BookmarkService> m_bookmarks;
@@ -70,27 +69,25 @@ void TestPreviewFromTheList::store(StoredClip item, const QString& type, qint64 
 {
     item.itemType = type;
     item.createdAt = QDateTime::currentDateTimeUtc().addSecs(-age);
-    StoredClips::insert(*m_database, item);
+    StoredClips::insert(m_data->database, item);
 }
 
 void TestPreviewFromTheList::initTestCase()
 {
     QVERIFY(Catalogue::installEnglish());
-    m_folder = std::make_unique<TestDataFolder>();
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
+    m_data = std::make_unique<StoreFixture>();
     m_cloud = std::make_unique<CloudDriveService>([] { return std::optional<QString>(); });
     m_images = std::make_unique<ImageService>(LinkService::makeImagesStorage(), *m_cloud, [] { return false; });
     m_bookmarks = std::make_unique<BookmarkService>();
     m_icons = std::make_unique<IconService>();
-    Database::install(m_database.get());
+    Database::install(&m_data->database);
     ImageService::install(m_images.get());
     BookmarkService::install(m_bookmarks.get());
     IconService::install(m_icons.get());
     m_server = std::make_unique<LocalHttpServer>();
     m_server->setPage("/", "text/html", "<html><body>a local page</body></html>");
 
-    const QString root = m_folder->root();
+    const QString root = m_data->folder.root();
     qint64 age = 0;
     store(StoredClips::text(u"plain words"_s), u"Text"_s, ++age);
     StoredClip rich = StoredClips::text(u"rich words"_s);
@@ -137,9 +134,10 @@ void TestPreviewFromTheList::initTestCase()
     other.contentFileSize = 4096;
     store(other, u"Other"_s, ++age);
 
-    m_holder = std::make_unique<ClipListState>(ClipListState::Place::side, *m_database, [] { return Preference(); });
+    m_holder =
+        std::make_unique<ClipListState>(ClipListState::Place::side, m_data->database, [] { return Preference(); });
     ClipPictures pictures;
-    pictures.previews = {m_database.get(), m_images.get(), m_bookmarks.get(), m_icons.get()};
+    pictures.previews = {&m_data->database, m_images.get(), m_bookmarks.get(), m_icons.get()};
     m_view = std::make_unique<CollectionView>(ListDisplay::vertical, *m_holder, pictures);
     m_view->resize(280, 700);
     m_view->show();
@@ -158,14 +156,13 @@ void TestPreviewFromTheList::cleanupTestCase()
     IconService::uninstall(m_icons.get());
     BookmarkService::uninstall(m_bookmarks.get());
     ImageService::uninstall(m_images.get());
-    Database::uninstall(m_database.get());
+    Database::uninstall(&m_data->database);
     m_server.reset();
     m_icons.reset();
     m_bookmarks.reset();
     m_images.reset();
     m_cloud.reset();
-    m_database.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 bool TestPreviewFromTheList::press(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, const QString& text)
@@ -204,7 +201,7 @@ void TestPreviewFromTheList::spaceShowsEachKindsPreview()
     QFETCH(QString, string);
     QFETCH(QString, view);
     QFETCH(QSize, size);
-    const QString root = m_folder->root();
+    const QString root = m_data->folder.root();
     if (string == u"link"_s)
         string = m_server->url(u"/"_s).toString();
     else if (string == u"pdf"_s)

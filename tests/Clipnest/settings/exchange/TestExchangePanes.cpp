@@ -20,7 +20,7 @@
 #include "Platform/store/Context.h"
 #include "support/Catalogue.h"
 #include "support/LogLines.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
 #include "support/StoreFixture.h"
 
 #include <QApplication>
@@ -719,16 +719,14 @@ void TestExchangePanes::keysReachEveryControlInReadingOrder()
 
 void TestExchangePanes::savesScreenshots_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::addRow("light") << false;
-    QTest::addRow("dark") << true;
+    ScreenshotFixture::lightAndDarkRows();
 }
 
 /// Both panes in the window, the import pane with a file loaded, saved beside the test for a person to look at.
 void TestExchangePanes::savesScreenshots()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
     addCollection(u"Work"_s, u"Teal"_s);
     addCollection(u"Recipes"_s, u"Orange"_s);
     QTRY_COMPARE(m_data->folders->folders().size(), 2u);
@@ -742,7 +740,7 @@ void TestExchangePanes::savesScreenshots()
     pane->sourcePicker()->setCurrentIndex(1);
     loadThrough(pane, Importation::ManagerApp::clipnest, ownFile());
     QVERIFY(m_manager->window()->grab().toImage().save(here.filePath(u"import-pane-%1.png"_s.arg(tag))));
-    QApplication::setPalette(Palettes::screenshot(false));
+    ScreenshotFixture::usePalette(false);
 }
 
 QTEST_MAIN(TestExchangePanes)

@@ -12,9 +12,9 @@
 #include "Toolcrate/foundation/Bundle.h"
 #include "support/Catalogue.h"
 #include "support/LocalHttpServer.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,34 +67,31 @@ private:
     PaneServices panes(UpdateService* updates = nullptr) const
     {
         return {.store = m_store.get(),
-                .database = m_database.get(),
+                .database = &m_data->database,
                 .appGroupStore = m_suite.get(),
                 .loginItem = m_loginItem.get(),
                 .updates = updates,
                 .sideWindow = m_sideWindowController.get()};
     }
 
-    std::unique_ptr<TestDataFolder> m_folder;
+    std::unique_ptr<StoreFixture> m_data;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<AppGroupStore> m_suite;
     std::unique_ptr<LoginItem> m_loginItem;
-    std::unique_ptr<Database> m_database;
     std::unique_ptr<SideWindowController> m_sideWindowController;
     std::unique_ptr<GeneralSettingsView> m_view;
 };
 
 void TestGeneralSettingsView::init()
 {
-    m_folder = std::make_unique<TestDataFolder>();
+    m_data = std::make_unique<StoreFixture>();
     m_store = std::make_unique<Store>();
     Store::install(m_store.get());
-    m_suite = std::make_unique<AppGroupStore>(Toolcrate::UserDefaults(m_folder->root() + u"/group.conf"_s));
+    m_suite = std::make_unique<AppGroupStore>(Toolcrate::UserDefaults(m_data->folder.root() + u"/group.conf"_s));
     AppGroupStore::install(m_suite.get());
-    m_loginItem = std::make_unique<LoginItem>(m_folder->root() + u"/autostart"_s, u"/usr/bin/clipnest"_s);
+    m_loginItem = std::make_unique<LoginItem>(m_data->folder.root() + u"/autostart"_s, u"/usr/bin/clipnest"_s);
     LoginItem::install(m_loginItem.get());
-    m_database = std::make_unique<Database>(Database::Options{});
-    m_database->setup(false);
-    Database::install(m_database.get());
+    Database::install(&m_data->database);
     m_sideWindowController = std::make_unique<SideWindowController>(*m_store);
     SideWindowController::install(m_sideWindowController.get());
     m_view = std::make_unique<GeneralSettingsView>(panes());
@@ -109,14 +106,13 @@ void TestGeneralSettingsView::cleanup()
     SideWindowController::install(nullptr);
     m_sideWindowController.reset();
     Database::install(nullptr);
-    m_database.reset();
     LoginItem::install(nullptr);
     m_loginItem.reset();
     AppGroupStore::install(nullptr);
     m_suite.reset();
     Store::install(nullptr);
     m_store.reset();
-    m_folder.reset();
+    m_data.reset();
 }
 
 void TestGeneralSettingsView::eachControlWritesItsField_data()
@@ -244,8 +240,9 @@ void TestGeneralSettingsView::controlsFollowChangesMadeElsewhere()
     auto* recognize = control<QCheckBox>(u"settings.recognizeTextImage"_s);
     recognize->click();
     QCOMPARE(m_suite->recognizeTextImage(), true);
-    QCOMPARE(Toolcrate::UserDefaults(m_folder->root() + u"/group.conf"_s).object(u"SharedStore.recognizeTextImage"_s),
-             QVariant(true));
+    QCOMPARE(
+        Toolcrate::UserDefaults(m_data->folder.root() + u"/group.conf"_s).object(u"SharedStore.recognizeTextImage"_s),
+        QVariant(true));
     m_suite->setRecognizeTextImage(false);
     QVERIFY(!recognize->isChecked());
 }
@@ -307,8 +304,8 @@ void TestGeneralSettingsView::clearingAsksFirstAndKeepsProtectedClips()
     StoredClip collected = StoredClips::text(u"collected"_s, 1);
     collected.collectionId = QUuid::createUuid();
     for (const auto& item : {plain, trashed, named, locked, collected})
-        StoredClips::insert(*m_database, item);
-    const QStringList everything = StoredClips::stored(*m_database);
+        StoredClips::insert(m_data->database, item);
+    const QStringList everything = StoredClips::stored(m_data->database);
 
     auto* section = m_view->findChild<HistorySection*>();
     auto* clear = control<QPushButton>(u"clear"_s);
@@ -322,7 +319,7 @@ void TestGeneralSettingsView::clearingAsksFirstAndKeepsProtectedClips()
     QVERIFY(!section->isClearing());
     QVERIFY(clear->isVisible());
     QTest::qWait(50);
-    QCOMPARE(StoredClips::stored(*m_database), everything);
+    QCOMPARE(StoredClips::stored(m_data->database), everything);
 
     QSignalSpy cleared(section, &HistorySection::didClear);
     clear->click();
@@ -333,7 +330,7 @@ void TestGeneralSettingsView::clearingAsksFirstAndKeepsProtectedClips()
     QVERIFY(control<QWidget>(u"clearing"_s)->isVisible());
     QVERIFY(cleared.wait(5000));
     // The button comes back only once the clips are gone.
-    QCOMPARE(StoredClips::stored(*m_database), (QStringList{u"collected"_s, u"locked"_s, u"named"_s}));
+    QCOMPARE(StoredClips::stored(m_data->database), (QStringList{u"collected"_s, u"locked"_s, u"named"_s}));
     QVERIFY(clear->isVisible());
     QVERIFY(!control<QWidget>(u"clearing"_s)->isVisible());
 
@@ -378,16 +375,14 @@ void TestGeneralSettingsView::versionLineLeavesMissingPartsEmpty()
 
 void TestGeneralSettingsView::savesScreenshots_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::addRow("light") << false;
-    QTest::addRow("dark") << true;
+    ScreenshotFixture::lightAndDarkRows();
 }
 
 /// The pane at the top and scrolled to its end, saved beside the test program for a person to look at.
 void TestGeneralSettingsView::savesScreenshots()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
     GeneralSettingsView view(panes());
     view.resize(600, 800);
     view.show();
@@ -399,7 +394,7 @@ void TestGeneralSettingsView::savesScreenshots()
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     QVERIFY(
         view.grab().save(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"general-pane-%1-end.png"_s.arg(tag))));
-    QApplication::setPalette(Palettes::screenshot(false));
+    ScreenshotFixture::usePalette(false);
 }
 
 QTEST_MAIN(TestGeneralSettingsView)

@@ -13,7 +13,7 @@
 #include "Toolcrate/interface/StoreReview.h"
 #include "support/Catalogue.h"
 #include "support/LocalHttpServer.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
 #include "support/TestDataFolder.h"
 
 #include <QApplication>
@@ -250,15 +250,13 @@ void TestOnboardViewOnX11::setupChoicesTakeEffectAtOnce()
 
 void TestOnboardViewOnX11::everyPageLooksRight_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
+    ScreenshotFixture::lightAndDarkRows();
 }
 
 void TestOnboardViewOnX11::everyPageLooksRight()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
     Toolcrate::Config::onboard() = launchPages();
     OnboardView* view = present();
     QVERIFY(view);
@@ -276,7 +274,7 @@ void TestOnboardViewOnX11::everyPageLooksRight()
             u"onboard-%1-%2.png"_s.arg(index).arg(pageName(view) + (dark ? u"-dark"_s : u"-light"_s)))));
     }
     m_presenter->dismiss();
-    QApplication::setPalette(Palettes::screenshot(false));
+    ScreenshotFixture::usePalette(false);
 }
 
 void TestOnboardViewOnX11::libraryScreensLookRight_data()
@@ -288,7 +286,7 @@ void TestOnboardViewOnX11::libraryScreensLookRight_data()
 void TestOnboardViewOnX11::libraryScreensLookRight()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
     Toolcrate::Config::onboard() = launchPages();
     const QDir folder(QStringLiteral(QT_TESTCASE_BUILDDIR));
     const QString look = dark ? u"dark"_s : u"light"_s;
@@ -334,7 +332,7 @@ void TestOnboardViewOnX11::libraryScreensLookRight()
     QVERIFY(QTest::qWaitForWindowExposed(prompt));
     save(prompt, u"review-prompt"_s);
     prompt->close();
-    QApplication::setPalette(Palettes::screenshot(false));
+    ScreenshotFixture::usePalette(false);
 }
 
 QTEST_MAIN(TestOnboardViewOnX11)

@@ -24,7 +24,7 @@
 #include "Platform/script/Script.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 #include "support/Catalogue.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
 #include "support/TestDataFolder.h"
 
 #include <QApplication>
@@ -547,7 +547,7 @@ void TestCapturePanes::savesScreenshots()
 {
     QFETCH(Route, route);
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
     TransformService service(nullptr);
     TransformManager transforms(service);
     TransformManager::install(&transforms);
@@ -582,7 +582,7 @@ void TestCapturePanes::savesScreenshots()
     manager.window()->close();
     IconService::install(nullptr);
     TransformManager::install(nullptr);
-    QApplication::setPalette(Palettes::screenshot(false));
+    ScreenshotFixture::usePalette(false);
 }
 
 QTEST_MAIN(TestCapturePanes)

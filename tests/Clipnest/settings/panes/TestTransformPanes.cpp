@@ -10,7 +10,7 @@
 #include "Snugstore/Storage.h"
 #include "Toolcrate/foundation/UserDefaults.h"
 #include "support/Catalogue.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
 #include "support/TestDataFolder.h"
 
 #include <QApplication>
@@ -268,16 +268,14 @@ void TestTransformPanes::rowsShowTheirDotAndMenu()
 
 void TestTransformPanes::savesEditorScreenshots_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::addRow("light") << false;
-    QTest::addRow("dark") << true;
+    ScreenshotFixture::lightAndDarkRows();
 }
 
 /// The editor on a failing script, saved beside the test for a person to look at.
 void TestTransformPanes::savesEditorScreenshots()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
     EditTransformView sheet(script(u"Shout"_s, true), {}, m_service.get());
     sheet.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
@@ -288,7 +286,7 @@ void TestTransformPanes::savesEditorScreenshots()
     QCOMPARE(Catalogue::rawKeys(&sheet), QStringList());
     const QString name = u"transform-editor-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(sheet.grab().toImage().save(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(name)));
-    QApplication::setPalette(Palettes::screenshot(false));
+    ScreenshotFixture::usePalette(false);
 }
 
 QTEST_MAIN(TestTransformPanes)

@@ -8,7 +8,7 @@
 #include "Clipnest/settings/WindowPresenter.h"
 #include "Platform/events/X11SyntheticKeyboard.h"
 #include "support/Catalogue.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
 #include "support/TestDataFolder.h"
 
 #include <QApplication>
@@ -81,7 +81,7 @@ void TestPermissionSettingsOnX11::paneShowsTheSessionsRealState()
 {
     QFETCH(int, xtest);
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
     const auto keyboard = Platform::X11SyntheticKeyboard::open(XTest(xtest));
     QVERIFY(keyboard);
     QTemporaryDir folder;
@@ -128,7 +128,7 @@ void TestPermissionSettingsOnX11::paneShowsTheSessionsRealState()
         presenter.window()->close();
     }
     manager.window()->close();
-    QApplication::setPalette(Palettes::screenshot(false));
+    ScreenshotFixture::usePalette(false);
 }
 
 void TestPermissionSettingsOnX11::grantGivenMeanwhileShowsOnReturn()

@@ -7,7 +7,7 @@
 #include "Toolcrate/interface/Screens.h"
 #include "Toolcrate/interface/WindowFrame.h"
 #include "support/Catalogue.h"
-#include "support/Palettes.h"
+#include "support/ScreenshotFixture.h"
 #include "support/TestDataFolder.h"
 
 #include <QCheckBox>
@@ -106,16 +106,14 @@ void TestSettingsManager::opensOnTheGivenRoute()
 
 void TestSettingsManager::savesScreenshots_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::addRow("light") << false;
-    QTest::addRow("dark") << true;
+    ScreenshotFixture::lightAndDarkRows();
 }
 
 /// The window on its first pane, saved beside the test program for a person to look at.
 void TestSettingsManager::savesScreenshots()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(Palettes::screenshot(dark));
+    ScreenshotFixture::usePalette(dark);
     QTemporaryDir folder;
     SettingsManager manager({}, folder.filePath(u"defaults.ini"_s), panes());
     manager.open(Route::settingsGeneral);
@@ -124,7 +122,7 @@ void TestSettingsManager::savesScreenshots()
     const QString name = u"settings-window-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(shot.save(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(name)));
     manager.window()->close();
-    QApplication::setPalette(Palettes::screenshot(false));
+    ScreenshotFixture::usePalette(false);
 }
 
 void TestSettingsManager::savesOnceASecondAfterTheLastClose()

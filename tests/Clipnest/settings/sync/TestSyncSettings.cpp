@@ -11,7 +11,7 @@
 #include "Platform/cloud/CloudSync.h"
 #include "Platform/cloud/CloudSyncMonitor.h"
 #include "support/Catalogue.h"
-#include "support/TestDataFolder.h"
+#include "support/StoreFixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -44,7 +44,7 @@ namespace
 
 struct Pane
 {
-    explicit Pane(Database::Options options = {}) : database(withSetting(std::move(options))) { database.setup(false); }
+    explicit Pane(Database::Options options = {}) : data(withSetting(std::move(options))) {}
 
     Database::Options withSetting(Database::Options options)
     {
@@ -52,9 +52,10 @@ struct Pane
         return options;
     }
 
-    TestDataFolder folder;
+    StoreFixture data;
+    const TestDataFolder& folder = data.folder;
     Store store;
-    Database database;
+    Database& database = data.database;
     AppGroupStore appGroup{Toolcrate::UserDefaults(folder.root() + u"/group.ini"_s)};
     CloudDriveManager drive{[] { return Platform::CloudAccount::folder().has_value(); }};
     Monitor monitor;

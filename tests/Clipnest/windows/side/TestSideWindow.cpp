@@ -16,8 +16,8 @@
 #include "Clipnest/windows/SideWindowPlacement.h"
 #include "Clipnest/windows/SideWindowView.h"
 #include "support/Catalogue.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 
 #include <QAccessible>
 #include <QBoxLayout>
@@ -251,8 +251,10 @@ struct ViewFixture
         view.show();
     }
 
+    // First, so the settings below are read from the temporary folder; a case that stores clips sets it up.
+    StoreFixture store{{}, {.isSetUp = false}};
     Store settings;
-    Database database{Database::Options{}};
+    Database& database = store.database;
     ClipListState list{ClipListState::Place::side, database, [this] { return settings.preference(); }};
     int hides = 0;
     int mainWindows = 0;
@@ -426,7 +428,6 @@ void TestSideWindow::gearMenuReachesWhatExists()
 
 void TestSideWindow::everyControlHasAName()
 {
-    TestDataFolder folder;
     ViewFixture side;
     side.database.setup(false);
     Clipnest::StoredClip color = StoredClips::text(u"#3FA7D6"_s, 20);

@@ -21,8 +21,8 @@
 #include "Toolcrate/foundation/UserDefaults.h"
 #include "support/Catalogue.h"
 #include "support/ScreenshotFixture.h"
+#include "support/StoreFixture.h"
 #include "support/StoredClips.h"
-#include "support/TestDataFolder.h"
 #include "support/XUser.h"
 
 #include <QAction>
@@ -92,8 +92,10 @@ struct ShownSideWindow
                QTest::qWaitFor([&] { return list.items().size() == std::size_t(clips); });
     }
 
+    // First, so the settings below are read from the temporary folder; set up by the clips a case stores.
+    StoreFixture store{{}, {.isSetUp = false}};
     Store settings;
-    Database database{Database::Options{}};
+    Database& database = store.database;
     ClipListState list{ClipListState::Place::side, database, [this] { return settings.preference(); }};
     SideWindowController sideWindowController{settings};
     SideWindow& window = sideWindowController.window();
@@ -154,10 +156,10 @@ void TestSideWindowOnX11::slidesInAtEachEdge()
     QFETCH(Position, position);
     QFETCH(bool, dark);
     ScreenshotFixture::usePalette(dark);
-    TestDataFolder folder;
+    StoreFixture store({}, {.isSetUp = false});
     Store settings;
     settings.update([position](Preference& preference) { preference.position = position; });
-    Database database{Database::Options{}};
+    Database& database = store.database;
     storeClips(database, 12);
     ClipListState list(ClipListState::Place::side, database, [&settings] { return settings.preference(); });
     SideWindow window(
@@ -190,7 +192,6 @@ void TestSideWindowOnX11::slidesInAtEachEdge()
 
 void TestSideWindowOnX11::staysOnEveryDesktopOffTheTaskbar()
 {
-    TestDataFolder folder;
     ShownSideWindow side(Position::right);
     side.sideWindowController.setShowsSideWindow(true);
     QVERIFY(QTest::qWaitForWindowExposed(&side.window));
@@ -205,7 +206,6 @@ void TestSideWindowOnX11::staysOnEveryDesktopOffTheTaskbar()
 /// The bar's buttons come first in the window's focus chain; an arrow key must still reach the clips.
 void TestSideWindowOnX11::arrowKeysMoveTheSelectionFromTheFirstOpening()
 {
-    TestDataFolder folder;
     ShownSideWindow side(Position::right);
     QVERIFY(side.showWith(3));
     const auto selectedRow = [&side] { return side.listView()->currentIndex().row(); };
@@ -220,7 +220,6 @@ void TestSideWindowOnX11::arrowKeysMoveTheSelectionFromTheFirstOpening()
 
 void TestSideWindowOnX11::searchFieldsFocusAndCancel()
 {
-    TestDataFolder folder;
     ShownSideWindow side(Position::right);
     QVERIFY(side.showWith(3));
     auto* view = static_cast<SideWindowView*>(side.window.contentView());
@@ -261,7 +260,6 @@ void TestSideWindowOnX11::searchFieldsFocusAndCancel()
 
 void TestSideWindowOnX11::numberBadgesFollowCtrlAcrossAnotherWindow()
 {
-    TestDataFolder folder;
     ShownSideWindow side(Position::right);
     QVERIFY(side.showWith(3));
     const auto* delegate = qobject_cast<ClipCellDelegate*>(side.listView()->itemDelegate());
@@ -287,7 +285,6 @@ void TestSideWindowOnX11::numberBadgesFollowCtrlAcrossAnotherWindow()
 
 void TestSideWindowOnX11::tabStaysAndShiftTabReachesTheBar()
 {
-    TestDataFolder folder;
     ShownSideWindow side(Position::right);
     QVERIFY(side.showWith(3));
     QTRY_COMPARE(QApplication::focusWidget(), side.listView());
@@ -305,7 +302,6 @@ void TestSideWindowOnX11::tabStaysAndShiftTabReachesTheBar()
 
 void TestSideWindowOnX11::restingAtTheEdgeOpensIt()
 {
-    TestDataFolder folder;
     ShownSideWindow side(Position::left);
     HotEdgeService hotEdge(side.settings, side.sideWindowController);
     hotEdge.start();
@@ -367,7 +363,6 @@ void TestSideWindowOnX11::restingAtTheEdgeOpensIt()
 
 void TestSideWindowOnX11::wheelScrollsTheTopRowSideways()
 {
-    TestDataFolder folder;
     ShownSideWindow side(Position::top);
     storeClips(side.database, 30);
     auto fixMouse = std::make_unique<FixMouseService>(side.settings, side.sideWindowController);
@@ -395,7 +390,6 @@ void TestSideWindowOnX11::wheelScrollsTheTopRowSideways()
 
 void TestSideWindowOnX11::quickModeWalksTheClipsAndCopiesOnRelease()
 {
-    TestDataFolder folder;
     ShownSideWindow side(Position::right);
     storeClips(side.database, 5);
     side.settings.update([](Preference& preference) { preference.setQuickMode(true); });

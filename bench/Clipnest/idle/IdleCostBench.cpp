@@ -7,6 +7,8 @@
 
 #include "support/ClipboardPeer.h"
 #include "support/FirstRun.h"
+#include "support/RunningProgram.h"
+#include "support/XUser.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -39,6 +41,7 @@ namespace
 constexpr double anonymousAboveFloorTargetMb = 1;
 constexpr double idleTickTargetUs = 20;
 constexpr double givenBackTargetMb = 4;
+constexpr double closedWindowTargetMb = 2;
 constexpr auto pollInterval = 500ms;
 
 double median(std::vector<double> values)
@@ -364,6 +367,103 @@ void BM_MemoryGivenBack(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MemoryGivenBack)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"pictures"})->Unit(benchmark::kSecond)->Iterations(1);
+
+/// The median of `count` readings of the anonymous memory of `pid`, a second apart.
+double settledAnonymousMb(qint64 pid, int count = 5)
+{
+    std::vector<double> readings;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            std::this_thread::sleep_for(1s);
+        readings.push_back(processMemoryMegabytes(pid, "Anonymous"));
+    }
+    return median(readings);
+}
+
+/// Waits up to five seconds for `done`.
+template <typename Done> bool waitFor(Done done)
+{
+    for (int waited = 0; waited < 5000; waited += 50) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return done();
+}
+
+/// The running program's windows opened as the user opens them and closed again: the side window with its
+/// shortcut and hidden with Escape three times, the main window with its shortcut and closed with Ctrl+W. The
+/// anonymous memory a minute after closing, beside the idle figure read before the window first opened.
+void BM_WindowsGivenBack(benchmark::State& state)
+{
+    if (!hasDisplay(state))
+        return;
+    const bool side = state.range(0) == 0;
+    for (auto _ : state) {
+        QTemporaryDir root;
+        RunningProgram program(root.path());
+        program.setShortcut(u"toggleSideWindow"_s, u"Ctrl+Alt+V"_s);
+        program.setShortcut(u"showMainWindow"_s, u"Ctrl+Alt+M"_s);
+        if (!program.start()) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+        // A short history, so the windows list clips: copies a poll tick and more apart.
+        ClipboardPeer peer;
+        for (int i = 0; i < 20; ++i) {
+            if (!peer.offer({}, QByteArray("a clip of a short history, number ") + QByteArray::number(i))) {
+                state.SkipWithError("the test owner did not start");
+                return;
+            }
+            std::this_thread::sleep_for(700ms);
+        }
+        peer.end();
+        // The program trims a few seconds after the last capture.
+        std::this_thread::sleep_for(8s);
+        const qint64 pid = program.process().processId();
+        const double idle = settledAnonymousMb(pid);
+        const int openings = side ? 3 : 1;
+        for (int i = 0; i < openings; ++i) {
+            const QStringList before = XUser::visibleWindows();
+            XUser::xdotool({u"key"_s, side ? u"ctrl+alt+v"_s : u"ctrl+alt+m"_s});
+            QString window;
+            const bool opened = waitFor([&] {
+                if (side) {
+                    window = XUser::shownSideWindow();
+                } else {
+                    for (const QString& each : XUser::visibleWindows()) {
+                        if (!before.contains(each))
+                            window = each;
+                    }
+                }
+                return !window.isEmpty();
+            });
+            if (!opened) {
+                state.SkipWithError("the window did not open");
+                return;
+            }
+            // Its clips drawn and the search field's cursor blinking, as a user looks at it.
+            std::this_thread::sleep_for(2s);
+            XUser::xdotool({u"key"_s, side ? u"Escape"_s : u"ctrl+w"_s});
+            if (!waitFor([&] { return !XUser::visibleWindows().contains(window); })) {
+                state.SkipWithError("the window did not close");
+                return;
+            }
+            std::this_thread::sleep_for(1s);
+        }
+        std::this_thread::sleep_for(60s);
+        const double closed = settledAnonymousMb(pid);
+        const char* name = side ? "side window" : "main window";
+        std::printf("%s: anonymous memory %.2f MB idle before it opened, %.2f MB a minute after it closed\n", name,
+                    idle, closed);
+        state.counters["idle_anonymous_mb"] = idle;
+        state.counters["closed_anonymous_mb"] = closed;
+        BenchTarget::report(side ? "side window shown and hidden three times, kept a minute after, running program"
+                                 : "main window opened and closed, kept a minute after, running program",
+                            closed - idle, "MB", BenchTarget::Bound::atMost, closedWindowTargetMb);
+    }
+}
+BENCHMARK(BM_WindowsGivenBack)->Arg(0)->Arg(1)->ArgNames({"main"})->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

@@ -29,7 +29,10 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <malloc.h>
+#include <string>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Clipnest;
@@ -50,6 +53,29 @@ double anonymousMb()
 {
     return processMemoryMegabytes(getpid(), "Anonymous");
 }
+
+/// The C library heap's blocks in use, arenas and mapped blocks together: what of the anonymous memory the
+/// program's objects hold, beside the pages of free room, thread stacks and driver mappings.
+double heapInUseMb()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+}
+
+/// A reading of both.
+struct Reading
+{
+    double anonymous = anonymousMb();
+    double heap = heapInUseMb();
+
+    Reading since(const Reading& before) const
+    {
+        Reading difference = *this;
+        difference.anonymous -= before.anonymous;
+        difference.heap -= before.heap;
+        return difference;
+    }
+};
 
 /// Runs the event loop for `ms`, so queued loads, info lines and pictures arrive.
 void settle(int ms)
@@ -77,7 +103,8 @@ bool waitForClips(ClipListState& list)
 
 /// One run over a history of its own: the window figures as "side-shown side-closed main-shown main-closed
 /// searched-side-shown searched-side-closed", each the anonymous megabytes above those before the window opened, a
-/// closed one's a minute after it closed; then the anonymous megabytes before any window opened.
+/// closed one's a minute after it closed; then the anonymous megabytes before any window opened. Then the same
+/// figures of the heap's blocks in use.
 int measure(bool bigClip)
 {
     QTemporaryDir folder;
@@ -118,8 +145,8 @@ int measure(bool bigClip)
     folders.load(database.backgroundContext());
     settle(500);
 
-    double figures[figureCount] = {};
-    figures[figureCount - 1] = anonymousMb();
+    Reading figures[figureCount];
+    figures[figureCount - 1] = Reading();
     // The side window twice: shown over every clip, then with a search typed in it.
     for (const bool searched : {false, true}) {
         ClipListState list(ClipListState::Place::side, database, [&settings] { return settings.preference(); });
@@ -129,7 +156,7 @@ int measure(bool bigClip)
             [] { return std::optional<QKeyCombination>(); });
         QObject::connect(&sideWindowController, &SideWindowController::showsSideWindowChanged, &sideWindowController,
                          [&sideWindowController](bool shows) { sideWindowController.placeSideWindow(shows); });
-        const double before = anonymousMb();
+        const Reading before;
         list.quickMode().handleToggleSideWindowPress();
         if (!waitForClips(list))
             return 1;
@@ -148,10 +175,10 @@ int measure(bool bigClip)
         frame = QImage();
         settle(2000);
         const int at = searched ? 4 : 0;
-        figures[at] = anonymousMb() - before;
+        figures[at] = Reading().since(before);
         sideWindowController.setShowsSideWindow(false);
         settle(afterClosingMs);
-        figures[at + 1] = anonymousMb() - before;
+        figures[at + 1] = Reading().since(before);
     }
     {
         MainWindowController manager(MainCollaborators{
@@ -161,24 +188,26 @@ int measure(bool bigClip)
             .folders = folders,
             .settingsPath = folder.path() + u"/defaults.ini"_s,
         });
-        const double before = anonymousMb();
+        const Reading before;
         manager.show(Category::all());
         if (!waitForClips(manager.window().listState()))
             return 1;
         (void)manager.window().grab();
         settle(2000);
-        figures[2] = anonymousMb() - before;
+        figures[2] = Reading().since(before);
         manager.window().close();
         settle(afterClosingMs);
-        figures[3] = anonymousMb() - before;
+        figures[3] = Reading().since(before);
     }
-    for (const double figure : figures)
-        std::printf("%.2f ", figure);
+    for (const Reading& figure : figures)
+        std::printf("%.2f ", figure.anonymous);
+    for (const Reading& figure : figures)
+        std::printf("%.2f ", figure.heap);
     std::printf("\n");
     return 0;
 }
 
-/// The figures of one run in a child process; empty when it failed.
+/// The figures of one run in a child process, anonymous then heap in use; empty when it failed.
 QList<double> run(const QString& variant)
 {
     QProcess child;
@@ -189,7 +218,7 @@ QList<double> run(const QString& variant)
     QList<double> figures;
     for (const QString& figure : QString::fromLatin1(child.readAllStandardOutput()).simplified().split(u' '))
         figures.append(figure.toDouble());
-    return figures.size() == figureCount ? figures : QList<double>{};
+    return figures.size() == 2 * figureCount ? figures : QList<double>{};
 }
 
 void target(const char* name, double figure, double target)
@@ -222,16 +251,22 @@ int main(int argc, char** argv)
                                           "main window closed", "side window searched", "searched side hidden"};
     std::printf("anonymous memory before any window opened: %.2f MB without the big clip, %.2f MB with it\n",
                 plain[figureCount - 1], big[figureCount - 1]);
-    std::printf("anonymous memory each window takes, MB, over %d clips (a closed one's a minute after):\n",
+    std::printf("anonymous memory each window takes, MB, over %d clips (a closed one's a minute after), and of it the "
+                "heap's blocks in use:\n",
                 storedClips);
-    for (int i = 0; i < figureCount - 1; ++i)
-        std::printf("  %-20s without the big clip %7.2f, with one 30 MiB clip %7.2f\n", names[i], plain[i], big[i]);
+    for (int i = 0; i < figureCount - 1; ++i) {
+        std::printf("  %-20s without the big clip %7.2f (heap %6.2f), with one 30 MiB clip %7.2f (heap %6.2f)\n",
+                    names[i], plain[i], plain[figureCount + i], big[i], big[figureCount + i]);
+    }
     target("side window shown, one 30 MiB clip beside none", big[0] - plain[0], sameWindowTargetMb);
     target("side window hidden, one 30 MiB clip beside none", big[1] - plain[1], sameWindowTargetMb);
     target("main window open, one 30 MiB clip beside none", big[2] - plain[2], sameWindowTargetMb);
     target("main window closed, one 30 MiB clip beside none", big[3] - plain[3], sameWindowTargetMb);
-    target("side window shown and hidden, kept a minute after", plain[1], closedWindowTargetMb);
-    target("side window searched and hidden, kept a minute after", plain[5], closedWindowTargetMb);
-    target("main window opened and closed, kept a minute after", plain[3], closedWindowTargetMb);
+    for (const auto& [history, figures] : {std::pair{"", plain}, std::pair{", one 30 MiB clip", big}}) {
+        const std::string suffix = std::string(", kept a minute after") + history;
+        target(("side window shown and hidden" + suffix).c_str(), figures[1], closedWindowTargetMb);
+        target(("side window searched and hidden" + suffix).c_str(), figures[5], closedWindowTargetMb);
+        target(("main window opened and closed" + suffix).c_str(), figures[3], closedWindowTargetMb);
+    }
     return 0;
 }

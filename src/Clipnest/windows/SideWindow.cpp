@@ -111,6 +111,7 @@ void SideWindow::placeNearMouse(bool show, const QRect& workArea)
 {
     if (!show) {
         hide();
+        releaseNativeWindow();
         emit slideFinished(false);
         return;
     }
@@ -232,8 +233,16 @@ void SideWindow::finishSlide()
     } else {
         hide();
         setWindowOpacity(1.0);
+        releaseNativeWindow();
     }
     emit slideFinished(m_slideShows);
+}
+
+void SideWindow::releaseNativeWindow()
+{
+    // A hidden top-level keeps its native window and a backing store as large as the panel, which it has no use
+    // for until the next show; that show makes both again and sets the window manager hints on the new window.
+    destroy();
 }
 
 } // namespace Clipnest

@@ -20,7 +20,8 @@ namespace Clipnest
 
 /// The side window: a frameless tool window above the others, on every desktop and off the taskbar. It is
 /// built once and never closed; placing it for hiding slides it out and then really hides it, since an
-/// invisible X11 window would still take clicks. Main thread only.
+/// invisible X11 window would still take clicks, and releases its native window and backing store until the
+/// next show. Main thread only.
 class SideWindow : public QWidget
 {
     Q_OBJECT
@@ -80,6 +81,7 @@ private:
     void placeNearMouse(bool show, const QRect& workArea);
     void bringToFront();
     void finishSlide();
+    void releaseNativeWindow();
     /// Keeps the shown window at its edge inside a work area that changed under it.
     void followWorkArea();
 

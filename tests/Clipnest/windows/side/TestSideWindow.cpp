@@ -201,6 +201,14 @@ void TestSideWindow::showThenHideEndsReallyHidden()
     QTRY_COMPARE(finished.count(), 2);
     QCOMPARE(finished.last().first().toBool(), false);
     QVERIFY(!window.isVisible());
+    // Hidden, it holds neither a native window nor a backing store; the next show makes them again.
+    QVERIFY(!window.windowHandle());
+    QVERIFY(!window.backingStore());
+    window.placeSideWindow(true);
+    QTRY_COMPARE(finished.count(), 3);
+    QVERIFY(window.windowHandle());
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.geometry(), onFrame(Position::left));
 }
 
 void TestSideWindow::newSlideStopsTheRunningOne()

@@ -193,14 +193,25 @@ void TestSideWindowOnX11::slidesInAtEachEdge()
 void TestSideWindowOnX11::staysOnEveryDesktopOffTheTaskbar()
 {
     ShownSideWindow side(Position::right);
-    side.sideWindowController.setShowsSideWindow(true);
-    QVERIFY(QTest::qWaitForWindowExposed(&side.window));
-    const auto id = static_cast<quint32>(side.window.winId());
-    const QString state = xprop(id, u"_NET_WM_STATE"_s);
-    // The window manager keeps the states it knows; being on every desktop shows in the desktop number.
-    for (const char* hint : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"})
-        QVERIFY2(state.contains(QLatin1String(hint)), qPrintable(state));
-    QVERIFY2(xprop(id, u"_NET_WM_DESKTOP"_s).contains(u"4294967295"_s), "not on every desktop");
+    QSignalSpy finished(&side.window, &SideWindow::slideFinished);
+    // Each show after a hide is a new native window, which must be given the same hints and place.
+    for (int shown = 1; shown <= 2; ++shown) {
+        side.sideWindowController.setShowsSideWindow(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&side.window));
+        QTRY_COMPARE(finished.count(), 2 * shown - 1);
+        const auto id = static_cast<quint32>(side.window.winId());
+        const QString state = xprop(id, u"_NET_WM_STATE"_s);
+        // The window manager keeps the states it knows; being on every desktop shows in the desktop number.
+        for (const char* hint : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"})
+            QVERIFY2(state.contains(QLatin1String(hint)), qPrintable(state));
+        QVERIFY2(xprop(id, u"_NET_WM_DESKTOP"_s).contains(u"4294967295"_s), "not on every desktop");
+        const QRect area = side.window.screen()->availableGeometry();
+        QTRY_COMPARE(side.window.frameGeometry().right(), area.right());
+        QVERIFY(area.contains(side.window.frameGeometry()));
+        side.sideWindowController.setShowsSideWindow(false);
+        QTRY_COMPARE(finished.count(), 2 * shown);
+        QVERIFY(!side.window.windowHandle());
+    }
 }
 
 /// The bar's buttons come first in the window's focus chain; an arrow key must still reach the clips.

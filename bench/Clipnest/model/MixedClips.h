@@ -49,7 +49,7 @@ inline Clipnest::StoredClip clip(QRandomGenerator& random, int n, qint64 baseMs)
 {
     using namespace Qt::Literals::StringLiterals;
     Clipnest::StoredClip item;
-    item.id = QUuid::createUuid();
+    item.id = Clipnest::StoredClip::newId(); // as the clip writer makes them
     item.createdAt = QDateTime::fromMSecsSinceEpoch(baseMs + n * 1000LL, Qt::UTC);
     item.appName = n % 3 ? u"Editor"_s : u"Browser"_s;
     item.appBundleId = n % 3 ? u"org.example.Editor"_s : u"org.example.Browser"_s;

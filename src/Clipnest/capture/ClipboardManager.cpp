@@ -496,7 +496,7 @@ std::optional<Platform::StoreError> ClipboardManager::createItem(const Shared& s
     std::optional<Folder> folder = given;
     const Collaborators& c = *shared;
     StoredClip item;
-    const QUuid id = QUuid::createUuid();
+    const QUuid id = StoredClip::newId();
     item.id = id;
     item.appBundleId = app.bundleId;
     item.appName = app.name;

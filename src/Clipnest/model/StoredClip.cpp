@@ -93,6 +93,17 @@ const Platform::EntityDescription& StoredClip::entity()
     return description;
 }
 
+QUuid StoredClip::newId()
+{
+    // Random ids land all over the index: each save of a burst of clips rewrote most of its pages.
+    QByteArray bytes = QUuid::createUuid().toRfc4122();
+    const auto milliseconds = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch());
+    for (int i = 0; i < 6; ++i)
+        bytes[i] = static_cast<char>(milliseconds >> (40 - 8 * i));
+    bytes[6] = static_cast<char>((bytes[6] & 0x0f) | 0x70);
+    return QUuid::fromRfc4122(bytes);
+}
+
 StoredClip StoredClip::fromObject(const Platform::ManagedObject& object)
 {
     using namespace StoredValues;

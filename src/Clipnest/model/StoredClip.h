@@ -60,6 +60,9 @@ struct StoredClip
     std::optional<QUrl> contentImageFileUrl;
 
     static const Platform::EntityDescription& entity();
+    /// A new clip's id: random, after the time it is made in its first 48 bits (the layout of a version 7 UUID),
+    /// so that the ids of new clips sort after the older ones and the store's index of ids grows at its end.
+    static QUuid newId();
     static StoredClip fromObject(const Platform::ManagedObject& object);
     /// Every attribute with its value (an invalid QVariant for none).
     Platform::Values values() const;

@@ -2,7 +2,6 @@
 #include "SearchTokenizer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <sqlite3.h>
@@ -44,57 +43,61 @@ std::pair<std::uint32_t, int> decode(const unsigned char* text, int at, int size
 class SeenTrigrams
 {
 public:
-    /// Forgets every trigram, ready for a text of `bytes` bytes: most texts are short, and clearing a table
-    /// sized for a long one before each would cost more than reading them.
-    void clear(std::size_t bytes)
+    /// Forgets every trigram. Only the slots taken are cleared: most texts are short, and clearing the whole
+    /// table before each would cost more than reading them.
+    void clear()
     {
-        if (m_slots.capacity() > keptCapacity)
+        if (m_slots.size() > keptCapacity) {
             m_slots = {};
-        m_slots.assign(std::clamp<std::size_t>(std::bit_ceil(bytes * 2), minimumSlots, initialSlots), 0);
-        m_count = 0;
+            m_taken = {};
+        }
+        if (m_slots.empty())
+            m_slots.assign(initialSlots, 0);
+        for (const std::size_t slot : m_taken)
+            m_slots[slot] = 0;
+        m_taken.clear();
     }
 
     /// True the first time `key` is given.
     bool insert(std::uint64_t key)
     {
-        if ((m_count + 1) * 2 > m_slots.size())
+        if ((m_taken.size() + 1) * 2 > m_slots.size())
             grow();
-        if (!place(m_slots, key + 1))
+        const std::size_t slot = find(m_slots, key + 1);
+        if (m_slots[slot] != 0)
             return false;
-        ++m_count;
+        m_slots[slot] = key + 1;
+        m_taken.push_back(slot);
         return true;
     }
 
 private:
-    static constexpr std::size_t minimumSlots = 16;
     static constexpr std::size_t initialSlots = 1024;
 
-    /// Puts `stored` in its slot; false when it is there already.
-    static bool place(std::vector<std::uint64_t>& slots, std::uint64_t stored)
+    /// The slot that holds `stored`, or the free one where it belongs.
+    static std::size_t find(const std::vector<std::uint64_t>& slots, std::uint64_t stored)
     {
         const std::size_t mask = slots.size() - 1;
-        for (std::size_t slot = (stored * 0x9e3779b97f4a7c15ull) >> 40 & mask;; slot = (slot + 1) & mask) {
-            if (slots[slot] == stored)
-                return false;
-            if (slots[slot] == 0) {
-                slots[slot] = stored;
-                return true;
-            }
-        }
+        std::size_t slot = (stored * 0x9e3779b97f4a7c15ull) >> 40 & mask;
+        while (slots[slot] != 0 && slots[slot] != stored)
+            slot = (slot + 1) & mask;
+        return slot;
     }
 
     void grow()
     {
-        std::vector<std::uint64_t> larger(std::max(minimumSlots, m_slots.size() * 2), 0);
-        for (const std::uint64_t stored : m_slots) {
-            if (stored != 0)
-                place(larger, stored);
+        std::vector<std::uint64_t> larger(m_slots.size() * 2, 0);
+        for (std::size_t& slot : m_taken) {
+            const std::uint64_t stored = m_slots[slot];
+            slot = find(larger, stored);
+            larger[slot] = stored;
         }
         m_slots = std::move(larger);
     }
 
     std::vector<std::uint64_t> m_slots;
-    std::size_t m_count = 0;
+    /// Where the trigrams of this text went, in the order they came.
+    std::vector<std::size_t> m_taken;
 };
 
 int create(void*, const char**, int, Fts5Tokenizer** tokenizer)
@@ -116,7 +119,7 @@ int tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int siz
     // Kept from one text to the next, as a clip's entry is several texts and a store writes many entries.
     thread_local SeenTrigrams seen;
     if (once)
-        seen.clear(static_cast<std::size_t>(size));
+        seen.clear();
     // The last three characters, read as the text goes: a long text costs no buffer of its own length.
     std::uint32_t codes[trigramLength] = {};
     int starts[trigramLength] = {};

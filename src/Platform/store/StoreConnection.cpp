@@ -193,6 +193,9 @@ void StoreConnection::configureSqlite()
     // later release gives back; pages taken one at a time are only there while used.
     [[maybe_unused]] static const bool pagesAsUsed =
         sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+    // Nothing here reads SQLite's memory statistics, and keeping them takes a global lock around every
+    // allocation SQLite makes: a few percent of each stored clip.
+    [[maybe_unused]] static const bool noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
 }
 
 tl::expected<std::unique_ptr<StoreConnection>, StoreError> StoreConnection::open(const QString& path,

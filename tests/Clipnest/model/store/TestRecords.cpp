@@ -3,10 +3,14 @@
 #include "Clipnest/model/ClipboardApp.h"
 #include "Clipnest/model/Folder.h"
 #include "Clipnest/model/StoredApp.h"
+#include "Clipnest/model/StoredClip.h"
 #include "Clipnest/model/StoredCollection.h"
 #include "Clipnest/model/Tint.h"
+#include "Platform/store/StoreSql.h"
 
+#include <QSet>
 #include <QTest>
+#include <QThread>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Clipnest;
@@ -52,6 +56,7 @@ private slots:
     void collectionColours_data();
     void collectionColours();
     void categoriesCompareByPayload();
+    void newClipIdsFollowTheirTime();
 };
 
 void TestRecords::appBundleUrls_data()
@@ -183,6 +188,29 @@ void TestRecords::categoriesCompareByPayload()
     QCOMPARE(qHash(Category::itemType(ItemType::link)), qHash(Category::itemType(ItemType::link)));
     QVERIFY(Category::itemType(ItemType::link) != Category::itemType(ItemType::text));
     QVERIFY(Pagination{} == (Pagination{false, 0, 0, 0}));
+}
+
+// The store's index of ids stays in order only while each new id sorts after the ones before, as stored.
+void TestRecords::newClipIdsFollowTheirTime()
+{
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const QUuid first = StoredClip::newId();
+    QSet<QUuid> sameMillisecond{first};
+    for (int i = 0; i < 1000; ++i)
+        sameMillisecond.insert(StoredClip::newId());
+    QCOMPARE(sameMillisecond.size(), 1001);
+    QThread::msleep(2);
+    const QUuid later = StoredClip::newId();
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+
+    const QByteArray bytes = first.toRfc4122();
+    QCOMPARE(static_cast<unsigned char>(bytes[6]) >> 4, 7); // this Qt reads no version past 5
+    QCOMPARE(first.variant(), QUuid::DCE);
+    qint64 stamped = 0;
+    for (int i = 0; i < 6; ++i)
+        stamped = stamped << 8 | static_cast<unsigned char>(bytes[i]);
+    QVERIFY(stamped >= before && stamped <= after);
+    QVERIFY(Platform::StoreSql::uuidText(first) < Platform::StoreSql::uuidText(later));
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

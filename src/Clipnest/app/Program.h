@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Clipnest/capture/ClipboardManager.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/base/NotificationCenter.h"
 
@@ -72,6 +73,9 @@ struct Program
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    // What the clip lists act through; each module's assembler fills in its own services, and it outlives the
+    // lists.
+    ClipListServices listServices;
     // Platform
     std::unique_ptr<Platform::NotificationCenter> workspaceNotifications;
     std::unique_ptr<Platform::Workspace> workspace;

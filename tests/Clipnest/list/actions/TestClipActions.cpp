@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/ListKeyFilter.h"
 #include "Clipnest/list/SideWindowQuickMode.h"
@@ -120,6 +121,7 @@ private:
     Preference m_settings;
     FakeClockRoad m_road;
     std::unique_ptr<ClipJobs> m_jobs;
+    ClipListServices m_services;
     std::unique_ptr<ClipListState> m_holder;
     std::unique_ptr<FakeListController> m_list;
 };
@@ -136,9 +138,9 @@ void TestClipActions::init()
         StoredClips::insert(m_data->database, StoredClips::text(u"clip %1"_s.arg(i + 1), 100 - i * 10 + 50));
     m_road = {};
     m_jobs = std::make_unique<ClipJobs>(m_road.road());
-    ClipJobs::install(m_jobs.get());
-    m_holder =
-        std::make_unique<ClipListState>(ClipListState::Place::main, m_data->database, [this] { return m_settings; });
+    m_services = {.jobs = m_jobs.get()};
+    m_holder = std::make_unique<ClipListState>(ClipListState::Place::main, m_data->database, m_services,
+                                               [this] { return m_settings; });
     m_list = std::make_unique<FakeListController>(*m_holder);
     m_holder->setController(m_list.get());
     load(*m_holder);
@@ -219,7 +221,7 @@ void TestClipActions::copyWithoutAListViewWritesNothing()
 void TestClipActions::lockTellsOnlyOfAChangeMade()
 {
     // A list never loaded cannot change its clips, and says nothing.
-    ClipListState unloaded(ClipListState::Place::main, m_data->database, [this] { return m_settings; });
+    ClipListState unloaded(ClipListState::Place::main, m_data->database, m_services, [this] { return m_settings; });
     FakeListController list(*m_holder);
     unloaded.setController(&list);
     unloaded.actions().toggleLock(m_holder->items()[0]);
@@ -264,7 +266,7 @@ void TestClipActions::keysReachTheActions()
 
 void TestClipActions::searchFieldReturnWaitsForThePendingSearch()
 {
-    ClipListState side(ClipListState::Place::side, m_data->database, [this] { return m_settings; });
+    ClipListState side(ClipListState::Place::side, m_data->database, m_services, [this] { return m_settings; });
     FakeListController list(side);
     side.setController(&list);
     load(side);
@@ -323,14 +325,14 @@ void TestClipActions::movesTransformsAndSharesReachTheirClips()
     load(*m_holder);
 
     TransformService transforms(nullptr);
-    TransformService::install(&transforms);
+    m_services.transformService = &transforms;
     Transform upper;
     upper.id = QUuid::createUuid();
     upper.builtIn = BuiltInTransform::uppercase;
     m_list->rows = {0};
     m_holder->actions().perform(ClipAction::transforming(upper), at(0));
     QTRY_COMPARE(stored().first(), u"CLIP 4"_s);
-    TransformService::uninstall(&transforms);
+    m_services.transformService = nullptr;
 
     QStringList shared;
     m_holder->actions().setSharesNearby(true);

@@ -32,17 +32,6 @@
 namespace Clipnest
 {
 
-namespace
-{
-
-/// A service whose set-up failed is absent; the previews then show what they can without it.
-template <typename T> T* installed()
-{
-    return T::isInstalled() ? &T::shared() : nullptr;
-}
-
-} // namespace
-
 void presentEditor(const ClipboardItem& item)
 {
     WindowPresenter& presenter = WindowPresenter::shared();

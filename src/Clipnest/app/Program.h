@@ -146,6 +146,13 @@ void assembleTray(Program& program);
 void assembleApp(Program& program, SingleInstance& single);
 void assembleExchange(Program& program);
 
+/// The installed instance of the process-wide service `T`, or none when its set-up failed; the views it is
+/// handed to then show what they can without it.
+template <typename T> T* installed()
+{
+    return T::isInstalled() ? &T::shared() : nullptr;
+}
+
 /// Opens the clip editor for `item` through the presenter, over the program's transforms and store. The clip
 /// lists' edit action.
 void presentEditor(const ClipboardItem& item);

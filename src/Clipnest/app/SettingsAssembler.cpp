@@ -40,12 +40,6 @@ struct MoreAppsIcons
     Toolcrate::ImageCache cache{client};
 };
 
-/// A service whose set-up failed is absent; the pane then shows what it can without it.
-template <typename T> T* installed()
-{
-    return T::isInstalled() ? &T::shared() : nullptr;
-}
-
 } // namespace
 
 void assembleSettings(Program& program)

@@ -10,6 +10,7 @@
 #include "Clipnest/paste/ClipJobs.h"
 #include "Clipnest/paste/TransformService.h"
 #include "Platform/script/Script.h"
+#include "support/LogLines.h"
 #include "support/StoreFixture.h"
 #include "support/StoredClips.h"
 
@@ -106,6 +107,7 @@ private slots:
     void pastesTheSelectionWithLineBreaksAndPausesFakeClock();
     void jobsRunOneAfterAnotherFakeClock();
     void copyWithoutAListViewWritesNothing();
+    void aMissingServiceIsLoggedOnce();
     void lockTellsOnlyOfAChangeMade();
     void deleteSparesAClipLockedMeanwhile();
     void keysReachTheActions();
@@ -216,6 +218,24 @@ void TestClipActions::copyWithoutAListViewWritesNothing()
     QTest::qWait(50);
     QVERIFY(m_road.log.isEmpty());
     QCOMPARE(toastTitle(*m_holder), std::nullopt);
+}
+
+void TestClipActions::aMissingServiceIsLoggedOnce()
+{
+    // A list handed no copy and paste copies nothing, and says why once, however often it is asked.
+    LogLines log("clipnest.list");
+    ClipListState bare(ClipListState::Place::main, m_data->database, ClipListServices::none(),
+                       [this] { return m_settings; });
+    FakeListController list(bare);
+    bare.setController(&list);
+    load(bare);
+    list.rows = {0};
+    bare.actions().copy(bare.items()[0]);
+    bare.actions().paste(bare.items()[0]);
+    QTest::qWait(50);
+    QVERIFY(m_road.log.isEmpty());
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().first().contains(u"copy and paste"_s), qPrintable(log.lines().first()));
 }
 
 void TestClipActions::lockTellsOnlyOfAChangeMade()

@@ -21,16 +21,20 @@ void CaptureTextManager::captureText(std::function<void()> done)
 {
     m_queue.async([this, done = std::move(done)]() mutable {
         auto& main = Platform::DispatchQueue::main();
+        QPointer<CaptureTextManager> guard(this);
         if (!m_collaborators.canRecordScreen()) {
-            if (const auto& request = m_collaborators.requestScreenCapture)
-                main.async(request);
+            main.async([guard] {
+                if (guard)
+                    emit guard->screenCaptureAccessRequested();
+            });
             if (done)
                 done();
             return;
         }
-        if (m_collaborators.hideSideWindow)
-            m_collaborators.hideSideWindow();
-        QPointer<CaptureTextManager> guard(this);
+        main.async([guard] {
+            if (guard)
+                emit guard->hideSideWindowRequested();
+        });
         main.asyncAfter(sideWindowLeavePause, [guard, done = std::move(done)]() mutable {
             if (!guard)
                 return;
@@ -70,10 +74,9 @@ void CaptureTextManager::copyText(const QString& text, std::function<void()> don
     Platform::DispatchQueue::main().async([guard, text, done = std::move(done)] {
         if (!guard)
             return;
-        guard->m_collaborators.writeText(text);
+        emit guard->clipboardWriteRequested(text);
         guard->m_queue.async([manager = guard.data(), text, done] {
-            if (manager->m_collaborators.addItem)
-                manager->m_collaborators.addItem(text);
+            emit manager->clipAddRequested(text);
             if (done)
                 done();
         });

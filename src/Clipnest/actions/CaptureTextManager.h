@@ -16,8 +16,9 @@ namespace Clipnest
 
 /// Turns the text of a screen region into a clip: the user picks the region, its text is recognised, put on
 /// the clipboard with our own marker type and stored as a new clip. The flow runs on the serial queue
-/// "CaptureTextManager"; picking the region and the how-to window run on the main queue. Borrows every
-/// collaborator from the composition root, which outlives it.
+/// "CaptureTextManager"; picking the region and the how-to window run on the main queue. What it tells the
+/// program to do goes out as signals; what it asks are its collaborators, borrowed from the composition root,
+/// which outlives it.
 class CaptureTextManager : public QObject
 {
     Q_OBJECT
@@ -25,24 +26,15 @@ class CaptureTextManager : public QObject
 public:
     using PictureDone = std::function<void(std::optional<QImage>)>;
 
-    /// The how-to window, the side window's hide and the clip store may be left unset; the flow goes on
-    /// without them.
+    /// What the flow asks; each hands back an answer.
     struct Collaborators
     {
         /// Whether the session lets us read the screen.
         std::function<bool()> canRecordScreen;
-        /// Opens the screen-recording how-to window; main queue.
-        std::function<void()> requestScreenCapture;
-        /// Hides the side window even when it is pinned.
-        std::function<void()> hideSideWindow;
         /// Lets the user pick a region; hands its picture, or none when cancelled, to the callback. Main queue.
         std::function<void(PictureDone)> captureRegion;
         /// The text in a picture, else a barcode's payload, else none.
         std::function<std::optional<QString>(const QImage&)> recognizeText;
-        /// Replaces the clipboard by the text and our own marker type; main queue.
-        std::function<void(const QString&)> writeText;
-        /// Stores the text as a new clip (no image, no collection, no name).
-        std::function<void(const QString&)> addItem;
     };
 
     /// How long the side window takes to leave the screen before the screen is grabbed.
@@ -61,6 +53,17 @@ public:
     /// The clipboard writer to use until the program's own pasteboard writer exists: the text as plain
     /// text and "1" under "com.quietmill42.fromClipnest", so the pasteboard poll skips the change. Main thread.
     static void writeToClipboard(const QString& text);
+
+signals:
+    /// The screen-recording how-to window is to open; main queue.
+    void screenCaptureAccessRequested();
+    /// The side window is to hide even when it is pinned, before the screen is grabbed; main queue.
+    void hideSideWindowRequested();
+    /// The clipboard is to hold `text` and our own marker type; main queue, before `clipAddRequested`.
+    void clipboardWriteRequested(const QString& text);
+    /// `text` is to be stored as a new clip (no image, no collection, no name). Emitted on the manager's
+    /// queue and before the flow's `done`: connect it directly to a receiver that may be called there.
+    void clipAddRequested(const QString& text);
 
 private:
     void finishCapture(std::optional<QImage> picture, const std::function<void()>& done);

@@ -24,14 +24,22 @@ void assembleActions(Program& program)
     UpdateService::install(std::make_unique<UpdateService>());
     program.captureText = std::make_unique<CaptureTextManager>(CaptureTextManager::Collaborators{
         .canRecordScreen = &Platform::ScreenCaptureService::canRecordScreen,
-        .requestScreenCapture = [&presenter = *program.presenter] { presenter.requestScreenCapture(); },
-        .hideSideWindow = [&sideWindowController = *program.sideWindowController] { sideWindowController.hide(true); },
         .captureRegion = [&screenCapture = *program.screenCapture](
                              CaptureTextManager::PictureDone done) { screenCapture.capture(std::move(done)); },
         .recognizeText = [](const QImage& image) { return TextRecognition::recognizeText(image); },
-        .writeText = &CaptureTextManager::writeToClipboard,
-        .addItem = [&clipboard = *program.clipboard](const QString& text) { clipboard.addItem(std::nullopt, text); },
     });
+    CaptureTextManager* captureText = program.captureText.get();
+    QObject::connect(captureText, &CaptureTextManager::screenCaptureAccessRequested, program.presenter.get(),
+                     &WindowPresenter::requestScreenCapture);
+    QObject::connect(captureText, &CaptureTextManager::hideSideWindowRequested, program.sideWindowController.get(),
+                     [&sideWindowController = *program.sideWindowController] { sideWindowController.hide(true); });
+    QObject::connect(captureText, &CaptureTextManager::clipboardWriteRequested, captureText,
+                     &CaptureTextManager::writeToClipboard);
+    // On the flow's queue, so the clip is queued before the flow ends; the capture path takes it from any thread.
+    QObject::connect(
+        captureText, &CaptureTextManager::clipAddRequested, program.clipboard.get(),
+        [&clipboard = *program.clipboard](const QString& text) { clipboard.addItem(std::nullopt, text); },
+        Qt::DirectConnection);
     program.globalAction = std::make_unique<GlobalActionService>(
         *program.store, GlobalActionService::Collaborators{
                             .pasteNextFromStack = [&stacks = *program.pasteStacks] { stacks.pasteNext(); },

@@ -77,6 +77,7 @@ void assembleCapture(Program& program)
         }));
     program.frontmost = std::make_unique<FrontmostService>(program.workspace.get());
     FrontmostService::install(program.frontmost.get());
+    program.listServices.frontmost = program.frontmost.get();
     SoundPlayer::install(std::make_unique<SoundPlayer>([] { return Store::shared().preference(); }));
 
     ClipboardManager::Collaborators copyRoad = capturedCollaborators();
@@ -100,6 +101,7 @@ void assembleCapture(Program& program)
         qFatal("%s", qUtf8Printable(clipboard.error()));
     program.clipboard = std::move(*clipboard);
     ClipboardManager::install(program.clipboard.get());
+    program.listServices.clipboard = program.clipboard.get();
 }
 
 } // namespace Clipnest

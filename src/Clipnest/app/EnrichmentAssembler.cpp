@@ -14,7 +14,7 @@
 namespace Clipnest
 {
 
-void assembleEnrichment(Program&)
+void assembleEnrichment(Program& program)
 {
     // Enrichment finishes on queues of its own, after any caller has gone: these live until the process ends.
     CloudDriveService::install(std::make_unique<CloudDriveService>());
@@ -22,6 +22,8 @@ void assembleEnrichment(Program&)
     ImageService::install(std::make_unique<ImageService>());
     ItemMetaService::install(std::make_unique<ItemMetaService>());
     BookmarkService::install(std::make_unique<BookmarkService>());
+    program.listServices.images = &ImageService::shared();
+    program.listServices.bookmarks = &BookmarkService::shared();
     VisionService::install(std::make_unique<VisionService>());
     BarcodeService::install(std::make_unique<BarcodeService>());
     HostService::install(std::make_unique<HostService>());

@@ -32,17 +32,6 @@
 namespace Clipnest
 {
 
-namespace
-{
-
-/// A service whose set-up failed is absent; the previews then show what they can without it.
-template <typename T> T* installed()
-{
-    return T::isInstalled() ? &T::shared() : nullptr;
-}
-
-} // namespace
-
 void presentEditor(const ClipboardItem& item)
 {
     WindowPresenter& presenter = WindowPresenter::shared();
@@ -72,8 +61,9 @@ void assembleList(Program& program)
 {
     // The side window's list state lives as long as the program; the side window shows it. Its selection is
     // where new clips are filed, and it reloads on sync switches and resets when the side window hides.
-    program.sideList = std::make_unique<ClipListState>(ClipListState::Place::side, Database::shared(),
-                                                       [&store = *program.store] { return store.preference(); });
+    program.sideList =
+        std::make_unique<ClipListState>(ClipListState::Place::side, Database::shared(), program.listServices,
+                                        [&store = *program.store] { return store.preference(); });
     QObject::connect(&program.sideList->sideWindowState(), &SideWindowState::selectionSet,
                      program.sideWindowController.get(), &SideWindowController::setSelection);
     program.sideList->setFolders([&folders = *program.folderLoader] { return folders.folders(); });

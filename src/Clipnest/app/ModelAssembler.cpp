@@ -35,6 +35,8 @@ void assembleModel(Program& program, Database::Options databaseOptions)
     TransformService::install(program.transformService.get());
     program.transforms = std::make_unique<TransformManager>(*program.transformService);
     TransformManager::install(program.transforms.get());
+    program.listServices.transformService = program.transformService.get();
+    program.listServices.transforms = program.transforms.get();
     program.preferences = std::make_unique<PreferenceManager>(
         *program.store, program.transforms->keptList(), PreferenceManager::defaultStorage(),
         Toolcrate::UserDefaults::standard(), PreferenceManager::defaultApplicationDirs());

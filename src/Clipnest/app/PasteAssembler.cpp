@@ -41,6 +41,8 @@ void assemblePaste(Program& program)
     // The clip lists' copies and pastes take their turns on one queue.
     program.clipJobs = std::make_unique<ClipJobs>(ClipJobs::road(*program.copyService, *program.pasteService));
     ClipJobs::install(program.clipJobs.get());
+    program.listServices.copy = program.copyService.get();
+    program.listServices.jobs = program.clipJobs.get();
     program.stackPasting = std::make_unique<ClipPasting>(*program.copyService, *program.pasteService);
     program.pasteStacks = std::make_unique<PasteStackManager>(
         *program.stackPasting, [&store = *program.store] { return store.preference(); }, PasteStackWindow::factory());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Clipnest/capture/ClipboardManager.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/model/Database.h"
 #include "Platform/base/NotificationCenter.h"
 
@@ -72,6 +73,9 @@ struct Program
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    // What the clip lists act through; each module's assembler fills in its own services, and it outlives the
+    // lists.
+    ClipListServices listServices;
     // Platform
     std::unique_ptr<Platform::NotificationCenter> workspaceNotifications;
     std::unique_ptr<Platform::Workspace> workspace;
@@ -141,6 +145,13 @@ void assembleActions(Program& program);
 void assembleTray(Program& program);
 void assembleApp(Program& program, SingleInstance& single);
 void assembleExchange(Program& program);
+
+/// The installed instance of the process-wide service `T`, or none when its set-up failed; the views it is
+/// handed to then show what they can without it.
+template <typename T> T* installed()
+{
+    return T::isInstalled() ? &T::shared() : nullptr;
+}
 
 /// Opens the clip editor for `item` through the presenter, over the program's transforms and store. The clip
 /// lists' edit action.

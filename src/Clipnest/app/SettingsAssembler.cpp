@@ -40,12 +40,6 @@ struct MoreAppsIcons
     Toolcrate::ImageCache cache{client};
 };
 
-/// A service whose set-up failed is absent; the pane then shows what it can without it.
-template <typename T> T* installed()
-{
-    return T::isInstalled() ? &T::shared() : nullptr;
-}
-
 } // namespace
 
 void assembleSettings(Program& program)
@@ -57,6 +51,7 @@ void assembleSettings(Program& program)
     // Saving an image clip asks where through the same dialogs.
     SaveFileService::install(std::make_unique<SaveFileService>(
         [](const QString& proposedName) { return FileChooser::shared().saveFile(nullptr, proposedName, QString()); }));
+    program.listServices.saving = &SaveFileService::shared();
     // Whether the sync folder is there for pictures; the sync pane offers its option by it.
     CloudDriveManager& drive = CloudDriveManager::install(
         std::make_unique<CloudDriveManager>([] { return CloudDriveService::shared().hasSyncFolder(); }));

@@ -4,6 +4,7 @@
 #include "Clipnest/app/Program.h"
 #include "Clipnest/exchange/share/PeerShareManager.h"
 #include "Clipnest/model/Store.h"
+#include "Clipnest/paste/PasteStackManager.h"
 #include "Clipnest/settings/SettingsManager.h"
 #include "Clipnest/tray/StatusMenu.h"
 #include "Clipnest/tray/TrayIcon.h"
@@ -44,18 +45,21 @@ void assembleTray(Program& program)
             trayIcon.showMessage(change.userInfo.value(u"message"_s).toString());
         });
     program.statusMenuHandler = std::make_unique<Toolcrate::MenuHandler>(*program.trayIcon->menu());
-    program.statusMenu = std::make_unique<StatusMenu>(
-        *program.statusMenuHandler, *program.store,
-        StatusMenu::Actions{
-            .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks, true); },
-            .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
-            .openSettings = [&settings = *program.settings] { settings.open(Route::settingsGeneral); },
-            .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
-            // The delegate is assembled after the menu; quitting reaches it through the program.
-            .quit = [&program] { program.delegate->terminate(); },
-            .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
-            .updatePauseItem = [&trayIcon = *program.trayIcon] { trayIcon.updatePauseItem(); },
-        });
+    program.statusMenu = std::make_unique<StatusMenu>(*program.statusMenuHandler, *program.store);
+    StatusMenu* menu = program.statusMenu.get();
+    QObject::connect(menu, &StatusMenu::pasteStackToggleRequested, program.pasteStacks.get(),
+                     [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks, true); });
+    QObject::connect(menu, &StatusMenu::captureTextRequested, program.captureText.get(),
+                     [&captureText = *program.captureText] { captureText.captureText(); });
+    QObject::connect(menu, &StatusMenu::settingsRequested, program.settings.get(),
+                     [&settings = *program.settings] { settings.open(Route::settingsGeneral); });
+    QObject::connect(menu, &StatusMenu::mainWindowRequested, program.mainWindow.get(),
+                     [&main = *program.mainWindow] { main.show(Category::all()); });
+    // The delegate is assembled after the menu; quitting reaches it through the program.
+    QObject::connect(menu, &StatusMenu::quitRequested, menu, [&program] { program.delegate->terminate(); });
+    QObject::connect(menu, &StatusMenu::openUrlRequested, menu,
+                     [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    QObject::connect(menu, &StatusMenu::pauseItemChanged, program.trayIcon.get(), &TrayIcon::updatePauseItem);
 
     // The side window's gear gathers the same commands; the windows it names that do not exist yet stay
     // disabled there too.

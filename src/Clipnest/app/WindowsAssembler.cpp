@@ -41,6 +41,7 @@ void assembleWindows(Program& program)
         .sharesNearby = true,
         .pictures = installedClipPictures(),
         .appIcon = [](const ClipboardApp& app) { return IconService::shared().icon(app.bundleUrl); },
+        .listServices = program.listServices,
     });
     MainWindowController& mainWindow = *program.mainWindow;
     QObject::connect(&mainWindow, &MainWindowController::hideSideWindowRequested, program.sideWindowController.get(),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipActions.h"
 
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Folder.h"
@@ -43,7 +44,10 @@ void ClipActions::runCopyOrPaste(const ClipboardItem& item, bool raw, bool paste
     // Without a list view there is no selection to copy, and writing an empty pasteboard would lose what
     // the user had copied.
     const std::vector<ClipboardItem> items = m_list.actionItems(item);
-    if (items.empty() || !ClipJobs::isInstalled())
+    if (items.empty())
+        return;
+    ClipJobs* jobs = ClipListServices::available(m_list.services().jobs, "copy and paste");
+    if (!jobs)
         return;
     const Preference settings = m_list.settings();
     afterCopyOrPaste(pastes ? HUDMessage::pasted : HUDMessage::copied,
@@ -54,9 +58,9 @@ void ClipActions::runCopyOrPaste(const ClipboardItem& item, bool raw, bool paste
             self->m_list.promoteRecentCopy(item);
     };
     if (pastes)
-        ClipJobs::shared().paste(clips, raw, promote);
+        jobs->paste(clips, raw, promote);
     else
-        ClipJobs::shared().copy(clips, raw, promote);
+        jobs->copy(clips, raw, promote);
 }
 
 void ClipActions::copy(const ClipboardItem& item)
@@ -328,9 +332,12 @@ void ClipActions::edit(const ClipboardItem& item)
 
 void ClipActions::applyTransform(const ClipboardItem& item, const Transform& transform)
 {
-    if (!m_list.controller() || !TransformService::isInstalled())
+    if (!m_list.controller())
         return;
-    Clipnest::applyTransform(m_list.actionItems(item), transform, TransformService::shared(), m_list.database(), this);
+    TransformService* service = ClipListServices::available(m_list.services().transformService, "transform");
+    if (!service)
+        return;
+    Clipnest::applyTransform(m_list.actionItems(item), transform, *service, m_list.database(), this);
 }
 
 void ClipActions::moveTop(const ClipboardItem& item)

@@ -3,6 +3,7 @@
 
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Folder.h"
@@ -15,8 +16,9 @@
 namespace Clipnest
 {
 
-ClipListState::ClipListState(Place place, Database& database, std::function<Preference()> settings, QObject* parent)
-    : ListItems(parent), m_place(place), m_database(database), m_settings(std::move(settings)),
+ClipListState::ClipListState(Place place, Database& database, const ClipListServices& services,
+                             std::function<Preference()> settings, QObject* parent)
+    : ListItems(parent), m_place(place), m_database(database), m_services(services), m_settings(std::move(settings)),
       m_deleteAllDebouncer(deleteAllDelay, Platform::DispatchQueue::main()),
       m_toaster(std::make_shared<Toolcrate::Toaster>()), m_actions(std::make_unique<ClipActions>(*this)),
       m_quickMode(std::make_unique<SideWindowQuickMode>(*this, *m_actions)),
@@ -37,6 +39,10 @@ ClipListState::ClipListState(Place place, Database& database, std::function<Pref
         },
         this);
 }
+
+ClipListState::ClipListState(Place place, Database& database, std::function<Preference()> settings, QObject* parent)
+    : ClipListState(place, database, ClipListServices::none(), std::move(settings), parent)
+{}
 
 ClipListState::~ClipListState() = default;
 

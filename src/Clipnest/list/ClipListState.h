@@ -25,6 +25,7 @@ namespace Clipnest
 
 class ClipActions;
 class ClipKeyMap;
+struct ClipListServices;
 class Database;
 class ItemsLoader;
 class SideWindowQuickMode;
@@ -62,13 +63,19 @@ public:
     /// How long after the list's window closed its freed memory goes back to the system.
     static constexpr std::chrono::milliseconds giveBackDelay{5000};
 
-    /// `settings` hands the current settings record; it is read at each use.
+    /// `settings` hands the current settings record; it is read at each use. `services` is borrowed for the
+    /// list's life.
+    ClipListState(Place place, Database& database, const ClipListServices& services,
+                  std::function<Preference()> settings, QObject* parent = nullptr);
+    /// A list that acts through none of the program's services, only on its store.
     ClipListState(Place place, Database& database, std::function<Preference()> settings, QObject* parent = nullptr);
     ~ClipListState() override;
 
     Place place() const { return m_place; }
     /// The store the list shows and changes.
     Database& database() const { return m_database; }
+    /// The program's services the list's actions, menus and drags act through.
+    const ClipListServices& services() const { return m_services; }
     /// The settings record as it is now.
     Preference settings() const { return m_settings(); }
     const Main& main() const { return m_main; }
@@ -147,6 +154,7 @@ private:
 
     Place m_place;
     Database& m_database;
+    const ClipListServices& m_services;
     std::function<Preference()> m_settings;
     std::shared_ptr<ItemsLoader> m_itemsLoader;
     Main m_main;

@@ -10,6 +10,7 @@
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/ClipboardApp.h"
 #include "Clipnest/model/Database.h"
@@ -42,9 +43,16 @@ bool fileExists(const QUrl& url)
     return url.isLocalFile() && QFileInfo::exists(url.toLocalFile());
 }
 
-QList<QUrl> accessFiles(const QList<QUrl>& urls)
+QList<QUrl> accessFiles(const ClipListServices& services, const QList<QUrl>& urls)
 {
-    return BookmarkService::isInstalled() ? BookmarkService::shared().access(urls) : QList<QUrl>{};
+    BookmarkService* bookmarks = ClipListServices::available(services.bookmarks, "file access");
+    return bookmarks ? bookmarks->access(urls) : QList<QUrl>{};
+}
+
+/// A list state gone mid-drag leaves the drag without the program's services.
+const ClipListServices& servicesOf(const ClipListState* holder)
+{
+    return holder ? holder->services() : ClipListServices::none();
 }
 
 } // namespace
@@ -75,28 +83,31 @@ std::optional<PasteboardItem> CollectionViewController::pasteboardWriter(const C
                                                                          DraggedClip& dragged)
 {
     // A file goes as the file itself, so that a file manager can copy or move it.
+    const ClipListServices& services = servicesOf(m_holder);
     if (const auto* file = item.itemContent.as<ItemContent::File>()) {
-        if (const QList<QUrl> resolved = accessFiles({file->url}); !resolved.isEmpty()) {
+        if (const QList<QUrl> resolved = accessFiles(services, {file->url}); !resolved.isEmpty()) {
             if (fileExists(resolved.first()))
                 dragged.files.append(resolved.first());
             return fileItem(resolved.first());
         }
     }
-    if (const auto* image = item.itemContent.as<ItemContent::Image>(); image && ImageService::isInstalled()) {
-        if (const std::optional<QUrl> url = ImageService::shared().imageFileUrl(*image); url && fileExists(*url)) {
+    const auto* image = item.itemContent.as<ItemContent::Image>();
+    if (ImageService* images = image ? ClipListServices::available(services.images, "image") : nullptr) {
+        if (const std::optional<QUrl> url = images->imageFileUrl(*image); url && fileExists(*url)) {
             dragged.files.append(*url);
             return fileItem(*url);
         }
     }
-    if (!CopyService::isInstalled())
+    CopyService* copy = ClipListServices::available(services.copy, "clipboard writing");
+    if (!copy)
         return std::nullopt;
-    return CopyService::shared().dragPasteboardItem(item);
+    return copy->dragPasteboardItem(item);
 }
 
 QList<PasteboardItem> CollectionViewController::fileDraggingItems(const QList<QUrl>& urls, DraggedClip& dragged)
 {
     QList<PasteboardItem> items;
-    for (const QUrl& url : accessFiles(urls)) {
+    for (const QUrl& url : accessFiles(servicesOf(m_holder), urls)) {
         if (fileExists(url))
             dragged.files.append(url);
         items.append(fileItem(url));
@@ -187,9 +198,13 @@ bool CollectionViewController::acceptDrop(int row)
 
 bool CollectionViewController::acceptOutsideDrop(const QList<PasteboardItem>& items)
 {
-    if (items.isEmpty() || !ClipboardManager::isInstalled())
+    if (items.isEmpty())
         return false;
-    ClipboardManager& manager = ClipboardManager::shared();
+    const ClipListServices& services = servicesOf(m_holder);
+    ClipboardManager* capture = ClipListServices::available(services.clipboard, "capture");
+    if (!capture)
+        return false;
+    ClipboardManager& manager = *capture;
     // The same rules as a copy: among others, a drag of this program's own clips carries its marker.
     if (!manager.isPasteboardAllowed(items))
         return false;
@@ -200,8 +215,8 @@ bool CollectionViewController::acceptOutsideDrop(const QList<PasteboardItem>& it
         detections = manager.detections(items);
     if (detections.empty())
         return false;
-    const std::optional<ClipboardApp> app =
-        FrontmostService::isInstalled() ? FrontmostService::shared().currentApp() : std::nullopt;
+    FrontmostService* frontmost = ClipListServices::available(services.frontmost, "frontmost window");
+    const std::optional<ClipboardApp> app = frontmost ? frontmost->currentApp() : std::nullopt;
     manager.save(std::move(detections), std::nullopt, std::nullopt, app.value_or(ClipboardApp::ownApp()));
     return true;
 }

@@ -4,7 +4,9 @@
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/exchange/SaveFileService.h"
 #include "Clipnest/list/ClipActions.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
+#include "Clipnest/list/ClipMenu.h"
 #include "Clipnest/list/FolderIconView.h"
 #include "Clipnest/model/ItemsLoader.h"
 #include "Clipnest/paste/TransformManager.h"
@@ -71,41 +73,45 @@ std::optional<QUrl> imageLink(const ClipboardItem& item)
 }
 
 /// The image with the file its picture is stored in now, which the clip's record may not name.
-ItemContent::Image storedImage(ItemContent::Image image)
+ItemContent::Image storedImage(ItemContent::Image image, ImageService* images)
 {
-    if (ImageService::isInstalled()) {
-        if (std::optional<QUrl> stored = ImageService::shared().imageFileUrl(image))
+    if (images) {
+        if (std::optional<QUrl> stored = images->imageFileUrl(image))
             image.imageFileUrl = std::move(stored);
     }
     return image;
 }
 
+/// Asks where, then saves the clip's picture, or its text; a failure is the user's to see.
+void saveClip(const SaveFileService& saving, ImageService* images, const ClipboardItem& item)
+{
+    const auto* image = item.itemContent.as<ItemContent::Image>();
+    const tl::expected<void, QString> saved =
+        image ? saving.saveImage(storedImage(*image, images)) : saving.saveText(item.string);
+    if (!saved)
+        QMessageBox::warning(nullptr, qtTrId("Clipnest"), saved.error());
+}
+
 } // namespace
 
-ContextMenuBuilder::ContextMenuBuilder(ClipboardItem item, std::function<void(const ClipAction&)> onAction,
-                                       Services services)
-    : m_item(std::move(item)), m_onAction(std::move(onAction)), m_services(std::move(services))
+ContextMenuBuilder::ContextMenuBuilder(ClipboardItem item, Services services)
+    : m_item(std::move(item)), m_services(std::move(services))
 {}
 
-std::unique_ptr<QMenu> ContextMenuBuilder::build() const
+std::unique_ptr<ClipMenu> ContextMenuBuilder::build() const
 {
-    auto menu = std::make_unique<QMenu>();
+    auto menu = std::make_unique<ClipMenu>();
     menu->setObjectName(u"clipMenu"_s);
-    // The entries outlive this builder: they keep a copy of it.
+    // The entries outlive this builder: they keep a copy of it. They die with the menu, so they may keep it too.
     const auto self = std::make_shared<const ContextMenuBuilder>(*this);
-    const auto send = [self](Kind kind) {
-        return [self, kind] {
-            if (self->m_onAction)
-                self->m_onAction(ClipAction::of(kind));
-        };
-    };
-    QMenu& m = *menu;
+    ClipMenu& m = *menu;
+    const auto send = [&m](Kind kind) { return [&m, kind] { emit m.actionChosen(ClipAction::of(kind)); }; };
     addEntry(m, "copy", u"doc.richtext"_s, send(Kind::copy), u"C"_s, Qt::ControlModifier);
     addEntry(m, "copyPlainText", u"doc"_s, send(Kind::copyRaw), u"C"_s, Qt::ControlModifier | Qt::ShiftModifier);
     addEntry(m, "paste", u"doc.on.doc"_s, send(Kind::paste), u"Return"_s);
     addEntry(m, "pastePlainText", u"doc.on.clipboard"_s, send(Kind::pasteRaw), u"Return"_s, Qt::ShiftModifier);
     m.addSeparator();
-    self->addCollectionMenu(m);
+    self->addCollectionMenu(m, m);
     m.addSeparator();
     addEntry(m, "view", u"doc.richtext"_s, send(Kind::view), u"Space"_s);
     addEntry(m, "viewPlainText", u"doc.plaintext"_s, send(Kind::viewRaw), u"Space"_s, Qt::ShiftModifier);
@@ -114,8 +120,8 @@ std::unique_ptr<QMenu> ContextMenuBuilder::build() const
     m.addSeparator();
     addEntry(m, m_item.locked ? "unlock" : "lock", m_item.locked ? u"lock.open"_s : u"lock"_s, send(Kind::toggleLock),
              u"L"_s, Qt::ControlModifier);
-    self->addArrangeMenu(m);
-    self->addTransformMenu(m);
+    self->addArrangeMenu(m, m);
+    self->addTransformMenu(m, m);
     m.addSeparator();
     self->addContentItems(m);
     self->addShareMenu(m);
@@ -127,7 +133,7 @@ std::unique_ptr<QMenu> ContextMenuBuilder::build() const
     return menu;
 }
 
-void ContextMenuBuilder::addCollectionMenu(QMenu& menu) const
+void ContextMenuBuilder::addCollectionMenu(ClipMenu& root, QMenu& menu) const
 {
     QMenu* collections = addSubmenu(menu, "addToCollection", u"bookmark"_s);
     const std::vector<Folder> folders = m_services.folders ? m_services.folders() : std::vector<Folder>{};
@@ -136,35 +142,29 @@ void ContextMenuBuilder::addCollectionMenu(QMenu& menu) const
                                                     collections->devicePixelRatioF());
         auto* entry = new MenuItem(
             folder.name, {}, std::nullopt, {}, QIcon(icon),
-            [onAction = m_onAction, folder] {
-                if (onAction)
-                    onAction(ClipAction::toggling(folder));
-            },
-            collections);
+            [&root, folder] { emit root.actionChosen(ClipAction::toggling(folder)); }, collections);
         entry->setCheckable(true);
         entry->setChecked(m_item.collectionId == folder.id);
         collections->addAction(entry);
     }
     collections->addSeparator();
-    addEntry(*collections, "manageCollection", u"bookmark"_s, m_services.manageCollections)
-        ->setEnabled(bool(m_services.manageCollections));
+    addEntry(*collections, "manageCollection", u"bookmark"_s, [&root] {
+        emit root.manageCollectionsRequested();
+    })->setEnabled(m_services.managesCollections);
 }
 
-void ContextMenuBuilder::addArrangeMenu(QMenu& menu) const
+void ContextMenuBuilder::addArrangeMenu(ClipMenu& root, QMenu& menu) const
 {
     QMenu* arrange = addSubmenu(menu, "arrange", u"link"_s);
     const auto add = [&](const char* titleKey, const QString& symbol, Kind kind) {
-        addEntry(*arrange, titleKey, symbol, [onAction = m_onAction, kind] {
-            if (onAction)
-                onAction(ClipAction::of(kind));
-        });
+        addEntry(*arrange, titleKey, symbol, [&root, kind] { emit root.actionChosen(ClipAction::of(kind)); });
     };
     add("arrange.moveTop", u"arrow.up.to.line"_s, Kind::moveTop);
     add("arrange.moveUp", u"arrow.up"_s, Kind::moveUp);
     add("arrange.moveDown", u"arrow.down"_s, Kind::moveDown);
 }
 
-void ContextMenuBuilder::addTransformMenu(QMenu& menu) const
+void ContextMenuBuilder::addTransformMenu(ClipMenu& root, QMenu& menu) const
 {
     QMenu* transforms = addSubmenu(menu, "transform", u"skew"_s);
     std::vector<Transform> active = m_services.transforms ? m_services.transforms() : std::vector<Transform>{};
@@ -173,87 +173,85 @@ void ContextMenuBuilder::addTransformMenu(QMenu& menu) const
     for (const Transform& transform : active) {
         transforms->addAction(new MenuItem(
             transform.name, {}, std::nullopt, {}, QIcon(),
-            [onAction = m_onAction, transform] {
-                if (onAction)
-                    onAction(ClipAction::transforming(transform));
-            },
-            transforms));
+            [&root, transform] { emit root.actionChosen(ClipAction::transforming(transform)); }, transforms));
     }
 }
 
-void ContextMenuBuilder::addContentItems(QMenu& menu) const
+void ContextMenuBuilder::addContentItems(ClipMenu& root) const
 {
+    QMenu& menu = root;
     const auto self = std::make_shared<const ContextMenuBuilder>(*this);
     if (const auto* file = m_item.itemContent.as<ItemContent::File>()) {
         const QUrl url = file->url;
         addEntry(
             menu, "open", u"envelope.open"_s,
-            [self, url] {
+            [self, &root, url] {
                 self->m_services.files.open(url);
-                self->hide(false);
+                emit root.hideSideWindowRequested(false);
             },
             u"O"_s, Qt::ControlModifier);
-        addEntry(menu, "openFinder", u"folder"_s, [self, url] {
+        addEntry(menu, "openFinder", u"folder"_s, [self, &root, url] {
             self->m_services.files.revealInFinder(url);
-            self->hide(false);
+            emit root.hideSideWindowRequested(false);
         });
         menu.addSeparator();
     } else if (const auto* files = m_item.itemContent.as<ItemContent::MultipleFiles>()) {
         const QList<QUrl> urls = files->urls;
-        addEntry(menu, "openFinder", u"folder"_s, [self, urls] {
+        addEntry(menu, "openFinder", u"folder"_s, [self, &root, urls] {
             if (urls.isEmpty())
                 return;
             self->m_services.files.revealInFinder(urls.front());
-            self->hide(false);
+            emit root.hideSideWindowRequested(false);
         });
         menu.addSeparator();
     } else if (const auto* link = m_item.itemContent.as<ItemContent::Link>()) {
         const QUrl url = link->url;
         addEntry(
-            menu, "open", u"link"_s, [self, url] { self->openUrl(url); }, u"O"_s, Qt::ControlModifier);
-        addOpenIn(menu, url);
+            menu, "open", u"link"_s, [self, &root, url] { self->openUrl(root, url); }, u"O"_s, Qt::ControlModifier);
+        addOpenIn(root, url);
         menu.addSeparator();
     } else if (m_item.itemContent.as<ItemContent::Image>()) {
-        addEntry(menu, "saveAs", u"square.and.arrow.down"_s, [self] {
-            self->save();
-        })->setEnabled(bool(m_services.saveToFile));
+        addEntry(menu, "saveAs", u"square.and.arrow.down"_s, [self, &root] {
+            self->save(root);
+        })->setEnabled(m_services.savesToFile);
         if (const std::optional<QUrl> url = imageLink(m_item)) {
             addEntry(
-                menu, "open", u"link"_s, [self, url = *url] { self->openUrl(url); }, u"O"_s, Qt::ControlModifier);
-            addOpenIn(menu, *url);
+                menu, "open", u"link"_s, [self, &root, url = *url] { self->openUrl(root, url); }, u"O"_s,
+                Qt::ControlModifier);
+            addOpenIn(root, *url);
         }
         menu.addSeparator();
     }
 }
 
-void ContextMenuBuilder::addOpenIn(QMenu& menu, const QUrl& url) const
+void ContextMenuBuilder::addOpenIn(ClipMenu& root, const QUrl& url) const
 {
-    QMenu* openIn = addSubmenu(menu, "openIn", u"link"_s);
+    QMenu* openIn = addSubmenu(root, "openIn", u"link"_s);
     const QList<Browser> browsers = m_services.browsers ? m_services.browsers() : QList<Browser>{};
     const auto self = std::make_shared<const ContextMenuBuilder>(*this);
     for (const Browser& browser : browsers) {
         openIn->addAction(new MenuItem(
             browser.name, {}, std::nullopt, u"globe"_s, QIcon(),
-            [self, url, id = browser.bundleId] {
+            [self, &root, url, id = browser.bundleId] {
                 self->m_services.files.openWith(url, id);
-                self->hide(false);
+                emit root.hideSideWindowRequested(false);
             },
             openIn));
     }
     openIn->setEnabled(!browsers.isEmpty());
 }
 
-void ContextMenuBuilder::addShareMenu(QMenu& menu) const
+void ContextMenuBuilder::addShareMenu(ClipMenu& root) const
 {
-    QMenu* share = addSubmenu(menu, "share", u"square.and.arrow.up"_s);
+    QMenu* share = addSubmenu(root, "share", u"square.and.arrow.up"_s);
     const auto self = std::make_shared<const ContextMenuBuilder>(*this);
     // A file clip's text is only its path; the file itself is the file manager's to copy.
     const bool isFile =
         m_item.itemContent.as<ItemContent::File>() || m_item.itemContent.as<ItemContent::MultipleFiles>();
     const bool savable = m_item.itemContent.as<ItemContent::Image>() || (!isFile && !m_item.string.isEmpty());
-    addEntry(*share, "share.saveToFile", u"square.and.arrow.down"_s, [self] {
-        self->save();
-    })->setEnabled(savable && m_services.saveToFile);
+    addEntry(*share, "share.saveToFile", u"square.and.arrow.down"_s, [self, &root] {
+        self->save(root);
+    })->setEnabled(savable && m_services.savesToFile);
 
     QMenu* openWith = addSubmenu(*share, "share.openWith", u"app"_s);
     const bool shareable = m_item.itemContent.as<ItemContent::File>() || m_item.itemContent.as<ItemContent::Image>() ||
@@ -263,7 +261,7 @@ void ContextMenuBuilder::addShareMenu(QMenu& menu) const
     if (const auto* file = m_item.itemContent.as<ItemContent::File>())
         type = QMimeDatabase().mimeTypeForUrl(file->url).name();
     else if (const auto* image = m_item.itemContent.as<ItemContent::Image>()) {
-        const std::optional<QUrl> stored = storedImage(*image).imageFileUrl;
+        const std::optional<QUrl> stored = storedImage(*image, m_services.images).imageFileUrl;
         type = stored ? QMimeDatabase().mimeTypeForFile(stored->toLocalFile()).name() : u"image/png"_s;
     }
     const QList<DesktopEntry> applications =
@@ -271,39 +269,32 @@ void ContextMenuBuilder::addShareMenu(QMenu& menu) const
     for (const DesktopEntry& application : applications) {
         openWith->addAction(new MenuItem(
             application.name(), {}, std::nullopt, {}, Toolcrate::Symbol::icon(u"app"),
-            [self, id = application.id()] {
-                if (const std::optional<QUrl> file = sharedFile(self->wholeItem()))
+            [self, &root, id = application.id()] {
+                if (const std::optional<QUrl> file = sharedFile(self->wholeItem(), self->m_services.images))
                     self->m_services.files.openWith(*file, id);
-                self->hide(false);
+                emit root.hideSideWindowRequested(false);
             },
             openWith));
     }
     openWith->setEnabled(!applications.isEmpty());
 
-    addEntry(*share, "share.nearby", u"paperplane"_s, [onAction = m_onAction] {
-        if (onAction)
-            onAction(ClipAction::of(Kind::peerShare));
+    addEntry(*share, "share.nearby", u"paperplane"_s, [&root] {
+        emit root.actionChosen(ClipAction::of(Kind::peerShare));
     })->setEnabled(m_services.sharesNearby);
 }
 
-void ContextMenuBuilder::openUrl(const QUrl& url) const
+void ContextMenuBuilder::openUrl(ClipMenu& root, const QUrl& url) const
 {
     m_services.files.open(url);
-    hide(false);
+    emit root.hideSideWindowRequested(false);
 }
 
-void ContextMenuBuilder::save() const
+void ContextMenuBuilder::save(ClipMenu& root) const
 {
-    if (!m_services.saveToFile)
+    if (!m_services.savesToFile)
         return;
-    hide(true);
-    QTimer::singleShot(saveDelay, [save = m_services.saveToFile, item = wholeItem()] { save(item); });
-}
-
-void ContextMenuBuilder::hide(bool force) const
-{
-    if (m_services.hideSideWindow)
-        m_services.hideSideWindow(force);
+    emit root.hideSideWindowRequested(true);
+    emit root.saveRequested(wholeItem());
 }
 
 ClipboardItem ContextMenuBuilder::wholeItem() const
@@ -316,12 +307,12 @@ ClipboardItem ContextMenuBuilder::wholeItem() const
     return item;
 }
 
-std::optional<QUrl> ContextMenuBuilder::sharedFile(const ClipboardItem& item)
+std::optional<QUrl> ContextMenuBuilder::sharedFile(const ClipboardItem& item, ImageService* images)
 {
     if (const auto* file = item.itemContent.as<ItemContent::File>())
         return file->url;
     if (const auto* image = item.itemContent.as<ItemContent::Image>())
-        return storedImage(*image).imageFileUrl;
+        return storedImage(*image, images).imageFileUrl;
     if (item.itemContent.as<ItemContent::MultipleFiles>() || item.string.isEmpty())
         return std::nullopt;
     // Named after the clip, so handing the same clip twice opens the same file.
@@ -337,46 +328,46 @@ std::optional<QUrl> ContextMenuBuilder::sharedFile(const ClipboardItem& item)
 
 ContextMenuBuilder::Services ContextMenuBuilder::programServices(ClipListState& holder)
 {
+    const ClipListServices& program = holder.services();
     Services services;
     services.folders = [holder = QPointer(&holder)] { return holder ? holder->folders() : std::vector<Folder>{}; };
-    services.transforms = [] {
-        return TransformManager::isInstalled() ? TransformManager::shared().transforms() : std::vector<Transform>{};
+    services.transforms = [transforms = program.transforms] {
+        return ClipListServices::available(transforms, "transform list") ? transforms->transforms()
+                                                                         : std::vector<Transform>{};
     };
     services.browsers = [] { return Browser::all(); };
     services.wholeText = [database = &holder.database()](const ClipboardItem& item) {
         return ClipTextService::whole(*database, item);
     };
     services.applications = [](const QString& type) { return DesktopEntry::handlersOf(type); };
-    services.manageCollections = [actions = QPointer(&holder.actions())] {
-        if (actions)
-            actions->manageCollections();
-    };
-    if (SaveFileService::isInstalled()) {
-        services.saveToFile = [](const ClipboardItem& item) {
-            const SaveFileService& saving = SaveFileService::shared();
-            const auto* image = item.itemContent.as<ItemContent::Image>();
-            const tl::expected<void, QString> saved =
-                image ? saving.saveImage(storedImage(*image)) : saving.saveText(item.string);
-            if (!saved)
-                QMessageBox::warning(nullptr, qtTrId("Clipnest"), saved.error());
-        };
-    }
-    services.hideSideWindow = [holder = QPointer(&holder)](bool force) {
-        if (holder)
-            holder->actions().hideSideWindow(force);
-    };
+    services.managesCollections = true;
+    services.savesToFile = ClipListServices::available(program.saving, "file saving") != nullptr;
     services.sharesNearby = holder.actions().sharesNearby();
+    services.images = program.images;
     return services;
 }
 
 ContextMenuBuilder::CellMenu ContextMenuBuilder::forList(ClipListState& holder, Services services)
 {
     return [holder = QPointer(&holder), services = std::move(services)](const ClipboardItem& item) {
-        const auto onAction = [holder, item](const ClipAction& action) {
-            if (holder)
-                holder->actions().perform(action, item);
-        };
-        return ContextMenuBuilder(item, onAction, services).build();
+        std::unique_ptr<ClipMenu> menu = ContextMenuBuilder(item, services).build();
+        if (!holder)
+            return std::unique_ptr<QMenu>(std::move(menu));
+        // Connected to the list's actions, so that a menu outliving its list state does nothing.
+        ClipActions* actions = &holder->actions();
+        QObject::connect(menu.get(), &ClipMenu::actionChosen, actions,
+                         [actions, item](const ClipAction& action) { actions->perform(action, item); });
+        QObject::connect(menu.get(), &ClipMenu::manageCollectionsRequested, actions, &ClipActions::manageCollections);
+        QObject::connect(menu.get(), &ClipMenu::hideSideWindowRequested, actions, &ClipActions::hideSideWindow);
+        QObject::connect(
+            menu.get(), &ClipMenu::saveRequested, actions,
+            [actions, saving = holder->services().saving, images = services.images](const ClipboardItem& clip) {
+                if (!saving)
+                    return;
+                // The side window is out of the way before the file dialog opens.
+                QTimer::singleShot(saveDelay, actions, [saving, images, clip] { saveClip(*saving, images, clip); });
+            });
+        return std::unique_ptr<QMenu>(std::move(menu));
     };
 }
 

@@ -21,16 +21,20 @@ namespace Clipnest
 {
 
 class ClipListState;
+class ClipMenu;
+class ImageService;
 
 /// The menu of one clip, as its right click and its cell's menu button open it. It is built afresh each time,
 /// from the clip and from the collections, transforms and applications as they are then; its entries keep
-/// what they act on, so a menu left open acts on the clip as it was when it opened. Most entries hand an
-/// action to the list state, so an entry runs the same code as its key; opening, revealing, saving and
-/// sharing go to the desktop's services directly. Main thread.
+/// what they act on, so a menu left open acts on the clip as it was when it opened. Most entries send an
+/// action for the list state to run, so an entry runs the same code as its key; opening, revealing and
+/// sharing go to the desktop's services directly. What the menu asks of the program are the menu's signals.
+/// Main thread.
 class ContextMenuBuilder
 {
 public:
-    /// What the menu reaches beyond the list state; an empty function disables the entries that need it.
+    /// What the menu asks about beyond the clip; an empty function or a false flag disables the entries that
+    /// need it.
     struct Services
     {
         /// The collections of the collection submenu, in the order it lists them.
@@ -40,50 +44,50 @@ public:
         std::function<QList<Browser>()> browsers = {};
         /// The applications that open files of a MIME type.
         std::function<QList<DesktopEntry>(const QString& mimeType)> applications = {};
-        /// Opens the settings window on its collections pane.
-        std::function<void()> manageCollections = {};
-        /// Asks where, then saves the clip's picture, or its text.
-        std::function<void(const ClipboardItem&)> saveToFile = {};
-        /// Hides the side window; with force even when it is pinned.
-        std::function<void(bool force)> hideSideWindow = {};
         /// The whole text of a clip whose record carries only its start.
         std::function<QString(const ClipboardItem&)> wholeText = {};
+        /// Whether someone answers the menu's request to manage the collections.
+        bool managesCollections = false;
+        /// Whether someone answers the menu's request to save a clip to a file.
+        bool savesToFile = false;
         /// Whether a clip can be sent to a machine nearby.
         bool sharesNearby = false;
+        /// Where a picture clip's picture is stored now, which its record may not name.
+        ImageService* images = nullptr;
         FileService files = {};
     };
 
     using CellMenu = std::function<std::unique_ptr<QMenu>(const ClipboardItem&)>;
 
-    ContextMenuBuilder(ClipboardItem item, std::function<void(const ClipAction&)> onAction, Services services);
+    ContextMenuBuilder(ClipboardItem item, Services services);
 
-    std::unique_ptr<QMenu> build() const;
+    std::unique_ptr<ClipMenu> build() const;
 
-    /// The program's services for the list of `holder`: its collections and side window, the installed
-    /// transforms, browsers, applications and image saving.
+    /// What the menus of `holder`'s list ask about: its collections, the program's transforms, the
+    /// browsers, applications and image store, and whether saving and sharing are there.
     static Services programServices(ClipListState& holder);
-    /// The menus of the clips of `holder`'s list; an entry chosen after the list state has gone does nothing.
+    /// The menus of the clips of `holder`'s list, connected to its actions and to the program's saving; an
+    /// entry chosen after the list state has gone does nothing.
     static CellMenu forList(ClipListState& holder, Services services);
     static CellMenu forList(ClipListState& holder) { return forList(holder, programServices(holder)); }
 
     /// The file that stands for the clip when it is handed to an application: its file, its stored picture, or
     /// its text written to a file of the program's cache; none for a clip of several files or without text.
-    static std::optional<QUrl> sharedFile(const ClipboardItem& item);
+    /// `images` knows where pictures are stored now.
+    static std::optional<QUrl> sharedFile(const ClipboardItem& item, ImageService* images);
 
 private:
-    void addCollectionMenu(QMenu& menu) const;
-    void addArrangeMenu(QMenu& menu) const;
-    void addTransformMenu(QMenu& menu) const;
-    void addContentItems(QMenu& menu) const;
-    void addOpenIn(QMenu& menu, const QUrl& url) const;
-    void addShareMenu(QMenu& menu) const;
-    void openUrl(const QUrl& url) const;
-    void save() const;
-    void hide(bool force) const;
+    void addCollectionMenu(ClipMenu& root, QMenu& menu) const;
+    void addArrangeMenu(ClipMenu& root, QMenu& menu) const;
+    void addTransformMenu(ClipMenu& root, QMenu& menu) const;
+    void addContentItems(ClipMenu& root) const;
+    void addOpenIn(ClipMenu& root, const QUrl& url) const;
+    void addShareMenu(ClipMenu& root) const;
+    void openUrl(ClipMenu& root, const QUrl& url) const;
+    void save(ClipMenu& root) const;
     ClipboardItem wholeItem() const;
 
     ClipboardItem m_item;
-    std::function<void(const ClipAction&)> m_onAction;
     Services m_services;
 };
 

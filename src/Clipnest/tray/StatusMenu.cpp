@@ -8,14 +8,15 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMetaMethod>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace Clipnest
 {
 
-StatusMenu::StatusMenu(Toolcrate::MenuHandler& handler, Store& store, Actions actions, QObject* parent)
-    : QObject(parent), m_handler(handler), m_store(store), m_actions(std::move(actions))
+StatusMenu::StatusMenu(Toolcrate::MenuHandler& handler, Store& store, QObject* parent)
+    : QObject(parent), m_handler(handler), m_store(store)
 {}
 
 StatusMenu::~StatusMenu() = default;
@@ -44,36 +45,42 @@ void StatusMenu::fill()
         return;
     // The pause entry comes first and takes its title from the switch right after.
     m_handler.add(QString(), QIcon(), [this] { togglePause(); });
-    if (m_actions.updatePauseItem)
-        m_actions.updatePauseItem();
+    emit pauseItemChanged();
     QMenu& menu = m_handler.menu();
     menu.addSeparator();
-    const auto add = [this](const char* titleKey, QStringView symbol, std::function<void()> action) {
-        const bool available = static_cast<bool>(action);
+    const auto add = [this](const char* titleKey, QStringView symbol, bool available, std::function<void()> action) {
         m_handler.add(qtTrId(titleKey), Toolcrate::Symbol::icon(symbol), std::move(action));
         m_handler.items().back().menuItem->setEnabled(available);
     };
-    add(QT_TRID_NOOP("queue"), u"rectangle.stack", m_actions.togglePasteStack);
-    add(QT_TRID_NOOP("captureText"), u"text.viewfinder", m_actions.captureText);
+    // A request nobody takes up would do nothing, so its entry is disabled.
+    const auto request = [this, &add](const char* titleKey, QStringView symbol, void (StatusMenu::*signal)()) {
+        add(titleKey, symbol, isConnected(signal), [this, signal] { emit(this->*signal)(); });
+    };
+    request(QT_TRID_NOOP("queue"), u"rectangle.stack", &StatusMenu::pasteStackToggleRequested);
+    request(QT_TRID_NOOP("captureText"), u"text.viewfinder", &StatusMenu::captureTextRequested);
     menu.addSeparator();
-    add(QT_TRID_NOOP("about"), u"person", m_actions.openUrl ? std::function<void()>([this] { openAbout(); }) : nullptr);
-    add(QT_TRID_NOOP("settings"), u"wrench.fill", m_actions.openSettings);
-    add(QT_TRID_NOOP("mainWindow"), u"macwindow", m_actions.showMainWindow);
+    add(QT_TRID_NOOP("about"), u"person", isSignalConnected(QMetaMethod::fromSignal(&StatusMenu::openUrlRequested)),
+        [this] { openAbout(); });
+    request(QT_TRID_NOOP("settings"), u"wrench.fill", &StatusMenu::settingsRequested);
+    request(QT_TRID_NOOP("mainWindow"), u"macwindow", &StatusMenu::mainWindowRequested);
     menu.addSeparator();
-    add(QT_TRID_NOOP("quit"), u"power", m_actions.quit);
+    request(QT_TRID_NOOP("quit"), u"power", &StatusMenu::quitRequested);
+}
+
+bool StatusMenu::isConnected(void (StatusMenu::*signal)()) const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(signal));
 }
 
 void StatusMenu::togglePause()
 {
     m_store.update([](Preference& preference) { preference.enablesTracking = !preference.enablesTracking; });
-    if (m_actions.updatePauseItem)
-        m_actions.updatePauseItem();
+    emit pauseItemChanged();
 }
 
 void StatusMenu::openAbout()
 {
-    if (m_actions.openUrl)
-        m_actions.openUrl(productPage());
+    emit openUrlRequested(productPage());
 }
 
 } // namespace Clipnest

@@ -38,6 +38,7 @@ namespace Clipnest
 MainWindow::MainWindow(const MainCollaborators& collaborators, QWidget* parent)
     : QWidget(parent, Qt::Window), m_store(collaborators.store),
       m_listState(std::make_unique<ClipListState>(ClipListState::Place::main, collaborators.database,
+                                                  collaborators.listServices,
                                                   [&store = collaborators.store] { return store.preference(); })),
       m_tagDebouncer(100ms, Platform::DispatchQueue::main())
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipPictures.h"
 #include "Clipnest/model/Category.h"
 #include "Clipnest/model/ClipboardItem.h"
@@ -45,6 +46,8 @@ struct MainCollaborators
     ClipPictures pictures = {};
     /// The icon of an application in the sidebar; none without it.
     std::function<QIcon(const ClipboardApp&)> appIcon = {};
+    /// What the window's clip list acts through; borrowed for the window's life.
+    const ClipListServices& listServices = ClipListServices::none();
 };
 
 /// The full-size browser of clips: the sidebar of categories, the clip list and the footer below it. Closing it

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace Clipnest;
 
@@ -45,6 +47,19 @@ QByteArray pixels(const QIcon& icon)
     return QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
 }
 
+/// Connects every request of `menu` but the pause entry's, each to `record` with the entry's key.
+void connectRequests(StatusMenu& menu, const std::function<void(const QString&)>& record)
+{
+    const auto take = [&menu, &record](void (StatusMenu::*signal)(), const QString& key) {
+        QObject::connect(&menu, signal, &menu, [record, key] { record(key); });
+    };
+    take(&StatusMenu::pasteStackToggleRequested, u"queue"_s);
+    take(&StatusMenu::captureTextRequested, u"captureText"_s);
+    take(&StatusMenu::settingsRequested, u"settings"_s);
+    take(&StatusMenu::mainWindowRequested, u"mainWindow"_s);
+    take(&StatusMenu::quitRequested, u"quit"_s);
+}
+
 } // namespace
 
 class TestStatusMenu : public QObject
@@ -63,14 +78,9 @@ void TestStatusMenu::holdsItsEntriesOnceWithPauseFirst()
 {
     Store store;
     Toolcrate::MenuHandler handler;
-    StatusMenu menu(handler, store,
-                    {.togglePasteStack = [] {},
-                     .captureText = [] {},
-                     .openSettings = [] {},
-                     .showMainWindow = [] {},
-                     .quit = [] {},
-                     .openUrl = [](const QUrl&) {},
-                     .updatePauseItem = {}});
+    StatusMenu menu(handler, store);
+    connectRequests(menu, [](const QString&) {});
+    QObject::connect(&menu, &StatusMenu::openUrlRequested, &menu, [](const QUrl&) {});
     menu.fill();
     menu.fill();
     // Without a tray icon to title it, the pause entry stays blank.
@@ -103,7 +113,8 @@ void TestStatusMenu::pauseEntryFlipsCapturingAndFollowsIt()
     Store store;
     TrayIcon trayIcon([&store] { return store.preference(); }, {});
     Toolcrate::MenuHandler handler(*trayIcon.menu());
-    StatusMenu menu(handler, store, {.updatePauseItem = [&trayIcon] { trayIcon.updatePauseItem(); }});
+    StatusMenu menu(handler, store);
+    QObject::connect(&menu, &StatusMenu::pauseItemChanged, &trayIcon, &TrayIcon::updatePauseItem);
     menu.fill();
     QAction* pause = trayIcon.menu()->actions().front();
     QCOMPARE(pause, handler.items().front().menuItem);
@@ -137,14 +148,9 @@ void TestStatusMenu::entriesRunTheirActions()
     Toolcrate::MenuHandler handler;
     QStringList ran;
     QList<QUrl> opened;
-    StatusMenu menu(handler, store,
-                    {.togglePasteStack = [&] { ran << u"queue"_s; },
-                     .captureText = [&] { ran << u"captureText"_s; },
-                     .openSettings = [&] { ran << u"settings"_s; },
-                     .showMainWindow = [&] { ran << u"mainWindow"_s; },
-                     .quit = [&] { ran << u"quit"_s; },
-                     .openUrl = [&](const QUrl& url) { opened << url; },
-                     .updatePauseItem = {}});
+    StatusMenu menu(handler, store);
+    connectRequests(menu, [&ran](const QString& key) { ran << key; });
+    QObject::connect(&menu, &StatusMenu::openUrlRequested, &menu, [&opened](const QUrl& url) { opened << url; });
     menu.fill();
     for (const char* key : {"queue", "captureText", "settings", "mainWindow", "quit"})
         entry(handler.menu(), qtTrId(key))->trigger();
@@ -158,13 +164,8 @@ void TestStatusMenu::featuresTheProgramLacksAreDisabled()
 {
     Store store;
     Toolcrate::MenuHandler handler;
-    StatusMenu menu(handler, store,
-                    {.togglePasteStack = {},
-                     .captureText = {},
-                     .openSettings = {},
-                     .showMainWindow = {},
-                     .quit = [] {},
-                     .openUrl = {}});
+    StatusMenu menu(handler, store);
+    QObject::connect(&menu, &StatusMenu::quitRequested, &menu, [] {});
     menu.fill();
     QVERIFY(handler.items().front().menuItem->isEnabled());
     QVERIFY(!entry(handler.menu(), qtTrId("queue"))->isEnabled());

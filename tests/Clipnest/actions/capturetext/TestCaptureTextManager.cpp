@@ -102,21 +102,29 @@ struct Recorder
     {
         return {
             .canRecordScreen = [this] { return canRecordScreen; },
-            .requestScreenCapture =
-                [this] {
-                    requestedOnMainThread = QThread::currentThread() == qApp->thread();
-                    ++screenAccessRequests;
-                },
-            .hideSideWindow = [this] { ++sideWindowHides; },
             .captureRegion = [&screen](CaptureTextManager::PictureDone done) { screen.capture(std::move(done)); },
             .recognizeText =
                 [this](const QImage& image) {
                     ++recognitions;
                     return recognize(image);
                 },
-            .writeText = &CaptureTextManager::writeToClipboard,
-            .addItem = [this](const QString& text) { clips.writer->addItem(std::nullopt, text); },
         };
+    }
+
+    /// The program's connections, as its assembler makes them.
+    void connect(CaptureTextManager& manager)
+    {
+        QObject::connect(&manager, &CaptureTextManager::screenCaptureAccessRequested, &manager, [this] {
+            requestedOnMainThread = QThread::currentThread() == qApp->thread();
+            ++screenAccessRequests;
+        });
+        QObject::connect(&manager, &CaptureTextManager::hideSideWindowRequested, &manager,
+                         [this] { ++sideWindowHides; });
+        QObject::connect(&manager, &CaptureTextManager::clipboardWriteRequested, &manager,
+                         &CaptureTextManager::writeToClipboard);
+        QObject::connect(
+            &manager, &CaptureTextManager::clipAddRequested, &manager,
+            [this](const QString& text) { clips.writer->addItem(std::nullopt, text); }, Qt::DirectConnection);
     }
 };
 
@@ -127,6 +135,8 @@ struct Capture
     ClipStore clips;
     Recorder recorder{clips};
     CaptureTextManager manager{recorder.collaborators(screen)};
+
+    Capture() { recorder.connect(manager); }
 
     /// Starts the flow with the pointer at `at` and waits for the region picker.
     void start(QPoint at)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/ListKeyFilter.h"
 #include "Clipnest/list/SideWindowQuickMode.h"
@@ -9,6 +10,7 @@
 #include "Clipnest/paste/ClipJobs.h"
 #include "Clipnest/paste/TransformService.h"
 #include "Platform/script/Script.h"
+#include "support/LogLines.h"
 #include "support/StoreFixture.h"
 #include "support/StoredClips.h"
 
@@ -105,6 +107,7 @@ private slots:
     void pastesTheSelectionWithLineBreaksAndPausesFakeClock();
     void jobsRunOneAfterAnotherFakeClock();
     void copyWithoutAListViewWritesNothing();
+    void aMissingServiceIsLoggedOnce();
     void lockTellsOnlyOfAChangeMade();
     void deleteSparesAClipLockedMeanwhile();
     void keysReachTheActions();
@@ -120,6 +123,7 @@ private:
     Preference m_settings;
     FakeClockRoad m_road;
     std::unique_ptr<ClipJobs> m_jobs;
+    ClipListServices m_services;
     std::unique_ptr<ClipListState> m_holder;
     std::unique_ptr<FakeListController> m_list;
 };
@@ -136,9 +140,9 @@ void TestClipActions::init()
         StoredClips::insert(m_data->database, StoredClips::text(u"clip %1"_s.arg(i + 1), 100 - i * 10 + 50));
     m_road = {};
     m_jobs = std::make_unique<ClipJobs>(m_road.road());
-    ClipJobs::install(m_jobs.get());
-    m_holder =
-        std::make_unique<ClipListState>(ClipListState::Place::main, m_data->database, [this] { return m_settings; });
+    m_services = {.jobs = m_jobs.get()};
+    m_holder = std::make_unique<ClipListState>(ClipListState::Place::main, m_data->database, m_services,
+                                               [this] { return m_settings; });
     m_list = std::make_unique<FakeListController>(*m_holder);
     m_holder->setController(m_list.get());
     load(*m_holder);
@@ -216,10 +220,28 @@ void TestClipActions::copyWithoutAListViewWritesNothing()
     QCOMPARE(toastTitle(*m_holder), std::nullopt);
 }
 
+void TestClipActions::aMissingServiceIsLoggedOnce()
+{
+    // A list handed no copy and paste copies nothing, and says why once, however often it is asked.
+    LogLines log("clipnest.list");
+    ClipListState bare(ClipListState::Place::main, m_data->database, ClipListServices::none(),
+                       [this] { return m_settings; });
+    FakeListController list(bare);
+    bare.setController(&list);
+    load(bare);
+    list.rows = {0};
+    bare.actions().copy(bare.items()[0]);
+    bare.actions().paste(bare.items()[0]);
+    QTest::qWait(50);
+    QVERIFY(m_road.log.isEmpty());
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().first().contains(u"copy and paste"_s), qPrintable(log.lines().first()));
+}
+
 void TestClipActions::lockTellsOnlyOfAChangeMade()
 {
     // A list never loaded cannot change its clips, and says nothing.
-    ClipListState unloaded(ClipListState::Place::main, m_data->database, [this] { return m_settings; });
+    ClipListState unloaded(ClipListState::Place::main, m_data->database, m_services, [this] { return m_settings; });
     FakeListController list(*m_holder);
     unloaded.setController(&list);
     unloaded.actions().toggleLock(m_holder->items()[0]);
@@ -264,7 +286,7 @@ void TestClipActions::keysReachTheActions()
 
 void TestClipActions::searchFieldReturnWaitsForThePendingSearch()
 {
-    ClipListState side(ClipListState::Place::side, m_data->database, [this] { return m_settings; });
+    ClipListState side(ClipListState::Place::side, m_data->database, m_services, [this] { return m_settings; });
     FakeListController list(side);
     side.setController(&list);
     load(side);
@@ -323,14 +345,14 @@ void TestClipActions::movesTransformsAndSharesReachTheirClips()
     load(*m_holder);
 
     TransformService transforms(nullptr);
-    TransformService::install(&transforms);
+    m_services.transformService = &transforms;
     Transform upper;
     upper.id = QUuid::createUuid();
     upper.builtIn = BuiltInTransform::uppercase;
     m_list->rows = {0};
     m_holder->actions().perform(ClipAction::transforming(upper), at(0));
     QTRY_COMPARE(stored().first(), u"CLIP 4"_s);
-    TransformService::uninstall(&transforms);
+    m_services.transformService = nullptr;
 
     QStringList shared;
     m_holder->actions().setSharesNearby(true);

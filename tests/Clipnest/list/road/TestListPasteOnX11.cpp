@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/SideWindowQuickMode.h"
@@ -83,11 +84,11 @@ void TestListPasteOnX11::typedSearchAndReturnPasteIntoTheOtherProgram()
         },
         [] {});
     ClipJobs jobs(ClipJobs::road(copy, paste));
-    ClipJobs::install(&jobs);
+    const ClipListServices services{.jobs = &jobs};
 
     Preference settings;
     settings.hidesSideWindowAfterPaste = false;
-    ClipListState holder(ClipListState::Place::side, database, [&] { return settings; });
+    ClipListState holder(ClipListState::Place::side, database, services, [&] { return settings; });
     QWidget window;
     auto* field = new QLineEdit(&window);
     auto* list = new CollectionView(ListDisplay::vertical, holder, ClipPictures{}, &window);
@@ -114,7 +115,6 @@ void TestListPasteOnX11::typedSearchAndReturnPasteIntoTheOtherProgram()
     QTRY_COMPARE(field->text(), u"beta"_s);
     QVERIFY(xdotool({u"key"_s, u"Return"_s}));
     QTRY_COMPARE_WITH_TIMEOUT(peer.text(), u"beta two"_s, 10000);
-    ClipJobs::uninstall(&jobs);
 }
 
 QTEST_MAIN(TestListPasteOnX11)

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/exchange/SaveFileService.h"
 #include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
+#include "Clipnest/list/ClipMenu.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
 #include "Clipnest/list/ContextMenuBuilder.h"
@@ -186,7 +188,7 @@ void TestContextMenu::entriesFollowTheClip()
 {
     QFETCH(ClipboardItem, item);
     QFETCH(QStringList, expected);
-    const std::unique_ptr<QMenu> menu = ContextMenuBuilder(item, {}, {}).build();
+    const std::unique_ptr<QMenu> menu = ContextMenuBuilder(item, {}).build();
     QCOMPARE(entries(*menu), expected);
     // Every entry shows its text, never its key.
     for (const QAction* action : menu->actions())
@@ -210,20 +212,24 @@ void TestContextMenu::submenusListWhatThereIsNow()
     services.folders = [&folders] { return folders; };
     services.transforms = [&transforms] { return transforms; };
     QStringList actions;
-    const auto onAction = [&actions](const ClipAction& action) {
-        actions.append(action.folder ? action.folder->name : action.transform ? action.transform->name : u"?"_s);
+    const auto build = [&actions, &services](const ClipboardItem& item) {
+        std::unique_ptr<ClipMenu> menu = ContextMenuBuilder(item, services).build();
+        connect(menu.get(), &ClipMenu::actionChosen, menu.get(), [&actions](const ClipAction& action) {
+            actions.append(action.folder ? action.folder->name : action.transform ? action.transform->name : u"?"_s);
+        });
+        return menu;
     };
     ClipboardItem item = clip(ItemContent::Text{u"x"_s});
 
     // No collections: the separator and the way to make one.
-    std::unique_ptr<QMenu> menu = ContextMenuBuilder(item, onAction, services).build();
+    std::unique_ptr<QMenu> menu = build(item);
     QCOMPARE(entries(*submenu(*menu, u"addToCollection"_s)), (QStringList{u"-"_s, u"manageCollection"_s}));
     QCOMPARE(entries(*submenu(*menu, u"transform"_s)), (QStringList{u"Upper"_s, u"lower"_s}));
 
     // The list as it is when the menu opens; the clip's own collection alone is checked.
     folders = {work, home};
     item.collectionId = home.id;
-    menu = ContextMenuBuilder(item, onAction, services).build();
+    menu = build(item);
     QMenu* collections = submenu(*menu, u"addToCollection"_s);
     QCOMPARE(entries(*collections), (QStringList{u"Work"_s, u"Home"_s, u"-"_s, u"manageCollection"_s}));
     QVERIFY(!entry(*collections, u"Work"_s)->isChecked());
@@ -235,7 +241,7 @@ void TestContextMenu::submenusListWhatThereIsNow()
 
     // With no transform activated the submenu is there, empty.
     transforms.clear();
-    menu = ContextMenuBuilder(item, onAction, services).build();
+    menu = build(item);
     QCOMPARE(entries(*submenu(*menu, u"transform"_s)), QStringList());
 }
 
@@ -264,15 +270,20 @@ void TestContextMenu::openEntriesGoToTheDesktopSafely()
     services.files = recorder.files();
     services.browsers = [] { return Browser::all(); };
     services.applications = [](const QString& type) { return DesktopEntry::handlersOf(type); };
-    services.hideSideWindow = [&hidden](bool force) { hidden.append(force ? u"force"_s : u"hide"_s); };
+    const auto build = [&hidden, &services](const ClipboardItem& item) {
+        std::unique_ptr<ClipMenu> menu = ContextMenuBuilder(item, services).build();
+        connect(menu.get(), &ClipMenu::hideSideWindowRequested, menu.get(),
+                [&hidden](bool force) { hidden.append(force ? u"force"_s : u"hide"_s); });
+        return menu;
+    };
 
     const QUrl page(u"https://example.org/a b;$(reboot)"_s);
-    std::unique_ptr<QMenu> menu = ContextMenuBuilder(clip(ItemContent::Link{page, {}, {}}), {}, services).build();
+    std::unique_ptr<QMenu> menu = build(clip(ItemContent::Link{page, {}, {}}));
     entry(*menu, u"open"_s)->trigger();
     entry(*submenu(*menu, u"openIn"_s), u"Test Web"_s)->trigger();
     // A link of another scheme is not handed on at all.
     const QUrl script(u"javascript:alert(1)"_s);
-    menu = ContextMenuBuilder(clip(ItemContent::Link{script, {}, {}}), {}, services).build();
+    menu = build(clip(ItemContent::Link{script, {}, {}}));
     entry(*menu, u"open"_s)->trigger();
     entry(*submenu(*menu, u"openIn"_s), u"Test Web"_s)->trigger();
 
@@ -283,24 +294,22 @@ void TestContextMenu::openEntriesGoToTheDesktopSafely()
     tool.write("#!/bin/sh\n");
     tool.close();
     tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
-    menu = ContextMenuBuilder(fileClip(program), {}, services).build();
+    menu = build(fileClip(program));
     entry(*menu, u"open"_s)->trigger();
-    menu = ContextMenuBuilder(fileClip(m_data->folder.root()), {}, services).build();
+    menu = build(fileClip(m_data->folder.root()));
     entry(*menu, u"open"_s)->trigger();
     // A file clip's path is no content to save.
-    services.saveToFile = [](const ClipboardItem&) {};
-    QVERIFY(!entry(*submenu(*ContextMenuBuilder(fileClip(program), {}, services).build(), u"share"_s),
-                   u"share.saveToFile"_s)
-                 ->isEnabled());
-    services.saveToFile = {};
+    services.savesToFile = true;
+    QVERIFY(!entry(*submenu(*build(fileClip(program)), u"share"_s), u"share.saveToFile"_s)->isEnabled());
+    services.savesToFile = false;
 
     // A text clip opens with an editor as a file of the program's own.
     ClipboardItem note = clip(ItemContent::Text{u"note"_s}, u"a note to edit"_s);
-    menu = ContextMenuBuilder(note, {}, services).build();
+    menu = build(note);
     QMenu* openWith = submenu(*submenu(*menu, u"share"_s), u"share.openWith"_s);
     QVERIFY(openWith->isEnabled());
     entry(*openWith, u"Test Editor"_s)->trigger();
-    const std::optional<QUrl> shared = ContextMenuBuilder::sharedFile(note);
+    const std::optional<QUrl> shared = ContextMenuBuilder::sharedFile(note, nullptr);
     QVERIFY(shared);
     QFile written(shared->toLocalFile());
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -323,7 +332,9 @@ void TestContextMenu::rightClickOpensTheMenuWhoseEntriesReachTheList()
     Database& database = m_data->database;
     StoredClips::insert(database, StoredClips::text(u"newer"_s, 10));
     const Platform::ObjectId older = StoredClips::insert(database, StoredClips::text(u"older"_s, 20));
-    auto holder = std::make_unique<ClipListState>(ClipListState::Place::main, database, [] { return Preference(); });
+    ClipListServices services;
+    auto holder =
+        std::make_unique<ClipListState>(ClipListState::Place::main, database, services, [] { return Preference(); });
     CollectionView view(ListDisplay::vertical, *holder);
     view.setCellMenu(ContextMenuBuilder::forList(*holder));
     view.resize(300, 500);
@@ -373,8 +384,7 @@ void TestContextMenu::rightClickOpensTheMenuWhoseEntriesReachTheList()
         proposed.append(name);
         return std::optional<QString>(target);
     });
-    SaveFileService::install(&saving);
-    const auto uninstall = qScopeGuard([] { SaveFileService::install(nullptr); });
+    services.saving = &saving;
     std::unique_ptr<QMenu> saveMenu = ContextMenuBuilder::forList(*holder)(*view.controller().selectedItem());
     entry(*submenu(*saveMenu, u"share"_s), u"share.saveToFile"_s)->trigger();
     QCOMPARE(proposed, QStringList());

@@ -6,6 +6,7 @@
 #include "Clipnest/enrichment/BookmarkService.h"
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
@@ -88,6 +89,7 @@ private:
     std::unique_ptr<BookmarkService> m_bookmarks;
     std::unique_ptr<ClipboardManager> m_manager;
     std::unique_ptr<CopyService> m_copy;
+    ClipListServices m_services;
     std::unique_ptr<ClipListState> m_holder;
     std::unique_ptr<CollectionView> m_view;
     QTemporaryDir m_files;
@@ -116,8 +118,9 @@ void TestListDragAndDrop::init()
     m_copy = std::make_unique<CopyService>(
         *m_pasteboard, [](const QString& text) { return text; }, CopySources{});
     CopyService::install(m_copy.get());
-    m_holder =
-        std::make_unique<ClipListState>(ClipListState::Place::main, m_data->database, [] { return Preference(); });
+    m_services = {.bookmarks = m_bookmarks.get(), .copy = m_copy.get(), .clipboard = m_manager.get()};
+    m_holder = std::make_unique<ClipListState>(ClipListState::Place::main, m_data->database, m_services,
+                                               [] { return Preference(); });
     m_view = std::make_unique<CollectionView>(ListDisplay::vertical, *m_holder);
     m_view->resize(400, 600);
 }

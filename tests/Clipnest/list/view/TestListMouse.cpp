@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/list/ClipCellDelegate.h"
 #include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
@@ -41,6 +42,7 @@ private:
 
     std::unique_ptr<StoreFixture> m_data;
     Preference m_settings;
+    ClipListServices m_services;
     std::unique_ptr<ClipListState> m_holder;
     std::unique_ptr<CollectionView> m_view;
 };
@@ -49,8 +51,8 @@ void TestListMouse::init()
 {
     m_data = std::make_unique<StoreFixture>();
     m_settings = Preference();
-    m_holder =
-        std::make_unique<ClipListState>(ClipListState::Place::main, m_data->database, [this] { return m_settings; });
+    m_holder = std::make_unique<ClipListState>(ClipListState::Place::main, m_data->database, m_services,
+                                               [this] { return m_settings; });
 }
 
 void TestListMouse::cleanup()
@@ -148,8 +150,8 @@ void TestListMouse::doubleClickRunsTheSettingShiftForPlainTextRecordedJobs()
     road.paste = [](ClipJobs::Done done) { QTimer::singleShot(0, std::move(done)); };
     road.wait = [](std::chrono::milliseconds, ClipJobs::Done done) { QTimer::singleShot(0, std::move(done)); };
     ClipJobs jobs(std::move(road));
-    ClipJobs::install(&jobs);
-    const auto uninstall = qScopeGuard([] { ClipJobs::install(nullptr); });
+    m_services.jobs = &jobs;
+    const auto uninstall = qScopeGuard([this] { m_services.jobs = nullptr; });
     show(ListDisplay::vertical, 5, {300, 700});
 
     const auto doubleClick = [this](int row, Qt::KeyboardModifiers modifiers) {

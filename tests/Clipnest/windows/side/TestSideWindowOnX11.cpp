@@ -2,6 +2,7 @@
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipCellDelegate.h"
 #include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
@@ -96,7 +97,8 @@ struct ShownSideWindow
     StoreFixture store{{}, {.isSetUp = false}};
     Store settings;
     Database& database = store.database;
-    ClipListState list{ClipListState::Place::side, database, [this] { return settings.preference(); }};
+    ClipListServices services;
+    ClipListState list{ClipListState::Place::side, database, services, [this] { return settings.preference(); }};
     SideWindowController sideWindowController{settings};
     SideWindow& window = sideWindowController.window();
     std::optional<QKeyCombination> shortcut;
@@ -417,7 +419,7 @@ void TestSideWindowOnX11::quickModeWalksTheClipsAndCopiesOnRelease()
     PasteService paste(
         *keyboard, [] { return std::nullopt; }, [] {});
     ClipJobs jobs(ClipJobs::road(copy, paste));
-    ClipJobs::install(&jobs);
+    side.services.jobs = &jobs;
     const auto selected = [&side] {
         const auto item = side.listView()->controller().selectedItem();
         return item ? item->string : QString();
@@ -450,7 +452,7 @@ void TestSideWindowOnX11::quickModeWalksTheClipsAndCopiesOnRelease()
     QTRY_VERIFY(clipboardText().endsWith(u"(1)"_s));
     QVERIFY(!side.list.sideWindowState().isInQuickMode());
     QTRY_VERIFY(QWidget::keyboardGrabber() == nullptr);
-    ClipJobs::uninstall(&jobs);
+    side.services.jobs = nullptr;
 }
 
 QTEST_MAIN(TestSideWindowOnX11)

@@ -25,9 +25,15 @@ public:
 
 } // namespace
 
+void installDefaultNotificationCenter()
+{
+    if (!Platform::NotificationCenter::isInstalled())
+        Platform::NotificationCenter::install(std::make_unique<Platform::NotificationCenter>());
+}
+
 void assemblePlatform(Program& program)
 {
-    Platform::NotificationCenter::install(std::make_unique<Platform::NotificationCenter>());
+    installDefaultNotificationCenter();
     program.workspaceNotifications = std::make_unique<Platform::NotificationCenter>();
     // Without a display the clipboard stays empty, nothing is in front and nothing can be typed.
     std::unique_ptr<Platform::Pasteboard> pasteboard = Platform::X11Pasteboard::open();

@@ -131,6 +131,8 @@ struct Program
     std::unique_ptr<ExchangeAssembler> exchange;
 };
 
+/// The process's default notification centre, unless one is installed already.
+void installDefaultNotificationCenter();
 // One assembler per module; `main()` calls them in this order.
 void assemblePlatform(Program& program);
 void assembleToolcrate(Program& program);
@@ -142,6 +144,9 @@ void assembleList(Program& program);
 void assemblePaste(Program& program);
 void assembleCapture(Program& program);
 void assembleActions(Program& program);
+/// The tray icon made and shown as the stored preference says, ahead of the other assemblers (with the default
+/// notification centre the stored files need); assembleTray() makes the icon where this was not called.
+void showTrayIconEarly(Program& program);
 void assembleTray(Program& program);
 void assembleApp(Program& program, SingleInstance& single);
 void assembleExchange(Program& program);

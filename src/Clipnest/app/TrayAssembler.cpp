@@ -3,6 +3,7 @@
 #include "Clipnest/app/AppDelegate.h"
 #include "Clipnest/app/Program.h"
 #include "Clipnest/exchange/share/PeerShareManager.h"
+#include "Clipnest/model/PreferenceManager.h"
 #include "Clipnest/model/Store.h"
 #include "Clipnest/paste/PasteStackManager.h"
 #include "Clipnest/settings/SettingsManager.h"
@@ -14,6 +15,8 @@
 #include "Clipnest/windows/SideWindowController.h"
 #include "Clipnest/windows/SideWindowView.h"
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/events/X11WindowHints.h"
+#include "Snugstore/Storage.h"
 #include "Toolcrate/interface/Config.h"
 #include "Toolcrate/interface/MenuHandler.h"
 
@@ -24,14 +27,41 @@ using namespace Qt::Literals::StringLiterals;
 namespace Clipnest
 {
 
+namespace
+{
+
+void makeTrayIcon(Program& program)
+{
+    if (program.trayIcon)
+        return;
+    // Made before the store and the side window; it reaches them once they are there.
+    program.trayIcon = std::make_unique<TrayIcon>(
+        [&program] { return program.store ? program.store->preference() : Preference::defaults(); },
+        [&program] {
+            if (SideWindowController* sideWindowController = program.sideWindowController.get())
+                sideWindowController->setShowsSideWindow(!sideWindowController->showsSideWindow());
+        });
+    TrayIcon::install(program.trayIcon.get());
+}
+
+} // namespace
+
+void showTrayIconEarly(Program& program)
+{
+    makeTrayIcon(program);
+    installDefaultNotificationCenter();
+    // The stored choice, read ahead of the store: an icon the user turned off must not show for a moment. The
+    // menu fills in once the rest is assembled, a few milliseconds later.
+    const std::unique_ptr<Snugstore::Storage> storage = PreferenceManager::defaultStorage();
+    const std::optional<Preference> stored = storage ? PreferenceManager::storedPreference(*storage) : std::nullopt;
+    program.trayIcon->update(stored.value_or(Preference::defaults()));
+    // The dock request goes out now, so the tray embeds the icon while the rest is assembled.
+    Platform::X11WindowHints::sendQueuedRequests();
+}
+
 void assembleTray(Program& program)
 {
-    program.trayIcon =
-        std::make_unique<TrayIcon>([&store = *program.store] { return store.preference(); },
-                                   [&sideWindowController = *program.sideWindowController] {
-                                       sideWindowController.setShowsSideWindow(!sideWindowController.showsSideWindow());
-                                   });
-    TrayIcon::install(program.trayIcon.get());
+    makeTrayIcon(program);
     // A store that cannot be used reaches the user through the icon (the log has it too).
     program.storeErrors = Platform::NotificationCenter::defaultCenter().addObserver(
         Database::didFailToOpenStore, &Platform::DispatchQueue::main(),

@@ -39,9 +39,12 @@ int main(int argc, char* argv[])
     if (single.claim() == Clipnest::SingleInstance::Role::secondary)
         return 0;
 
+    // The icon is what a start shows, so it docks first: the assemblers open display connections of their own,
+    // which the X server would otherwise serve before the tray's embedding of it.
+    Clipnest::Program program;
+    Clipnest::showTrayIconEarly(program);
     // Every process-wide service is made and installed here, one module after the other; a window added later
     // is wired in its module's assembler.
-    Clipnest::Program program;
     Clipnest::assemblePlatform(program);
     Clipnest::assembleToolcrate(program);
     Clipnest::assembleModel(program);

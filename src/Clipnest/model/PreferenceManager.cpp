@@ -48,6 +48,15 @@ std::unique_ptr<Snugstore::Storage> PreferenceManager::defaultStorage()
     return std::move(*storage);
 }
 
+std::optional<Preference> PreferenceManager::storedPreference(Snugstore::Storage& storage)
+{
+    if (!storage.exists(preferenceKey))
+        return std::nullopt;
+    if (auto stored = storage.loadObject<Preference>(preferenceKey))
+        return std::move(*stored);
+    return std::nullopt;
+}
+
 QStringList PreferenceManager::defaultApplicationDirs()
 {
     QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Platform
@@ -24,6 +25,7 @@ class Storage;
 namespace Clipnest
 {
 
+struct Preference;
 class Store;
 struct Transform;
 struct TransformListDecoding;
@@ -54,6 +56,9 @@ public:
 
     /// The store of the folder "Default" in the data folder; null when it cannot be made.
     static std::unique_ptr<Snugstore::Storage> defaultStorage();
+    /// The preference `storage` holds; nothing when it holds none or one that cannot be read (load() keeps that one
+    /// aside). For what must be known before the program is assembled.
+    static std::optional<Preference> storedPreference(Snugstore::Storage& storage);
     /// The XDG application folders, with those of Flatpak and Snap, in search order.
     static QStringList defaultApplicationDirs();
     /// Desktop-entry ids of the password managers whose windows are never captured by default, in seeding order.

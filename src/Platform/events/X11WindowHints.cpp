@@ -62,4 +62,11 @@ void showOnEveryDesktopOffTaskbar(QWindow& window)
     xcb_flush(connection);
 }
 
+void sendQueuedRequests()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && x11->connection())
+        xcb_flush(x11->connection());
+}
+
 } // namespace Platform::X11WindowHints

@@ -14,6 +14,10 @@ namespace X11WindowHints
 /// show, since the window manager drops the states of a window it unmapped. Does nothing off X11.
 void showOnEveryDesktopOffTaskbar(QWindow& window);
 
+/// Sends the requests Qt has queued for the display now rather than when its event loop next runs, for a window
+/// that must reach the window manager or the tray before a long step. Does nothing off X11.
+void sendQueuedRequests();
+
 } // namespace X11WindowHints
 
 } // namespace Platform

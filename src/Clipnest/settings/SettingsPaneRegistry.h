@@ -18,8 +18,8 @@ struct PaneServices;
 /// One settings pane: its route, its sidebar row and how it is built.
 struct SettingsPane
 {
-    /// The pane's name, which is also the catalogue id of its title: `Route{QT_TRID_NOOP("settingsName")}`, or
-    /// the `Route` constant of a route that other code opens by name.
+    /// The pane's name, which is also the catalogue id of its title: a `Route` made of the id marked with
+    /// `QT_TRID_NOOP`, or the `Route` constant of a route that other code opens by name.
     Route route;
     /// The catalogue id of the sidebar row's title.
     const char* sidebarTitle;

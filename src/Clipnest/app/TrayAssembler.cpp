@@ -36,11 +36,11 @@ void makeTrayIcon(Program& program)
         return;
     // Made before the store and the side window; it reaches them once they are there.
     program.trayIcon = std::make_unique<TrayIcon>(
-        [&program] { return program.store ? program.store->preference() : Preference::defaults(); },
-        [&program] {
-            if (SideWindowController* sideWindowController = program.sideWindowController.get())
-                sideWindowController->setShowsSideWindow(!sideWindowController->showsSideWindow());
-        });
+        [&program] { return program.store ? program.store->preference() : Preference::defaults(); });
+    QObject::connect(program.trayIcon.get(), &TrayIcon::toggleSideWindowRequested, program.trayIcon.get(), [&program] {
+        if (SideWindowController* sideWindowController = program.sideWindowController.get())
+            sideWindowController->setShowsSideWindow(!sideWindowController->showsSideWindow());
+    });
     TrayIcon::install(program.trayIcon.get());
 }
 

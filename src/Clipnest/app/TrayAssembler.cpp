@@ -21,6 +21,7 @@
 #include "Toolcrate/interface/MenuHandler.h"
 
 #include <QDesktopServices>
+#include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -94,10 +95,13 @@ void assembleTray(Program& program)
     // The side window's gear gathers the same commands; the windows it names that do not exist yet stay
     // disabled there too.
     program.sideWindowController->whenViewBuilt([&program](SideWindowView& side) {
-        auto* gear = new GearMenu(
-            *program.store,
-            {.clearHistory = [](std::function<void()> done) { Database::shared().clearHistory(std::move(done)); }},
-            &side);
+        auto* gear = new GearMenu(*program.store, {}, &side);
+        QObject::connect(gear, &GearMenu::clearHistoryRequested, gear, [gear] {
+            Database::shared().clearHistory([guard = QPointer(gear)] {
+                if (guard)
+                    guard->finishClearing();
+            });
+        });
         QObject::connect(gear, &GearMenu::peerShareRequested, gear, [&share = *program.peerShare] { share.show(); });
         QObject::connect(gear, &GearMenu::pasteStackToggleRequested, gear,
                          [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks, true); });

@@ -388,12 +388,11 @@ void TestSideWindow::gearMenuReachesWhatExists()
     int clears = 0;
     bool answer = false;
     std::function<void()> finishClear;
-    GearMenu menu(settings, {.clearHistory =
-                                 [&clears, &finishClear](std::function<void()> done) {
-                                     ++clears;
-                                     finishClear = std::move(done);
-                                 },
-                             .confirmClear = [&answer](QWidget*) { return answer; }});
+    GearMenu menu(settings, [&answer](QWidget*) { return answer; });
+    connect(&menu, &GearMenu::clearHistoryRequested, this, [&menu, &clears, &finishClear] {
+        ++clears;
+        finishClear = [&menu] { menu.finishClearing(); };
+    });
     connect(&menu, &GearMenu::pasteStackToggleRequested, this, [&stacks] { ++stacks; });
     connect(&menu, &GearMenu::quitRequested, this, [] {});
     // Opening the menu makes its entries for what is connected by then.

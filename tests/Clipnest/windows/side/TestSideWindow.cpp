@@ -2,6 +2,7 @@
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipCellDelegate.h"
 #include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
@@ -263,7 +264,8 @@ struct ViewFixture
     StoreFixture store{{}, {.isSetUp = false}};
     Store settings;
     Database& database = store.database;
-    ClipListState list{ClipListState::Place::side, database, [this] { return settings.preference(); }};
+    ClipListState list{ClipListState::Place::side, database, ClipListServices::none(),
+                       [this] { return settings.preference(); }};
     int hides = 0;
     int mainWindows = 0;
     bool movable = false;

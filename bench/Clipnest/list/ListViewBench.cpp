@@ -2,6 +2,7 @@
 #include "MixedClips.h"
 
 #include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/model/Database.h"
@@ -173,7 +174,7 @@ int main(int argc, char** argv)
         return 1;
     Preference settings;
     settings.fetchLimitSideWindow = Preference::FetchLimit::l1000;
-    ClipListState list(ClipListState::Place::side, database, [settings] { return settings; });
+    ClipListState list(ClipListState::Place::side, database, ClipListServices::none(), [settings] { return settings; });
     holder() = &list;
     {
         QEventLoop loop;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MixedClips.h"
 
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/ListQuery.h"
@@ -53,7 +54,8 @@ void firstPublication(benchmark::State& state)
 {
     const auto limit = state.range(0) == 100 ? Preference::FetchLimit::l100 : Preference::FetchLimit::l1000;
     for (auto _ : state) {
-        ClipListState holder(ClipListState::Place::side, *database(), [limit] { return sized(limit); });
+        ClipListState holder(ClipListState::Place::side, *database(), ClipListServices::none(),
+                             [limit] { return sized(limit); });
         QElapsedTimer timer;
         timer.start();
         holder.reload();
@@ -71,7 +73,8 @@ BENCHMARK(firstPublication)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmar
 // From one new clip on the store's context to the list that shows it on top.
 void insertToPublication(benchmark::State& state)
 {
-    ClipListState holder(ClipListState::Place::side, *database(), [] { return sized(Preference::FetchLimit::l100); });
+    ClipListState holder(ClipListState::Place::side, *database(), ClipListServices::none(),
+                         [] { return sized(Preference::FetchLimit::l100); });
     holder.reload();
     waitForPublish(holder);
     QRandomGenerator random(7);
@@ -144,7 +147,7 @@ void categoryLoad(benchmark::State& state)
 {
     const ClipListState::Main main = categoryOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        ClipListState holder(ClipListState::Place::main, *database(), mainSized);
+        ClipListState holder(ClipListState::Place::main, *database(), ClipListServices::none(), mainSized);
         const double seconds = loadMain(holder, main);
         if (seconds < 0) {
             state.SkipWithError("no publication");
@@ -161,7 +164,7 @@ const QStringList searches{u"ka"_s, u"voice"_s, u"qxzjw"_s, u"ΣΊKA"_s};
 void searchFirstPage(benchmark::State& state)
 {
     const QString text = searches[static_cast<int>(state.range(0))];
-    ClipListState holder(ClipListState::Place::main, *database(), mainSized);
+    ClipListState holder(ClipListState::Place::main, *database(), ClipListServices::none(), mainSized);
     loadMain(holder, {});
     ClipListState::Main main;
     main.searchText = text;

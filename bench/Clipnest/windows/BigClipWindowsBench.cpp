@@ -7,6 +7,7 @@
 
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/SideWindowQuickMode.h"
 #include "Clipnest/model/AppLoader.h"
@@ -149,7 +150,8 @@ int measure(bool bigClip)
     figures[figureCount - 1] = Reading();
     // The side window twice: shown over every clip, then with a search typed in it.
     for (const bool searched : {false, true}) {
-        ClipListState list(ClipListState::Place::side, database, [&settings] { return settings.preference(); });
+        ClipListState list(ClipListState::Place::side, database, ClipListServices::none(),
+                           [&settings] { return settings.preference(); });
         SideWindowController sideWindowController(settings);
         sideWindowController.attachList(
             list, [&] { return new SideWindowView(list, settings, {.isMovable = [] { return false; }}); },
@@ -186,6 +188,7 @@ int measure(bool bigClip)
             .database = database,
             .apps = apps,
             .folders = folders,
+            .listServices = ClipListServices::none(),
             .settingsPath = folder.path() + u"/defaults.ini"_s,
         });
         const Reading before;

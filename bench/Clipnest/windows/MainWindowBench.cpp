@@ -72,6 +72,7 @@ void openToFirstPage(benchmark::State& state)
             .database = *p.database,
             .apps = *p.apps,
             .folders = *p.folders,
+            .listServices = ClipListServices::none(),
             .settingsPath = p.settingsPath,
         });
     };

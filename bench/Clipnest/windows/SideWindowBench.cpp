@@ -5,6 +5,7 @@
 
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/SideWindowQuickMode.h"
@@ -35,7 +36,8 @@ constexpr int storedClips = 100'000;
 struct Side
 {
     Side(Database& database)
-        : list(ClipListState::Place::side, database, [this] { return settings.preference(); }),
+        : list(ClipListState::Place::side, database, ClipListServices::none(),
+               [this] { return settings.preference(); }),
           sideWindowController(settings)
     {
         // As the program does: the view is built with the window, on the first show.

@@ -8,9 +8,7 @@
 namespace Clipnest
 {
 
-GlobalActionService::GlobalActionService(Store& settings, Collaborators collaborators, QObject* parent)
-    : QObject(parent), m_settings(settings), m_collaborators(std::move(collaborators))
-{}
+GlobalActionService::GlobalActionService(Store& settings, QObject* parent) : QObject(parent), m_settings(settings) {}
 
 GlobalActionService::~GlobalActionService() = default;
 
@@ -18,7 +16,7 @@ void GlobalActionService::run(std::function<void()> done)
 {
     m_queue.async([this, done = std::move(done)]() mutable {
         if (m_settings.preference().globalActionContext() == Preference::GlobalActionContext::queue)
-            onMainQueue(m_collaborators.pasteNextFromStack, std::move(done));
+            onMainQueue([this] { emit pasteFromStackRequested(); }, std::move(done));
         else
             runInSideWindow(std::move(done));
     });
@@ -28,17 +26,13 @@ void GlobalActionService::runInSideWindow(std::function<void()> done)
 {
     m_queue.async([this, done = std::move(done)]() mutable {
         const auto action = m_settings.preference().globalActionTo();
-        onMainQueue(
-            [act = m_collaborators.actOnSideWindowSelection, action] {
-                if (act)
-                    act(action);
-            },
-            std::move(done));
+        onMainQueue([this, action] { emit sideWindowActionRequested(action); }, std::move(done));
     });
 }
 
 void GlobalActionService::onMainQueue(std::function<void()> action, std::function<void()> done)
 {
+    // `action` may use this object: it runs only while the guard holds.
     QPointer<GlobalActionService> guard(this);
     Platform::DispatchQueue::main().async([guard, action = std::move(action), done = std::move(done)] {
         if (!guard)

@@ -16,10 +16,10 @@ namespace Clipnest
 {
 
 ShortcutHandlers::ShortcutHandlers(Platform::GlobalShortcutService& shortcuts,
-                                   Platform::NotificationCenter& notifications, Store& settings, Actions actions,
+                                   Platform::NotificationCenter& notifications, Store& settings,
                                    Toolcrate::Throttler::Now now, QObject* parent)
     : QObject(parent), m_shortcuts(shortcuts), m_notifications(notifications), m_settings(settings),
-      m_actions(std::move(actions)), m_positionThrottler(positionTimeFrame, DispatchQueue::main(), std::move(now))
+      m_positionThrottler(positionTimeFrame, DispatchQueue::main(), std::move(now))
 {}
 
 ShortcutHandlers::~ShortcutHandlers() = default;
@@ -28,23 +28,22 @@ void ShortcutHandlers::registerShortcuts()
 {
     namespace Names = GlobalShortcuts;
     QPointer<ShortcutHandlers> guard(this);
-    // The service keeps its handlers for good; these do nothing once this object is gone, and an action
-    // the program does not have (yet) is skipped.
-    const auto atOnce = [guard](std::function<void()> Actions::*action) {
-        return [guard, action] {
-            if (guard && guard->m_actions.*action)
-                (guard->m_actions.*action)();
+    // The service keeps its handlers for good; these do nothing once this object is gone.
+    const auto atOnce = [guard](void (ShortcutHandlers::*signal)()) {
+        return [guard, signal] {
+            if (guard)
+                emit(guard->*signal)();
         };
     };
-    const auto onMainQueue = [guard, atOnce](std::function<void()> Actions::*action) {
-        return [run = atOnce(action)] { DispatchQueue::main().async(run); };
+    const auto onMainQueue = [atOnce](void (ShortcutHandlers::*signal)()) {
+        return [run = atOnce(signal)] { DispatchQueue::main().async(run); };
     };
 
     m_shortcuts.onKeyDown(Names::toggleSideWindow(), [guard] {
         if (guard)
             guard->m_notifications.post(u"didPressToggleSideWindow"_s);
     });
-    m_shortcuts.onKeyDown(Names::showMainWindow(), onMainQueue(&Actions::showMainWindow));
+    m_shortcuts.onKeyDown(Names::showMainWindow(), onMainQueue(&ShortcutHandlers::mainWindowRequested));
     const auto flip = [guard](void (*change)(Preference&)) {
         return [guard, change] {
             if (guard)
@@ -58,15 +57,15 @@ void ShortcutHandlers::registerShortcuts()
                           flip([](Preference& preference) { preference.pinSideWindow = !preference.pinSideWindow; }));
     m_shortcuts.onKeyDown(Names::plainText(),
                           flip([](Preference& preference) { preference.setPlainText(!preference.plainText()); }));
-    m_shortcuts.onKeyDown(Names::pasteStack(), onMainQueue(&Actions::togglePasteStack));
+    m_shortcuts.onKeyDown(Names::pasteStack(), onMainQueue(&ShortcutHandlers::pasteStackToggleRequested));
     // Released, not pressed: the action may paste, and the keys of the combination must be up by then.
-    m_shortcuts.onKeyUp(Names::globalAction(), onMainQueue(&Actions::runGlobalAction));
-    m_shortcuts.onKeyDown(Names::readClipboard(), atOnce(&Actions::readClipboard));
+    m_shortcuts.onKeyUp(Names::globalAction(), onMainQueue(&ShortcutHandlers::globalActionRequested));
+    m_shortcuts.onKeyDown(Names::readClipboard(), atOnce(&ShortcutHandlers::clipboardReadRequested));
     m_shortcuts.onKeyDown(Names::toggleSideWindowPosition(), [guard] {
         if (guard)
             guard->changePosition();
     });
-    m_shortcuts.onKeyDown(Names::captureText(), atOnce(&Actions::captureText));
+    m_shortcuts.onKeyDown(Names::captureText(), atOnce(&ShortcutHandlers::captureTextRequested));
 }
 
 void ShortcutHandlers::changePosition()
@@ -78,22 +77,16 @@ void ShortcutHandlers::changePosition()
         guard->m_positionThrottler.run([guard] {
             if (!guard)
                 return;
-            guard->setShowsSideWindow(false);
+            emit guard->sideWindowShowRequested(false);
             DispatchQueue::main().asyncAfter(positionChangePause, [guard] {
                 if (!guard)
                     return;
                 guard->m_settings.update(
                     [](Preference& preference) { preference.position = nextPosition(preference.position); });
-                guard->setShowsSideWindow(true);
+                emit guard->sideWindowShowRequested(true);
             });
         });
     });
-}
-
-void ShortcutHandlers::setShowsSideWindow(bool shows)
-{
-    if (m_actions.setShowsSideWindow)
-        m_actions.setShowsSideWindow(shows);
 }
 
 void ShortcutHandlers::changeSettings(void (*change)(Preference&))

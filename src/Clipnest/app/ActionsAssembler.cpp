@@ -40,26 +40,28 @@ void assembleActions(Program& program)
         captureText, &CaptureTextManager::clipAddRequested, program.clipboard.get(),
         [&clipboard = *program.clipboard](const QString& text) { clipboard.addItem(std::nullopt, text); },
         Qt::DirectConnection);
-    program.globalAction = std::make_unique<GlobalActionService>(
-        *program.store, GlobalActionService::Collaborators{
-                            .pasteNextFromStack = [&stacks = *program.pasteStacks] { stacks.pasteNext(); },
-                            .actOnSideWindowSelection =
-                                [&sideList = *program.sideList](Preference::CopyPasteAction action) {
-                                    sideList.actions().performCopyPasteAction(action);
-                                },
-                        });
-    // Actions left unset belong to windows and services that are not part of the program yet.
+    program.globalAction = std::make_unique<GlobalActionService>(*program.store);
+    QObject::connect(program.globalAction.get(), &GlobalActionService::pasteFromStackRequested,
+                     program.pasteStacks.get(), &PasteStackManager::pasteNext);
+    QObject::connect(program.globalAction.get(), &GlobalActionService::sideWindowActionRequested,
+                     program.sideList.get(), [&sideList = *program.sideList](Preference::CopyPasteAction action) {
+                         sideList.actions().performCopyPasteAction(action);
+                     });
     program.shortcutHandlers = std::make_unique<ShortcutHandlers>(
-        *program.shortcuts, Platform::NotificationCenter::defaultCenter(), *program.store,
-        ShortcutHandlers::Actions{
-            .showMainWindow = [&main = *program.mainWindow] { main.show(Category::all()); },
-            .togglePasteStack = [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); },
-            .runGlobalAction = [&globalAction = *program.globalAction] { globalAction.run(); },
-            .readClipboard = [&clipboard = *program.clipboard] { clipboard.tick(); },
-            .setShowsSideWindow = [&sideWindowController = *program.sideWindowController](
-                                      bool shows) { sideWindowController.setShowsSideWindow(shows); },
-            .captureText = [&captureText = *program.captureText] { captureText.captureText(); },
-        });
+        *program.shortcuts, Platform::NotificationCenter::defaultCenter(), *program.store);
+    ShortcutHandlers* handlers = program.shortcutHandlers.get();
+    QObject::connect(handlers, &ShortcutHandlers::mainWindowRequested, program.mainWindow.get(),
+                     [&main = *program.mainWindow] { main.show(Category::all()); });
+    QObject::connect(handlers, &ShortcutHandlers::pasteStackToggleRequested, program.pasteStacks.get(),
+                     [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks); });
+    QObject::connect(handlers, &ShortcutHandlers::globalActionRequested, program.globalAction.get(),
+                     [&globalAction = *program.globalAction] { globalAction.run(); });
+    QObject::connect(handlers, &ShortcutHandlers::clipboardReadRequested, program.clipboard.get(),
+                     [&clipboard = *program.clipboard] { clipboard.tick(); });
+    QObject::connect(handlers, &ShortcutHandlers::sideWindowShowRequested, program.sideWindowController.get(),
+                     &SideWindowController::setShowsSideWindow);
+    QObject::connect(handlers, &ShortcutHandlers::captureTextRequested, captureText,
+                     [captureText] { captureText->captureText(); });
 }
 
 } // namespace Clipnest

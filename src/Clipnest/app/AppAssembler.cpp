@@ -67,6 +67,10 @@ bool isFreshDataFolder()
 
 void assembleApp(Program& program, SingleInstance& single)
 {
+    // Every module has filled its list services by now; one left out of the wiring would otherwise only show as
+    // a clip action that quietly does nothing.
+    if (const QStringList missing = program.listServices.missing(); !missing.isEmpty())
+        qFatal("The clip lists are assembled without: %s", qUtf8Printable(missing.join(QLatin1StringView(", "))));
     program.fixQuit = std::make_unique<FixQuitService>(*program.workspaceNotifications);
     program.session = std::make_unique<SessionMonitor>(*program.workspaceNotifications, QDBusConnection::systemBus());
     TrayIcon& trayIcon = *program.trayIcon;

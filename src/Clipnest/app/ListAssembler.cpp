@@ -38,11 +38,11 @@ void presentEditor(const ClipboardItem& item)
     auto* editor = new EditItemView(item, TransformManager::shared(),
                                     {.database = installed<Database>(),
                                      .transforms = installed<TransformService>(),
-                                     .links = installed<LinkService>()},
-                                    [&presenter] {
-                                        if (QWidget* window = presenter.window())
-                                            window->close();
-                                    });
+                                     .links = installed<LinkService>()});
+    QObject::connect(editor, &EditItemView::dismissRequested, editor, [&presenter] {
+        if (QWidget* window = presenter.window())
+            window->close();
+    });
     presenter.present(EditItemView::title(), editor, EditItemView::contentSize);
 }
 

@@ -21,6 +21,7 @@
 #include "Toolcrate/interface/MenuHandler.h"
 
 #include <QDesktopServices>
+#include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,11 +37,11 @@ void makeTrayIcon(Program& program)
         return;
     // Made before the store and the side window; it reaches them once they are there.
     program.trayIcon = std::make_unique<TrayIcon>(
-        [&program] { return program.store ? program.store->preference() : Preference::defaults(); },
-        [&program] {
-            if (SideWindowController* sideWindowController = program.sideWindowController.get())
-                sideWindowController->setShowsSideWindow(!sideWindowController->showsSideWindow());
-        });
+        [&program] { return program.store ? program.store->preference() : Preference::defaults(); });
+    QObject::connect(program.trayIcon.get(), &TrayIcon::toggleSideWindowRequested, program.trayIcon.get(), [&program] {
+        if (SideWindowController* sideWindowController = program.sideWindowController.get())
+            sideWindowController->setShowsSideWindow(!sideWindowController->showsSideWindow());
+    });
     TrayIcon::install(program.trayIcon.get());
 }
 
@@ -94,10 +95,13 @@ void assembleTray(Program& program)
     // The side window's gear gathers the same commands; the windows it names that do not exist yet stay
     // disabled there too.
     program.sideWindowController->whenViewBuilt([&program](SideWindowView& side) {
-        auto* gear = new GearMenu(
-            *program.store,
-            {.clearHistory = [](std::function<void()> done) { Database::shared().clearHistory(std::move(done)); }},
-            &side);
+        auto* gear = new GearMenu(*program.store, {}, &side);
+        QObject::connect(gear, &GearMenu::clearHistoryRequested, gear, [gear] {
+            Database::shared().clearHistory([guard = QPointer(gear)] {
+                if (guard)
+                    guard->finishClearing();
+            });
+        });
         QObject::connect(gear, &GearMenu::peerShareRequested, gear, [&share = *program.peerShare] { share.show(); });
         QObject::connect(gear, &GearMenu::pasteStackToggleRequested, gear,
                          [&stacks = *program.pasteStacks] { StatusMenu::togglePasteStack(stacks, true); });

@@ -37,11 +37,11 @@ void assembleWindows(Program& program)
         .database = Database::shared(),
         .apps = *program.appLoader,
         .folders = *program.folderLoader,
+        .listServices = program.listServices,
         .settingsPath = Toolcrate::UserDefaults::standard().filePath(),
         .sharesNearby = true,
         .pictures = installedClipPictures(),
         .appIcon = [](const ClipboardApp& app) { return IconService::shared().icon(app.bundleUrl); },
-        .listServices = program.listServices,
     });
     MainWindowController& mainWindow = *program.mainWindow;
     QObject::connect(&mainWindow, &MainWindowController::hideSideWindowRequested, program.sideWindowController.get(),

@@ -62,7 +62,10 @@ QIcon IconService::icon(const QUrl& url)
 QIcon IconService::fileIcon(const QUrl& url) const
 {
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    // A clip from an unknown program has no path; reading "" would only warn and give the default type.
+    const QMimeDatabase types;
+    const QMimeType type =
+        path.isEmpty() ? types.mimeTypeForName(u"application/octet-stream"_s) : types.mimeTypeForFile(path);
     const QIcon generic = QIcon::fromTheme(type.genericIconName(), QIcon::fromTheme(u"text-x-generic"_s));
     return themedIcon(type.iconName(), generic);
 }

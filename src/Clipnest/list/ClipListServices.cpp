@@ -14,6 +14,25 @@ const ClipListServices& ClipListServices::none()
     return empty;
 }
 
+QStringList ClipListServices::missing() const
+{
+    QStringList names;
+    const auto check = [&names](const void* service, const char* name) {
+        if (!service)
+            names.append(QString::fromLatin1(name));
+    };
+    check(jobs, "jobs");
+    check(transformService, "transformService");
+    check(transforms, "transforms");
+    check(images, "images");
+    check(bookmarks, "bookmarks");
+    check(saving, "saving");
+    check(copy, "copy");
+    check(clipboard, "clipboard");
+    check(frontmost, "frontmost");
+    return names;
+}
+
 void ClipListServices::logMissing(const char* name)
 {
     static QSet<QByteArray> logged;

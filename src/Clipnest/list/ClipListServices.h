@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QStringList>
+
 namespace Clipnest
 {
 
@@ -17,7 +19,8 @@ class TransformService;
 /// The program's services that a clip list's actions, menus and drags act through. The composition root owns
 /// one for the program's life and hands it by reference to each list state; the module that owns a service
 /// fills its member when it is assembled, before any window can open. A member left empty turns off what
-/// needs it, and the first list to miss it says so once in the log. Main thread.
+/// needs it, and the first list to miss it says so once in the log; the program's own set must be complete once
+/// assembled (see `missing`), so only a test's list runs without some. Main thread.
 struct ClipListServices
 {
     ClipJobs* jobs = nullptr;
@@ -42,6 +45,9 @@ struct ClipListServices
 
     /// The services of a list that acts through none: only its own store.
     static const ClipListServices& none();
+
+    /// The names of the members left empty, in declaration order.
+    QStringList missing() const;
 
 private:
     static void logMissing(const char* name);

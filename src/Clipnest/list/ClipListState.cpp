@@ -40,10 +40,6 @@ ClipListState::ClipListState(Place place, Database& database, const ClipListServ
         this);
 }
 
-ClipListState::ClipListState(Place place, Database& database, std::function<Preference()> settings, QObject* parent)
-    : ClipListState(place, database, ClipListServices::none(), std::move(settings), parent)
-{}
-
 ClipListState::~ClipListState() = default;
 
 void ClipListState::setMain(Main main)

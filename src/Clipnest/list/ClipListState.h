@@ -67,8 +67,6 @@ public:
     /// list's life.
     ClipListState(Place place, Database& database, const ClipListServices& services,
                   std::function<Preference()> settings, QObject* parent = nullptr);
-    /// A list that acts through none of the program's services, only on its store.
-    ClipListState(Place place, Database& database, std::function<Preference()> settings, QObject* parent = nullptr);
     ~ClipListState() override;
 
     Place place() const { return m_place; }

@@ -184,17 +184,15 @@ void CollectionViewController::showPopover(const ClipboardItem& item, PopoverMod
         content = new ItemPlainView(shown);
         size = LayoutMetrics::plainPreviewSize;
         break;
-    case PopoverMode::detail:
+    case PopoverMode::detail: {
+        auto* detail = new ItemDetailView(shown, m_previews);
         // Closed on the next turn: the sheet asks for it from inside its own save.
-        content = new ItemDetailView(
-            shown,
-            [self = QPointer(this)] {
-                QMetaObject::invokeMethod(
-                    self, [self] { self->closePopover(); }, Qt::QueuedConnection);
-            },
-            m_previews);
+        connect(detail, &ItemDetailView::dismissRequested, this, &CollectionViewController::closePopover,
+                Qt::QueuedConnection);
+        content = detail;
         size = LayoutMetrics::detailPopoverSize;
         break;
+    }
     }
     if (!m_popover) {
         m_popover = std::make_unique<PreviewPopover>();

@@ -32,11 +32,10 @@ constexpr int editorHeight = 300;
 
 } // namespace
 
-EditItemView::EditItemView(ClipboardItem item, TransformManager& transforms, Services services,
-                           std::function<void()> dismiss, QWidget* parent)
-    : QWidget(parent), m_item(std::move(item)), m_transforms(transforms), m_dismiss(std::move(dismiss)),
-      m_vm(new EditItemViewModel(services, this)), m_editor(new QPlainTextEdit), m_picker(new QComboBox),
-      m_save(new QPushButton(qtTrId("save"))), m_transformDebouncer(transformDelay, Platform::DispatchQueue::main())
+EditItemView::EditItemView(ClipboardItem item, TransformManager& transforms, Services services, QWidget* parent)
+    : QWidget(parent), m_item(std::move(item)), m_transforms(transforms), m_vm(new EditItemViewModel(services, this)),
+      m_editor(new QPlainTextEdit), m_picker(new QComboBox), m_save(new QPushButton(qtTrId("save"))),
+      m_transformDebouncer(transformDelay, Platform::DispatchQueue::main())
 {
     setWindowTitle(title());
     auto* layout = new QVBoxLayout(this);
@@ -165,8 +164,7 @@ void EditItemView::save()
 {
     m_vm->save(m_item);
     window()->setWindowModified(false);
-    if (m_dismiss)
-        m_dismiss();
+    emit dismissRequested();
 }
 
 } // namespace Clipnest

@@ -23,7 +23,7 @@ class TransformManager;
 
 /// The clip editor: the clip's text to change, a picker of the activated transforms that rewrites it a tenth
 /// of a second after each choice, and "Save", enabled while the text differs from the loaded one, which
-/// writes it and closes the editor through `dismiss`. Closing otherwise writes nothing. While the text is
+/// writes it and asks for the editor to close. Closing otherwise writes nothing. While the text is
 /// changed its window is marked modified. Main thread only; borrows the transform list.
 class EditItemView : public QWidget
 {
@@ -35,8 +35,7 @@ public:
     static constexpr QSize contentSize{480, 600};
     static constexpr std::chrono::milliseconds transformDelay{100};
 
-    EditItemView(ClipboardItem item, TransformManager& transforms, Services services, std::function<void()> dismiss,
-                 QWidget* parent = nullptr);
+    EditItemView(ClipboardItem item, TransformManager& transforms, Services services, QWidget* parent = nullptr);
     ~EditItemView() override;
 
     /// The window title the editor is presented under; it marks unsaved changes.
@@ -46,6 +45,10 @@ public:
     QPlainTextEdit* textEditor() const { return m_editor; }
     QComboBox* transformPicker() const { return m_picker; }
     QPushButton* saveButton() const { return m_save; }
+
+signals:
+    /// The edit is saved; the window showing the editor is to close.
+    void dismissRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,7 +61,6 @@ private:
 
     ClipboardItem m_item;
     TransformManager& m_transforms;
-    std::function<void()> m_dismiss;
     EditItemViewModel* m_vm;
     QPlainTextEdit* m_editor;
     QComboBox* m_picker;

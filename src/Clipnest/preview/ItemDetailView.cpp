@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -37,10 +38,9 @@ QString countText(qint64 count, const char* countKey)
 
 } // namespace
 
-ItemDetailView::ItemDetailView(const ClipboardItem& item, std::function<void()> dismiss,
-                               const PreviewServices& services, QWidget* parent)
-    : QWidget(parent), m_item(item), m_dismiss(std::move(dismiss)), m_services(services),
-      m_vm(new ItemDetailViewModel(this)), m_name(new QLineEdit), m_save(new QPushButton(qtTrId("save")))
+ItemDetailView::ItemDetailView(const ClipboardItem& item, const PreviewServices& services, QWidget* parent)
+    : QWidget(parent), m_item(item), m_services(services), m_vm(new ItemDetailViewModel(this)), m_name(new QLineEdit),
+      m_save(new QPushButton(qtTrId("save")))
 {
     setWindowTitle(qtTrId("detail"));
     auto* outer = new QVBoxLayout(this);
@@ -195,8 +195,10 @@ void ItemDetailView::showEvent(QShowEvent* event)
 
 void ItemDetailView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && m_dismiss) {
-        m_dismiss();
+    // Unless something closes the sheet, Escape is left to the window around it.
+    if (event->key() == Qt::Key_Escape &&
+        isSignalConnected(QMetaMethod::fromSignal(&ItemDetailView::dismissRequested))) {
+        emit dismissRequested();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -205,8 +207,7 @@ void ItemDetailView::keyPressEvent(QKeyEvent* event)
 void ItemDetailView::save()
 {
     m_vm->save(m_item, m_services.database);
-    if (m_dismiss)
-        m_dismiss();
+    emit dismissRequested();
 }
 
 } // namespace Clipnest

@@ -22,8 +22,8 @@ class ItemDetailViewModel;
 
 /// The detail sheet of one clip: its name to give or change, when it was copied and from which application, its
 /// kind, and a section by kind (the text's counts; a file's, a picture's or raw data's size; nothing for several
-/// files). "Save" writes a changed name and closes the sheet through `dismiss`; closing otherwise writes nothing.
-/// Main thread only.
+/// files). "Save" writes a changed name and asks for the sheet to close, as Escape does; closing otherwise writes
+/// nothing. Main thread only.
 class ItemDetailView : public QWidget
 {
     Q_OBJECT
@@ -31,8 +31,7 @@ class ItemDetailView : public QWidget
 public:
     static constexpr QSize contentSize{400, 540};
 
-    ItemDetailView(const ClipboardItem& item, std::function<void()> dismiss, const PreviewServices& services,
-                   QWidget* parent = nullptr);
+    ItemDetailView(const ClipboardItem& item, const PreviewServices& services, QWidget* parent = nullptr);
     ~ItemDetailView() override;
 
     ItemDetailViewModel& viewModel() const { return *m_vm; }
@@ -44,6 +43,10 @@ public:
     QString sizeText() const;
     /// Whether the kind has a content section.
     bool hasContentSection() const { return m_hasContent; }
+
+signals:
+    /// Saved or escaped: whatever shows the sheet is to close it.
+    void dismissRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,7 +61,6 @@ private:
     void save();
 
     ClipboardItem m_item;
-    std::function<void()> m_dismiss;
     PreviewServices m_services;
     ItemDetailViewModel* m_vm;
     QLineEdit* m_name;

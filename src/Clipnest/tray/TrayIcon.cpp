@@ -61,9 +61,8 @@ std::optional<QIcon> symbolicIcon()
 
 } // namespace
 
-TrayIcon::TrayIcon(SettingsReader settings, std::function<void()> toggleSideWindow, QObject* parent)
-    : QObject(parent), m_settings(std::move(settings)), m_toggleSideWindow(std::move(toggleSideWindow)),
-      m_menu(std::make_unique<QMenu>())
+TrayIcon::TrayIcon(SettingsReader settings, QObject* parent)
+    : QObject(parent), m_settings(std::move(settings)), m_menu(std::make_unique<QMenu>())
 {}
 
 TrayIcon::~TrayIcon()
@@ -148,8 +147,7 @@ void TrayIcon::statusMenuButtonTouched(QSystemTrayIcon::ActivationReason reason)
 {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        if (m_toggleSideWindow)
-            m_toggleSideWindow();
+        emit toggleSideWindowRequested();
         break;
     case QSystemTrayIcon::Context:
     case QSystemTrayIcon::DoubleClick:

@@ -34,8 +34,7 @@ public:
     /// How far and how long a shake moves the icon: out to half its width and back.
     static constexpr int shakeHalfDurationMs = 250;
 
-    /// `toggleSideWindow` shows the side window when hidden and hides it when shown.
-    TrayIcon(SettingsReader settings, std::function<void()> toggleSideWindow, QObject* parent = nullptr);
+    explicit TrayIcon(SettingsReader settings, QObject* parent = nullptr);
     ~TrayIcon() override;
 
     /// Creates or removes the icon as `preference` asks, sets its opacity and refreshes the pause entry.
@@ -68,6 +67,10 @@ public:
     /// How far the icon is moved right now, in pixels.
     int shakeOffset() const { return m_shakeOffset; }
 
+signals:
+    /// A left click on the icon: the side window is to show when hidden and hide when shown.
+    void toggleSideWindowRequested();
+
 private:
     void makeTrayIcon();
     void showTrayMessage(const QString& message);
@@ -79,7 +82,6 @@ private:
     void probePanel(int triesLeft);
 
     SettingsReader m_settings;
-    std::function<void()> m_toggleSideWindow;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_systemTrayIcon;
     QString m_lastMessage;

@@ -29,8 +29,8 @@ bool askToClear(QWidget* parent)
 
 } // namespace
 
-GearMenu::GearMenu(Store& settings, Actions actions, QWidget* parent)
-    : QMenu(parent), m_settings(settings), m_actions(std::move(actions))
+GearMenu::GearMenu(Store& settings, ConfirmClear confirmClear, QWidget* parent)
+    : QMenu(parent), m_settings(settings), m_confirmClear(std::move(confirmClear))
 {
     setObjectName(u"gearMenu"_s);
     connect(this, &QMenu::aboutToShow, this, &GearMenu::refresh);
@@ -68,32 +68,34 @@ void GearMenu::refresh()
     request("settings", u"wrench.fill", &GearMenu::settingsRequested);
     request("mainWindow", u"macwindow", &GearMenu::mainWindowRequested);
     addSeparator();
+    const bool canClear = isSignalConnected(QMetaMethod::fromSignal(&GearMenu::clearHistoryRequested));
     QAction* clearAll = add("settings.clearAllHistory", u"trash",
-                            m_actions.clearHistory ? std::function<void()>([this] {
+                            canClear ? std::function<void()>([this] {
                                 // After the menu has closed: the confirmation is a window of its own.
                                 QMetaObject::invokeMethod(this, &GearMenu::clearAll, Qt::QueuedConnection);
                             })
-                                                   : std::function<void()>());
-    clearAll->setEnabled(m_actions.clearHistory && !m_isClearing);
+                                     : std::function<void()>());
+    clearAll->setEnabled(canClear && !m_isClearing);
     addSeparator();
     request("quit", u"power", &GearMenu::quitRequested);
 }
 
 void GearMenu::clearAll()
 {
-    if (m_isClearing || !m_actions.clearHistory)
+    if (m_isClearing)
         return;
-    const bool confirmed = m_actions.confirmClear ? m_actions.confirmClear(parentWidget()) : askToClear(parentWidget());
+    const bool confirmed = m_confirmClear ? m_confirmClear(parentWidget()) : askToClear(parentWidget());
     if (!confirmed)
         return;
     m_isClearing = true;
     refresh();
-    m_actions.clearHistory([guard = QPointer(this)] {
-        if (!guard)
-            return;
-        guard->m_isClearing = false;
-        guard->refresh();
-    });
+    emit clearHistoryRequested();
+}
+
+void GearMenu::finishClearing()
+{
+    m_isClearing = false;
+    refresh();
 }
 
 } // namespace Clipnest

@@ -38,6 +38,8 @@ struct MainCollaborators
     Database& database;
     AppLoader& apps;
     FolderLoader& folders;
+    /// What the window's clip list acts through; borrowed for the window's life.
+    const ClipListServices& listServices;
     /// The file the window's frame is kept in.
     QString settingsPath;
     /// Whether the clip menu offers sending a clip to a machine nearby (peerShareRequested).
@@ -46,8 +48,6 @@ struct MainCollaborators
     ClipPictures pictures = {};
     /// The icon of an application in the sidebar; none without it.
     std::function<QIcon(const ClipboardApp&)> appIcon = {};
-    /// What the window's clip list acts through; borrowed for the window's life.
-    const ClipListServices& listServices = ClipListServices::none();
 };
 
 /// The full-size browser of clips: the sidebar of categories, the clip list and the footer below it. Closing it

@@ -79,7 +79,7 @@ void TestTrayIcon::initTestCase()
 void TestTrayIcon::followsShowsInMenuBarWithOneMenu()
 {
     Preference preference;
-    TrayIcon manager([&] { return preference; }, {});
+    TrayIcon manager([&] { return preference; });
     QVERIFY(!manager.systemTrayIcon());
     manager.update(preference);
     QPointer<QSystemTrayIcon> first = manager.systemTrayIcon();
@@ -113,7 +113,7 @@ void TestTrayIcon::pausedIsHalfOpaqueAndOffersResume()
     QFETCH(qreal, opacity);
     QFETCH(QString, title);
     Preference preference;
-    TrayIcon manager([&] { return preference; }, {});
+    TrayIcon manager([&] { return preference; });
     manager.menu()->addAction(u"pause entry"_s);
     manager.menu()->addAction(u"another entry"_s);
     preference.enablesTracking = tracking;
@@ -142,7 +142,7 @@ void TestTrayIcon::takesTheThemesOwnIcon()
     QIcon::setThemeName(u"own"_s);
 
     Preference preference;
-    TrayIcon manager([&] { return preference; }, {});
+    TrayIcon manager([&] { return preference; });
     manager.update(preference);
     const auto centre = [&manager] {
         const QImage shown = manager.systemTrayIcon()->icon().pixmap(22).toImage();
@@ -157,7 +157,7 @@ void TestTrayIcon::takesTheThemesOwnIcon()
 void TestTrayIcon::shakesOnlyWhenAsked()
 {
     Preference preference;
-    TrayIcon manager([&] { return preference; }, {});
+    TrayIcon manager([&] { return preference; });
     manager.shakeTrayIcon(); // no icon yet: nothing to move
     QVERIFY(!manager.isShaking());
     manager.update(preference);
@@ -180,7 +180,7 @@ void TestTrayIcon::shakeHandsOverTheSameFramesEachTime()
     // with copies of the same frames, copy after copy.
     Preference preference;
     preference.animatesTrayIconWhenCopy = true;
-    TrayIcon manager([&] { return preference; }, {});
+    TrayIcon manager([&] { return preference; });
     manager.update(preference);
     // Learning the panel's colour draws the frames anew, once.
     QTRY_VERIFY_WITH_TIMEOUT(manager.panelColour().has_value(), 10000);
@@ -208,7 +208,8 @@ void TestTrayIcon::leftClickTogglesTheSideWindow()
 {
     Preference preference;
     int toggles = 0;
-    TrayIcon manager([&] { return preference; }, [&] { ++toggles; });
+    TrayIcon manager([&] { return preference; });
+    connect(&manager, &TrayIcon::toggleSideWindowRequested, this, [&] { ++toggles; });
     manager.menu()->addAction(u"pause entry"_s);
     manager.update(preference);
     // The tray host embeds the icon a moment after it is shown.
@@ -262,7 +263,7 @@ void TestTrayIcon::iconReadsOnLightAndDarkPanels()
     QFETCH(QColor, panel);
     QFETCH(bool, isKnown);
     Preference preference;
-    TrayIcon manager([&] { return preference; }, {});
+    TrayIcon manager([&] { return preference; });
     manager.setPanelColour(isKnown ? std::optional(panel) : std::nullopt);
     const QImage icon = manager.iconPixmap(1.0).toImage();
     QImage shown(icon.size(), QImage::Format_RGB32);
@@ -295,7 +296,7 @@ void TestTrayIcon::iconReadsOnLightAndDarkPanels()
 void TestTrayIcon::readsThePanelOfARealTray()
 {
     Preference preference;
-    TrayIcon manager([&] { return preference; }, {});
+    TrayIcon manager([&] { return preference; });
     manager.update(preference);
     // The session's tray embeds the icon, and the panel behind it is read off the screen.
     QTRY_VERIFY_WITH_TIMEOUT(manager.panelColour().has_value(), 10000);
@@ -314,7 +315,7 @@ void TestTrayIcon::messagesGoToTheNotificationService()
 
     Preference preference;
     preference.showsInTray = false; // a desktop without a tray still hears of it
-    TrayIcon manager([&] { return preference; }, {});
+    TrayIcon manager([&] { return preference; });
     manager.showMessage(u"The clip store could not be saved."_s);
     QTRY_COMPARE(daemon.shown.size(), 1);
     QCOMPARE(daemon.shown[0].body, u"The clip store could not be saved."_s);

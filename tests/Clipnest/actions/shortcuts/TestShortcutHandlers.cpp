@@ -79,21 +79,19 @@ struct Program
         };
     }
 
-    ShortcutHandlers::Actions actions()
+    void follow(ShortcutHandlers& handlers)
     {
-        return {
-            .showMainWindow = counting(u"showMainWindow"_s),
-            .togglePasteStack = counting(u"togglePasteStack"_s),
-            .runGlobalAction = counting(u"runGlobalAction"_s),
-            .readClipboard = counting(u"readClipboard"_s),
-            .setShowsSideWindow =
-                [this](bool shows) {
-                    showsSideWindow = shows;
-                    sideWindowSteps.append(shows ? u"show at "_s + edgeName(settings.preference().position)
-                                                 : u"hide"_s);
-                },
-            .captureText = counting(u"captureText"_s),
-        };
+        QObject::connect(&handlers, &ShortcutHandlers::mainWindowRequested, &handlers, counting(u"showMainWindow"_s));
+        QObject::connect(&handlers, &ShortcutHandlers::pasteStackToggleRequested, &handlers,
+                         counting(u"togglePasteStack"_s));
+        QObject::connect(&handlers, &ShortcutHandlers::globalActionRequested, &handlers,
+                         counting(u"runGlobalAction"_s));
+        QObject::connect(&handlers, &ShortcutHandlers::clipboardReadRequested, &handlers, counting(u"readClipboard"_s));
+        QObject::connect(&handlers, &ShortcutHandlers::sideWindowShowRequested, &handlers, [this](bool shows) {
+            showsSideWindow = shows;
+            sideWindowSteps.append(shows ? u"show at "_s + edgeName(settings.preference().position) : u"hide"_s);
+        });
+        QObject::connect(&handlers, &ShortcutHandlers::captureTextRequested, &handlers, counting(u"captureText"_s));
     }
 };
 
@@ -127,9 +125,9 @@ void TestShortcutHandlers::init()
     m_data = std::make_unique<StoreFixture>();
     m_shortcuts = std::make_unique<GlobalShortcutService>();
     m_program = std::make_unique<Program>();
-    m_handlers =
-        std::make_unique<ShortcutHandlers>(*m_shortcuts, NotificationCenter::defaultCenter(), m_program->settings,
-                                           m_program->actions(), [this] { return m_program->now; });
+    m_handlers = std::make_unique<ShortcutHandlers>(*m_shortcuts, NotificationCenter::defaultCenter(),
+                                                    m_program->settings, [this] { return m_program->now; });
+    m_program->follow(*m_handlers);
     m_handlers->registerShortcuts();
 }
 
@@ -223,10 +221,9 @@ void TestShortcutHandlers::toggleSideWindowAndForcedPasteboardCheck()
     const auto poll = Clipnest::ClipboardManager::create(pollParts).value();
     poll->tick(); // the baseline
     m_handlers.reset();
-    ShortcutHandlers::Actions actions = m_program->actions();
-    actions.readClipboard = [&poll] { poll->tick(); };
-    ShortcutHandlers handlers(*m_shortcuts, NotificationCenter::defaultCenter(), m_program->settings,
-                              std::move(actions));
+    ShortcutHandlers handlers(*m_shortcuts, NotificationCenter::defaultCenter(), m_program->settings);
+    m_program->follow(handlers);
+    connect(&handlers, &ShortcutHandlers::clipboardReadRequested, this, [&poll] { poll->tick(); });
     handlers.registerShortcuts();
     QVERIFY(m_shortcuts->setCombination(Names::toggleSideWindow(), ctrlAlt(Qt::Key_S)));
     QVERIFY(m_shortcuts->setCombination(Names::readClipboard(), ctrlAlt(Qt::Key_R)));
@@ -258,16 +255,14 @@ void TestShortcutHandlers::globalActionRunsOnRelease()
     m_handlers.reset(); // one set of handlers on the keys
     m_shortcuts.reset();
     Clipnest::Store& settings = m_program->settings;
-    GlobalActionService service(
-        settings, {
-                      .pasteNextFromStack = [&] { ++target.stackPastes; },
-                      .actOnSideWindowSelection =
-                          [&](Preference::CopyPasteAction action) { target.sideWindowActions.append(action); },
-                  });
-    ShortcutHandlers::Actions actions = m_program->actions();
-    actions.runGlobalAction = [&service] { service.run(); };
+    GlobalActionService service(settings);
+    connect(&service, &GlobalActionService::pasteFromStackRequested, this, [&] { ++target.stackPastes; });
+    connect(&service, &GlobalActionService::sideWindowActionRequested, this,
+            [&](Preference::CopyPasteAction action) { target.sideWindowActions.append(action); });
     GlobalShortcutService shortcuts;
-    ShortcutHandlers handlers(shortcuts, NotificationCenter::defaultCenter(), settings, std::move(actions));
+    ShortcutHandlers handlers(shortcuts, NotificationCenter::defaultCenter(), settings);
+    m_program->follow(handlers);
+    connect(&handlers, &ShortcutHandlers::globalActionRequested, this, [&service] { service.run(); });
     handlers.registerShortcuts();
     QVERIFY(shortcuts.setCombination(Names::globalAction(), ctrlAlt(Qt::Key_G)));
 

@@ -106,7 +106,7 @@ void TestCopyRoad::initTestCase()
     FrontmostService::shared().start();
     QTRY_VERIFY(FrontmostService::shared().currentApplication().has_value());
 
-    m_trayIcon = std::make_unique<TrayIcon>([] { return Store::shared().preference(); }, [] {});
+    m_trayIcon = std::make_unique<TrayIcon>([] { return Store::shared().preference(); });
     TrayIcon::install(m_trayIcon.get());
     m_trayIcon->update(Store::shared().preference());
     m_manager->start();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
@@ -77,7 +78,8 @@ void TestClipListState::cleanup()
 
 std::unique_ptr<ClipListState> TestClipListState::holder(ClipListState::Place place)
 {
-    return std::make_unique<ClipListState>(place, m_data->database, [this] { return m_settings; });
+    return std::make_unique<ClipListState>(place, m_data->database, ClipListServices::none(),
+                                           [this] { return m_settings; });
 }
 
 void TestClipListState::syncSwitchBurstReloadsOnce()

@@ -3,6 +3,7 @@
 
 #include "Clipnest/list/ClipCellDelegate.h"
 #include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
@@ -66,8 +67,8 @@ private:
 void TestCollectionView::init()
 {
     m_data = std::make_unique<StoreFixture>();
-    m_holder =
-        std::make_unique<ClipListState>(ClipListState::Place::side, m_data->database, [] { return Preference(); });
+    m_holder = std::make_unique<ClipListState>(ClipListState::Place::side, m_data->database, ClipListServices::none(),
+                                               [] { return Preference(); });
     m_view = std::make_unique<CollectionView>(ListDisplay::vertical, *m_holder);
     m_view->resize(300, 600);
     m_view->show();

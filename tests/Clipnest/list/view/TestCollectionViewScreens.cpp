@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/list/ClipListModel.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
@@ -157,7 +158,7 @@ void TestCollectionViewScreens::everyKindInEveryDisplay()
     Database& database = data.database;
     QTemporaryDir files;
     storeEveryKind(database, QDir(files.path()));
-    ClipListState holder(ClipListState::Place::side, database, [] { return Preference(); });
+    ClipListState holder(ClipListState::Place::side, database, ClipListServices::none(), [] { return Preference(); });
     IconService icons;
     CollectionView view(display, holder, testDrawnPictures(icons));
     view.setFolders([] { return std::vector<Folder>{workFolder()}; });
@@ -204,7 +205,7 @@ void TestCollectionViewScreens::linkClipMenu()
     Database& database = data.database;
     QTemporaryDir files;
     storeEveryKind(database, QDir(files.path()));
-    ClipListState holder(ClipListState::Place::side, database, [] { return Preference(); });
+    ClipListState holder(ClipListState::Place::side, database, ClipListServices::none(), [] { return Preference(); });
     holder.setFolders([] { return std::vector<Folder>{workFolder()}; });
     // One browser installed, so that "Open In" offers it.
     const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
@@ -64,7 +65,7 @@ struct ListWindow
 
     StoreFixture store;
     Database& database = store.database;
-    ClipListState holder{ClipListState::Place::side, database, [] { return Preference(); }};
+    ClipListState holder{ClipListState::Place::side, database, ClipListServices::none(), [] { return Preference(); }};
     CollectionView view{ListDisplay::vertical, holder};
     int hides = 0;
 };

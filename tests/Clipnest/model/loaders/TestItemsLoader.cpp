@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/ClipboardItem.h"
 #include "Clipnest/model/Database.h"
@@ -134,7 +135,7 @@ void TestItemsLoader::publishesAndSelectsALiveInsertOnAFakeList()
     StoredClips::insert(database, StoredClips::text(u"copied again"_s, 30));
     StoredClips::insert(database, StoredClips::text(u"old"_s, 10));
 
-    ClipListState holder(ClipListState::Place::side, database, settings);
+    ClipListState holder(ClipListState::Place::side, database, ClipListServices::none(), settings);
     FakeListController controller;
     holder.setController(&controller);
     QSignalSpy published(&holder, &ClipListState::itemsChanged);
@@ -181,7 +182,7 @@ void TestItemsLoader::rowsThatMakeNoClipAreLeftOutAndLoggedOnce()
     }
 
     LogLines log("clipnest.model");
-    ClipListState holder(ClipListState::Place::side, database, settings);
+    ClipListState holder(ClipListState::Place::side, database, ClipListServices::none(), settings);
     QSignalSpy published(&holder, &ClipListState::itemsChanged);
     for (int load = 1; load <= 2; ++load) {
         holder.reload();
@@ -201,7 +202,7 @@ void TestItemsLoader::mainListCountsItsPagesAndReloadsOnASyncSwitch()
         item.markedDelete = i % 5 == 0;
         StoredClips::insert(database, item);
     }
-    ClipListState holder(ClipListState::Place::main, database, [] {
+    ClipListState holder(ClipListState::Place::main, database, ClipListServices::none(), [] {
         Preference preference;
         preference.fetchLimit = Preference::FetchLimit::l10;
         return preference;
@@ -232,7 +233,7 @@ void TestItemsLoader::loadWithoutAStoreChangesNothing()
 {
     m_data->reopen({}, {.isSetUp = false});
     Database& database = m_data->database;
-    ClipListState holder(ClipListState::Place::main, database, settings);
+    ClipListState holder(ClipListState::Place::main, database, ClipListServices::none(), settings);
     QSignalSpy published(&holder, &ClipListState::itemsChanged);
     QSignalSpy loading(&holder.loadingState(), &LoadingState::isLoadingChanged);
     holder.reload();
@@ -300,7 +301,7 @@ void TestItemsLoader::listRecordsOfLongTextsCarryTheirStartOnly()
     StoredClips::insert(database, StoredClips::text(first, 10));
     StoredClips::insert(database, StoredClips::text(u"short"_s, 0));
 
-    ClipListState holder(ClipListState::Place::side, database, settings);
+    ClipListState holder(ClipListState::Place::side, database, ClipListServices::none(), settings);
     QSignalSpy published(&holder, &ClipListState::itemsChanged);
     holder.reload();
     QTRY_COMPARE(published.count(), 1);

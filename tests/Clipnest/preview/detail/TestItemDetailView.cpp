@@ -113,7 +113,7 @@ void TestItemDetailView::textStatistics()
     QCOMPARE(counted.paragraph, 0);
 
     // The sheet shows the counts of the stored text of any text-like kind, not of its payload.
-    ItemDetailView sheet(clip(ItemType::color, ItemContent::Color{u"#000000"_s}, text), {}, PreviewServices{});
+    ItemDetailView sheet(clip(ItemType::color, ItemContent::Color{u"#000000"_s}, text), PreviewServices{});
     QCOMPARE(sheet.count(), Count{});
     sheet.show();
     QCOMPARE(sheet.count(), counted);
@@ -129,8 +129,8 @@ void TestItemDetailView::saveFollowsTheNameAndWritesIt()
     item.objectId = id;
 
     int dismissed = 0;
-    ItemDetailView sheet(
-        item, [&] { ++dismissed; }, PreviewServices{&database, nullptr, nullptr, nullptr});
+    ItemDetailView sheet(item, PreviewServices{&database, nullptr, nullptr, nullptr});
+    connect(&sheet, &ItemDetailView::dismissRequested, this, [&] { ++dismissed; });
     sheet.show();
     QCOMPARE(Catalogue::unnamedControls(&sheet).join(u"; "_s), QString());
     QVERIFY(sheet.nameField()->text().isEmpty());
@@ -151,8 +151,8 @@ void TestItemDetailView::saveFollowsTheNameAndWritesIt()
 
     // Clearing a name enables saving and stores it empty; closing without saving writes nothing.
     item.name = u"Named"_s;
-    ItemDetailView named(
-        item, [&] { ++dismissed; }, PreviewServices{&database, nullptr, nullptr, nullptr});
+    ItemDetailView named(item, PreviewServices{&database, nullptr, nullptr, nullptr});
+    connect(&named, &ItemDetailView::dismissRequested, this, [&] { ++dismissed; });
     named.show();
     QCOMPARE(named.nameField()->text(), u"Named"_s);
     named.nameField()->selectAll();
@@ -162,7 +162,7 @@ void TestItemDetailView::saveFollowsTheNameAndWritesIt()
     QCOMPARE(dismissed, 2);
     QTRY_COMPARE(storedName(database, id), std::optional(QString()));
 
-    ItemDetailView closed(item, {}, PreviewServices{&database, nullptr, nullptr, nullptr});
+    ItemDetailView closed(item, PreviewServices{&database, nullptr, nullptr, nullptr});
     closed.show();
     QTest::keyClicks(closed.nameField(), u"never saved"_s);
     closed.close();
@@ -172,8 +172,8 @@ void TestItemDetailView::saveFollowsTheNameAndWritesIt()
     // A clip deleted meanwhile: the sheet closes, nothing fails.
     ClipboardItem gone = item;
     gone.objectId.reset();
-    ItemDetailView orphan(
-        gone, [&] { ++dismissed; }, PreviewServices{&database, nullptr, nullptr, nullptr});
+    ItemDetailView orphan(gone, PreviewServices{&database, nullptr, nullptr, nullptr});
+    connect(&orphan, &ItemDetailView::dismissRequested, this, [&] { ++dismissed; });
     orphan.show();
     QTest::keyClicks(orphan.nameField(), u"x"_s);
     QTest::mouseClick(orphan.saveButton(), Qt::LeftButton);
@@ -199,7 +199,7 @@ void TestItemDetailView::sectionsFollowTheKind()
          QString()},
     };
     for (const auto& [item, hasContent, size] : cases) {
-        ItemDetailView sheet(item, {}, PreviewServices{});
+        ItemDetailView sheet(item, PreviewServices{});
         sheet.show();
         QCOMPARE(sheet.hasContentSection(), hasContent);
         QCOMPARE(sheet.sizeText(), size);

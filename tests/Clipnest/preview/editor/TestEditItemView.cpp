@@ -128,7 +128,7 @@ void TestEditItemView::opensOnTheTextAndEnablesSaveOnlyOnAChange()
 {
     Fixture f;
     const QString text = u"first line\nsecond line\n"_s + QString(5000, u'x');
-    EditItemView editor(f.insert(StoredClips::text(text)), f.manager, f.services(), {});
+    EditItemView editor(f.insert(StoredClips::text(text)), f.manager, f.services());
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     QCOMPARE(editor.textEditor()->toPlainText(), text);
@@ -152,7 +152,7 @@ void TestEditItemView::pickerListsTheActivatedTransformsByName()
     Transform beta = builtIn(u"beta"_s, BuiltInTransform::lowercase);
     f.manager.setTransforms({builtIn(u"Zeta"_s, BuiltInTransform::uppercase),
                              builtIn(u"Alpha"_s, BuiltInTransform::capitalizeWords, false), beta});
-    EditItemView editor(f.insert(StoredClips::text(u"text"_s)), f.manager, f.services(), {});
+    EditItemView editor(f.insert(StoredClips::text(u"text"_s)), f.manager, f.services());
     // Plain string order: upper case before lower case; the switched-off one is not offered.
     QCOMPARE(rows(editor.transformPicker()), (QStringList{qtTrId("none"), u"Zeta"_s, u"beta"_s}));
 
@@ -169,7 +169,7 @@ void TestEditItemView::pickerListsTheActivatedTransformsByName()
 void TestEditItemView::transformRewritesTheTextAfterTheDelay()
 {
     Fixture f;
-    EditItemView editor(f.insert(StoredClips::text(u"make it loud"_s)), f.manager, f.services(), {});
+    EditItemView editor(f.insert(StoredClips::text(u"make it loud"_s)), f.manager, f.services());
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     QComboBox* picker = editor.transformPicker();
@@ -236,7 +236,8 @@ void TestEditItemView::savingWritesAndClosingWritesNothing()
     // Closed with the window's button: nothing is written.
     int dismissed = 0;
     {
-        EditItemView editor(item, f.manager, f.services(), [&] { ++dismissed; });
+        EditItemView editor(item, f.manager, f.services());
+        connect(&editor, &EditItemView::dismissRequested, this, [&] { ++dismissed; });
         typeOver(editor, u"discarded"_s);
         editor.close();
     }
@@ -245,7 +246,8 @@ void TestEditItemView::savingWritesAndClosingWritesNothing()
 
     // Ctrl+Return in the text saves (Return alone is a new line) and closes.
     {
-        EditItemView editor(item, f.manager, f.services(), [&] { ++dismissed; });
+        EditItemView editor(item, f.manager, f.services());
+        connect(&editor, &EditItemView::dismissRequested, this, [&] { ++dismissed; });
         typeOver(editor, u"after"_s);
         QTest::keyClick(editor.textEditor(), Qt::Key_Return);
         QTest::keyClick(editor.textEditor(), Qt::Key_Return, Qt::ControlModifier);
@@ -256,7 +258,8 @@ void TestEditItemView::savingWritesAndClosingWritesNothing()
 
     // Return on the picker is the default action too; without a store the editor still closes.
     {
-        EditItemView editor(item, f.manager, {}, [&] { ++dismissed; });
+        EditItemView editor(item, f.manager, {});
+        connect(&editor, &EditItemView::dismissRequested, this, [&] { ++dismissed; });
         typeOver(editor, u"nowhere"_s);
         QTest::keyClick(editor.transformPicker(), Qt::Key_Return);
         QCOMPARE(dismissed, 2);

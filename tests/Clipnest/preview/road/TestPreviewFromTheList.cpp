@@ -4,6 +4,7 @@
 #include "Clipnest/enrichment/IconService.h"
 #include "Clipnest/enrichment/ImageService.h"
 #include "Clipnest/enrichment/LinkService.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/ClipPictures.h"
 #include "Clipnest/list/CollectionView.h"
@@ -134,8 +135,8 @@ void TestPreviewFromTheList::initTestCase()
     other.contentFileSize = 4096;
     store(other, u"Other"_s, ++age);
 
-    m_holder =
-        std::make_unique<ClipListState>(ClipListState::Place::side, m_data->database, [] { return Preference(); });
+    m_holder = std::make_unique<ClipListState>(ClipListState::Place::side, m_data->database, ClipListServices::none(),
+                                               [] { return Preference(); });
     ClipPictures pictures;
     pictures.previews = {&m_data->database, m_images.get(), m_bookmarks.get(), m_icons.get()};
     m_view = std::make_unique<CollectionView>(ListDisplay::vertical, *m_holder, pictures);

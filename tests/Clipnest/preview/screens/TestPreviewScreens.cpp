@@ -208,7 +208,7 @@ void TestPreviewScreens::eachPreview()
     if (kind == u"editor"_s) {
         size = EditItemView::contentSize;
         preview =
-            new EditItemView(item(u"text"_s), transforms, {&m_data->database, &transformService, nullptr}, {}, &window);
+            new EditItemView(item(u"text"_s), transforms, {&m_data->database, &transformService, nullptr}, &window);
     } else if (kind == u"plain"_s) {
         preview = new ItemPlainView(item(u"richtext"_s), &window);
     } else if (kind.startsWith(u"detail"_s)) {
@@ -216,7 +216,7 @@ void TestPreviewScreens::eachPreview()
         shown.appName = u"Text Editor"_s;
         shown.name = kind == u"detail"_s ? u"Meeting notes"_s : QString();
         size = {400, 540};
-        preview = new ItemDetailView(shown, {}, services, &window);
+        preview = new ItemDetailView(shown, services, &window);
     } else {
         const ClipboardItem shown = item(kind);
         if (kind == u"image"_s)

@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -65,6 +66,7 @@ private slots:
     void imagesDecodeWithinThePopoversSize();
     void severalFilesListInStoredOrder();
     void appIconShowsTheIconOrAPhonesBadge();
+    void anUnknownProgramReadsNoFile();
 };
 
 void TestItemVisualView::initTestCase()
@@ -270,6 +272,18 @@ void TestItemVisualView::appIconShowsTheIconOrAPhonesBadge()
         for (int x = 0; x < drawn.width() && !inked; ++x)
             inked = drawn.pixelColor(x, y) != drawn.pixelColor(0, 0);
     QVERIFY(inked);
+}
+
+void TestItemVisualView::anUnknownProgramReadsNoFile()
+{
+    // A clip whose program is unknown has no application path; its icon is the default type's, without
+    // opening a file of no name.
+    QTest::failOnWarning(QRegularExpression(u"No file name"_s));
+    IconService icons;
+    ClipboardItem unknown = clip(ItemContent::Text{u"x"_s});
+    AppIconView icon(unknown, &icons);
+    icon.show();
+    (void)icons.icon(QUrl());
 }
 
 QTEST_MAIN(TestItemVisualView)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/FolderLoader.h"
@@ -79,7 +80,8 @@ void TestCollectionScreens::stripAndEditor()
     FolderLoader& folders = *data.folders;
     data.loadFolders();
     QTRY_COMPARE(folders.folders().size(), 4u);
-    ClipListState list(ClipListState::Place::side, database, [&store] { return store.preference(); });
+    ClipListState list(ClipListState::Place::side, database, ClipListServices::none(),
+                       [&store] { return store.preference(); });
     SideWindowView view(list, store, {.isMovable = [] { return false; }});
     view.setCollections(folders);
     view.resize(1280, 334);

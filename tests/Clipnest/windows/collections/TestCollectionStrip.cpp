@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/model/Database.h"
@@ -51,7 +52,7 @@ void TestCollectionStrip::init()
     m_data = std::make_unique<StoreFixture>();
     m_store = std::make_unique<Store>();
     m_data->loadFolders();
-    m_list = std::make_unique<ClipListState>(ClipListState::Place::side, m_data->database,
+    m_list = std::make_unique<ClipListState>(ClipListState::Place::side, m_data->database, ClipListServices::none(),
                                              [this] { return m_store->preference(); });
     m_view =
         std::make_unique<SideWindowView>(*m_list, *m_store, SideWindowView::Window{.isMovable = [] { return false; }});

@@ -105,6 +105,7 @@ MainWindowController& TestMainWindow::manager()
             .database = m_data->database,
             .apps = *m_apps,
             .folders = *m_data->folders,
+            .listServices = ClipListServices::none(),
             .settingsPath = m_data->folder.root() + u"/defaults.ini"_s,
         });
         connect(m_manager.get(), &MainWindowController::hideSideWindowRequested, this, [this] { ++m_sideWindowHides; });

@@ -59,6 +59,7 @@ void TestMainWindowOnX11::init()
                           .database = m_data->database,
                           .apps = *m_apps,
                           .folders = *m_data->folders,
+                          .listServices = ClipListServices::none(),
                           .settingsPath = m_data->folder.root() + u"/defaults.ini"_s});
 }
 

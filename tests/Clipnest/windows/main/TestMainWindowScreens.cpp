@@ -75,6 +75,7 @@ void TestMainWindowScreens::sidebarGridAndFooter()
                                   .database = database,
                                   .apps = apps,
                                   .folders = folders,
+                                  .listServices = ClipListServices::none(),
                                   .settingsPath = data.folder.root() + u"/defaults.ini"_s});
     manager.show(Category::all());
     MainWindow& window = manager.window();

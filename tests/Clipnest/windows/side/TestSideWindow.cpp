@@ -2,6 +2,7 @@
 #include "Clipnest/list/ClipActions.h"
 #include "Clipnest/list/ClipCellDelegate.h"
 #include "Clipnest/list/ClipKeyMap.h"
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/list/CollectionViewController.h"
@@ -263,7 +264,8 @@ struct ViewFixture
     StoreFixture store{{}, {.isSetUp = false}};
     Store settings;
     Database& database = store.database;
-    ClipListState list{ClipListState::Place::side, database, [this] { return settings.preference(); }};
+    ClipListState list{ClipListState::Place::side, database, ClipListServices::none(),
+                       [this] { return settings.preference(); }};
     int hides = 0;
     int mainWindows = 0;
     bool movable = false;
@@ -388,12 +390,11 @@ void TestSideWindow::gearMenuReachesWhatExists()
     int clears = 0;
     bool answer = false;
     std::function<void()> finishClear;
-    GearMenu menu(settings, {.clearHistory =
-                                 [&clears, &finishClear](std::function<void()> done) {
-                                     ++clears;
-                                     finishClear = std::move(done);
-                                 },
-                             .confirmClear = [&answer](QWidget*) { return answer; }});
+    GearMenu menu(settings, [&answer](QWidget*) { return answer; });
+    connect(&menu, &GearMenu::clearHistoryRequested, this, [&menu, &clears, &finishClear] {
+        ++clears;
+        finishClear = [&menu] { menu.finishClearing(); };
+    });
     connect(&menu, &GearMenu::pasteStackToggleRequested, this, [&stacks] { ++stacks; });
     connect(&menu, &GearMenu::quitRequested, this, [] {});
     // Opening the menu makes its entries for what is connected by then.

@@ -163,7 +163,8 @@ void TestSideWindowOnX11::slidesInAtEachEdge()
     settings.update([position](Preference& preference) { preference.position = position; });
     Database& database = store.database;
     storeClips(database, 12);
-    ClipListState list(ClipListState::Place::side, database, [&settings] { return settings.preference(); });
+    ClipListState list(ClipListState::Place::side, database, ClipListServices::none(),
+                       [&settings] { return settings.preference(); });
     SideWindow window(
         {.position = [&settings] { return settings.preference().position; }, .isMovable = [] { return false; }});
     window.setContentView(new SideWindowView(list, settings, {.isMovable = [] { return false; }}));

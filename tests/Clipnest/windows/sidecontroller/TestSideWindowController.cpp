@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/list/ClipListServices.h"
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/Store.h"
@@ -105,7 +106,8 @@ void TestSideWindowController::sideListSelectionFilesNewClips()
 
     // The side window's list state writes its selection through, as the program wires it.
     Clipnest::Database database({});
-    ClipListState list(ClipListState::Place::side, database, [] { return Clipnest::Preference(); });
+    ClipListState list(ClipListState::Place::side, database, Clipnest::ClipListServices::none(),
+                       [] { return Clipnest::Preference(); });
     QObject::connect(&list.sideWindowState(), &Clipnest::SideWindowState::selectionSet, &manager,
                      &Clipnest::SideWindowController::setSelection);
     const Clipnest::Folder work{
@@ -126,7 +128,8 @@ void TestSideWindowController::sideWindowIsBuiltWithItsFirstShow()
     Store settings;
     SideWindowController manager(settings);
     Clipnest::Database database({});
-    Clipnest::ClipListState list(Clipnest::ClipListState::Place::side, database, [] { return Clipnest::Preference(); });
+    Clipnest::ClipListState list(Clipnest::ClipListState::Place::side, database, Clipnest::ClipListServices::none(),
+                                 [] { return Clipnest::Preference(); });
     int built = 0;
     manager.attachList(
         list,

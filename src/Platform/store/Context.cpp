@@ -25,6 +25,10 @@ namespace Platform
 namespace
 {
 
+// How many of the first rows of its order a page of a search looks in before it lists every match: a page of
+// 100 of a text in one row of twenty, for a few milliseconds when the text is rarer.
+constexpr int searchedFirst = 2000;
+
 tl::unexpected<StoreError> failure(StoreError::Kind kind, const QString& message)
 {
     return tl::unexpected(StoreError{kind, message});
@@ -503,10 +507,21 @@ tl::expected<std::vector<ManagedObject>, StoreError> Context::fetch(const FetchR
         return tl::unexpected(select.error());
     // The limit may come from outside and is no size: the rows that are there size the list.
     std::vector<ManagedObject> objects;
-    try {
-        StoreConnection::Prepared statement(m_connection->prepare(select->sql, select->bindings));
+    const auto read = [&](const StoreSql::Statement& query) {
+        objects.clear();
+        StoreConnection::Prepared statement(m_connection->prepare(query.sql, query.bindings));
         while (statement->executeStep())
             objects.push_back(readObject(*statement, *entity, m_store->identifier()));
+    };
+    try {
+        // A page of a common search lies among the first rows of its order; found there, the search table need
+        // not list its every match first.
+        if (const auto first = StoreSql::selectAmongFirst(request, *entity, m_store->identifier(), searchedFirst)) {
+            read(*first);
+            if (std::cmp_equal(objects.size(), request.fetchLimit))
+                return objects;
+        }
+        read(*select);
     } catch (const SQLite::Exception& exception) {
         return tl::unexpected(toStoreError(exception));
     }

@@ -93,6 +93,14 @@ public:
           m_shortestLookup(looksUpPairs ? pairLength : trigramLength)
     {}
 
+    /// Looks up only the rows from the least rowid among those the SQL condition `first` holds, which binds
+    /// `firstBindings` in its order.
+    void lookUpAmong(QString first, std::vector<SqlValue> firstBindings)
+    {
+        m_first = std::move(first);
+        m_firstBindings = std::move(firstBindings);
+    }
+
     tl::expected<QString, StoreError> compile(const Predicate& predicate)
     {
         if (predicate.kind() == Predicate::Kind::compound)
@@ -211,9 +219,16 @@ private:
     {
         searches = true;
         const QString table = quoted(searchTableName(m_entity.name));
-        return u"rowid IN (SELECT rowid FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s +
-               bind(text(ftsCandidates(needle))) + u" UNION ALL SELECT \"row\".rowid FROM "_s +
-               quoted(unindexedTableName(m_entity.name)) + u" AS \"range\" JOIN "_s + quoted(m_entity.name) +
+        QString match = table + u" MATCH "_s + bind(text(ftsCandidates(needle)));
+        // The search table reads a range of rowids without listing the matches before it.
+        if (!m_first.isEmpty()) {
+            match +=
+                u" AND rowid >= (SELECT min(+rowid) FROM "_s + quoted(m_entity.name) + u" WHERE "_s + m_first + u')';
+            bindings.insert(bindings.end(), m_firstBindings.begin(), m_firstBindings.end());
+        }
+        return u"rowid IN (SELECT rowid FROM "_s + table + u" WHERE "_s + match +
+               u" UNION ALL SELECT \"row\".rowid FROM "_s + quoted(unindexedTableName(m_entity.name)) +
+               u" AS \"range\" JOIN "_s + quoted(m_entity.name) +
                u" AS \"row\" ON \"row\".rowid BETWEEN \"range\".\"first\" AND \"range\".\"last\")"_s;
     }
 
@@ -346,6 +361,8 @@ private:
     bool m_bypassIndexes;
     /// The fewest characters of a search that the search table answers.
     qsizetype m_shortestLookup;
+    QString m_first;
+    std::vector<SqlValue> m_firstBindings;
 };
 
 } // namespace
@@ -464,18 +481,12 @@ tl::expected<Statement, StoreError> compile(const Predicate& predicate, const En
 namespace
 {
 
+/// With `amongFirst`, only the rows up to the sort key of the first `amongFirst` rows of the request's order,
+/// those equal to it included: a start of the whole order, so a page found among them is the same page.
 tl::expected<Statement, StoreError> selectColumns(const FetchRequest& request, const EntityDescription& entity,
-                                                  const QUuid& storeIdentifier, const QStringList& columns)
+                                                  const QUuid& storeIdentifier, const QStringList& columns,
+                                                  int amongFirst = 0)
 {
-    Statement statement;
-    statement.sql = u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + quoted(entity.name);
-    if (request.predicate) {
-        auto where = compile(*request.predicate, entity, storeIdentifier);
-        if (!where)
-            return tl::unexpected(where.error());
-        statement.sql += u" WHERE "_s + where->sql;
-        statement.bindings = std::move(where->bindings);
-    }
     QStringList order;
     bool lastAscending = true;
     for (const SortDescriptor& sort : request.sortDescriptors) {
@@ -486,6 +497,37 @@ tl::expected<Statement, StoreError> selectColumns(const FetchRequest& request, c
     }
     // Equal sort keys keep their insertion order, so a list does not shuffle between two fetches.
     order.append(lastAscending ? u"rowid ASC"_s : u"rowid DESC"_s);
+
+    Statement statement;
+    statement.sql = u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + quoted(entity.name);
+    QString first;
+    if (amongFirst > 0 && !request.sortDescriptors.empty()) {
+        const SortDescriptor& sort = request.sortDescriptors.front();
+        const QString key = quoted(sort.key);
+        first = key + (sort.ascending ? u" <= "_s : u" >= "_s) + u"(SELECT "_s + key + u" FROM "_s +
+                quoted(entity.name) + u" ORDER BY "_s + order.join(u", "_s) + u" LIMIT 1 OFFSET ?)"_s;
+    }
+    const std::vector<SqlValue> firstBindings{integer(amongFirst - 1)};
+    QStringList conditions;
+    if (request.predicate) {
+        Compiler compiler(entity, storeIdentifier);
+        if (!first.isEmpty())
+            compiler.lookUpAmong(first, firstBindings);
+        auto where = compiler.compile(*request.predicate);
+        if (!where)
+            return tl::unexpected(where.error());
+        conditions.append(*where);
+        statement.bindings = std::move(compiler.bindings);
+    }
+    // Also bounds the walk down the sort key's index, which stops sooner once the page is full.
+    if (!first.isEmpty()) {
+        conditions.append(first);
+        statement.bindings.insert(statement.bindings.end(), firstBindings.begin(), firstBindings.end());
+    }
+    if (conditions.size() == 1)
+        statement.sql += u" WHERE "_s + conditions.front();
+    else if (!conditions.isEmpty())
+        statement.sql += u" WHERE ("_s + conditions.join(u") AND ("_s) + u')';
     statement.sql += u" ORDER BY "_s + order.join(u", "_s);
     if (request.fetchLimit > 0 || request.fetchOffset > 0) {
         statement.sql += u" LIMIT "_s + u"?"_s;
@@ -496,28 +538,50 @@ tl::expected<Statement, StoreError> selectColumns(const FetchRequest& request, c
     return statement;
 }
 
+/// The rowid and every attribute a fetched object holds, the text prefix's attribute cut to its length.
+QStringList resultColumns(const FetchRequest& request, const EntityDescription& entity)
+{
+    const FetchRequest::TextPrefix* prefix = request.textPrefix ? &*request.textPrefix : nullptr;
+    QStringList columns{u"rowid"_s};
+    for (const AttributeDescription& attribute : entity.attributes) {
+        if (attribute.loadsOnDemand)
+            continue;
+        // The length is our own number, never the caller's text, so it may stand in the query.
+        if (prefix && attribute.name == prefix->attribute)
+            columns.append(u"substr("_s + quoted(attribute.name) + u", 1, "_s +
+                           QString::number(std::max(0, prefix->length)) + u')');
+        else
+            columns.append(quoted(attribute.name));
+    }
+    return columns;
+}
+
 } // namespace
 
 tl::expected<Statement, StoreError> select(const FetchRequest& request, const EntityDescription& entity,
                                            const QUuid& storeIdentifier, bool rowidOnly)
 {
-    QStringList columns{u"rowid"_s};
-    if (!rowidOnly) {
-        const FetchRequest::TextPrefix* prefix = request.textPrefix ? &*request.textPrefix : nullptr;
-        if (prefix && !entity.attribute(prefix->attribute))
-            return invalid(u"No attribute "_s + prefix->attribute + u" in "_s + entity.name);
-        for (const AttributeDescription& attribute : entity.attributes) {
-            if (attribute.loadsOnDemand)
-                continue;
-            // The length is our own number, never the caller's text, so it may stand in the query.
-            if (prefix && attribute.name == prefix->attribute)
-                columns.append(u"substr("_s + quoted(attribute.name) + u", 1, "_s +
-                               QString::number(std::max(0, prefix->length)) + u')');
-            else
-                columns.append(quoted(attribute.name));
-        }
-    }
-    return selectColumns(request, entity, storeIdentifier, columns);
+    if (rowidOnly)
+        return selectColumns(request, entity, storeIdentifier, {u"rowid"_s});
+    const FetchRequest::TextPrefix* prefix = request.textPrefix ? &*request.textPrefix : nullptr;
+    if (prefix && !entity.attribute(prefix->attribute))
+        return invalid(u"No attribute "_s + prefix->attribute + u" in "_s + entity.name);
+    return selectColumns(request, entity, storeIdentifier, resultColumns(request, entity));
+}
+
+std::optional<Statement> selectAmongFirst(const FetchRequest& request, const EntityDescription& entity,
+                                          const QUuid& storeIdentifier, int rows)
+{
+    if (!request.predicate || request.sortDescriptors.size() != 1 || request.fetchLimit <= 0 ||
+        std::max(0, request.fetchOffset) + request.fetchLimit > rows)
+        return std::nullopt;
+    Compiler lookup(entity, storeIdentifier);
+    if (!lookup.compile(*request.predicate) || !lookup.searches)
+        return std::nullopt;
+    auto statement = selectColumns(request, entity, storeIdentifier, resultColumns(request, entity), rows);
+    if (!statement)
+        return std::nullopt;
+    return std::move(*statement);
 }
 
 tl::expected<Statement, StoreError> select(const FetchRequest& request, const EntityDescription& entity,

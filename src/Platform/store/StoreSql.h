@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <optional>
 #include <tl/expected.hpp>
 #include <vector>
 
@@ -71,6 +72,13 @@ QString casefold(const QString& text);
 /// The same, selecting the rowid and then the attributes `columns`, in their order.
 [[nodiscard]] tl::expected<Statement, StoreError> select(const FetchRequest& request, const EntityDescription& entity,
                                                          const QUuid& storeIdentifier, const QStringList& columns);
+/// The first form's statement for a page of a search, looking only among the first `rows` rows of the request's
+/// order (and those with the same sort key as the last of them): a common text's page is found there without
+/// listing its every match from the search table. When it returns a full page, that is the full select's page.
+/// Empty when the request has no limit or more than one sort key, its page ends beyond `rows`, or nothing in it
+/// is looked up in the search table.
+[[nodiscard]] std::optional<Statement> selectAmongFirst(const FetchRequest& request, const EntityDescription& entity,
+                                                        const QUuid& storeIdentifier, int rows);
 
 /// "SELECT count(*) ..." of what the request matches, within its limit and offset. With `pairsIndexed` (see
 /// StoreModel) a search of two characters is looked up in the search table.

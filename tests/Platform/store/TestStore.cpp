@@ -115,6 +115,8 @@ private slots:
     void searchValuesMatchOnlyThemselves_data();
     void searchValuesMatchOnlyThemselves();
     void sortsLimitsOffsetsAndCounts();
+    void searchPageIsTheSameWhereverItsMatchesLie_data();
+    void searchPageIsTheSameWhereverItsMatchesLie();
     void readHandsOverTheStoredBytes();
     void unsavedChangesStayInvisibleToOtherContexts();
     void everyRowOfACommitIsFoundBySearch();
@@ -400,6 +402,71 @@ void TestStore::sortsLimitsOffsetsAndCounts()
         request.sortDescriptors = {{u"nothing"_s, true}};
         QCOMPARE(m_context->fetch(request).error().kind, StoreError::Kind::invalidRequest);
     });
+}
+
+void TestStore::searchPageIsTheSameWhereverItsMatchesLie_data()
+{
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("common text, first page") << u"COMMON"_s << false << 0 << 100;
+    QTest::newRow("common text, later page") << u"common"_s << false << 300 << 100;
+    QTest::newRow("common text, oldest first") << u"common"_s << true << 0 << 100;
+    QTest::newRow("common text, page past the first rows") << u"common"_s << false << 1950 << 100;
+    QTest::newRow("text in every 30th row") << u"sparse"_s << false << 0 << 100;
+    QTest::newRow("rare text") << u"rare"_s << false << 0 << 100;
+    QTest::newRow("text in no row") << u"absent"_s << false << 0 << 100;
+}
+
+void TestStore::searchPageIsTheSameWhereverItsMatchesLie()
+{
+    QFETCH(QString, needle);
+    QFETCH(bool, ascending);
+    QFETCH(int, offset);
+    QFETCH(int, limit);
+    // More rows than a page is first looked for among. Dates run against the storage order in parts and repeat
+    // in runs of seven, so the first rows end inside a run and their rowids are not the newest.
+    constexpr int rows = 5000;
+    struct Row
+    {
+        QString title;
+        qint64 created;
+        int rowid;
+    };
+    std::vector<Row> stored;
+    m_context->performAndWait([&] {
+        for (int i = 0; i < rows; ++i) {
+            QString title = u"Note %1"_s.arg(i);
+            if (i % 2 == 0)
+                title += u" common"_s;
+            if (i % 30 == 0)
+                title += u" sparse"_s;
+            if (i % 1000 == 7)
+                title += u" rare"_s;
+            const qint64 created = ((static_cast<qint64>(i) * 7919) % rows) / 7;
+            QVERIFY(m_context->insert(u"Note"_s, note(title, created)));
+            stored.push_back({title, created, i + 1});
+        }
+        QVERIFY(m_context->save());
+    });
+    std::ranges::sort(stored, [ascending](const Row& a, const Row& b) {
+        if (a.created != b.created)
+            return ascending ? a.created < b.created : a.created > b.created;
+        return ascending ? a.rowid < b.rowid : a.rowid > b.rowid;
+    });
+    QStringList expected;
+    for (const Row& row : stored)
+        if (row.title.contains(needle, Qt::CaseInsensitive))
+            expected.append(row.title);
+    expected = expected.mid(offset, limit);
+
+    FetchRequest request = byCreated(compare(u"title"_s, Op::contains, needle, Predicate::caseInsensitive));
+    request.sortDescriptors = {{u"created"_s, ascending}};
+    request.fetchOffset = offset;
+    request.fetchLimit = limit;
+    auto other = *m_store->newContext(u"Test.Other"_s);
+    other->performAndWait([&] { QCOMPARE(::titles(*other->fetch(request)), expected); });
 }
 
 void TestStore::readHandsOverTheStoredBytes()

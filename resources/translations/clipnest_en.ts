@@ -1563,6 +1563,10 @@
         <translation>Clear</translation>
     </message>
     <message id="alert.clearAll.message">
+        <source>Delete every clip of the history? Clips that are locked, named or in a collection are kept.</source>
+        <translation>Delete every clip of the history? Clips that are locked, named or in a collection are kept.</translation>
+    </message>
+    <message id="alert.deleteCollectionAndClips.message">
         <source>Delete the collection and all its clips? Locked clips are kept.</source>
         <translation>Delete the collection and all its clips? Locked clips are kept.</translation>
     </message>

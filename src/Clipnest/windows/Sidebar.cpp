@@ -203,7 +203,7 @@ void Sidebar::emptyTrash()
 
 void Sidebar::deleteFolder(const Folder& folder)
 {
-    if (confirm(qtTrId("alert.clearAll.message")))
+    if (confirm(qtTrId("alert.deleteCollectionAndClips.message")))
         m_database.deleteFolder(folder);
 }
 

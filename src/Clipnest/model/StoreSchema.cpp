@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StoreSchema.h"
 
+#include "Clipnest/model/Database.h"
 #include "Clipnest/model/StoredApp.h"
 #include "Clipnest/model/StoredBlob.h"
 #include "Clipnest/model/StoredClip.h"
 #include "Clipnest/model/StoredCollection.h"
 
 using namespace Qt::Literals::StringLiterals;
+using Platform::Predicate;
 
 namespace Clipnest::StoreSchema
 {
@@ -183,6 +185,31 @@ INSERT INTO "CDClipboardItem_unindexed" ("first", "last")
 SELECT min(rowid), max(rowid) FROM "CDClipboardItem" HAVING count(*) > 0;
 )sql";
 
+namespace
+{
+
+// The rows in the trash and those that cannot become clips (see Database::clipRecordPredicate), which lists
+// and their counts leave out. They are normally few, so counts take all rows or all matches of a search and
+// subtract the left-out ones found through this index, which is empty for most files. A file keeps the
+// condition it was given, so a change to it needs a step of its own; a condition that flags more rows than it
+// must only makes those counts slower, never wrong.
+const char16_t* const rareClipCondition =
+    uR"sql("markedDelete" <> 0 OR "id" IS NULL OR "createdAt" IS NULL OR "appUrl" IS NULL OR "appName" IS NULL OR )sql"
+    uR"sql("appBundleId" IS NULL OR CASE "itemType" WHEN 'Text' THEN 0 WHEN 'Rich Text' THEN 0 WHEN 'Color' THEN 0 )sql"
+    uR"sql(WHEN 'Emoji' THEN 0 WHEN 'Image' THEN 0 WHEN 'Other' THEN 0 WHEN 'Link' THEN "contentLinkUrl" IS NULL )sql"
+    uR"sql(WHEN 'File' THEN "contentFileUrl" IS NULL WHEN 'Multiple Files' THEN "contentMFilesArrayUrl" IS NULL )sql"
+    uR"sql(ELSE 1 END)sql";
+
+const char16_t* const rareClipIndex = u"CDClipboardItem_rare";
+
+QString version6()
+{
+    return u"CREATE INDEX \""_s + QString::fromUtf16(rareClipIndex) +
+           u"\" ON \"CDClipboardItem\" (\"markedDelete\") WHERE "_s + QString::fromUtf16(rareClipCondition) + u";"_s;
+}
+
+} // namespace
+
 QString fileName()
 {
     return u"Clipnest2.sqlite"_s;
@@ -193,8 +220,14 @@ Platform::StoreModel model()
     return Platform::StoreModel{
         {&StoredClip::entity(), &StoredCollection::entity(), &StoredApp::entity(), &StoredBlob::entity()},
         {QString::fromUtf16(version1), QString::fromUtf16(version2), QString::fromUtf16(version3),
-         QString::fromUtf16(version4), QString::fromUtf16(version5)},
+         QString::fromUtf16(version4), QString::fromUtf16(version5), version6()},
         true,
+        Platform::StoreSql::RareRows{
+            StoredClip::entityName,
+            QString::fromUtf16(rareClipIndex),
+            QString::fromUtf16(rareClipCondition),
+            {Predicate::isFalse(Platform::KeyPath(u"markedDelete"_s)), Database::clipRecordPredicate()},
+        },
     };
 }
 

@@ -12,6 +12,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <thread>
@@ -573,7 +574,25 @@ tl::expected<int, StoreError> Context::count(const FetchRequest& request)
     const EntityDescription* entity = m_store->model().entity(request.entityName);
     if (!entity)
         return failure(StoreError::Kind::invalidRequest, u"No entity "_s + request.entityName);
-    auto count = StoreSql::count(request, *entity, m_store->identifier(), m_store->model().searchIndexesPairs);
+    const StoreModel& model = m_store->model();
+    if (model.rareRows) {
+        if (const auto shortcut = StoreSql::countAroundRareRows(request, *entity, m_store->identifier(),
+                                                                model.searchIndexesPairs, *model.rareRows)) {
+            try {
+                StoreConnection::Prepared statement(m_connection->prepare(shortcut->sql, shortcut->bindings));
+                statement->executeStep();
+                return statement->getColumn(0).getInt();
+            } catch (const SQLite::Exception& exception) {
+                // A file whose index differs from this build's condition still counts, by the plain query.
+                static std::once_flag logged;
+                std::call_once(logged, [&] {
+                    qCWarning(Log::store).noquote()
+                        << "The clip store counts without its index of rare rows:" << exception.what();
+                });
+            }
+        }
+    }
+    auto count = StoreSql::count(request, *entity, m_store->identifier(), model.searchIndexesPairs);
     if (!count)
         return tl::unexpected(count.error());
     try {

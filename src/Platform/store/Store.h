@@ -3,6 +3,7 @@
 
 #include "Platform/store/EntityDescription.h"
 #include "Platform/store/StoreError.h"
+#include "Platform/store/StoreSql.h"
 
 #include <QString>
 #include <QUuid>
@@ -31,6 +32,8 @@ struct StoreModel
     /// tokenizer "distinct_trigrams" writes them, so that a prefix query of two characters finds exactly the
     /// texts holding them.
     bool searchIndexesPairs = false;
+    /// Rows a partial index keeps apart, for cheap counts (see StoreSql::RareRows).
+    std::optional<StoreSql::RareRows> rareRows = std::nullopt;
 
     const EntityDescription* entity(const QString& name) const;
 };

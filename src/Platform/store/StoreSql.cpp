@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -110,9 +111,14 @@ public:
         return comparison(predicate);
     }
 
+    /// Tests every searched text itself, never through the search table.
+    void scanText() { m_shortestLookup = std::numeric_limits<qsizetype>::max(); }
+
     std::vector<SqlValue> bindings;
     /// Whether a condition went to the trigram table.
     bool searches = false;
+    /// The query of the rows a search of two characters finds, when one was compiled.
+    std::optional<QString> pairRows;
 
 private:
     QString bind(SqlValue value)
@@ -193,11 +199,12 @@ private:
             searches = true;
             const QString table = quoted(searchTableName(m_entity.name));
             const QString match = bind(text(ftsCandidates(needle)));
-            return u"rowid IN (SELECT rowid FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s + match +
-                   u" UNION ALL SELECT \"row\".rowid FROM "_s + quoted(unindexedTableName(m_entity.name)) +
-                   u" AS \"range\" JOIN "_s + quoted(m_entity.name) +
-                   u" AS \"row\" ON \"row\".rowid BETWEEN \"range\".\"first\" AND \"range\".\"last\" WHERE "_s +
-                   tests(u"\"row\"."_s) + u')';
+            pairRows = u"SELECT rowid FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s + match +
+                       u" UNION ALL SELECT \"row\".rowid FROM "_s + quoted(unindexedTableName(m_entity.name)) +
+                       u" AS \"range\" JOIN "_s + quoted(m_entity.name) +
+                       u" AS \"row\" ON \"row\".rowid BETWEEN \"range\".\"first\" AND \"range\".\"last\" WHERE "_s +
+                       tests(u"\"row\"."_s);
+            return u"rowid IN ("_s + *pairRows + u')';
         }
         const QString candidates = searchCandidates(needle);
         return u'(' + candidates + u" AND ("_s + tests(QString()) + u"))"_s;
@@ -626,6 +633,92 @@ tl::expected<Statement, StoreError> count(const FetchRequest& request, const Ent
         return tl::unexpected(where.error());
     statement.sql += u" WHERE "_s + *where;
     statement.bindings = std::move(direct.bindings);
+    return statement;
+}
+
+namespace
+{
+
+std::optional<Statement> compiled(Compiler& compiler, const Predicate& predicate)
+{
+    auto sql = compiler.compile(predicate);
+    if (!sql)
+        return std::nullopt;
+    return Statement{*sql, std::move(compiler.bindings)};
+}
+
+} // namespace
+
+std::optional<Statement> countAroundRareRows(const FetchRequest& request, const EntityDescription& entity,
+                                             const QUuid& storeIdentifier, bool pairsIndexed, const RareRows& rare)
+{
+    if (rare.entity != entity.name || request.fetchLimit > 0 || request.fetchOffset > 0 || !request.predicate)
+        return std::nullopt;
+    std::vector<Statement> metOutside;
+    for (const Predicate& condition : rare.metOutside) {
+        Compiler compiler(entity, storeIdentifier);
+        auto statement = compiled(compiler, condition);
+        if (!statement)
+            return std::nullopt;
+        metOutside.push_back(std::move(*statement));
+    }
+    const Predicate& predicate = *request.predicate;
+    std::vector<const Predicate*> conditions;
+    if (predicate.kind() == Predicate::Kind::compound && predicate.logicalType() == Predicate::LogicalType::andType)
+        for (const Predicate& sub : predicate.subpredicates())
+            conditions.push_back(&sub);
+    else
+        conditions.push_back(&predicate);
+
+    // Each condition is one that rows outside the index meet, or the one search.
+    QStringList kept;
+    std::vector<SqlValue> keptBindings;
+    const Predicate* search = nullptr;
+    for (const Predicate* condition : conditions) {
+        Compiler compiler(entity, storeIdentifier);
+        auto statement = compiled(compiler, *condition);
+        if (!statement)
+            return std::nullopt;
+        const bool met = std::any_of(metOutside.begin(), metOutside.end(), [&](const Statement& known) {
+            return known.sql == statement->sql && known.bindings == statement->bindings;
+        });
+        if (met) {
+            kept.append(u'(' + statement->sql + u')');
+            keptBindings.insert(keptBindings.end(), statement->bindings.begin(), statement->bindings.end());
+        } else if (search) {
+            return std::nullopt;
+        } else {
+            search = condition;
+        }
+    }
+
+    Statement statement;
+    QString failing = u"SELECT count(*) FROM "_s + quoted(entity.name) + u" INDEXED BY "_s + quoted(rare.index) +
+                      u" WHERE ("_s + rare.condition + u')';
+    std::vector<SqlValue> textBindings;
+    if (search) {
+        // Every match of a pair is in the search table, or in a row whose entry is not written yet.
+        Compiler lookup(entity, storeIdentifier, false, pairsIndexed);
+        const auto rows = compiled(lookup, *search);
+        if (!rows || !lookup.pairRows || rows->sql != u"rowid IN ("_s + *lookup.pairRows + u')')
+            return std::nullopt;
+        statement.sql = u"SELECT (SELECT count(*) FROM ("_s + *lookup.pairRows + u"))"_s;
+        statement.bindings = rows->bindings;
+        Compiler scan(entity, storeIdentifier);
+        scan.scanText();
+        const auto test = compiled(scan, *search);
+        if (!test)
+            return std::nullopt;
+        failing += u" AND ("_s + test->sql + u')';
+        textBindings = test->bindings;
+    } else {
+        statement.sql = u"SELECT (SELECT count(*) FROM "_s + quoted(entity.name) + u')';
+    }
+    if (kept.isEmpty())
+        return statement;
+    statement.sql += u" - ("_s + failing + u" AND NOT coalesce("_s + kept.join(u" AND "_s) + u", 0))"_s;
+    statement.bindings.insert(statement.bindings.end(), textBindings.begin(), textBindings.end());
+    statement.bindings.insert(statement.bindings.end(), keptBindings.begin(), keptBindings.end());
     return statement;
 }
 

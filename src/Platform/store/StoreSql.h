@@ -34,6 +34,8 @@ struct SqlValue
     qint64 integer = 0;
     double real = 0;
     QByteArray bytes;
+
+    friend bool operator==(const SqlValue&, const SqlValue&) = default;
 };
 
 struct Statement
@@ -80,9 +82,29 @@ QString casefold(const QString& text);
 [[nodiscard]] std::optional<Statement> selectAmongFirst(const FetchRequest& request, const EntityDescription& entity,
                                                         const QUuid& storeIdentifier, int rows);
 
+/// The rows of an entity that a partial index keeps apart because they may fail conditions that every other row
+/// meets (rows in the trash, rows that cannot be shown): few, so a count under those conditions is the count of
+/// all rows, or of a search's matches in the search table, less the failing rows among these.
+struct RareRows
+{
+    QString entity;
+    QString index;
+    /// The index's WHERE clause as the schema wrote it: SQLite takes a partial index only for a query that
+    /// repeats its condition term for term, literals included.
+    QString condition;
+    /// Conditions that every row outside `condition` meets.
+    std::vector<Predicate> metOutside;
+};
+
 /// "SELECT count(*) ..." of what the request matches, within its limit and offset. With `pairsIndexed` (see
 /// StoreModel) a search of two characters is looked up in the search table.
 [[nodiscard]] tl::expected<Statement, StoreError> count(const FetchRequest& request, const EntityDescription& entity,
                                                         const QUuid& storeIdentifier, bool pairsIndexed = false);
+
+/// The same count through `rare`'s index when the request's conditions are some of `rare.metOutside` and at
+/// most one search of two characters in every searchable attribute, with no limit or offset; nothing otherwise.
+[[nodiscard]] std::optional<Statement> countAroundRareRows(const FetchRequest& request, const EntityDescription& entity,
+                                                           const QUuid& storeIdentifier, bool pairsIndexed,
+                                                           const RareRows& rare);
 
 } // namespace Platform::StoreSql

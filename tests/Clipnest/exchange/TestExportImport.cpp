@@ -463,7 +463,7 @@ void TestExportImport::importedClipsAreFoundBeforeTheirSearchEntries()
                      .execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
                                  "tbl_name = 'CDClipboardItem'")
                      .getInt(),
-                 4);
+                 5);
         sqlite.exec("INSERT INTO CDClipboardItem_search (CDClipboardItem_search) VALUES ('integrity-check')");
     }
     // A deletion after the entries were written takes them back, each row's once.
@@ -573,7 +573,7 @@ void TestExportImport::failedImportChangesNothing()
     QCOMPARE(
         sqlite.execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'CDClipboardItem'")
             .getInt(),
-        4);
+        5);
     QCOMPARE(sqlite.execAndGet("SELECT count(*) FROM CDClipboardItem_unindexed").getInt(), 0);
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Clipnest/model/Category.h"
 #include "Clipnest/model/ListQuery.h"
 #include "Clipnest/model/StoreSchema.h"
 #include "Clipnest/model/StoredClip.h"
@@ -9,6 +10,7 @@
 #include "support/TestDataFolder.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -84,6 +86,8 @@ private slots:
     void searchFollowsChangesAndDeletions();
     void countOfAShortSearchIsWhatTheScanFinds_data();
     void countOfAShortSearchIsWhatTheScanFinds();
+    void pageStripCountIsWhatTheListHolds_data();
+    void pageStripCountIsWhatTheListHolds();
 
 private:
     std::unique_ptr<TestDataFolder> m_folder;
@@ -256,6 +260,120 @@ void TestStoreSchema::countOfAShortSearchIsWhatTheScanFinds()
             found.sort();
             QCOMPARE(found, scanned);
             QCOMPARE(*context->count(newestFirst(search)), static_cast<int>(scanned.size()));
+        });
+    }
+}
+
+void TestStoreSchema::pageStripCountIsWhatTheListHolds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("category"); // 0 all, 1 links, 2 the trash
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("throughRareRows");
+    const int all = 0;
+    QTest::newRow("no search") << QString() << all << false << true;
+    QTest::newRow("one character is no search") << u"k"_s << all << false << true;
+    QTest::newRow("two characters") << u"ka"_s << all << false << true;
+    QTest::newRow("two characters, capitals") << u"KA"_s << all << false << true;
+    QTest::newRow("two characters, case-sensitive") << u"Ka"_s << all << true << false;
+    QTest::newRow("two characters, no match") << u"zq"_s << all << false << true;
+    QTest::newRow("three characters") << u"kar"_s << all << false << false;
+    QTest::newRow("two characters in a kind") << u"ka"_s << 1 << false << false;
+    QTest::newRow("two characters in the trash") << u"ka"_s << 2 << false << false;
+    QTest::newRow("the trash") << QString() << 2 << false << false;
+}
+
+// The main window's count leaves out the rows in the trash and those that are no clips through an index of
+// such rows: it must be what the list holds, in a file brought forward from the version before that index, for
+// clips trashed or restored since, rows that are no clips, and a row whose entry is not written yet.
+void TestStoreSchema::pageStripCountIsWhatTheListHolds()
+{
+    QFETCH(QString, text);
+    QFETCH(int, category);
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, throughRareRows);
+    QTest::failOnWarning(QRegularExpression(u"index of rare rows"_s));
+    auto clip = [](const QString& string, const QString& type = u"Text"_s) {
+        StoredClip item;
+        item.id = QUuid::createUuid();
+        item.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+        item.itemType = type;
+        item.string = string;
+        item.appName = u"Editor"_s;
+        item.appBundleId = u"org.example.Editor"_s;
+        item.appUrl = QUrl(u"file:///usr/bin/editor"_s);
+        return item;
+    };
+    std::vector<StoredClip> clips{
+        clip(u"Karte"_s), clip(u"Kakao"_s), clip(u"kart"_s), clip(u"Skat"_s), clip(u"https://ka.example"_s, u"Link"_s),
+        clip(u"Baku"_s)};
+    clips[1].markedDelete = true;                            // restored later
+    clips[4].contentLinkUrl = QUrl(u"https://ka.example"_s); // a link clip
+    StoredClip noApp = clip(u"Kanu"_s);
+    noApp.appName.reset();
+    StoredClip noAddress = clip(u"kahl"_s, u"Link"_s);
+    StoredClip unknownKind = clip(u"Kai"_s, u"Hologram"_s);
+    StoredClip trashedNoClip = clip(u"Kamin"_s, u"Hologram"_s);
+    trashedNoClip.markedDelete = true;
+    for (const StoredClip& item : {noApp, noAddress, unknownKind, trashedNoClip})
+        clips.push_back(item);
+
+    Platform::StoreModel older = StoreSchema::model();
+    older.migrations.resize(5);
+    older.rareRows.reset();
+    std::vector<Platform::ObjectId> ids;
+    {
+        auto store = Platform::Store::open(storeFile(), older);
+        QVERIFY(store);
+        auto context = *(*store)->newContext(u"Test.Older"_s);
+        context->performAndWait([&] {
+            for (const StoredClip& item : clips)
+                ids.push_back(*context->insert(StoredClip::entityName, item.values()));
+            QVERIFY(context->save());
+        });
+    }
+    auto store = Platform::Store::open(storeFile(), StoreSchema::model());
+    QVERIFY2(store, qPrintable(store ? QString() : store.error().message));
+    auto context = *(*store)->newContext(u"Test.Current"_s);
+    context->performAndWait([&] {
+        QVERIFY(context->update(ids[1], {{u"markedDelete"_s, false}}));
+        QVERIFY(context->update(ids[2], {{u"markedDelete"_s, true}}));
+        QVERIFY(context->save());
+        const auto columns = *Platform::InsertColumns::make(
+            (*store)->model(), StoredClip::entityName,
+            {u"id"_s, u"createdAt"_s, u"itemType"_s, u"string"_s, u"appName"_s, u"appBundleId"_s, u"appUrl"_s});
+        using Platform::StoreSql::SqlValue;
+        auto textValue = [](const QString& string) { return SqlValue{SqlValue::Type::text, 0, 0, string.toUtf8()}; };
+        QVERIFY(context->insertUnindexed(columns,
+                                         {textValue(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+                                          SqlValue{SqlValue::Type::integer, 1'800'000'000'000, 0, {}},
+                                          textValue(u"Text"_s), textValue(u"Imported Kabel"_s), textValue(u"Editor"_s),
+                                          textValue(u"org.example.Editor"_s), textValue(u"file:///usr/bin/editor"_s)}));
+        QVERIFY(context->save());
+    });
+
+    ListQuery::Main main;
+    const Category categories[] = {Category::all(), Category::itemType(ItemType::link), Category::trash()};
+    main.category = categories[category];
+    main.searchText = text;
+    Preference settings;
+    settings.usesCaseSensitiveWhenSearch = caseSensitive;
+    Platform::FetchRequest request = ListQuery::mainRequest(main, settings);
+    request.fetchLimit = 0;
+    request.fetchOffset = 0;
+    const Platform::StoreModel& model = (*store)->model();
+    QCOMPARE(Platform::StoreSql::countAroundRareRows(request, *model.entity(StoredClip::entityName),
+                                                     (*store)->identifier(), model.searchIndexesPairs, *model.rareRows)
+                 .has_value(),
+             throughRareRows);
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            (*store)->waitForSearchIndex();
+        context->performAndWait([&] {
+            const auto listed = context->fetch(request);
+            QVERIFY(listed);
+            QVERIFY(!listed->empty() || text == u"zq"_s);
+            QCOMPARE(*context->count(request), static_cast<int>(listed->size()));
         });
     }
 }

@@ -300,7 +300,7 @@ sqlite3_stmt* StoreConnection::writeStatement(const QString& sql)
     return found->second.get();
 }
 
-void StoreConnection::write(sqlite3_stmt* statement, std::span<const StoreSql::SqlValue> bindings)
+bool StoreConnection::write(sqlite3_stmt* statement, std::span<const StoreSql::SqlValue> bindings)
 {
     using Type = StoreSql::SqlValue::Type;
     int result = SQLITE_OK;
@@ -330,8 +330,10 @@ void StoreConnection::write(sqlite3_stmt* statement, std::span<const StoreSql::S
             break;
         }
     }
+    bool hasRow = false;
     if (result == SQLITE_OK) {
         result = sqlite3_step(statement);
+        hasRow = result == SQLITE_ROW;
         if (result == SQLITE_DONE || result == SQLITE_ROW)
             result = SQLITE_OK;
     }
@@ -341,6 +343,7 @@ void StoreConnection::write(sqlite3_stmt* statement, std::span<const StoreSql::S
     sqlite3_clear_bindings(statement);
     if (failed)
         throw *failed;
+    return hasRow;
 }
 
 void StoreConnection::execute(const char* sql)

@@ -9,10 +9,13 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
+#include <unordered_map>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -27,7 +30,7 @@ namespace
 // failing while that context holds its write transaction.
 constexpr auto busyTimeout = 15s;
 
-/// Folds a text that is not all ASCII into the result a piece at a time, each cut before a byte that starts a
+/// Folds a text that is not valid UTF-8 into the result a piece at a time, each cut before a byte that starts a
 /// character: folding goes character by character, and a long text is never held whole as UTF-16.
 void foldUnicode(sqlite3_context* context, const char* text, int size)
 {
@@ -69,6 +72,109 @@ void foldUnicode(sqlite3_context* context, const char* text, int size)
     sqlite3_result_text(context, folded, hasNul ? static_cast<int>(length) : -1, sqlite3_free);
 }
 
+/// The code point of the valid UTF-8 sequence at `text[at]` (not ASCII) and its length, or a length of 0.
+std::pair<char32_t, int> decodeUtf8(const unsigned char* text, int at, int size)
+{
+    const unsigned char lead = text[at];
+    const int length = lead >= 0xc2 && lead <= 0xdf   ? 2
+                       : lead >= 0xe0 && lead <= 0xef ? 3
+                       : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                      : 0;
+    if (length == 0 || at + length > size)
+        return {0, 0};
+    char32_t code = lead & (0x7fu >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((text[at + i] & 0xc0) != 0x80)
+            return {0, 0};
+        code = (code << 6) | (text[at + i] & 0x3fu);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    if (overlong || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+        return {0, 0};
+    return {code, length};
+}
+
+/// The folded UTF-8 of one character outside ASCII.
+struct FoldedCharacter
+{
+    // A character folds to at most three.
+    std::array<char, 12> bytes{};
+    int size = 0;
+};
+
+/// `code` folded as StoreSql::casefold folds it, kept per thread: folding takes one character at a time, and the
+/// texts of a store repeat few characters outside ASCII.
+const FoldedCharacter& foldedCharacter(char32_t code)
+{
+    constexpr std::size_t keptCharacters = 4096;
+    thread_local std::unordered_map<char32_t, FoldedCharacter> folds;
+    if (folds.size() >= keptCharacters && !folds.contains(code))
+        folds.clear();
+    auto [found, added] = folds.try_emplace(code);
+    if (added) {
+        const QByteArray folded = StoreSql::casefold(QString::fromUcs4(&code, 1)).toUtf8();
+        found->second.size = static_cast<int>(std::min<qsizetype>(folded.size(), found->second.bytes.size()));
+        std::memcpy(found->second.bytes.data(), folded.constData(), static_cast<size_t>(found->second.size));
+    }
+    return found->second;
+}
+
+/// Folds `text` as StoreSql::casefold would into a buffer of SQLite's, ASCII byte by byte and every other
+/// character through the kept folds. Answers null when the text is not valid UTF-8 (or memory ran out).
+char* foldRuns(const char* text, int size, sqlite3_uint64& length)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    sqlite3_uint64 capacity = static_cast<sqlite3_uint64>(size) + 1;
+    auto* folded = static_cast<char*>(sqlite3_malloc64(capacity));
+    length = 0;
+    for (int at = 0; folded && at < size;) {
+        if (at + 8 <= size) {
+            // Eight ASCII bytes at once: a byte's high bit is set once it is past a bound, without a carry
+            // into the next byte, since none is above 0x7f.
+            constexpr std::uint64_t ones = 0x0101010101010101ull;
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + at, sizeof word);
+            if ((word & 0x80 * ones) == 0) {
+                const std::uint64_t fromA = word + (0x80 - 'A') * ones;
+                const std::uint64_t pastZ = word + (0x80 - 'Z' - 1) * ones;
+                word |= (fromA & ~pastZ & 0x80 * ones) >> 2;
+                std::memcpy(folded + length, &word, sizeof word);
+                length += sizeof word;
+                at += sizeof word;
+                continue;
+            }
+        }
+        const unsigned char c = bytes[at];
+        if (c < 0x80) {
+            folded[length++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            ++at;
+            continue;
+        }
+        const auto [code, sequence] = decodeUtf8(bytes, at, size);
+        if (sequence == 0) {
+            sqlite3_free(folded);
+            return nullptr;
+        }
+        at += sequence;
+        const FoldedCharacter& character = foldedCharacter(code);
+        // Folding can lengthen a text (ß to ss); what is left can at most be copied as it is.
+        const sqlite3_uint64 needed =
+            length + static_cast<sqlite3_uint64>(character.size) + static_cast<sqlite3_uint64>(size - at) + 1;
+        if (needed > capacity) {
+            capacity = std::max(capacity + capacity / 2, needed);
+            auto* larger = static_cast<char*>(sqlite3_realloc64(folded, capacity));
+            if (!larger)
+                sqlite3_free(folded);
+            folded = larger;
+            if (!folded)
+                break;
+        }
+        std::memcpy(folded + length, character.bytes.data(), static_cast<size_t>(character.size));
+        length += static_cast<sqlite3_uint64>(character.size);
+    }
+    return folded;
+}
+
 void casefoldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     sqlite3_value* value = arguments[0];
@@ -79,31 +185,23 @@ void casefoldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
     const int size = sqlite3_value_bytes(value);
     // Folded straight into the result's own buffer: every search entry of an import passes through here.
-    auto* folded = static_cast<char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size) + 1));
+    sqlite3_uint64 length = 0;
+    char* folded = foldRuns(text, size, length);
     if (!folded) {
-        sqlite3_result_error_nomem(context);
+        // Text that is not valid UTF-8 folds whole, with its invalid bytes replaced as in any other text.
+        foldUnicode(context, text, size);
         return;
     }
-    bool ascii = true;
-    bool hasNul = false;
-    for (int i = 0; i < size; ++i) {
-        const char c = text[i];
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-        hasNul = hasNul || c == '\0';
-        folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    if (ascii) {
-        folded[size] = '\0';
-        // Without a length SQLite marks the text as ending in a NUL; given one, the tokenizer's read of the
-        // text would copy it whole to add that NUL.
-        sqlite3_result_text(context, folded, hasNul ? size : -1, sqlite3_free);
+    if (length > static_cast<sqlite3_uint64>(std::numeric_limits<int>::max())) {
+        sqlite3_free(folded);
+        sqlite3_result_error_toobig(context);
         return;
     }
-    sqlite3_free(folded);
-    foldUnicode(context, text, size);
+    folded[length] = '\0';
+    // Without a length SQLite marks the text as ending in a NUL; given one, the tokenizer's read of the text
+    // would copy it whole to add that NUL.
+    const bool hasNul = std::memchr(folded, '\0', length) != nullptr;
+    sqlite3_result_text(context, folded, hasNul ? static_cast<int>(length) : -1, sqlite3_free);
 }
 
 // A predicate over a selection binds one variable per clip, and a selection can be the whole history.

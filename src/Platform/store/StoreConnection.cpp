@@ -30,6 +30,43 @@ namespace
 // failing while that context holds its write transaction.
 constexpr auto busyTimeout = 15s;
 
+/// Appends `size` bytes to the folded text in SQLite's buffer `folded`, first growing it by half, or to `needed`
+/// bytes, when it is shorter than that; frees it and leaves it null when memory runs out.
+void appendFolded(char*& folded, sqlite3_uint64& capacity, sqlite3_uint64& length, const char* bytes, size_t size,
+                  sqlite3_uint64 needed)
+{
+    if (needed > capacity) {
+        capacity = std::max(capacity + capacity / 2, needed);
+        auto* larger = static_cast<char*>(sqlite3_realloc64(folded, capacity));
+        if (!larger)
+            sqlite3_free(folded);
+        folded = larger;
+        if (!folded)
+            return;
+    }
+    std::memcpy(folded + length, bytes, size);
+    length += size;
+}
+
+/// Makes `folded` the function's result, or the error that it is missing (out of memory) or too long.
+void resultFolded(sqlite3_context* context, char* folded, sqlite3_uint64 length)
+{
+    if (!folded) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (length > static_cast<sqlite3_uint64>(std::numeric_limits<int>::max())) {
+        sqlite3_free(folded);
+        sqlite3_result_error_toobig(context);
+        return;
+    }
+    folded[length] = '\0';
+    // Without a length SQLite marks the text as ending in a NUL; given one, the tokenizer's read of the text
+    // would copy it whole to add that NUL.
+    const bool hasNul = std::memchr(folded, '\0', length) != nullptr;
+    sqlite3_result_text(context, folded, hasNul ? static_cast<int>(length) : -1, sqlite3_free);
+}
+
 /// Folds a text that is not valid UTF-8 into the result a piece at a time, each cut before a byte that starts a
 /// character: folding goes character by character, and a long text is never held whole as UTF-16.
 void foldUnicode(sqlite3_context* context, const char* text, int size)
@@ -44,32 +81,11 @@ void foldUnicode(sqlite3_context* context, const char* text, int size)
             ++end;
         const QByteArray piece = StoreSql::casefold(QString::fromUtf8(text + start, end - start)).toUtf8();
         start = end;
-        if (length + static_cast<sqlite3_uint64>(piece.size()) + 1 > capacity) {
-            // Folding can lengthen a text (ß to ss): room for the rest grows by half.
-            capacity = std::max(capacity + capacity / 2, length + static_cast<sqlite3_uint64>(piece.size()) + 1);
-            auto* larger = static_cast<char*>(sqlite3_realloc64(folded, capacity));
-            if (!larger)
-                sqlite3_free(folded);
-            folded = larger;
-            if (!folded)
-                break;
-        }
-        std::memcpy(folded + length, piece.constData(), static_cast<size_t>(piece.size()));
-        length += static_cast<sqlite3_uint64>(piece.size());
+        // Folding can lengthen a text (ß to ss).
+        const auto pieceSize = static_cast<size_t>(piece.size());
+        appendFolded(folded, capacity, length, piece.constData(), pieceSize, length + pieceSize + 1);
     }
-    if (!folded) {
-        sqlite3_result_error_nomem(context);
-        return;
-    }
-    if (length > static_cast<sqlite3_uint64>(std::numeric_limits<int>::max())) {
-        sqlite3_free(folded);
-        sqlite3_result_error_toobig(context);
-        return;
-    }
-    folded[length] = '\0';
-    // As for ASCII: without a length SQLite knows the text ends in a NUL and reads it without a copy.
-    const bool hasNul = std::memchr(folded, '\0', length) != nullptr;
-    sqlite3_result_text(context, folded, hasNul ? static_cast<int>(length) : -1, sqlite3_free);
+    resultFolded(context, folded, length);
 }
 
 /// The code point of the valid UTF-8 sequence at `text[at]` (not ASCII) and its length, or a length of 0.
@@ -158,19 +174,9 @@ char* foldRuns(const char* text, int size, sqlite3_uint64& length)
         at += sequence;
         const FoldedCharacter& character = foldedCharacter(code);
         // Folding can lengthen a text (ß to ss); what is left can at most be copied as it is.
-        const sqlite3_uint64 needed =
-            length + static_cast<sqlite3_uint64>(character.size) + static_cast<sqlite3_uint64>(size - at) + 1;
-        if (needed > capacity) {
-            capacity = std::max(capacity + capacity / 2, needed);
-            auto* larger = static_cast<char*>(sqlite3_realloc64(folded, capacity));
-            if (!larger)
-                sqlite3_free(folded);
-            folded = larger;
-            if (!folded)
-                break;
-        }
-        std::memcpy(folded + length, character.bytes.data(), static_cast<size_t>(character.size));
-        length += static_cast<sqlite3_uint64>(character.size);
+        const auto characterSize = static_cast<size_t>(character.size);
+        appendFolded(folded, capacity, length, character.bytes.data(), characterSize,
+                     length + characterSize + static_cast<sqlite3_uint64>(size - at) + 1);
     }
     return folded;
 }
@@ -192,16 +198,7 @@ void casefoldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
         foldUnicode(context, text, size);
         return;
     }
-    if (length > static_cast<sqlite3_uint64>(std::numeric_limits<int>::max())) {
-        sqlite3_free(folded);
-        sqlite3_result_error_toobig(context);
-        return;
-    }
-    folded[length] = '\0';
-    // Without a length SQLite marks the text as ending in a NUL; given one, the tokenizer's read of the text
-    // would copy it whole to add that NUL.
-    const bool hasNul = std::memchr(folded, '\0', length) != nullptr;
-    sqlite3_result_text(context, folded, hasNul ? static_cast<int>(length) : -1, sqlite3_free);
+    resultFolded(context, folded, length);
 }
 
 // A predicate over a selection binds one variable per clip, and a selection can be the whole history.

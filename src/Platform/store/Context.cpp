@@ -349,23 +349,23 @@ tl::expected<ObjectId, StoreError> Context::insert(const PreparedValues& values)
         return tl::unexpected(started.error());
     qint64 row = 0;
     try {
+        // Bound by position straight from the values: these run once or twice for every stored row.
         if (!plan->insertStatement)
-            plan->insertStatement = &m_connection->statement(plan->sql);
-        StoreConnection::Prepared(m_connection->prepare(*plan->insertStatement, bindings))->exec();
+            plan->insertStatement = m_connection->writeStatement(plan->sql);
+        m_connection->write(plan->insertStatement, bindings);
         row = m_connection->database().getLastInsertRowid();
         const StoreSql::SqlValue rowid{StoreSql::SqlValue::Type::integer, row, 0, {}};
         if (!plan->searchSql.isEmpty() && !plan->unindexedStatement)
-            plan->unindexedStatement = &m_connection->statement(plan->unindexedSql);
-        if (!plan->searchSql.isEmpty() &&
-            !StoreConnection::Prepared(m_connection->prepare(*plan->unindexedStatement, {rowid}))->executeStep()) {
+            plan->unindexedStatement = m_connection->writeStatement(plan->unindexedSql);
+        if (!plan->searchSql.isEmpty() && !m_connection->write(plan->unindexedStatement, std::span(&rowid, 1))) {
             std::vector<StoreSql::SqlValue> search;
             search.reserve(plan->searchPositions.size() + 1);
             search.push_back(rowid);
             for (const int position : plan->searchPositions)
                 search.push_back(position < 0 ? StoreSql::SqlValue() : bindings[static_cast<size_t>(position)]);
             if (!plan->searchStatement)
-                plan->searchStatement = &m_connection->statement(plan->searchSql);
-            StoreConnection::Prepared(m_connection->prepare(*plan->searchStatement, search))->exec();
+                plan->searchStatement = m_connection->writeStatement(plan->searchSql);
+            m_connection->write(plan->searchStatement, search);
         }
     } catch (const SQLite::Exception& exception) {
         if (row > 0) // keep the row and its search entry together

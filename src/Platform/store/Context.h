@@ -166,9 +166,9 @@ private:
         std::vector<const AttributeDescription*> attributes;
         /// The statements of the three, found on first use: a bulk write would otherwise hash their texts
         /// for every row.
-        mutable StoreConnection::Cached* insertStatement = nullptr;
-        mutable StoreConnection::Cached* searchStatement = nullptr;
-        mutable StoreConnection::Cached* unindexedStatement = nullptr;
+        mutable sqlite3_stmt* insertStatement = nullptr;
+        mutable sqlite3_stmt* searchStatement = nullptr;
+        mutable sqlite3_stmt* unindexedStatement = nullptr;
     };
     std::vector<std::pair<QString, InsertPlan>> m_insertPlans;
     const InsertPlan* insertPlan(const EntityDescription& entity, const std::vector<QString>& names);

@@ -120,26 +120,32 @@ int tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int siz
     thread_local SeenTrigrams seen;
     if (once)
         seen.clear();
-    // The last three characters, read as the text goes: a long text costs no buffer of its own length.
-    std::uint32_t codes[trigramLength] = {};
-    int starts[trigramLength] = {};
+    // The last three characters, read as the text goes, in 21 bits each: a long text costs no buffer of its own
+    // length.
+    constexpr std::uint64_t twoCharacters = (std::uint64_t(1) << 42) - 1;
+    constexpr std::uint64_t threeCharacters = (std::uint64_t(1) << 63) - 1;
+    std::uint64_t key = 0;
+    // Where the last two characters start.
+    int second = 0;
+    int third = 0;
     int read = 0;
     for (int at = 0; at < size;) {
-        const auto [code, length] = decode(bytes, at, size);
-        for (int i = 1; i < trigramLength; ++i) {
-            codes[i - 1] = codes[i];
-            starts[i - 1] = starts[i];
+        const int first = second;
+        second = third;
+        third = at;
+        if (bytes[at] < 0x80) {
+            key = (key << 21 | bytes[at]) & threeCharacters;
+            ++at;
+        } else {
+            const auto [code, length] = decode(bytes, at, size);
+            key = (key << 21 | code) & threeCharacters;
+            at += length;
         }
-        codes[trigramLength - 1] = code;
-        starts[trigramLength - 1] = at;
-        at += length;
         if (++read < trigramLength)
             continue;
-        const std::uint64_t key =
-            std::uint64_t(codes[0]) << 42 | std::uint64_t(codes[1]) << 21 | std::uint64_t(codes[2]);
         if (once && !seen.insert(key))
             continue;
-        if (const int rc = token(context, 0, text + starts[0], at - starts[0], starts[0], at); rc != SQLITE_OK)
+        if (const int rc = token(context, 0, text + first, at - first, first, at); rc != SQLITE_OK)
             return rc;
     }
     // The last two characters, which begin no trigram, as a token of their own: a two-character search is then
@@ -148,11 +154,10 @@ int tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int siz
     const bool indexesPair = once ? read >= pairLength : read == pairLength;
     if (!indexesPair)
         return SQLITE_OK;
-    const int first = starts[trigramLength - pairLength];
-    const std::uint64_t pairKey = std::uint64_t(1) << 63 | std::uint64_t(codes[1]) << 21 | std::uint64_t(codes[2]);
+    const std::uint64_t pairKey = std::uint64_t(1) << 63 | (key & twoCharacters);
     if (once && !seen.insert(pairKey))
         return SQLITE_OK;
-    return token(context, 0, text + first, size - first, first, size);
+    return token(context, 0, text + second, size - second, second, size);
 }
 
 fts5_api* fts5Of(sqlite3* database)

@@ -9,10 +9,13 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
+#include <unordered_map>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -27,7 +30,44 @@ namespace
 // failing while that context holds its write transaction.
 constexpr auto busyTimeout = 15s;
 
-/// Folds a text that is not all ASCII into the result a piece at a time, each cut before a byte that starts a
+/// Appends `size` bytes to the folded text in SQLite's buffer `folded`, first growing it by half, or to `needed`
+/// bytes, when it is shorter than that; frees it and leaves it null when memory runs out.
+void appendFolded(char*& folded, sqlite3_uint64& capacity, sqlite3_uint64& length, const char* bytes, size_t size,
+                  sqlite3_uint64 needed)
+{
+    if (needed > capacity) {
+        capacity = std::max(capacity + capacity / 2, needed);
+        auto* larger = static_cast<char*>(sqlite3_realloc64(folded, capacity));
+        if (!larger)
+            sqlite3_free(folded);
+        folded = larger;
+        if (!folded)
+            return;
+    }
+    std::memcpy(folded + length, bytes, size);
+    length += size;
+}
+
+/// Makes `folded` the function's result, or the error that it is missing (out of memory) or too long.
+void resultFolded(sqlite3_context* context, char* folded, sqlite3_uint64 length)
+{
+    if (!folded) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (length > static_cast<sqlite3_uint64>(std::numeric_limits<int>::max())) {
+        sqlite3_free(folded);
+        sqlite3_result_error_toobig(context);
+        return;
+    }
+    folded[length] = '\0';
+    // Without a length SQLite marks the text as ending in a NUL; given one, the tokenizer's read of the text
+    // would copy it whole to add that NUL.
+    const bool hasNul = std::memchr(folded, '\0', length) != nullptr;
+    sqlite3_result_text(context, folded, hasNul ? static_cast<int>(length) : -1, sqlite3_free);
+}
+
+/// Folds a text that is not valid UTF-8 into the result a piece at a time, each cut before a byte that starts a
 /// character: folding goes character by character, and a long text is never held whole as UTF-16.
 void foldUnicode(sqlite3_context* context, const char* text, int size)
 {
@@ -41,32 +81,104 @@ void foldUnicode(sqlite3_context* context, const char* text, int size)
             ++end;
         const QByteArray piece = StoreSql::casefold(QString::fromUtf8(text + start, end - start)).toUtf8();
         start = end;
-        if (length + static_cast<sqlite3_uint64>(piece.size()) + 1 > capacity) {
-            // Folding can lengthen a text (ß to ss): room for the rest grows by half.
-            capacity = std::max(capacity + capacity / 2, length + static_cast<sqlite3_uint64>(piece.size()) + 1);
-            auto* larger = static_cast<char*>(sqlite3_realloc64(folded, capacity));
-            if (!larger)
-                sqlite3_free(folded);
-            folded = larger;
-            if (!folded)
-                break;
+        // Folding can lengthen a text (ß to ss).
+        const auto pieceSize = static_cast<size_t>(piece.size());
+        appendFolded(folded, capacity, length, piece.constData(), pieceSize, length + pieceSize + 1);
+    }
+    resultFolded(context, folded, length);
+}
+
+/// The code point of the valid UTF-8 sequence at `text[at]` (not ASCII) and its length, or a length of 0.
+std::pair<char32_t, int> decodeUtf8(const unsigned char* text, int at, int size)
+{
+    const unsigned char lead = text[at];
+    const int length = lead >= 0xc2 && lead <= 0xdf   ? 2
+                       : lead >= 0xe0 && lead <= 0xef ? 3
+                       : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                      : 0;
+    if (length == 0 || at + length > size)
+        return {0, 0};
+    char32_t code = lead & (0x7fu >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((text[at + i] & 0xc0) != 0x80)
+            return {0, 0};
+        code = (code << 6) | (text[at + i] & 0x3fu);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    if (overlong || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+        return {0, 0};
+    return {code, length};
+}
+
+/// The folded UTF-8 of one character outside ASCII.
+struct FoldedCharacter
+{
+    // A character folds to at most three.
+    std::array<char, 12> bytes{};
+    int size = 0;
+};
+
+/// `code` folded as StoreSql::casefold folds it, kept per thread: folding takes one character at a time, and the
+/// texts of a store repeat few characters outside ASCII.
+const FoldedCharacter& foldedCharacter(char32_t code)
+{
+    constexpr std::size_t keptCharacters = 4096;
+    thread_local std::unordered_map<char32_t, FoldedCharacter> folds;
+    if (folds.size() >= keptCharacters && !folds.contains(code))
+        folds.clear();
+    auto [found, added] = folds.try_emplace(code);
+    if (added) {
+        const QByteArray folded = StoreSql::casefold(QString::fromUcs4(&code, 1)).toUtf8();
+        found->second.size = static_cast<int>(std::min<qsizetype>(folded.size(), found->second.bytes.size()));
+        std::memcpy(found->second.bytes.data(), folded.constData(), static_cast<size_t>(found->second.size));
+    }
+    return found->second;
+}
+
+/// Folds `text` as StoreSql::casefold would into a buffer of SQLite's, ASCII byte by byte and every other
+/// character through the kept folds. Answers null when the text is not valid UTF-8 (or memory ran out).
+char* foldRuns(const char* text, int size, sqlite3_uint64& length)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    sqlite3_uint64 capacity = static_cast<sqlite3_uint64>(size) + 1;
+    auto* folded = static_cast<char*>(sqlite3_malloc64(capacity));
+    length = 0;
+    for (int at = 0; folded && at < size;) {
+        if (at + 8 <= size) {
+            // Eight ASCII bytes at once: a byte's high bit is set once it is past a bound, without a carry
+            // into the next byte, since none is above 0x7f.
+            constexpr std::uint64_t ones = 0x0101010101010101ull;
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + at, sizeof word);
+            if ((word & 0x80 * ones) == 0) {
+                const std::uint64_t fromA = word + (0x80 - 'A') * ones;
+                const std::uint64_t pastZ = word + (0x80 - 'Z' - 1) * ones;
+                word |= (fromA & ~pastZ & 0x80 * ones) >> 2;
+                std::memcpy(folded + length, &word, sizeof word);
+                length += sizeof word;
+                at += sizeof word;
+                continue;
+            }
         }
-        std::memcpy(folded + length, piece.constData(), static_cast<size_t>(piece.size()));
-        length += static_cast<sqlite3_uint64>(piece.size());
+        const unsigned char c = bytes[at];
+        if (c < 0x80) {
+            folded[length++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            ++at;
+            continue;
+        }
+        const auto [code, sequence] = decodeUtf8(bytes, at, size);
+        if (sequence == 0) {
+            sqlite3_free(folded);
+            return nullptr;
+        }
+        at += sequence;
+        const FoldedCharacter& character = foldedCharacter(code);
+        // Folding can lengthen a text (ß to ss); what is left can at most be copied as it is.
+        const auto characterSize = static_cast<size_t>(character.size);
+        appendFolded(folded, capacity, length, character.bytes.data(), characterSize,
+                     length + characterSize + static_cast<sqlite3_uint64>(size - at) + 1);
     }
-    if (!folded) {
-        sqlite3_result_error_nomem(context);
-        return;
-    }
-    if (length > static_cast<sqlite3_uint64>(std::numeric_limits<int>::max())) {
-        sqlite3_free(folded);
-        sqlite3_result_error_toobig(context);
-        return;
-    }
-    folded[length] = '\0';
-    // As for ASCII: without a length SQLite knows the text ends in a NUL and reads it without a copy.
-    const bool hasNul = std::memchr(folded, '\0', length) != nullptr;
-    sqlite3_result_text(context, folded, hasNul ? static_cast<int>(length) : -1, sqlite3_free);
+    return folded;
 }
 
 void casefoldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -79,31 +191,14 @@ void casefoldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
     const int size = sqlite3_value_bytes(value);
     // Folded straight into the result's own buffer: every search entry of an import passes through here.
-    auto* folded = static_cast<char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size) + 1));
+    sqlite3_uint64 length = 0;
+    char* folded = foldRuns(text, size, length);
     if (!folded) {
-        sqlite3_result_error_nomem(context);
+        // Text that is not valid UTF-8 folds whole, with its invalid bytes replaced as in any other text.
+        foldUnicode(context, text, size);
         return;
     }
-    bool ascii = true;
-    bool hasNul = false;
-    for (int i = 0; i < size; ++i) {
-        const char c = text[i];
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-        hasNul = hasNul || c == '\0';
-        folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    if (ascii) {
-        folded[size] = '\0';
-        // Without a length SQLite marks the text as ending in a NUL; given one, the tokenizer's read of the
-        // text would copy it whole to add that NUL.
-        sqlite3_result_text(context, folded, hasNul ? size : -1, sqlite3_free);
-        return;
-    }
-    sqlite3_free(folded);
-    foldUnicode(context, text, size);
+    resultFolded(context, folded, length);
 }
 
 // A predicate over a selection binds one variable per clip, and a selection can be the whole history.
@@ -300,7 +395,7 @@ sqlite3_stmt* StoreConnection::writeStatement(const QString& sql)
     return found->second.get();
 }
 
-void StoreConnection::write(sqlite3_stmt* statement, std::span<const StoreSql::SqlValue> bindings)
+bool StoreConnection::write(sqlite3_stmt* statement, std::span<const StoreSql::SqlValue> bindings)
 {
     using Type = StoreSql::SqlValue::Type;
     int result = SQLITE_OK;
@@ -330,8 +425,10 @@ void StoreConnection::write(sqlite3_stmt* statement, std::span<const StoreSql::S
             break;
         }
     }
+    bool hasRow = false;
     if (result == SQLITE_OK) {
         result = sqlite3_step(statement);
+        hasRow = result == SQLITE_ROW;
         if (result == SQLITE_DONE || result == SQLITE_ROW)
             result = SQLITE_OK;
     }
@@ -341,6 +438,7 @@ void StoreConnection::write(sqlite3_stmt* statement, std::span<const StoreSql::S
     sqlite3_clear_bindings(statement);
     if (failed)
         throw *failed;
+    return hasRow;
 }
 
 void StoreConnection::execute(const char* sql)

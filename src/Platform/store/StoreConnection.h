@@ -75,8 +75,9 @@ public:
     Cached& statement(const QString& sql);
     /// The statement `sql` for `write`, prepared once. Throws SQLite::Exception.
     sqlite3_stmt* writeStatement(const QString& sql);
-    /// Runs `statement` with `bindings` bound without copies; for writers of many rows. Throws SQLite::Exception.
-    void write(sqlite3_stmt* statement, std::span<const StoreSql::SqlValue> bindings);
+    /// Runs `statement` with `bindings` bound without copies, to its first row; for writers of many rows. Answers
+    /// whether there was a row. Throws SQLite::Exception.
+    bool write(sqlite3_stmt* statement, std::span<const StoreSql::SqlValue> bindings);
     void execute(const char* sql);
     /// Copies the write-ahead log into the file as far as no reader still needs it, without waiting.
     void checkpoint();

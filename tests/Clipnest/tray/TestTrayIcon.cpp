@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipnest/tray/MenuItem.h"
 #include "Clipnest/tray/TrayIcon.h"
+#include "support/IconThemeFolder.h"
 #include "support/TestDataFolder.h"
 #include "support/XUser.h"
 
@@ -126,20 +127,12 @@ void TestTrayIcon::pausedIsHalfOpaqueAndOffersResume()
 void TestTrayIcon::takesTheThemesOwnIcon()
 {
     // The theme is read after the icon docked; a theme with the program's symbolic icon still gets it shown.
-    QTemporaryDir themes;
-    const QString folder = themes.filePath(u"own/22x22/apps"_s);
-    QVERIFY(QDir().mkpath(folder));
-    QFile index(themes.filePath(u"own/index.theme"_s));
-    QVERIFY(index.open(QIODevice::WriteOnly));
-    index.write("[Icon Theme]\nName=own\nDirectories=22x22/apps\n\n[22x22/apps]\nSize=22\nType=Fixed\n");
-    index.close();
+    IconThemeFolder themes(u"own"_s, 22, u"apps"_s);
+    QVERIFY(themes.isValid());
     QImage red(22, 22, QImage::Format_ARGB32);
     red.fill(Qt::red);
-    QVERIFY(red.save(folder + u"/com.quietmill42.Clipnest-symbolic.png"_s));
-    const QStringList paths = QIcon::themeSearchPaths();
-    const QString theme = QIcon::themeName();
-    QIcon::setThemeSearchPaths({themes.path()});
-    QIcon::setThemeName(u"own"_s);
+    QVERIFY(themes.add(u"com.quietmill42.Clipnest-symbolic"_s, red));
+    themes.makeCurrent();
 
     Preference preference;
     TrayIcon manager([&] { return preference; });
@@ -149,9 +142,6 @@ void TestTrayIcon::takesTheThemesOwnIcon()
         return shown.pixelColor(shown.width() / 2, shown.height() / 2);
     };
     QTRY_COMPARE(centre(), QColor(Qt::red));
-
-    QIcon::setThemeSearchPaths(paths);
-    QIcon::setThemeName(theme);
 }
 
 void TestTrayIcon::shakesOnlyWhenAsked()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Toolcrate/interface/Symbol.h"
+#include "support/IconThemeFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,13 +71,8 @@ void TestSymbol::aSymbolTheThemeLacksIsTheStylesIcon()
 void TestSymbol::symbolicIconsTakeTheTextColour()
 {
     // A theme whose symbolic icon comes in the pale grey that desktops recolour.
-    QTemporaryDir themes;
-    const QString folder = themes.filePath(u"pale/16x16/actions"_s);
-    QVERIFY(QDir().mkpath(folder));
-    QFile index(themes.filePath(u"pale/index.theme"_s));
-    QVERIFY(index.open(QIODevice::WriteOnly));
-    index.write("[Icon Theme]\nName=pale\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n");
-    index.close();
+    IconThemeFolder themes(u"pale"_s, 16, u"actions"_s);
+    QVERIFY(themes.isValid());
     QImage pale(16, 16, QImage::Format_ARGB32);
     pale.fill(Qt::transparent);
     for (int x = 3; x < 13; ++x)
@@ -84,11 +80,8 @@ void TestSymbol::symbolicIconsTakeTheTextColour()
     // A part in the theme's own accent, as a close mark's red circle.
     const QColor accent(0xda, 0x44, 0x53);
     pale.setPixelColor(8, 4, accent);
-    QVERIFY(pale.save(folder + u"/view-more-horizontal-symbolic.png"_s));
-    const QStringList paths = QIcon::themeSearchPaths();
-    const QString theme = QIcon::themeName();
-    QIcon::setThemeSearchPaths({themes.path()});
-    QIcon::setThemeName(u"pale"_s);
+    QVERIFY(themes.add(u"view-more-horizontal-symbolic"_s, pale));
+    themes.makeCurrent();
 
     for (const QColor text : {QColor(Qt::black), QColor(0xec, 0xec, 0xee)}) {
         QPalette palette = QApplication::palette();
@@ -101,8 +94,6 @@ void TestSymbol::symbolicIconsTakeTheTextColour()
     }
 
     QApplication::setPalette(QPalette());
-    QIcon::setThemeSearchPaths(paths);
-    QIcon::setThemeName(theme);
 }
 
 QTEST_MAIN(TestSymbol)

@@ -402,8 +402,7 @@ bool StoreConnection::write(sqlite3_stmt* statement, std::span<const StoreSql::S
     for (size_t i = 0; i < bindings.size() && result == SQLITE_OK; ++i) {
         const StoreSql::SqlValue& value = bindings[i];
         const int index = static_cast<int>(i + 1);
-        // Bound with their length, so a text may hold NUL characters, and without a copy: the values outlive
-        // the step, and the bindings are cleared before this returns.
+        // Bound without a copy: the values outlive the step, and the bindings are cleared before this returns.
         const char* bytes = value.bytes.isNull() ? "" : value.bytes.constData();
         switch (value.type) {
         case Type::null:
@@ -416,8 +415,12 @@ bool StoreConnection::write(sqlite3_stmt* statement, std::span<const StoreSql::S
             result = sqlite3_bind_double(statement, index, value.real);
             break;
         case Type::text:
-            result = sqlite3_bind_text64(statement, index, bytes, static_cast<sqlite3_uint64>(value.bytes.size()),
-                                         SQLITE_STATIC, SQLITE_UTF8);
+            // Bound with its length, SQLite takes a text for unterminated: a function or the tokenizer reading
+            // it would copy it whole to add a NUL. A text without NUL ends in the one its array keeps.
+            result = value.bytes.contains('\0')
+                         ? sqlite3_bind_text64(statement, index, bytes, static_cast<sqlite3_uint64>(value.bytes.size()),
+                                               SQLITE_STATIC, SQLITE_UTF8)
+                         : sqlite3_bind_text(statement, index, bytes, -1, SQLITE_STATIC);
             break;
         case Type::blob:
             result = sqlite3_bind_blob64(statement, index, bytes, static_cast<sqlite3_uint64>(value.bytes.size()),

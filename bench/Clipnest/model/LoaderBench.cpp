@@ -8,6 +8,7 @@
 #include "Clipnest/model/StoredClip.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
+#include "Platform/store/Store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -251,6 +252,9 @@ int main(int argc, char** argv)
             (void)context->save();
         });
     }
+    // A history this size has its pair entries: the store writes them in the background once writers are
+    // still, and until then a search of two characters tests the text of the rows it has not reached.
+    db.container()->waitForSearchIndex();
 
     benchmark::Initialize(&argc, argv);
     MixedClips::TargetReporter reporter;

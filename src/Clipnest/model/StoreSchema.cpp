@@ -208,6 +208,38 @@ QString version6()
            u"\" ON \"CDClipboardItem\" (\"markedDelete\") WHERE "_s + QString::fromUtf16(rareClipCondition) + u";"_s;
 }
 
+// A search of two characters reads a table of its own, holding every pair of adjacent characters of each
+// text: from the trigrams it had to merge the rows of every trigram starting with the pair. The store writes
+// a row's pair entry in the background once writers are still, from the row after the mark in
+// "CDClipboardItem_pairsIndexed" on, so a capture or an import pays nothing for it; searches test the text
+// of the rows after the mark meanwhile. Rows up to the mark keep their entries as they change or go.
+const char16_t* const version7 = uR"sql(
+CREATE VIRTUAL TABLE "CDClipboardItem_pairs" USING fts5(
+    "string", "name", "appName", "contentLinkTitle",
+    content = '', detail = none, columnsize = 0, tokenize = 'distinct_pairs'
+);
+CREATE TABLE "CDClipboardItem_pairsIndexed" ("through" INTEGER NOT NULL);
+INSERT INTO "CDClipboardItem_pairsIndexed" ("through") VALUES (0);
+CREATE TRIGGER "CDClipboardItem_pairs_delete" AFTER DELETE ON "CDClipboardItem"
+WHEN old.rowid <= (SELECT "through" FROM "CDClipboardItem_pairsIndexed") BEGIN
+    INSERT INTO "CDClipboardItem_pairs" ("CDClipboardItem_pairs", rowid, "string", "name", "appName",
+                                         "contentLinkTitle")
+    VALUES ('delete', old.rowid, casefold(old."string"), casefold(old."name"), casefold(old."appName"),
+            casefold(old."contentLinkTitle"));
+END;
+CREATE TRIGGER "CDClipboardItem_pairs_update"
+AFTER UPDATE OF "string", "name", "appName", "contentLinkTitle" ON "CDClipboardItem"
+WHEN old.rowid <= (SELECT "through" FROM "CDClipboardItem_pairsIndexed") BEGIN
+    INSERT INTO "CDClipboardItem_pairs" ("CDClipboardItem_pairs", rowid, "string", "name", "appName",
+                                         "contentLinkTitle")
+    VALUES ('delete', old.rowid, casefold(old."string"), casefold(old."name"), casefold(old."appName"),
+            casefold(old."contentLinkTitle"));
+    INSERT INTO "CDClipboardItem_pairs" (rowid, "string", "name", "appName", "contentLinkTitle")
+    VALUES (new.rowid, casefold(new."string"), casefold(new."name"), casefold(new."appName"),
+            casefold(new."contentLinkTitle"));
+END;
+)sql";
+
 } // namespace
 
 QString fileName()
@@ -220,7 +252,7 @@ Platform::StoreModel model()
     return Platform::StoreModel{
         {&StoredClip::entity(), &StoredCollection::entity(), &StoredApp::entity(), &StoredBlob::entity()},
         {QString::fromUtf16(version1), QString::fromUtf16(version2), QString::fromUtf16(version3),
-         QString::fromUtf16(version4), QString::fromUtf16(version5), version6()},
+         QString::fromUtf16(version4), QString::fromUtf16(version5), version6(), QString::fromUtf16(version7)},
         true,
         Platform::StoreSql::RareRows{
             StoredClip::entityName,

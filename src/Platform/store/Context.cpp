@@ -35,6 +35,15 @@ tl::unexpected<StoreError> failure(StoreError::Kind kind, const QString& message
     return tl::unexpected(StoreError{kind, message});
 }
 
+/// The last rowid of `entity` whose pair entry the store wrote; throws as SQLite does.
+qint64 readPairsThrough(StoreConnection& connection, const QString& entity)
+{
+    SQLite::Statement read(connection.database(), QString(u"SELECT \"through\" FROM "_s +
+                                                          StoreSql::quoted(StoreSql::pairsIndexedTableName(entity)))
+                                                      .toStdString());
+    return read.executeStep() ? read.getColumn(0).getInt64() : 0;
+}
+
 } // namespace
 
 Context::Context(std::shared_ptr<Store> store, QString label, std::unique_ptr<StoreConnection> connection)
@@ -83,7 +92,33 @@ tl::expected<void, StoreError> Context::begin()
         return tl::unexpected(toStoreError(exception));
     }
     m_inTransaction = true;
+    m_pairsThrough.reset();
     return {};
+}
+
+void Context::writeEarlyPairEntries(const EntityDescription& entity, qint64 first, qint64 last)
+{
+    if (!m_pairsThrough)
+        m_pairsThrough = readPairsThrough(*m_connection, entity.name);
+    if (first > *m_pairsThrough)
+        return;
+    QStringList columns{u"rowid"_s};
+    QStringList folded{u"rowid"_s};
+    for (const AttributeDescription& attribute : entity.attributes) {
+        if (!attribute.searchable)
+            continue;
+        columns.append(StoreSql::quoted(attribute.name));
+        folded.append(u"casefold("_s + StoreSql::quoted(attribute.name) + u')');
+    }
+    const auto integer = [](qint64 value) {
+        return StoreSql::SqlValue{StoreSql::SqlValue::Type::integer, value, 0, {}};
+    };
+    StoreConnection::Prepared(
+        m_connection->prepare(u"INSERT INTO "_s + StoreSql::quoted(StoreSql::pairTableName(entity.name)) + u" ("_s +
+                                  columns.join(u", "_s) + u") SELECT "_s + folded.join(u", "_s) + u" FROM "_s +
+                                  StoreSql::quoted(entity.name) + u" WHERE rowid BETWEEN ? AND ?"_s,
+                              {integer(first), integer(std::min(last, *m_pairsThrough))}))
+        ->exec();
 }
 
 void Context::changed()
@@ -168,6 +203,9 @@ const Context::InsertPlan* Context::insertPlan(const EntityDescription& entity, 
                          searchColumns.join(u", "_s) + u") VALUES ("_s + searchPlaceholders.join(u", "_s) + u')';
         plan.unindexedSql = u"SELECT 1 FROM "_s + StoreSql::quoted(StoreSql::unindexedTableName(entity.name)) +
                             u" WHERE ? BETWEEN \"first\" AND \"last\" LIMIT 1"_s;
+        if (m_store->model().searchIndexesPairs)
+            plan.pairSql = u"INSERT INTO "_s + StoreSql::quoted(StoreSql::pairTableName(entity.name)) + u" ("_s +
+                           searchColumns.join(u", "_s) + u") VALUES ("_s + searchPlaceholders.join(u", "_s) + u')';
     }
     if (found != m_insertPlans.end()) {
         found->second = std::move(plan);
@@ -266,6 +304,16 @@ tl::expected<void, StoreError> Context::insertUnindexed(const InsertColumns& col
     }
     if (!runs.empty())
         changed();
+    if (StoreSql::isSearchable(*columns.entity) && m_store->model().searchIndexesPairs && !runs.empty()) {
+        try {
+            for (const auto& [first, last] : runs)
+                writeEarlyPairEntries(*columns.entity, first, last);
+        } catch (const SQLite::Exception& exception) {
+            rollback(); // rows below the store's mark without pair entries would never be found by a pair
+            return tl::unexpected(toStoreError(exception));
+        }
+        m_leavesPairEntries = true;
+    }
     if (StoreSql::isSearchable(*columns.entity) && !runs.empty()) {
         const QString table = StoreSql::quoted(StoreSql::unindexedTableName(columns.entity->name));
         const auto integer = [](qint64 value) {
@@ -355,17 +403,32 @@ tl::expected<ObjectId, StoreError> Context::insert(const PreparedValues& values)
         m_connection->write(plan->insertStatement, bindings);
         row = m_connection->database().getLastInsertRowid();
         const StoreSql::SqlValue rowid{StoreSql::SqlValue::Type::integer, row, 0, {}};
+        const auto search = [&] {
+            std::vector<StoreSql::SqlValue> values;
+            values.reserve(plan->searchPositions.size() + 1);
+            values.push_back(rowid);
+            for (const int position : plan->searchPositions)
+                values.push_back(position < 0 ? StoreSql::SqlValue() : bindings[static_cast<size_t>(position)]);
+            return values;
+        };
         if (!plan->searchSql.isEmpty() && !plan->unindexedStatement)
             plan->unindexedStatement = m_connection->writeStatement(plan->unindexedSql);
         if (!plan->searchSql.isEmpty() && !m_connection->write(plan->unindexedStatement, std::span(&rowid, 1))) {
-            std::vector<StoreSql::SqlValue> search;
-            search.reserve(plan->searchPositions.size() + 1);
-            search.push_back(rowid);
-            for (const int position : plan->searchPositions)
-                search.push_back(position < 0 ? StoreSql::SqlValue() : bindings[static_cast<size_t>(position)]);
             if (!plan->searchStatement)
                 plan->searchStatement = m_connection->writeStatement(plan->searchSql);
-            m_connection->write(plan->searchStatement, search);
+            m_connection->write(plan->searchStatement, search());
+        }
+        if (!plan->pairSql.isEmpty()) {
+            m_leavesPairEntries = true;
+            if (!m_pairsThrough)
+                m_pairsThrough = readPairsThrough(*m_connection, entityName);
+            // SQLite gives a new row the rowid after the largest, which may be one the store wrote pairs for
+            // before that row was deleted: the store writes no entry below its mark, so it is written here.
+            if (row <= *m_pairsThrough) {
+                if (!plan->pairStatement)
+                    plan->pairStatement = m_connection->writeStatement(plan->pairSql);
+                m_connection->write(plan->pairStatement, search());
+            }
         }
     } catch (const SQLite::Exception& exception) {
         if (row > 0) // keep the row and its search entry together
@@ -679,6 +742,7 @@ tl::expected<void, StoreError> Context::save()
         m_inTransaction = m_connection->isInTransaction();
         if (!m_inTransaction) {
             m_leavesSearchEntries = false;
+            m_leavesPairEntries = false;
             m_indexesAside.clear();
             changed();
         }
@@ -687,6 +751,8 @@ tl::expected<void, StoreError> Context::save()
     m_inTransaction = false;
     if (std::exchange(m_leavesSearchEntries, false))
         m_store->fillSearchIndexSoon();
+    if (std::exchange(m_leavesPairEntries, false))
+        m_store->indexPairsSoon();
     m_store->contextDidSave(this);
     return {};
 }
@@ -703,6 +769,7 @@ void Context::rollback()
     }
     m_inTransaction = false;
     m_leavesSearchEntries = false;
+    m_leavesPairEntries = false;
     m_indexesAside.clear(); // back with the rollback
     changed();
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tl/expected.hpp>
 #include <vector>
 
@@ -149,6 +150,14 @@ private:
     bool m_inTransaction = false;
     /// The unsaved changes hold rows without search entries, which the store writes after the save.
     bool m_leavesSearchEntries = false;
+    /// The unsaved changes hold new rows of an entity with a pair table, whose entries the store writes later.
+    bool m_leavesPairEntries = false;
+    /// The last rowid the pair table of the entity written to has entries for, read once in a transaction:
+    /// only the store's own writer, which waits for the transaction, moves it on.
+    std::optional<qint64> m_pairsThrough;
+    /// Writes the pair entries of the new rows `first` to `last` that the store will not write itself, those
+    /// that took the rowid of a row it wrote them for; throws as SQLite does.
+    void writeEarlyPairEntries(const EntityDescription& entity, qint64 first, qint64 last);
     /// The statements that make the indexes set aside again.
     std::vector<std::string> m_indexesAside;
     bool m_processScheduled = false;
@@ -164,11 +173,14 @@ private:
         /// For each searchable attribute, its position in the given values, or -1.
         std::vector<int> searchPositions;
         std::vector<const AttributeDescription*> attributes;
-        /// The statements of the three, found on first use: a bulk write would otherwise hash their texts
+        /// The pair entry of a row the store already wrote pair entries beyond (see writeEarlyPairEntries).
+        QString pairSql;
+        /// The statements of the four, found on first use: a bulk write would otherwise hash their texts
         /// for every row.
         mutable sqlite3_stmt* insertStatement = nullptr;
         mutable sqlite3_stmt* searchStatement = nullptr;
         mutable sqlite3_stmt* unindexedStatement = nullptr;
+        mutable sqlite3_stmt* pairStatement = nullptr;
     };
     std::vector<std::pair<QString, InsertPlan>> m_insertPlans;
     const InsertPlan* insertPlan(const EntityDescription& entity, const std::vector<QString>& names);

@@ -160,6 +160,40 @@ int tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int siz
     return token(context, 0, text + second, size - second, second, size);
 }
 
+/// "distinct_pairs": every pair of adjacent characters of an indexed text, each once; a query of two characters
+/// is its pair, and any other query asks for no token.
+int tokenizePairs(Fts5Tokenizer*, void* context, int flags, const char* text, int size,
+                  int (*token)(void*, int, const char*, int, int, int))
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const bool indexes = flags & FTS5_TOKENIZE_DOCUMENT;
+    thread_local SeenTrigrams seen;
+    if (indexes)
+        seen.clear();
+    constexpr std::uint64_t twoCharacters = (std::uint64_t(1) << 42) - 1;
+    std::uint64_t key = 0;
+    int previous = 0;
+    int read = 0;
+    for (int at = 0; at < size;) {
+        const int start = at;
+        if (bytes[at] < 0x80) {
+            key = (key << 21 | bytes[at]) & twoCharacters;
+            ++at;
+        } else {
+            const auto [code, length] = decode(bytes, at, size);
+            key = (key << 21 | code) & twoCharacters;
+            at += length;
+        }
+        if (++read >= pairLength && indexes && seen.insert(key))
+            if (const int rc = token(context, 0, text + previous, at - previous, previous, at); rc != SQLITE_OK)
+                return rc;
+        previous = start;
+    }
+    if (indexes || read != pairLength)
+        return SQLITE_OK;
+    return token(context, 0, text, size, 0, size);
+}
+
 fts5_api* fts5Of(sqlite3* database)
 {
     fts5_api* api = nullptr;
@@ -179,8 +213,10 @@ bool install(sqlite3* database)
     fts5_api* api = fts5Of(database);
     if (!api || api->iVersion < 2)
         return false;
-    fts5_tokenizer tokenizer{create, destroy, tokenize};
-    return api->xCreateTokenizer(api, "distinct_trigrams", nullptr, &tokenizer, nullptr) == SQLITE_OK;
+    fts5_tokenizer trigrams{create, destroy, tokenize};
+    fts5_tokenizer pairs{create, destroy, tokenizePairs};
+    return api->xCreateTokenizer(api, "distinct_trigrams", nullptr, &trigrams, nullptr) == SQLITE_OK &&
+           api->xCreateTokenizer(api, "distinct_pairs", nullptr, &pairs, nullptr) == SQLITE_OK;
 }
 
 } // namespace Platform::SearchTokenizer

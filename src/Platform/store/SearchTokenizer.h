@@ -8,10 +8,12 @@ struct sqlite3;
 /// A search table that keeps no positions loses nothing by it, and writing an entry costs about half as much.
 /// The last two characters of a text are one more token, so that a prefix query of two characters finds
 /// every text holding them; a query of two characters is that one token.
+/// "distinct_pairs", for the tables that answer a search of two characters, has every pair of adjacent
+/// characters of a text once; a query of two characters is its pair.
 namespace Platform::SearchTokenizer
 {
 
-/// Makes the tokenizer known to `database`; false when its FTS5 cannot be reached.
+/// Makes the tokenizers known to `database`; false when its FTS5 cannot be reached.
 bool install(sqlite3* database);
 
 } // namespace Platform::SearchTokenizer

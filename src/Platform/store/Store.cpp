@@ -16,6 +16,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <thread>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,6 +33,57 @@ constexpr qint64 searchFillRows = 2000;
 // When another writer holds the store, and when writing failed otherwise.
 constexpr std::chrono::milliseconds searchFillBusyRetry{250};
 constexpr std::chrono::milliseconds searchFillFailureRetry{5000};
+// Rows whose pair entries one write makes, about 15 ms of work, once no context has stored a row for this long.
+constexpr qint64 pairRows = 1000;
+constexpr std::chrono::milliseconds pairsStill{1000};
+
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+/// Whether every searchable entity has its pair table: a model is given the tables its migrations make.
+bool hasPairTables(StoreConnection& connection, const StoreModel& model)
+{
+    for (const EntityDescription* entity : model.entities) {
+        if (!StoreSql::isSearchable(*entity))
+            continue;
+        try {
+            SQLite::Statement table(connection.database(), "SELECT 1 FROM sqlite_master WHERE name = ?");
+            table.bind(1, StoreSql::pairsIndexedTableName(entity->name).toStdString());
+            if (!table.executeStep())
+                return false;
+        } catch (const SQLite::Exception&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Whether some row of a searchable entity lies after its pair table's mark.
+bool hasPairlessRows(StoreConnection& connection, const StoreModel& model)
+{
+    if (!model.searchIndexesPairs)
+        return false;
+    for (const EntityDescription* entity : model.entities) {
+        if (!StoreSql::isSearchable(*entity))
+            continue;
+        try {
+            SQLite::Statement any(connection.database(),
+                                  QString(u"SELECT 1 FROM "_s + StoreSql::quoted(entity->name) +
+                                          u" WHERE rowid > (SELECT coalesce(max(\"through\"), 0) FROM "_s +
+                                          StoreSql::quoted(StoreSql::pairsIndexedTableName(entity->name)) +
+                                          u") LIMIT 1"_s)
+                                      .toStdString());
+            if (any.executeStep())
+                return true;
+        } catch (const SQLite::Exception&) {
+            return true; // the writer says what is wrong
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -224,10 +276,14 @@ tl::expected<std::shared_ptr<Store>, StoreError> Store::open(const QString& path
     auto identifier = prepareFile(**connection, model);
     if (!identifier)
         return tl::unexpected(identifier.error());
+    model.searchIndexesPairs = model.searchIndexesPairs && hasPairTables(**connection, model);
     const bool unindexed = hasUnindexedRows(**connection, model);
+    const bool pairless = hasPairlessRows(**connection, model);
     std::shared_ptr<Store> store(new Store(path, std::move(model), *identifier));
     if (unindexed) // the program ended before it wrote them all
         store->fillSearchIndexSoon();
+    if (pairless)
+        store->indexPairsSoon();
     return store;
 }
 
@@ -338,6 +394,19 @@ void Store::fillSearchIndexStep()
         fillSearchIndexSoon();
 }
 
+tl::expected<StoreConnection*, StoreError> Store::searchConnection()
+{
+    if (!m_searchConnection) {
+        auto connection = StoreConnection::open(m_path, [this] { return checkpointSoon(); });
+        if (!connection)
+            return tl::unexpected(connection.error());
+        m_searchConnection = std::move(*connection);
+        // A writer holding the store waits for no one here: the chunk is tried again a little later.
+        m_searchConnection->database().setBusyTimeout(0);
+    }
+    return m_searchConnection.get();
+}
+
 Store::SearchFill Store::fillSearchIndexChunk()
 {
     const auto failed =
@@ -346,15 +415,10 @@ Store::SearchFill Store::fillSearchIndexChunk()
                 << u"The search entries of %1 could not be written, trying again later: %2"_s.arg(m_path, message);
             return SearchFill::failed;
         };
-    if (!m_searchConnection) {
-        auto connection = StoreConnection::open(m_path, [this] { return checkpointSoon(); });
-        if (!connection)
-            return failed(connection.error().message);
-        m_searchConnection = std::move(*connection);
-        // A writer holding the store waits for no one here: the chunk is tried again a little later.
-        m_searchConnection->database().setBusyTimeout(0);
-    }
-    StoreConnection& connection = *m_searchConnection;
+    const auto opened = searchConnection();
+    if (!opened)
+        return failed(opened.error().message);
+    StoreConnection& connection = **opened;
     bool more = false;
     try {
         SQLite::Transaction transaction(connection.database(), SQLite::TransactionBehavior::IMMEDIATE);
@@ -414,11 +478,135 @@ Store::SearchFill Store::fillSearchIndexChunk()
     return more ? SearchFill::more : SearchFill::done;
 }
 
+void Store::indexPairsSoon()
+{
+    m_lastPairRequestNs = steadyNs();
+    ++m_pairRequests;
+    if (m_closing || m_pairsScheduled.exchange(true))
+        return;
+    m_checkpointQueue->asyncAfter(pairsStill, [this] { indexPairsStep(); });
+}
+
+void Store::indexPairsStep()
+{
+    if (m_closing)
+        return;
+    if (m_searchFillHolds > 0) {
+        m_pairsScheduled = false; // the hold's end asks again
+        return;
+    }
+    const auto stillFor = std::chrono::nanoseconds(steadyNs() - m_lastPairRequestNs);
+    if (stillFor < pairsStill) {
+        m_checkpointQueue->asyncAfter(std::chrono::ceil<std::chrono::milliseconds>(pairsStill - stillFor),
+                                      [this] { indexPairsStep(); });
+        return;
+    }
+    const quint64 requests = m_pairRequests;
+    const SearchFill fill = indexPairsChunk();
+    if (fill == SearchFill::more) {
+        // A task of its own for each chunk, so checkpoints and search entries asked for meanwhile come in between.
+        m_checkpointQueue->async([this] { indexPairsStep(); });
+        return;
+    }
+    if (fill == SearchFill::busy || fill == SearchFill::failed) {
+        m_searchConnection.reset();
+        m_checkpointQueue->asyncAfter(fill == SearchFill::busy ? searchFillBusyRetry : searchFillFailureRetry,
+                                      [this] { indexPairsStep(); });
+        return;
+    }
+    if (!m_searchFillScheduled)
+        m_searchConnection.reset(); // its page cache is no use until the next bulk write
+    m_pairsScheduled = false;
+    if (m_pairRequests != requests) // asked for while this chunk ran, when it was still scheduled
+        indexPairsSoon();
+}
+
+Store::SearchFill Store::indexPairsChunk()
+{
+    const auto failed = [this](const QString& message) {
+        // Tried again every few seconds, said once: a search of two characters stays right meanwhile.
+        if (!std::exchange(m_pairsFailed, true))
+            qCWarning(Log::store).noquote()
+                << u"The pair entries of %1 could not be written, trying again later: %2"_s.arg(m_path, message);
+        return SearchFill::failed;
+    };
+    if (!m_model.searchIndexesPairs)
+        return SearchFill::done;
+    const auto opened = searchConnection();
+    if (!opened)
+        return failed(opened.error().message);
+    StoreConnection& connection = **opened;
+    const auto integer = [](qint64 value) {
+        return StoreSql::SqlValue{StoreSql::SqlValue::Type::integer, value, 0, {}};
+    };
+    bool more = false;
+    try {
+        SQLite::Transaction transaction(connection.database(), SQLite::TransactionBehavior::IMMEDIATE);
+        for (const EntityDescription* entity : m_model.entities) {
+            if (!StoreSql::isSearchable(*entity))
+                continue;
+            const QString entityTable = StoreSql::quoted(entity->name);
+            const QString mark = StoreSql::quoted(StoreSql::pairsIndexedTableName(entity->name));
+            qint64 through = 0;
+            qint64 end = 0;
+            {
+                StoreConnection::Prepared read(
+                    connection.prepare(u"SELECT coalesce(max(\"through\"), 0) FROM "_s + mark, {}));
+                through = read->executeStep() ? read->getColumn(0).getInt64() : 0;
+            }
+            {
+                StoreConnection::Prepared last(
+                    connection.prepare(u"SELECT max(rowid), count(*) FROM (SELECT rowid FROM "_s + entityTable +
+                                           u" WHERE rowid > ? ORDER BY rowid LIMIT ?)"_s,
+                                       {integer(through), integer(pairRows + 1)}));
+                if (!last->executeStep() || last->getColumn(0).isNull())
+                    continue;
+                end = last->getColumn(0).getInt64();
+                if (last->getColumn(1).getInt64() > pairRows) {
+                    more = true;
+                    StoreConnection::Prepared before(connection.prepare(
+                        u"SELECT rowid FROM "_s + entityTable + u" WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?"_s,
+                        {integer(through), integer(pairRows - 1)}));
+                    if (before->executeStep())
+                        end = before->getColumn(0).getInt64();
+                }
+            }
+            QStringList columns{u"rowid"_s};
+            QStringList folded{u"rowid"_s};
+            for (const AttributeDescription& attribute : entity->attributes) {
+                if (!attribute.searchable)
+                    continue;
+                columns.append(StoreSql::quoted(attribute.name));
+                folded.append(u"casefold("_s + StoreSql::quoted(attribute.name) + u')');
+            }
+            StoreConnection::Prepared(
+                connection.prepare(u"INSERT INTO "_s + StoreSql::quoted(StoreSql::pairTableName(entity->name)) +
+                                       u" ("_s + columns.join(u", "_s) + u") SELECT "_s + folded.join(u", "_s) +
+                                       u" FROM "_s + entityTable + u" WHERE rowid > ? AND rowid <= ?"_s,
+                                   {integer(through), integer(end)}))
+                ->exec();
+            const int moved = StoreConnection::Prepared(
+                                  connection.prepare(u"UPDATE "_s + mark + u" SET \"through\" = ?"_s, {integer(end)}))
+                                  ->exec();
+            if (moved == 0)
+                StoreConnection::Prepared(
+                    connection.prepare(u"INSERT INTO "_s + mark + u" (\"through\") VALUES (?)"_s, {integer(end)}))
+                    ->exec();
+        }
+        transaction.commit();
+    } catch (const SQLite::Exception& exception) {
+        if ((exception.getErrorCode() & 0xff) == SQLITE_BUSY)
+            return SearchFill::busy;
+        return failed(QString::fromUtf8(exception.what()));
+    }
+    return more ? SearchFill::more : SearchFill::done;
+}
+
 void Store::waitForSearchIndex()
 {
-    while (m_searchFillScheduled && m_searchFillHolds == 0) {
+    while ((m_searchFillScheduled || m_pairsScheduled) && m_searchFillHolds == 0) {
         m_checkpointQueue->sync([] {});
-        if (m_searchFillScheduled)
+        if (m_searchFillScheduled || m_pairsScheduled)
             std::this_thread::sleep_for(std::chrono::milliseconds(5)); // a retry may be waiting for its time
     }
 }
@@ -430,6 +618,7 @@ std::shared_ptr<void> Store::holdSearchIndex()
                 if (const auto store = weak.lock()) {
                     --store->m_searchFillHolds;
                     store->fillSearchIndexSoon();
+                    store->indexPairsSoon();
                 }
             }};
 }

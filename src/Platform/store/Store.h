@@ -28,9 +28,8 @@ struct StoreModel
 {
     std::vector<const EntityDescription*> entities;
     std::vector<QString> migrations;
-    /// Whether the search tables hold each text's last two characters as a token of their own, as the
-    /// tokenizer "distinct_trigrams" writes them, so that a prefix query of two characters finds exactly the
-    /// texts holding them.
+    /// Whether each search table has a pair table beside it (see StoreSql::pairTableName), which a search of
+    /// two characters reads, and the store keeps filled. A store whose file has none yet reads it as false.
     bool searchIndexesPairs = false;
     /// Rows a partial index keeps apart, for cheap counts (see StoreSql::RareRows).
     std::optional<StoreSql::RareRows> rareRows = std::nullopt;
@@ -73,7 +72,8 @@ public:
     /// A new context with its own connection and a serial queue named `label`.
     [[nodiscard]] tl::expected<std::shared_ptr<Context>, StoreError> newContext(const QString& label);
 
-    /// Waits until the search entries of rows stored without one are written (benchmarks and tests).
+    /// Waits until the search entries of rows stored without one, and the pair entries of every row, are written
+    /// (benchmarks and tests).
     void waitForSearchIndex();
     /// Keeps the writing of those entries from going on while the token lives; for tests of what searches see
     /// before it ran.
@@ -96,6 +96,15 @@ private:
     };
     /// Writes the entries of one run of rows.
     [[nodiscard]] SearchFill fillSearchIndexChunk();
+    /// Has the store's queue write the pair entries of the rows after the pair tables' marks, once no context
+    /// has stored a row for a while: a bulk write never waits for them, and a search of two characters tests
+    /// the text of those rows meanwhile.
+    void indexPairsSoon();
+    void indexPairsStep();
+    /// Writes the pair entries of the next rows after a mark.
+    [[nodiscard]] SearchFill indexPairsChunk();
+    /// The connection of the search entries' and pair entries' writing, opened when first needed.
+    [[nodiscard]] tl::expected<StoreConnection*, StoreError> searchConnection();
     void forget(const Context* context);
     /// Asks the checkpoint thread for a checkpoint; whether one asked for earlier has not begun yet.
     bool checkpointSoon();
@@ -115,6 +124,12 @@ private:
     std::atomic_bool m_searchFillScheduled = false;
     std::atomic_bool m_searchFillRequested = false;
     std::atomic_int m_searchFillHolds = 0;
+    std::atomic_bool m_pairsScheduled = false;
+    /// How often the contexts stored new rows, and when they last did on the steady clock.
+    std::atomic<quint64> m_pairRequests = 0;
+    std::atomic<qint64> m_lastPairRequestNs = 0;
+    /// Whether writing pair entries failed once; used on the queue only.
+    bool m_pairsFailed = false;
     std::atomic_bool m_closing = false;
 };
 

@@ -193,17 +193,19 @@ private:
                              bind(text(needle)) + u") > 0"_s);
             return tests.join(u" OR "_s);
         };
-        // Two characters in every indexed text are found exactly by the search table: only the rows it has no
-        // entries for yet need their text tested, which spares testing thousands of matches of a common pair.
+        // Two characters in every indexed text are found exactly by the pair table, which reads the rows of one
+        // token: only the rows it has no entries for yet, those after the last it indexed, need their text
+        // tested, which spares testing thousands of matches of a common pair.
         if (characterCount(needle) == pairLength && coversSearchable(attributes)) {
             searches = true;
-            const QString table = quoted(searchTableName(m_entity.name));
-            const QString match = bind(text(ftsCandidates(needle)));
+            const QString table = quoted(pairTableName(m_entity.name));
+            QString pair = needle;
+            pair.replace(u'"', u"\"\""_s);
+            const QString match = bind(text(u'"' + pair + u'"'));
             pairRows = u"SELECT rowid FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s + match +
-                       u" UNION ALL SELECT \"row\".rowid FROM "_s + quoted(unindexedTableName(m_entity.name)) +
-                       u" AS \"range\" JOIN "_s + quoted(m_entity.name) +
-                       u" AS \"row\" ON \"row\".rowid BETWEEN \"range\".\"first\" AND \"range\".\"last\" WHERE "_s +
-                       tests(u"\"row\"."_s);
+                       u" UNION ALL SELECT \"row\".rowid FROM "_s + quoted(m_entity.name) +
+                       u" AS \"row\" WHERE \"row\".rowid > (SELECT \"through\" FROM "_s +
+                       quoted(pairsIndexedTableName(m_entity.name)) + u") AND ("_s + tests(u"\"row\"."_s) + u')';
             return u"rowid IN ("_s + *pairRows + u')';
         }
         const QString candidates = searchCandidates(needle);
@@ -389,6 +391,16 @@ QString searchTableName(const QString& entity)
 QString unindexedTableName(const QString& entity)
 {
     return entity + u"_unindexed"_s;
+}
+
+QString pairTableName(const QString& entity)
+{
+    return entity + u"_pairs"_s;
+}
+
+QString pairsIndexedTableName(const QString& entity)
+{
+    return entity + u"_pairsIndexed"_s;
 }
 
 bool isSearchable(const EntityDescription& entity)

@@ -51,6 +51,11 @@ QString searchTableName(const QString& entity);
 /// The name of the table of rowid ranges ("first", "last") of an entity whose search entries are not written
 /// yet: rows stored in bulk get theirs afterwards, and searches test those rows' text directly meanwhile.
 QString unindexedTableName(const QString& entity);
+/// The FTS5 table of the pairs of characters in an entity's searchable texts (tokenizer "distinct_pairs"), where
+/// the model has one (StoreModel::searchIndexesPairs), and the one-row table of the last rowid it indexed
+/// (column "through"): every row after it waits for the store to write its entry.
+QString pairTableName(const QString& entity);
+QString pairsIndexedTableName(const QString& entity);
 /// Whether any attribute of `entity` is kept in its search table.
 bool isSearchable(const EntityDescription& entity);
 /// Unicode case folding, the same the `casefold` SQL function applies.

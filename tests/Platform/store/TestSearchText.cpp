@@ -15,8 +15,8 @@ using namespace Platform;
 namespace
 {
 
-/// The search table's tokens of `text`, as the connection's tokenizer gives them to FTS5.
-QList<QByteArray> tokens(sqlite3* database, const QByteArray& text, int flags)
+/// The tokens of `text`, as the connection's tokenizer `name` gives them to FTS5.
+QList<QByteArray> tokens(sqlite3* database, const char* name, const QByteArray& text, int flags)
 {
     fts5_api* api = nullptr;
     sqlite3_stmt* statement = nullptr;
@@ -26,7 +26,7 @@ QList<QByteArray> tokens(sqlite3* database, const QByteArray& text, int flags)
     sqlite3_finalize(statement);
     void* user = nullptr;
     fts5_tokenizer tokenizer{};
-    if (!api || api->xFindTokenizer(api, "distinct_trigrams", &user, &tokenizer) != SQLITE_OK)
+    if (!api || api->xFindTokenizer(api, name, &user, &tokenizer) != SQLITE_OK)
         return {u"no tokenizer"_s.toUtf8()};
     Fts5Tokenizer* instance = nullptr;
     tokenizer.xCreate(user, nullptr, 0, &instance);
@@ -40,10 +40,8 @@ QList<QByteArray> tokens(sqlite3* database, const QByteArray& text, int flags)
     return found;
 }
 
-/// What the tokens are meant to be: each run of three characters, and the last two, where a byte that begins no
-/// valid sequence is a character of its own. An entry keeps each once, in the order they come; a query keeps
-/// them all and asks for the pair only when it is all there is.
-QList<QByteArray> expectedTokens(const QByteArray& text, bool document)
+/// `text` cut into characters, where a byte that begins no valid sequence is a character of its own.
+QList<QByteArray> charactersOf(const QByteArray& text)
 {
     QList<QByteArray> characters;
     for (qsizetype at = 0; at < text.size();) {
@@ -59,6 +57,29 @@ QList<QByteArray> expectedTokens(const QByteArray& text, bool document)
         characters.append(text.mid(at, whole ? length : 1));
         at += whole ? length : 1;
     }
+    return characters;
+}
+
+/// What the pair tokenizer's tokens are meant to be: an entry has each run of two characters once, in the order
+/// they come; a query of two characters is that pair, and any other asks for none.
+QList<QByteArray> expectedPairs(const QByteArray& text, bool document)
+{
+    const QList<QByteArray> characters = charactersOf(text);
+    if (!document)
+        return characters.size() == 2 ? QList<QByteArray>{text} : QList<QByteArray>{};
+    QList<QByteArray> expected;
+    for (qsizetype i = 0; i + 2 <= characters.size(); ++i)
+        if (const QByteArray pair = characters[i] + characters[i + 1]; !expected.contains(pair))
+            expected.append(pair);
+    return expected;
+}
+
+/// What the trigram tokenizer's tokens are meant to be: each run of three characters, and the last two. An
+/// entry keeps each once, in the order they come; a query keeps them all and asks for the pair only when it is
+/// all there is.
+QList<QByteArray> expectedTokens(const QByteArray& text, bool document)
+{
+    const QList<QByteArray> characters = charactersOf(text);
     QList<QByteArray> expected;
     const auto add = [&](const QByteArray& token) {
         if (!document || !expected.contains(token))
@@ -82,8 +103,8 @@ class TestSearchText : public QObject
 private slots:
     void casefoldMatchesUnicodeFolding_data();
     void casefoldMatchesUnicodeFolding();
-    void tokensAreTheTrigramsAndLastPair_data();
-    void tokensAreTheTrigramsAndLastPair();
+    void tokensAreTheTrigramsPairsAndLastPair_data();
+    void tokensAreTheTrigramsPairsAndLastPair();
 };
 
 void TestSearchText::casefoldMatchesUnicodeFolding_data()
@@ -129,7 +150,7 @@ void TestSearchText::casefoldMatchesUnicodeFolding()
     QCOMPARE(folded, QString::fromUtf8(text).toCaseFolded().toUtf8());
 }
 
-void TestSearchText::tokensAreTheTrigramsAndLastPair_data()
+void TestSearchText::tokensAreTheTrigramsPairsAndLastPair_data()
 {
     casefoldMatchesUnicodeFolding_data();
     QTest::newRow("two characters") << "ab"_ba;
@@ -138,7 +159,7 @@ void TestSearchText::tokensAreTheTrigramsAndLastPair_data()
     QTest::newRow("many different trigrams") << QByteArray::number(Q_UINT64_C(1234567890123456789)).repeated(300);
 }
 
-void TestSearchText::tokensAreTheTrigramsAndLastPair()
+void TestSearchText::tokensAreTheTrigramsPairsAndLastPair()
 {
     QFETCH(QByteArray, text);
     TestDataFolder folder;
@@ -147,8 +168,10 @@ void TestSearchText::tokensAreTheTrigramsAndLastPair()
     sqlite3* database = (*connection)->database().getHandle();
     const QByteArray folded = QString::fromUtf8(text).toCaseFolded().toUtf8();
     for (const QByteArray& given : {text, folded}) {
-        QCOMPARE(tokens(database, given, FTS5_TOKENIZE_DOCUMENT), expectedTokens(given, true));
-        QCOMPARE(tokens(database, given, FTS5_TOKENIZE_QUERY), expectedTokens(given, false));
+        QCOMPARE(tokens(database, "distinct_trigrams", given, FTS5_TOKENIZE_DOCUMENT), expectedTokens(given, true));
+        QCOMPARE(tokens(database, "distinct_trigrams", given, FTS5_TOKENIZE_QUERY), expectedTokens(given, false));
+        QCOMPARE(tokens(database, "distinct_pairs", given, FTS5_TOKENIZE_DOCUMENT), expectedPairs(given, true));
+        QCOMPARE(tokens(database, "distinct_pairs", given, FTS5_TOKENIZE_QUERY), expectedPairs(given, false));
     }
 }
 

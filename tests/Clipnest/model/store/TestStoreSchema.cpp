@@ -237,29 +237,56 @@ void TestStoreSchema::countOfAShortSearchIsWhatTheScanFinds()
         QVERIFY(context->save());
     });
 
-    QStringList scanned;
-    for (const StoredClip& clip : clips) {
-        if (clip.markedDelete)
-            continue;
-        const QString folded = text.toCaseFolded();
-        for (const auto& value : {clip.string, clip.name, clip.appName, clip.contentLinkTitle})
-            if (value && value->toCaseFolded().contains(folded)) {
-                scanned.append(*clip.string);
-                break;
-            }
-    }
+    const auto scan = [&] {
+        QStringList scanned;
+        for (const StoredClip& clip : clips) {
+            if (clip.markedDelete)
+                continue;
+            const QString folded = text.toCaseFolded();
+            for (const auto& value : {clip.string, clip.name, clip.appName, clip.contentLinkTitle})
+                if (value && value->toCaseFolded().contains(folded)) {
+                    scanned.append(*clip.string);
+                    break;
+                }
+        }
+        scanned.sort();
+        return scanned;
+    };
     const Predicate search = Predicate::andPredicate(
         {ListQuery::searchPredicate(text, false), Predicate::isFalse(KeyPath(u"markedDelete"_s))});
-    scanned.sort();
-    // While the store writes the entries again, and once it has.
-    for (int round = 0; round < 2; ++round) {
+    // While the store writes the entries again, once it has, and once rows it wrote them for changed or went
+    // and a new row took the rowid of the last.
+    for (int round = 0; round < 3; ++round) {
         if (round == 1)
             (*store)->waitForSearchIndex();
+        if (round == 2) {
+            auto connection = Platform::StoreConnection::open(storeFile());
+            QVERIFY(connection);
+            SQLite::Database& database = (*connection)->database();
+            QCOMPARE(database.exec(
+                         R"(DELETE FROM "CDClipboardItem" WHERE rowid = (SELECT max(rowid) FROM "CDClipboardItem"))"),
+                     1);
+            QCOMPARE(database.exec(R"(UPDATE "CDClipboardItem" SET "string" = 'Okapi' WHERE "string" = 'ok')"), 1);
+            QCOMPARE(clips.back().string, std::optional(u"Imported OK Σί"_s));
+            clips.pop_back();
+            for (StoredClip& clip : clips)
+                if (clip.string == u"ok"_s)
+                    clip.string = u"Okapi"_s;
+            StoredClip item;
+            item.id = QUuid::createUuid();
+            item.createdAt = QDateTime::fromMSecsSinceEpoch(1'800'000'001'000, Qt::UTC);
+            item.string = u"ka ΣΥ ok"_s;
+            clips.push_back(item);
+            context->performAndWait([&] {
+                QVERIFY(context->insert(StoredClip::entityName, item.values()));
+                QVERIFY(context->save());
+            });
+        }
         context->performAndWait([&] {
             QStringList found = texts(*context, newestFirst(search));
             found.sort();
-            QCOMPARE(found, scanned);
-            QCOMPARE(*context->count(newestFirst(search)), static_cast<int>(scanned.size()));
+            QCOMPARE(found, scan());
+            QCOMPARE(*context->count(newestFirst(search)), static_cast<int>(scan().size()));
         });
     }
 }

@@ -321,7 +321,12 @@ tl::expected<void, StoreError> Context::setIndexesAside(const QString& entityNam
         while (indexes.executeStep())
             found.emplace_back(indexes.getColumn(0).getString(), indexes.getColumn(1).getString());
         indexes.reset();
+        const std::optional<StoreSql::RareRows>& rare = m_store->model().rareRows;
         for (const auto& [name, sql] : found) {
+            // Next to no row of a bulk insert goes into the index of the rare rows: kept current row by row, it
+            // costs less than the scan of the whole table that building it at the save takes.
+            if (rare && rare->entity == entityName && rare->index == QString::fromStdString(name))
+                continue;
             database.exec(StoreSql::quoted(QString::fromStdString(name)).prepend(u"DROP INDEX "_s).toStdString());
             m_indexesAside.push_back(sql);
         }

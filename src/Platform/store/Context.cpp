@@ -29,6 +29,8 @@ namespace
 // How many of the first rows of its order a page of a search looks in before it lists every match: a page of
 // 100 of a text in one row of twenty, for a few milliseconds when the text is rarer.
 constexpr int searchedFirst = 2000;
+// The most candidates of a search that are all tested and sorted rather than met down the request's order.
+constexpr int mostCandidates = 2000;
 
 tl::unexpected<StoreError> failure(StoreError::Kind kind, const QString& message)
 {
@@ -367,7 +369,12 @@ tl::expected<void, StoreError> Context::setIndexesAside(const QString& entityNam
         while (indexes.executeStep())
             found.emplace_back(indexes.getColumn(0).getString(), indexes.getColumn(1).getString());
         indexes.reset();
+        const std::optional<StoreSql::RareRows>& rare = m_store->model().rareRows;
         for (const auto& [name, sql] : found) {
+            // Next to no row of a bulk insert goes into the index of the rare rows: kept current row by row, it
+            // costs less than the scan of the whole table that building it at the save takes.
+            if (rare && rare->entity == entityName && rare->index == QString::fromStdString(name))
+                continue;
             database.exec(StoreSql::quoted(QString::fromStdString(name)).prepend(u"DROP INDEX "_s).toStdString());
             m_indexesAside.push_back(sql);
         }
@@ -584,6 +591,19 @@ tl::expected<std::vector<ManagedObject>, StoreError> Context::fetch(const FetchR
             read(*first);
             if (std::cmp_equal(objects.size(), request.fetchLimit))
                 return objects;
+        }
+        // A rare text has few candidates, too few to fill the page soon: testing them all and sorting the matches
+        // beats walking the order to its end. A text with more finds its page sooner down the order, testing
+        // only the candidates it meets on the way.
+        const qint64 pageEnd = std::max(0, request.fetchOffset) + qint64{request.fetchLimit};
+        const int most =
+            request.fetchLimit > 0 ? static_cast<int>(std::min<qint64>(mostCandidates, 4 * pageEnd)) : mostCandidates;
+        if (const auto few = StoreSql::selectFromCandidates(request, *entity, m_store->identifier(), most)) {
+            StoreConnection::Prepared count(m_connection->prepare(few->count.sql, few->count.bindings));
+            if (count->executeStep() && count->getColumn(0).getInt() < most) {
+                read(few->select);
+                return objects;
+            }
         }
         read(*select);
     } catch (const SQLite::Exception& exception) {

@@ -119,6 +119,9 @@ public:
     bool searches = false;
     /// The query of the rows a search of two characters finds, when one was compiled.
     std::optional<QString> pairRows;
+    /// How many times the search table was asked for candidates, and the query of the last of them.
+    int lookups = 0;
+    std::optional<Statement> candidateRows;
 
 private:
     QString bind(SqlValue value)
@@ -227,6 +230,7 @@ private:
     QString searchCandidates(const QString& needle)
     {
         searches = true;
+        const size_t firstBinding = bindings.size();
         const QString table = quoted(searchTableName(m_entity.name));
         QString match = table + u" MATCH "_s + bind(text(ftsCandidates(needle)));
         // The search table reads a range of rowids without listing the matches before it.
@@ -235,10 +239,13 @@ private:
                 u" AND rowid >= (SELECT min(+rowid) FROM "_s + quoted(m_entity.name) + u" WHERE "_s + m_first + u')';
             bindings.insert(bindings.end(), m_firstBindings.begin(), m_firstBindings.end());
         }
-        return u"rowid IN (SELECT rowid FROM "_s + table + u" WHERE "_s + match +
-               u" UNION ALL SELECT \"row\".rowid FROM "_s + quoted(unindexedTableName(m_entity.name)) +
-               u" AS \"range\" JOIN "_s + quoted(m_entity.name) +
-               u" AS \"row\" ON \"row\".rowid BETWEEN \"range\".\"first\" AND \"range\".\"last\")"_s;
+        const QString rows = u"SELECT rowid FROM "_s + table + u" WHERE "_s + match +
+                             u" UNION ALL SELECT \"row\".rowid FROM "_s + quoted(unindexedTableName(m_entity.name)) +
+                             u" AS \"range\" JOIN "_s + quoted(m_entity.name) +
+                             u" AS \"row\" ON \"row\".rowid BETWEEN \"range\".\"first\" AND \"range\".\"last\""_s;
+        ++lookups;
+        candidateRows = Statement{rows, {bindings.begin() + static_cast<std::ptrdiff_t>(firstBinding), bindings.end()}};
+        return u"rowid IN ("_s + rows + u')';
     }
 
     [[nodiscard]] QString column(const AttributeDescription& attribute) const
@@ -501,17 +508,19 @@ namespace
 {
 
 /// With `amongFirst`, only the rows up to the sort key of the first `amongFirst` rows of the request's order,
-/// those equal to it included: a start of the whole order, so a page found among them is the same page.
+/// those equal to it included: a start of the whole order, so a page found among them is the same page. With
+/// `bypassIndexes`, no column's index filters or orders the rows, so the search's candidates drive the query.
 tl::expected<Statement, StoreError> selectColumns(const FetchRequest& request, const EntityDescription& entity,
                                                   const QUuid& storeIdentifier, const QStringList& columns,
-                                                  int amongFirst = 0)
+                                                  int amongFirst = 0, bool bypassIndexes = false)
 {
     QStringList order;
     bool lastAscending = true;
     for (const SortDescriptor& sort : request.sortDescriptors) {
         if (!entity.attribute(sort.key))
             return invalid(u"No attribute "_s + sort.key + u" to sort by"_s);
-        order.append(quoted(sort.key) + (sort.ascending ? u" ASC"_s : u" DESC"_s));
+        order.append((bypassIndexes ? u"+"_s : QString()) + quoted(sort.key) +
+                     (sort.ascending ? u" ASC"_s : u" DESC"_s));
         lastAscending = sort.ascending;
     }
     // Equal sort keys keep their insertion order, so a list does not shuffle between two fetches.
@@ -529,7 +538,7 @@ tl::expected<Statement, StoreError> selectColumns(const FetchRequest& request, c
     const std::vector<SqlValue> firstBindings{integer(amongFirst - 1)};
     QStringList conditions;
     if (request.predicate) {
-        Compiler compiler(entity, storeIdentifier);
+        Compiler compiler(entity, storeIdentifier, bypassIndexes);
         if (!first.isEmpty())
             compiler.lookUpAmong(first, firstBindings);
         auto where = compiler.compile(*request.predicate);
@@ -601,6 +610,67 @@ std::optional<Statement> selectAmongFirst(const FetchRequest& request, const Ent
     if (!statement)
         return std::nullopt;
     return std::move(*statement);
+}
+
+namespace
+{
+
+/// A condition of `predicate` that every row it matches meets and that is one text searched in one or more
+/// attributes: the predicate itself, or a conjunct.
+const Predicate* requiredSearch(const Predicate& predicate)
+{
+    if (predicate.kind() != Predicate::Kind::compound)
+        return predicate.kind() == Predicate::Kind::comparison && predicate.op() == Predicate::Operator::contains
+                   ? &predicate
+                   : nullptr;
+    const std::vector<Predicate>& subs = predicate.subpredicates();
+    if (predicate.logicalType() == Predicate::LogicalType::andType || subs.size() == 1) {
+        if (predicate.logicalType() == Predicate::LogicalType::notType)
+            return nullptr;
+        for (const Predicate& sub : subs)
+            if (const Predicate* search = requiredSearch(sub))
+                return search;
+        return nullptr;
+    }
+    const bool searchesEach =
+        predicate.logicalType() == Predicate::LogicalType::orType &&
+        std::all_of(subs.begin(), subs.end(), [](const Predicate& sub) {
+            return sub.kind() == Predicate::Kind::comparison && sub.op() == Predicate::Operator::contains;
+        });
+    return searchesEach ? &predicate : nullptr;
+}
+
+/// Whether the search table narrows every alternative of `search` through one lookup.
+bool looksUpOnce(const Predicate& search, const EntityDescription& entity, const QUuid& storeIdentifier)
+{
+    const auto lookups = [&](const Predicate& predicate) {
+        Compiler compiler(entity, storeIdentifier);
+        return compiler.compile(predicate) ? compiler.lookups : 0;
+    };
+    if (lookups(search) != 1)
+        return false;
+    const std::vector<Predicate>& subs = search.subpredicates();
+    return std::all_of(subs.begin(), subs.end(), [&](const Predicate& sub) { return lookups(sub) == 1; });
+}
+
+} // namespace
+
+std::optional<CandidateSearch> selectFromCandidates(const FetchRequest& request, const EntityDescription& entity,
+                                                    const QUuid& storeIdentifier, int most)
+{
+    const Predicate* search = request.predicate ? requiredSearch(*request.predicate) : nullptr;
+    if (!search || most <= 0 || !looksUpOnce(*search, entity, storeIdentifier))
+        return std::nullopt;
+    Compiler lookup(entity, storeIdentifier);
+    if (!lookup.compile(*search) || !lookup.candidateRows)
+        return std::nullopt;
+    auto select = selectColumns(request, entity, storeIdentifier, resultColumns(request, entity), 0, true);
+    if (!select)
+        return std::nullopt;
+    Statement count = std::move(*lookup.candidateRows);
+    count.sql = u"SELECT count(*) FROM ("_s + count.sql + u" LIMIT ?)"_s;
+    count.bindings.push_back(integer(most));
+    return CandidateSearch{std::move(count), std::move(*select)};
 }
 
 tl::expected<Statement, StoreError> select(const FetchRequest& request, const EntityDescription& entity,

@@ -87,6 +87,20 @@ QString casefold(const QString& text);
 [[nodiscard]] std::optional<Statement> selectAmongFirst(const FetchRequest& request, const EntityDescription& entity,
                                                         const QUuid& storeIdentifier, int rows);
 
+/// A search's candidates from the search table, counted up to a bound, and the request's select driven from
+/// them: for a rare text, cheaper than walking the request's order to the end in search of a page.
+struct CandidateSearch
+{
+    /// "SELECT count(*)" of the candidates, at most `most`.
+    Statement count;
+    /// The first form's statement, with the same rows in the same order.
+    Statement select;
+};
+/// Empty unless every row the request matches meets one text search that the search table narrows.
+[[nodiscard]] std::optional<CandidateSearch> selectFromCandidates(const FetchRequest& request,
+                                                                  const EntityDescription& entity,
+                                                                  const QUuid& storeIdentifier, int most);
+
 /// The rows of an entity that a partial index keeps apart because they may fail conditions that every other row
 /// meets (rows in the trash, rows that cannot be shown): few, so a count under those conditions is the count of
 /// all rows, or of a search's matches in the search table, less the failing rows among these.

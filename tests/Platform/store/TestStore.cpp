@@ -415,7 +415,9 @@ void TestStore::searchPageIsTheSameWhereverItsMatchesLie_data()
     QTest::newRow("common text, oldest first") << u"common"_s << true << 0 << 100;
     QTest::newRow("common text, page past the first rows") << u"common"_s << false << 1950 << 100;
     QTest::newRow("text in every 30th row") << u"sparse"_s << false << 0 << 100;
+    QTest::newRow("text in every 30th row, oldest first, later page") << u"sparse"_s << true << 50 << 100;
     QTest::newRow("rare text") << u"rare"_s << false << 0 << 100;
+    QTest::newRow("rare text, page past its matches") << u"rare"_s << false << 3 << 100;
     QTest::newRow("text in no row") << u"absent"_s << false << 0 << 100;
 }
 

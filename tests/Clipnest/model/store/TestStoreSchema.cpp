@@ -88,6 +88,7 @@ private slots:
     void countOfAShortSearchIsWhatTheScanFinds();
     void pageStripCountIsWhatTheListHolds_data();
     void pageStripCountIsWhatTheListHolds();
+    void bulkInsertKeepsTheLeftOutRowsOutOfTheCount();
 
 private:
     std::unique_ptr<TestDataFolder> m_folder;
@@ -403,6 +404,40 @@ void TestStoreSchema::pageStripCountIsWhatTheListHolds()
             QCOMPARE(*context->count(request), static_cast<int>(listed->size()));
         });
     }
+}
+
+void TestStoreSchema::bulkInsertKeepsTheLeftOutRowsOutOfTheCount()
+{
+    auto store = Platform::Store::open(storeFile(), StoreSchema::model());
+    QVERIFY2(store, qPrintable(store ? QString() : store.error().message));
+    auto context = *(*store)->newContext(u"Test.Bulk"_s);
+    const auto columns = *Platform::InsertColumns::make(
+        (*store)->model(), StoredClip::entityName,
+        {u"id"_s, u"createdAt"_s, u"itemType"_s, u"string"_s, u"appName"_s, u"appBundleId"_s, u"appUrl"_s});
+    using Platform::StoreSql::SqlValue;
+    auto textValue = [](const QString& string) { return SqlValue{SqlValue::Type::text, 0, 0, string.toUtf8()}; };
+    constexpr int rows = 4;
+    std::vector<SqlValue> values;
+    for (int i = 0; i < rows; ++i) {
+        values.push_back(textValue(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        values.push_back(SqlValue{SqlValue::Type::integer, 1'800'000'000'000 + i, 0, {}});
+        values.push_back(textValue(u"Text"_s));
+        values.push_back(textValue(u"Imported %1"_s.arg(i)));
+        // A row without its source cannot become a clip, so the lists leave it out.
+        values.push_back(i == 2 ? SqlValue{} : textValue(u"Editor"_s));
+        values.push_back(textValue(u"org.example.Editor"_s));
+        values.push_back(textValue(u"file:///usr/bin/editor"_s));
+    }
+    Platform::FetchRequest request = ListQuery::mainRequest(ListQuery::Main{}, Preference{});
+    request.fetchLimit = 0;
+    context->performAndWait([&] {
+        // The rows are all of the store, so its indexes are built at the save.
+        QVERIFY(context->setIndexesAside(StoredClip::entityName, rows));
+        QVERIFY(context->insertUnindexed(columns, values));
+        QVERIFY(context->save());
+        QCOMPARE(context->fetch(request)->size(), size_t{rows - 1});
+        QCOMPARE(*context->count(request), rows - 1);
+    });
 }
 
 QTEST_GUILESS_MAIN(TestStoreSchema)

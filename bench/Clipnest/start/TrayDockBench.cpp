@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real program started as a user's session starts it: from the exec until its icon is embedded in a real
 // system tray on an X11 display of the benchmark's own, and until its name is on the session bus. Each launch
-// gets a fresh copy of the data and settings an earlier run left, with a store of a realistic size. Run it inside
-// a session bus.
+// gets a fresh copy of the data and settings an earlier run left, with a store of a realistic size. A bare Qt tray
+// program is started beside it, launch for launch, as the floor any Qt tray program pays on the same machine at the
+// same moment. Run it inside a session bus.
 #include "../model/MixedClips.h"
 #include "BenchTarget.h"
 
@@ -44,7 +45,7 @@ constexpr double dockedTargetMs = 40;
 constexpr int launches = 21;
 constexpr int storedClips = 10'000;
 constexpr int launchTimeoutMs = 10'000;
-const QString busName = u"com.quietmill42.Clipnest"_s;
+const QString clipnestBusName = u"com.quietmill42.Clipnest"_s;
 
 double median(std::vector<double> values)
 {
@@ -203,8 +204,10 @@ struct Launch
 };
 
 /// One start of `program` over a fresh copy of the folders under `home` (or over them in place): the times from
-/// the exec to its icon embedded and to its name on the bus; then it is ended and waited for, its name gone.
-Launch launchOnce(const QString& program, const QString& home, TrayDisplay& tray, bool inPlace = false)
+/// the exec to its icon embedded and to `name` on the bus (none for an empty name); then it is ended and waited
+/// for, its name gone.
+Launch launchOnce(const QString& program, const QString& name, const QString& home, TrayDisplay& tray,
+                  bool inPlace = false)
 {
     Launch launch;
     QTemporaryDir copy;
@@ -222,10 +225,13 @@ Launch launchOnce(const QString& program, const QString& home, TrayDisplay& tray
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
 
-    QDBusServiceWatcher watcher(busName, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForRegistration);
     QElapsedTimer clock;
-    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &watcher,
-                     [&] { launch.busNameMs = static_cast<double>(clock.nsecsElapsed()) / 1e6; });
+    std::optional<QDBusServiceWatcher> watcher;
+    if (!name.isEmpty()) {
+        watcher.emplace(name, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForRegistration);
+        QObject::connect(&*watcher, &QDBusServiceWatcher::serviceRegistered, &*watcher,
+                         [&] { launch.busNameMs = static_cast<double>(clock.nsecsElapsed()) / 1e6; });
+    }
     QSocketNotifier xEvents(tray.fd(), QSocketNotifier::Read);
     qint64 pid = -1;
     QObject::connect(&xEvents, &QSocketNotifier::activated, &xEvents, [&] {
@@ -238,14 +244,14 @@ Launch launchOnce(const QString& program, const QString& home, TrayDisplay& tray
     clock.start();
     process.start(program, {});
     pid = process.processId();
-    runUntil([&] { return launch.dockedMs && launch.busNameMs; }, launchTimeoutMs);
+    runUntil([&] { return launch.dockedMs && (launch.busNameMs || name.isEmpty()); }, launchTimeoutMs);
 
     process.terminate();
     if (!process.waitForFinished(launchTimeoutMs))
         process.kill();
     process.waitForFinished(launchTimeoutMs);
     const QDBusConnectionInterface* names = QDBusConnection::sessionBus().interface();
-    runUntil([&] { return !names->isServiceRegistered(busName).value(); }, launchTimeoutMs);
+    runUntil([&] { return name.isEmpty() || !names->isServiceRegistered(name).value(); }, launchTimeoutMs);
     tray.drain();
     return launch;
 }
@@ -282,15 +288,20 @@ int main(int argc, char** argv)
     const QString program = QStringLiteral(CLIPNEST_BINARY);
     // The first start, in place, makes what the program keeps between sessions and warms the page cache, as an
     // earlier session of the user would have.
-    (void)launchOnce(program, home.path(), tray, true);
+    (void)launchOnce(program, clipnestBusName, home.path(), tray, true);
+    const QString floor = QStringLiteral(CLIPNEST_BENCH_FLOOR);
+    (void)launchOnce(floor, {}, home.path(), tray, true);
     std::vector<double> docked;
     std::vector<double> busName;
+    std::vector<double> floorDocked;
     for (int n = 0; n < launches; ++n) {
-        const Launch launch = launchOnce(program, home.path(), tray);
+        const Launch launch = launchOnce(program, clipnestBusName, home.path(), tray);
         if (launch.dockedMs)
             docked.push_back(*launch.dockedMs);
         if (launch.busNameMs)
             busName.push_back(*launch.busNameMs);
+        if (const Launch bare = launchOnce(floor, {}, home.path(), tray); bare.dockedMs)
+            floorDocked.push_back(*bare.dockedMs);
     }
     std::printf("%d launches over %d stored clips; docked in %zu, bus name in %zu\n", launches, storedClips,
                 docked.size(), busName.size());
@@ -300,6 +311,11 @@ int main(int argc, char** argv)
     std::printf("start to the tray icon docked, min %.2f, max %.2f ms\n",
                 docked.empty() ? 0 : *std::min_element(docked.begin(), docked.end()),
                 docked.empty() ? 0 : *std::max_element(docked.begin(), docked.end()));
+    std::printf("bare Qt tray program, docked in %zu: median %.2f ms (min %.2f, max %.2f); Clipnest %+.2f ms\n",
+                floorDocked.size(), median(floorDocked),
+                floorDocked.empty() ? 0 : *std::min_element(floorDocked.begin(), floorDocked.end()),
+                floorDocked.empty() ? 0 : *std::max_element(floorDocked.begin(), floorDocked.end()),
+                median(docked) - median(floorDocked));
     const bool allDocked = static_cast<int>(docked.size()) == launches;
     BenchTarget::report("start-to-tray-docked", allDocked ? std::optional(median(docked)) : std::nullopt, "ms",
                         BenchTarget::Bound::atMost, dockedTargetMs);

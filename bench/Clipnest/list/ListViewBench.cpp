@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "../ProcessMemory.h"
 #include "MixedClips.h"
 
 #include "Clipnest/list/ClipListModel.h"
@@ -142,22 +143,30 @@ void residentWithThumbnails(benchmark::State& state)
             loop.exec();
         }
         state.counters["rss_mb"] = static_cast<double>(MixedClips::residentBytes()) / (1024.0 * 1024.0);
+        // What the system pays: the process's own written pages, in memory or swapped out.
+        const qint64 self = QCoreApplication::applicationPid();
+        state.counters["anon_mb"] =
+            processMemoryMegabytes(self, "Private_Dirty") + processMemoryMegabytes(self, "Swap");
     }
 }
 BENCHMARK(residentWithThumbnails)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// Keeps the resident-memory counter for the closing table.
+/// Keeps the memory counters for the closing table.
 class ListReporter : public MixedClips::TargetReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         TargetReporter::ReportRuns(runs);
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
             if (const auto found = run.counters.find("rss_mb"); found != run.counters.end())
                 residentMegabytes = found->second;
+            if (const auto found = run.counters.find("anon_mb"); found != run.counters.end())
+                anonymousMegabytes = found->second;
+        }
     }
     double residentMegabytes = 0;
+    double anonymousMegabytes = 0;
 };
 
 } // namespace
@@ -203,6 +212,7 @@ int main(int argc, char** argv)
                                     MixedClips::value(ms, "applyInsertAtTop/manual_time"), "ms", 2, true);
     met &= MixedClips::reportTarget("RSS with 1,000 rows and their thumbnails", reporter.residentMegabytes, "MB", 60,
                                     true);
+    std::printf("anonymous memory (Private_Dirty + Swap) at the same moment: %.2f MB\n", reporter.anonymousMegabytes);
     std::printf("%s\n", met ? "every target met" : "some targets MISSED");
     holder() = nullptr;
     return 0;

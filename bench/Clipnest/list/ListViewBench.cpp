@@ -7,6 +7,7 @@
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/model/Database.h"
+#include "Platform/base/Heap.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 
@@ -175,6 +176,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program's main does: the heap's bounds are fixed before any thread runs.
+    Platform::Heap::returnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
     QTemporaryDir folder;
     Platform::Paths::setRoot(folder.path());

@@ -36,6 +36,12 @@ ClipListState*& holder()
     return shared;
 }
 
+Database*& store()
+{
+    static Database* shared = nullptr;
+    return shared;
+}
+
 /// Pictures as a decoder hands them back: one per clip at the cell's size, on a later turn of the loop.
 ClipPictures drawnPictures()
 {
@@ -127,6 +133,10 @@ BENCHMARK(applyInsertAtTop)->UseManualTime()->Unit(benchmark::kMillisecond);
 // The resident memory once every row of the vertical list was shown and its picture kept.
 void residentWithThumbnails(benchmark::State& state)
 {
+    // The scroll cases' windows are closed by now; the program gives back what a closed list's window left a
+    // few seconds after it closed, so this one opens on the heap a running program has.
+    store()->giveMemoryBack();
+    store()->backgroundContext()->performAndWait([] {});
     for (auto _ : state) {
         CollectionView view(ListDisplay::vertical, *holder(), drawnPictures());
         view.resize(windowSize(ListDisplay::vertical));
@@ -188,6 +198,7 @@ int main(int argc, char** argv)
     settings.fetchLimitSideWindow = Preference::FetchLimit::l1000;
     ClipListState list(ClipListState::Place::side, database, ClipListServices::none(), [settings] { return settings; });
     holder() = &list;
+    store() = &database;
     {
         QEventLoop loop;
         QObject::connect(&list, &ClipListState::itemsChanged, &loop, &QEventLoop::quit);
@@ -218,5 +229,6 @@ int main(int argc, char** argv)
     std::printf("anonymous memory (Private_Dirty + Swap) at the same moment: %.2f MB\n", reporter.anonymousMegabytes);
     std::printf("%s\n", met ? "every target met" : "some targets MISSED");
     holder() = nullptr;
+    store() = nullptr;
     return 0;
 }

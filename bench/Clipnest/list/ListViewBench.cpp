@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "../ProcessMemory.h"
 #include "MixedClips.h"
 
 #include "Clipnest/list/ClipListModel.h"
@@ -6,6 +7,7 @@
 #include "Clipnest/list/ClipListState.h"
 #include "Clipnest/list/CollectionView.h"
 #include "Clipnest/model/Database.h"
+#include "Platform/base/Heap.h"
 #include "Platform/base/Paths.h"
 #include "Platform/store/Context.h"
 
@@ -31,6 +33,12 @@ constexpr int listedClips = 1000;
 ClipListState*& holder()
 {
     static ClipListState* shared = nullptr;
+    return shared;
+}
+
+Database*& store()
+{
+    static Database* shared = nullptr;
     return shared;
 }
 
@@ -125,6 +133,10 @@ BENCHMARK(applyInsertAtTop)->UseManualTime()->Unit(benchmark::kMillisecond);
 // The resident memory once every row of the vertical list was shown and its picture kept.
 void residentWithThumbnails(benchmark::State& state)
 {
+    // The scroll cases' windows are closed by now; the program gives back what a closed list's window left a
+    // few seconds after it closed, so this one opens on the heap a running program has.
+    store()->giveMemoryBack();
+    store()->backgroundContext()->performAndWait([] {});
     for (auto _ : state) {
         CollectionView view(ListDisplay::vertical, *holder(), drawnPictures());
         view.resize(windowSize(ListDisplay::vertical));
@@ -142,22 +154,30 @@ void residentWithThumbnails(benchmark::State& state)
             loop.exec();
         }
         state.counters["rss_mb"] = static_cast<double>(MixedClips::residentBytes()) / (1024.0 * 1024.0);
+        // What the system pays: the process's own written pages, in memory or swapped out.
+        const qint64 self = QCoreApplication::applicationPid();
+        state.counters["anon_mb"] =
+            processMemoryMegabytes(self, "Private_Dirty") + processMemoryMegabytes(self, "Swap");
     }
 }
 BENCHMARK(residentWithThumbnails)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// Keeps the resident-memory counter for the closing table.
+/// Keeps the memory counters for the closing table.
 class ListReporter : public MixedClips::TargetReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         TargetReporter::ReportRuns(runs);
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
             if (const auto found = run.counters.find("rss_mb"); found != run.counters.end())
                 residentMegabytes = found->second;
+            if (const auto found = run.counters.find("anon_mb"); found != run.counters.end())
+                anonymousMegabytes = found->second;
+        }
     }
     double residentMegabytes = 0;
+    double anonymousMegabytes = 0;
 };
 
 } // namespace
@@ -166,6 +186,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program's main does: the heap's bounds are fixed before any thread runs.
+    Platform::Heap::returnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
     QTemporaryDir folder;
     Platform::Paths::setRoot(folder.path());
@@ -176,6 +198,7 @@ int main(int argc, char** argv)
     settings.fetchLimitSideWindow = Preference::FetchLimit::l1000;
     ClipListState list(ClipListState::Place::side, database, ClipListServices::none(), [settings] { return settings; });
     holder() = &list;
+    store() = &database;
     {
         QEventLoop loop;
         QObject::connect(&list, &ClipListState::itemsChanged, &loop, &QEventLoop::quit);
@@ -203,7 +226,9 @@ int main(int argc, char** argv)
                                     MixedClips::value(ms, "applyInsertAtTop/manual_time"), "ms", 2, true);
     met &= MixedClips::reportTarget("RSS with 1,000 rows and their thumbnails", reporter.residentMegabytes, "MB", 60,
                                     true);
+    std::printf("anonymous memory (Private_Dirty + Swap) at the same moment: %.2f MB\n", reporter.anonymousMegabytes);
     std::printf("%s\n", met ? "every target met" : "some targets MISSED");
     holder() = nullptr;
+    store() = nullptr;
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace Clipnest
@@ -66,6 +68,14 @@ void ClipListModel::setPictures(ClipPictures pictures, QSize pictureSize)
 {
     m_sources = std::move(pictures);
     m_pictureSize = pictureSize;
+}
+
+void ClipListModel::setShownArea(QSize area)
+{
+    // A screen shows no more picture pixels than it has, at four bytes each. Pictures further off than the
+    // kept screens are drawn again only after a long scroll back, and are decoded again then.
+    const std::int64_t screen = std::int64_t(std::max(area.width(), 0)) * std::max(area.height(), 0) * 4;
+    m_pictures.setTotalCostLimit(std::clamp(screen * keptPictureScreens, pictureBytesFloor, pictureBytesLimit));
 }
 
 int ClipListModel::rowCount(const QModelIndex& parent) const

@@ -39,10 +39,15 @@ public:
         InfoRole,
     };
 
-    /// The decoded pictures a list keeps, at most this many bytes: about three screens of the main window's
-    /// grid, or ninety rows of the side window. A picture that goes is decoded again, from the thumbnail
-    /// services' own caches, when its row is drawn again.
+    /// The decoded pictures a list keeps, at most this many bytes, whatever its view's size: about two screens
+    /// of a large main window's grid. A picture that goes is decoded again, from the thumbnail services' own
+    /// caches, when its row is drawn again.
     static constexpr std::int64_t pictureBytesLimit = 8 * 1024 * 1024;
+    /// How many screens of pictures a view keeps: the one shown and those just scrolled past either way.
+    static constexpr int keptPictureScreens = 3;
+    /// Room for a few of the largest thumbnails however small the view, so a delivered picture is never
+    /// dropped at once and asked for again.
+    static constexpr std::int64_t pictureBytesFloor = 1024 * 1024;
     /// Texts up to this long get their info line at once; longer ones are counted off the main thread.
     static constexpr qsizetype quickInfoLength = 4096;
     /// A whole text read for the info line longer than this many UTF-16 units is followed by a heap trim.
@@ -54,6 +59,9 @@ public:
 
     /// Where the pictures come from; without, rows have none. `pictureSize` is the cells' content size.
     void setPictures(ClipPictures pictures, QSize pictureSize);
+    /// Fits the kept pictures to a view showing `area` device pixels: what `keptPictureScreens` such screens
+    /// can show, between `pictureBytesFloor` and `pictureBytesLimit`.
+    void setShownArea(QSize area);
     /// Reads the whole text of a record that carries only its start, for its info line; without, the line
     /// counts the start. Called off the main thread.
     void setWholeText(std::function<QString(const ClipboardItem&)> wholeText) { m_wholeText = std::move(wholeText); }

@@ -298,6 +298,7 @@ void CollectionView::resizeEvent(QResizeEvent* event)
     const QSize area = viewport()->size() * ratio;
     m_delegate->setCellCacheLimit(m_display == ListDisplay::vertical ? 0
                                                                      : qint64(area.width()) * area.height() * 4 * 2);
+    m_model->setShownArea(area);
 }
 
 void CollectionView::fitGridColumns()

@@ -35,6 +35,8 @@ private slots:
     void appliesPublicationsAsDiffs();
     void aChangedRecordIsAChangedRowButNotItsText();
     void picturesFollowTheClipNotTheRow();
+    void keptPicturesFitTheScreensShown_data();
+    void keptPicturesFitTheScreensShown();
     void longTextsGetTheirInfoLater();
 };
 
@@ -148,6 +150,61 @@ void TestClipListModel::picturesFollowTheClipNotTheRow()
     QCOMPARE(pictureAt(2), picture);
     QTRY_COMPARE(asked.size(), 4u);
     QCOMPARE(asked.back().first.id, items[1].id);
+}
+
+void TestClipListModel::keptPicturesFitTheScreensShown_data()
+{
+    // Pictures of 100 × 100 at four bytes, 40,000 bytes each.
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("a side window keeps three of its screens") << QSize(200, 600) << 36;
+    QTest::newRow("a tiny view keeps a few all the same") << QSize(10, 10) << 26;
+    QTest::newRow("a wall-sized view keeps no more than the cap") << QSize(4000, 3000) << 209;
+}
+
+void TestClipListModel::keptPicturesFitTheScreensShown()
+{
+    QFETCH(QSize, area);
+    QFETCH(int, kept);
+    std::vector<std::pair<ClipboardItem, ClipPictures::Done>> asked;
+    ClipListModel model;
+    model.setPictures({[&asked](const ClipboardItem& item, QSize, ClipPictures::Done done) {
+                           asked.emplace_back(item, std::move(done));
+                       },
+                       {}},
+                      QSize(100, 100));
+    model.setShownArea(area);
+    constexpr int rows = 300;
+    std::vector<ClipboardItem> items;
+    for (int row = 0; row < rows; ++row) {
+        ClipboardItem item = ListFixture::text(u"c%1"_s.arg(row));
+        item.itemContent = ItemContent::Image{item.id, QSizeF(800, 600), {}};
+        items.push_back(item);
+    }
+    model.setItems(items);
+    const auto pictureAt = [&model](int row) {
+        return model.index(row).data(ClipListModel::PictureRole).value<QImage>();
+    };
+    // Every row is scrolled past once, and its picture delivered.
+    for (int row = 0; row < rows; ++row)
+        QVERIFY(pictureAt(row).isNull());
+    QTRY_COMPARE(asked.size(), size_t(rows));
+    QImage picture(100, 100, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::darkCyan);
+    for (auto& [item, done] : std::exchange(asked, {}))
+        done(picture);
+
+    int shown = 0;
+    for (int row = rows - 1; row >= 0; --row)
+        shown += pictureAt(row).isNull() ? 0 : 1;
+    QCOMPARE(shown, kept);
+    QVERIFY(!pictureAt(rows - 1).isNull());
+
+    // A picture that was let go is asked for again when its row is drawn again, and shows.
+    QTRY_COMPARE(asked.size(), size_t(rows - kept));
+    QCOMPARE(asked.back().first.id, items.front().id);
+    asked.back().second(picture);
+    QCOMPARE(pictureAt(0), picture);
 }
 
 void TestClipListModel::longTextsGetTheirInfoLater()

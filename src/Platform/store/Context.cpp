@@ -37,15 +37,6 @@ tl::unexpected<StoreError> failure(StoreError::Kind kind, const QString& message
     return tl::unexpected(StoreError{kind, message});
 }
 
-/// The last rowid of `entity` whose pair entry the store wrote; throws as SQLite does.
-qint64 readPairsThrough(StoreConnection& connection, const QString& entity)
-{
-    SQLite::Statement read(connection.database(), QString(u"SELECT \"through\" FROM "_s +
-                                                          StoreSql::quoted(StoreSql::pairsIndexedTableName(entity)))
-                                                      .toStdString());
-    return read.executeStep() ? read.getColumn(0).getInt64() : 0;
-}
-
 } // namespace
 
 Context::Context(std::shared_ptr<Store> store, QString label, std::unique_ptr<StoreConnection> connection)
@@ -94,32 +85,35 @@ tl::expected<void, StoreError> Context::begin()
         return tl::unexpected(toStoreError(exception));
     }
     m_inTransaction = true;
-    m_pairsThrough.reset();
+    m_pairsThrough.clear();
     return {};
+}
+
+qint64 Context::pairsThrough(const QString& entity)
+{
+    const auto found = m_pairsThrough.constFind(entity);
+    if (found != m_pairsThrough.constEnd())
+        return *found;
+    SQLite::Statement read(m_connection->database(), QString(u"SELECT coalesce(max(\"through\"), 0) FROM "_s +
+                                                             StoreSql::quoted(StoreSql::pairsIndexedTableName(entity)))
+                                                         .toStdString());
+    const qint64 through = read.executeStep() ? read.getColumn(0).getInt64() : 0;
+    m_pairsThrough.insert(entity, through);
+    return through;
 }
 
 void Context::writeEarlyPairEntries(const EntityDescription& entity, qint64 first, qint64 last)
 {
-    if (!m_pairsThrough)
-        m_pairsThrough = readPairsThrough(*m_connection, entity.name);
-    if (first > *m_pairsThrough)
+    const qint64 through = pairsThrough(entity.name);
+    if (first > through)
         return;
-    QStringList columns{u"rowid"_s};
-    QStringList folded{u"rowid"_s};
-    for (const AttributeDescription& attribute : entity.attributes) {
-        if (!attribute.searchable)
-            continue;
-        columns.append(StoreSql::quoted(attribute.name));
-        folded.append(u"casefold("_s + StoreSql::quoted(attribute.name) + u')');
-    }
     const auto integer = [](qint64 value) {
         return StoreSql::SqlValue{StoreSql::SqlValue::Type::integer, value, 0, {}};
     };
     StoreConnection::Prepared(
-        m_connection->prepare(u"INSERT INTO "_s + StoreSql::quoted(StoreSql::pairTableName(entity.name)) + u" ("_s +
-                                  columns.join(u", "_s) + u") SELECT "_s + folded.join(u", "_s) + u" FROM "_s +
-                                  StoreSql::quoted(entity.name) + u" WHERE rowid BETWEEN ? AND ?"_s,
-                              {integer(first), integer(std::min(last, *m_pairsThrough))}))
+        m_connection->prepare(
+            StoreSql::writeEntriesSql(entity, StoreSql::pairTableName(entity.name), u"rowid BETWEEN ? AND ?"_s),
+            {integer(first), integer(std::min(last, through))}))
         ->exec();
 }
 
@@ -427,11 +421,9 @@ tl::expected<ObjectId, StoreError> Context::insert(const PreparedValues& values)
         }
         if (!plan->pairSql.isEmpty()) {
             m_leavesPairEntries = true;
-            if (!m_pairsThrough)
-                m_pairsThrough = readPairsThrough(*m_connection, entityName);
             // SQLite gives a new row the rowid after the largest, which may be one the store wrote pairs for
             // before that row was deleted: the store writes no entry below its mark, so it is written here.
-            if (row <= *m_pairsThrough) {
+            if (row <= pairsThrough(entityName)) {
                 if (!plan->pairStatement)
                     plan->pairStatement = m_connection->writeStatement(plan->pairSql);
                 m_connection->write(plan->pairStatement, search());

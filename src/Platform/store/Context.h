@@ -8,6 +8,7 @@
 #include "Platform/store/StoreSql.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -152,9 +153,11 @@ private:
     bool m_leavesSearchEntries = false;
     /// The unsaved changes hold new rows of an entity with a pair table, whose entries the store writes later.
     bool m_leavesPairEntries = false;
-    /// The last rowid the pair table of the entity written to has entries for, read once in a transaction:
-    /// only the store's own writer, which waits for the transaction, moves it on.
-    std::optional<qint64> m_pairsThrough;
+    /// The last rowid each entity's pair table has entries for, read once in a transaction: only the store's
+    /// own writer, which waits for the transaction, moves it on.
+    QHash<QString, qint64> m_pairsThrough;
+    /// That rowid for `entity`; throws as SQLite does.
+    qint64 pairsThrough(const QString& entity);
     /// Writes the pair entries of the new rows `first` to `last` that the store will not write itself, those
     /// that took the rowid of a row it wrote them for; throws as SQLite does.
     void writeEarlyPairEntries(const EntityDescription& entity, qint64 first, qint64 last);

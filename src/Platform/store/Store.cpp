@@ -440,21 +440,12 @@ Store::SearchFill Store::fillSearchIndexChunk()
                 more = more || next->executeStep();
             }
             const qint64 end = last - first < searchFillRows ? last : first + searchFillRows - 1;
-            QStringList columns{u"rowid"_s};
-            QStringList folded{u"rowid"_s};
-            for (const AttributeDescription& attribute : entity->attributes) {
-                if (!attribute.searchable)
-                    continue;
-                columns.append(StoreSql::quoted(attribute.name));
-                folded.append(u"casefold("_s + StoreSql::quoted(attribute.name) + u')');
-            }
             const auto integer = [](qint64 value) {
                 return StoreSql::SqlValue{StoreSql::SqlValue::Type::integer, value, 0, {}};
             };
             StoreConnection::Prepared(
-                connection.prepare(u"INSERT INTO "_s + StoreSql::quoted(StoreSql::searchTableName(entity->name)) +
-                                       u" ("_s + columns.join(u", "_s) + u") SELECT "_s + folded.join(u", "_s) +
-                                       u" FROM "_s + StoreSql::quoted(entity->name) + u" WHERE rowid BETWEEN ? AND ?"_s,
+                connection.prepare(StoreSql::writeEntriesSql(*entity, StoreSql::searchTableName(entity->name),
+                                                             u"rowid BETWEEN ? AND ?"_s),
                                    {integer(first), integer(end)}))
                 ->exec();
             if (end < last) {
@@ -571,18 +562,9 @@ Store::SearchFill Store::indexPairsChunk()
                         end = before->getColumn(0).getInt64();
                 }
             }
-            QStringList columns{u"rowid"_s};
-            QStringList folded{u"rowid"_s};
-            for (const AttributeDescription& attribute : entity->attributes) {
-                if (!attribute.searchable)
-                    continue;
-                columns.append(StoreSql::quoted(attribute.name));
-                folded.append(u"casefold("_s + StoreSql::quoted(attribute.name) + u')');
-            }
             StoreConnection::Prepared(
-                connection.prepare(u"INSERT INTO "_s + StoreSql::quoted(StoreSql::pairTableName(entity->name)) +
-                                       u" ("_s + columns.join(u", "_s) + u") SELECT "_s + folded.join(u", "_s) +
-                                       u" FROM "_s + entityTable + u" WHERE rowid > ? AND rowid <= ?"_s,
+                connection.prepare(StoreSql::writeEntriesSql(*entity, StoreSql::pairTableName(entity->name),
+                                                             u"rowid > ? AND rowid <= ?"_s),
                                    {integer(through), integer(end)}))
                 ->exec();
             const int moved = StoreConnection::Prepared(

@@ -207,7 +207,7 @@ private:
             const QString match = bind(text(u'"' + pair + u'"'));
             pairRows = u"SELECT rowid FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s + match +
                        u" UNION ALL SELECT \"row\".rowid FROM "_s + quoted(m_entity.name) +
-                       u" AS \"row\" WHERE \"row\".rowid > (SELECT \"through\" FROM "_s +
+                       u" AS \"row\" WHERE \"row\".rowid > (SELECT coalesce(max(\"through\"), 0) FROM "_s +
                        quoted(pairsIndexedTableName(m_entity.name)) + u") AND ("_s + tests(u"\"row\"."_s) + u')';
             return u"rowid IN ("_s + *pairRows + u')';
         }
@@ -408,6 +408,20 @@ QString pairTableName(const QString& entity)
 QString pairsIndexedTableName(const QString& entity)
 {
     return entity + u"_pairsIndexed"_s;
+}
+
+QString writeEntriesSql(const EntityDescription& entity, const QString& table, const QString& rows)
+{
+    QStringList columns{u"rowid"_s};
+    QStringList folded{u"rowid"_s};
+    for (const AttributeDescription& attribute : entity.attributes) {
+        if (!attribute.searchable)
+            continue;
+        columns.append(quoted(attribute.name));
+        folded.append(u"casefold("_s + quoted(attribute.name) + u')');
+    }
+    return u"INSERT INTO "_s + quoted(table) + u" ("_s + columns.join(u", "_s) + u") SELECT "_s + folded.join(u", "_s) +
+           u" FROM "_s + quoted(entity.name) + u" WHERE "_s + rows;
 }
 
 bool isSearchable(const EntityDescription& entity)

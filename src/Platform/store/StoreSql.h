@@ -58,6 +58,9 @@ QString pairTableName(const QString& entity);
 QString pairsIndexedTableName(const QString& entity);
 /// Whether any attribute of `entity` is kept in its search table.
 bool isSearchable(const EntityDescription& entity);
+/// "INSERT INTO `table` ... SELECT ..." of the entries of the rows of `entity` that `rows` (an SQL condition on
+/// rowid) selects, from the folded text of its searchable attributes.
+QString writeEntriesSql(const EntityDescription& entity, const QString& table, const QString& rows);
 /// Unicode case folding, the same the `casefold` SQL function applies.
 QString casefold(const QString& text);
 

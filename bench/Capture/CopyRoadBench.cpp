@@ -18,6 +18,7 @@
 #include "Platform/pasteboard/X11Pasteboard.h"
 #include "Platform/store/Context.h"
 #include "Platform/store/FetchedResultsController.h"
+#include "Platform/store/Store.h"
 #include "support/ClipboardPeer.h"
 
 #include <QBuffer>
@@ -248,6 +249,8 @@ private:
             }
             (void)m_context->save();
         });
+        // A history this size has long had the entries the store writes in the background after a bulk write.
+        m_database->container()->waitForSearchIndex();
     }
 
     QTemporaryDir m_folder;

@@ -95,6 +95,8 @@ bool fillSource(const QString& folder)
         }
         ok &= bool(context->save());
     });
+    // A history this size has long had the entries the store writes in the background after a bulk write.
+    database->container()->waitForSearchIndex();
     return ok;
 }
 

@@ -6,6 +6,7 @@
 #include "Clipnest/model/Database.h"
 #include "Clipnest/model/StoredClip.h"
 #include "Platform/store/Context.h"
+#include "Platform/store/Store.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -152,6 +153,8 @@ inline bool fill(Clipnest::Database& database, int count)
             (void)context->save();
         });
     }
+    // A history this size has long had the entries the store writes in the background after a bulk write.
+    database.container()->waitForSearchIndex();
     return true;
 }
 

@@ -240,6 +240,8 @@ int main(int argc, char** argv)
         insertNs += timer.nsecsElapsed();
     }
     clips = {};
+    // What follows reads a settled history, without the entries the store writes in the background after it.
+    (*store)->waitForSearchIndex();
     const double insertsPerSecond = clipCount / (static_cast<double>(insertNs) / 1e9);
     std::printf("inserts: %.0f per second of wall time, %.0f per second of the context thread's CPU time\n",
                 insertsPerSecond, clipCount / (static_cast<double>(insertCpuNs) / 1e9));

@@ -2,6 +2,7 @@
 #include "Store.h"
 
 #include "Platform/base/DispatchQueue.h"
+#include "Platform/base/Heap.h"
 #include "Platform/base/Log.h"
 #include "Platform/base/NotificationCenter.h"
 #include "Platform/store/Context.h"
@@ -507,6 +508,10 @@ void Store::indexPairsStep()
     }
     if (!m_searchFillScheduled)
         m_searchConnection.reset(); // its page cache is no use until the next bulk write
+    // The texts it folded and the pages it wrote through leave its thread's heap with room the system only gets
+    // back from a trim, which the program may have made before this ran.
+    if (std::exchange(m_pairsWritten, false))
+        Heap::giveMemoryBack();
     m_pairsScheduled = false;
     if (m_pairRequests != requests) // asked for while this chunk ran, when it was still scheduled
         indexPairsSoon();
@@ -574,6 +579,7 @@ Store::SearchFill Store::indexPairsChunk()
                 StoreConnection::Prepared(
                     connection.prepare(u"INSERT INTO "_s + mark + u" (\"through\") VALUES (?)"_s, {integer(end)}))
                     ->exec();
+            m_pairsWritten = true;
         }
         transaction.commit();
     } catch (const SQLite::Exception& exception) {

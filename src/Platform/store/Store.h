@@ -130,6 +130,8 @@ private:
     std::atomic<qint64> m_lastPairRequestNs = 0;
     /// Whether writing pair entries failed once; used on the queue only.
     bool m_pairsFailed = false;
+    /// Whether pair entries were written since the writer last finished; used on the queue only.
+    bool m_pairsWritten = false;
     std::atomic_bool m_closing = false;
 };
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <functional>
 #include <optional>
 #include <sqlite3.h>
 #include <thread>
@@ -62,28 +63,34 @@ bool hasPairTables(StoreConnection& connection, const StoreModel& model)
     return true;
 }
 
-/// Whether some row of a searchable entity lies after its pair table's mark.
-bool hasPairlessRows(StoreConnection& connection, const StoreModel& model)
+/// Whether the query `rowsOf` makes for some searchable entity finds a row; true when one cannot be read, so
+/// that the writer runs and says what is wrong.
+bool anySearchableRow(StoreConnection& connection, const StoreModel& model,
+                      const std::function<QString(const EntityDescription&)>& rowsOf)
 {
-    if (!model.searchIndexesPairs)
-        return false;
     for (const EntityDescription* entity : model.entities) {
         if (!StoreSql::isSearchable(*entity))
             continue;
         try {
-            SQLite::Statement any(connection.database(),
-                                  QString(u"SELECT 1 FROM "_s + StoreSql::quoted(entity->name) +
-                                          u" WHERE rowid > (SELECT coalesce(max(\"through\"), 0) FROM "_s +
-                                          StoreSql::quoted(StoreSql::pairsIndexedTableName(entity->name)) +
-                                          u") LIMIT 1"_s)
-                                      .toStdString());
+            SQLite::Statement any(connection.database(), QString(rowsOf(*entity) + u" LIMIT 1"_s).toStdString());
             if (any.executeStep())
                 return true;
         } catch (const SQLite::Exception&) {
-            return true; // the writer says what is wrong
+            return true;
         }
     }
     return false;
+}
+
+/// Whether some row of a searchable entity lies after its pair table's mark.
+bool hasPairlessRows(StoreConnection& connection, const StoreModel& model)
+{
+    return model.searchIndexesPairs &&
+           anySearchableRow(connection, model, [](const EntityDescription& entity) -> QString {
+               return u"SELECT 1 FROM "_s + StoreSql::quoted(entity.name) +
+                      u" WHERE rowid > (SELECT coalesce(max(\"through\"), 0) FROM "_s +
+                      StoreSql::quoted(StoreSql::pairsIndexedTableName(entity.name)) + u')';
+           });
 }
 
 } // namespace
@@ -216,21 +223,9 @@ std::optional<int> storedVersion(const QString& path)
 
 bool hasUnindexedRows(StoreConnection& connection, const StoreModel& model)
 {
-    for (const EntityDescription* entity : model.entities) {
-        if (!StoreSql::isSearchable(*entity))
-            continue;
-        try {
-            SQLite::Statement any(connection.database(),
-                                  QString(u"SELECT 1 FROM "_s +
-                                          StoreSql::quoted(StoreSql::unindexedTableName(entity->name)) + u" LIMIT 1"_s)
-                                      .toStdString());
-            if (any.executeStep())
-                return true;
-        } catch (const SQLite::Exception&) {
-            return true; // the filler says what is wrong
-        }
-    }
-    return false;
+    return anySearchableRow(connection, model, [](const EntityDescription& entity) -> QString {
+        return u"SELECT 1 FROM "_s + StoreSql::quoted(StoreSql::unindexedTableName(entity.name));
+    });
 }
 
 /// Moves the file and its journal files to one new name beside them; SQLite finds the journals by that name.

@@ -327,10 +327,11 @@ void ClipListModel::askForPictures()
             m_asked.remove(id);
             continue;
         }
-        m_sources.picture(*item, m_pictureSize, [model = QPointer<ClipListModel>(this), asked = *item](QImage image) {
-            if (model)
-                model->setPicture(asked, image);
-        });
+        m_sources.picture(*item, m_pictureSize,
+                          [model = QPointer<ClipListModel>(this), asked = *item](const QImage& image) {
+                              if (model)
+                                  model->setPicture(asked, image);
+                          });
     }
 }
 

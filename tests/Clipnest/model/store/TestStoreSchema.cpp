@@ -78,6 +78,26 @@ bool mergeFindsWork(int pages)
     return database.getTotalChanges() - before >= 2;
 }
 
+/// Writes the fixture's clips into a new file that `model` makes; what the file then holds, newest first.
+std::optional<std::vector<Platform::ManagedObject>> writeFixture(const Platform::StoreModel& model)
+{
+    auto store = Platform::Store::open(storeFile(), model);
+    if (!store)
+        return std::nullopt;
+    auto context = *(*store)->newContext(u"Test.Older"_s);
+    std::optional<std::vector<Platform::ManagedObject>> written;
+    context->performAndWait([&] {
+        for (const StoredClip& clip : fixtureClips())
+            if (!context->insert(StoredClip::entityName, clip.values()))
+                return;
+        if (!context->save())
+            return;
+        if (auto fetched = context->fetch(newestFirst(std::nullopt)))
+            written = std::move(*fetched);
+    });
+    return written;
+}
+
 QStringList texts(Platform::Context& context, const Platform::FetchRequest& request)
 {
     QStringList result;
@@ -143,18 +163,8 @@ void TestStoreSchema::olderFileKeepsItsClipsAndSearches()
     Platform::StoreModel older = StoreSchema::model();
     QVERIFY(older.migrations.size() > 2);
     older.migrations.resize(2);
-    std::vector<Platform::ManagedObject> before;
-    {
-        auto store = Platform::Store::open(storeFile(), older);
-        QVERIFY(store);
-        auto context = *(*store)->newContext(u"Test.Older"_s);
-        context->performAndWait([&] {
-            for (const StoredClip& clip : fixtureClips())
-                QVERIFY(context->insert(StoredClip::entityName, clip.values()));
-            QVERIFY(context->save());
-            before = *context->fetch(newestFirst(std::nullopt));
-        });
-    }
+    const auto before = writeFixture(older);
+    QVERIFY(before);
 
     auto store = Platform::Store::open(storeFile(), StoreSchema::model());
     QVERIFY2(store, qPrintable(store ? QString() : store.error().message));
@@ -162,7 +172,7 @@ void TestStoreSchema::olderFileKeepsItsClipsAndSearches()
     context->performAndWait([&] {
         const auto after = context->fetch(newestFirst(std::nullopt));
         QVERIFY(after);
-        QVERIFY(*after == before);
+        QVERIFY(*after == *before);
         QCOMPARE(texts(*context, newestFirst(contains(key, text))), found);
         QCOMPARE(*context->count(newestFirst(contains(key, text))), static_cast<int>(found.size()));
         // A count beside another condition goes another way through the store than the fetch does.
@@ -465,16 +475,7 @@ void TestStoreSchema::upgradeLeavesMergingToTheStore()
     Platform::StoreModel older = StoreSchema::model();
     QCOMPARE(older.migrations.size(), size_t{8});
     older.migrations.resize(7);
-    {
-        auto store = Platform::Store::open(storeFile(), older);
-        QVERIFY(store);
-        auto context = *(*store)->newContext(u"Test.Older"_s);
-        context->performAndWait([&] {
-            for (const StoredClip& clip : fixtureClips())
-                QVERIFY(context->insert(StoredClip::entityName, clip.values()));
-            QVERIFY(context->save());
-        });
-    }
+    QVERIFY(writeFixture(older));
     {
         auto store = Platform::Store::open(storeFile(), StoreSchema::model());
         QVERIFY2(store, qPrintable(store ? QString() : store.error().message));

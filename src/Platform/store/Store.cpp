@@ -38,8 +38,8 @@ constexpr std::chrono::milliseconds searchFillFailureRetry{5000};
 // Rows whose pair entries one write makes, about 15 ms of work, once no context has stored a row for this long.
 constexpr qint64 pairRows = 1000;
 constexpr std::chrono::milliseconds pairsStill{1000};
-// Pages of a search index one merge step writes: a few milliseconds of work, which a capture may wait out.
-constexpr int mergePages = 64;
+// Pages of a search index one merge step writes: 5 to 7 ms of work on a big history, which a capture may wait out.
+constexpr int mergePages = 16;
 
 qint64 steadyNs()
 {

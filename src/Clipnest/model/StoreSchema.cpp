@@ -240,6 +240,14 @@ WHEN old.rowid <= (SELECT "through" FROM "CDClipboardItem_pairsIndexed") BEGIN
 END;
 )sql";
 
+// A writer adds its segments to the search index without merging it, so no capture's commit pays for rewriting
+// what earlier writes left: the store merges the index in small steps once writers are still, from a level of
+// 16 segments on, as the writers did before. A level that reaches 64 is still merged whole by its writer.
+const char16_t* const version8 = uR"sql(
+INSERT INTO "CDClipboardItem_search" ("CDClipboardItem_search", rank) VALUES ('automerge', 0);
+INSERT INTO "CDClipboardItem_search" ("CDClipboardItem_search", rank) VALUES ('usermerge', 16);
+)sql";
+
 } // namespace
 
 QString fileName()
@@ -252,7 +260,8 @@ Platform::StoreModel model()
     return Platform::StoreModel{
         {&StoredClip::entity(), &StoredCollection::entity(), &StoredApp::entity(), &StoredBlob::entity()},
         {QString::fromUtf16(version1), QString::fromUtf16(version2), QString::fromUtf16(version3),
-         QString::fromUtf16(version4), QString::fromUtf16(version5), version6(), QString::fromUtf16(version7)},
+         QString::fromUtf16(version4), QString::fromUtf16(version5), version6(), QString::fromUtf16(version7),
+         QString::fromUtf16(version8)},
         true,
         Platform::StoreSql::RareRows{
             StoredClip::entityName,

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <sqlite3.h>
 #include <thread>
 #include <utility>
 
@@ -31,6 +32,9 @@ namespace
 constexpr int searchedFirst = 2000;
 // The most candidates of a search that are all tested and sorted rather than met down the request's order.
 constexpr int mostCandidates = 2000;
+// Rows a transaction changes (with those its triggers change) from which it counts as a bulk write, after which
+// the store merges each search index whole.
+constexpr sqlite3_int64 bulkWriteChanges = 200;
 
 tl::unexpected<StoreError> failure(StoreError::Kind kind, const QString& message)
 {
@@ -85,6 +89,7 @@ tl::expected<void, StoreError> Context::begin()
         return tl::unexpected(toStoreError(exception));
     }
     m_inTransaction = true;
+    m_changesAtBegin = sqlite3_total_changes64(m_connection->database().getHandle());
     m_pairsThrough.clear();
     return {};
 }
@@ -761,6 +766,9 @@ tl::expected<void, StoreError> Context::save()
         return tl::unexpected(toStoreError(exception));
     }
     m_inTransaction = false;
+    if (const sqlite3_int64 changes = sqlite3_total_changes64(m_connection->database().getHandle()) - m_changesAtBegin;
+        changes > 0)
+        m_store->mergeSearchIndexSoon(changes >= bulkWriteChanges);
     if (std::exchange(m_leavesSearchEntries, false))
         m_store->fillSearchIndexSoon();
     if (std::exchange(m_leavesPairEntries, false))

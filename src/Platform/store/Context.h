@@ -153,6 +153,8 @@ private:
     bool m_leavesSearchEntries = false;
     /// The unsaved changes hold new rows of an entity with a pair table, whose entries the store writes later.
     bool m_leavesPairEntries = false;
+    /// The connection's count of changed rows when the transaction began.
+    qint64 m_changesAtBegin = 0;
     /// The last rowid each entity's pair table has entries for, read once in a transaction: only the store's
     /// own writer, which waits for the transaction, moves it on.
     QHash<QString, qint64> m_pairsThrough;

@@ -38,6 +38,8 @@ constexpr std::chrono::milliseconds searchFillFailureRetry{5000};
 // Rows whose pair entries one write makes, about 15 ms of work, once no context has stored a row for this long.
 constexpr qint64 pairRows = 1000;
 constexpr std::chrono::milliseconds pairsStill{1000};
+// Pages of a search index one merge step writes: 5 to 7 ms of work on a big history, which a capture may wait out.
+constexpr int mergePages = 16;
 
 qint64 steadyNs()
 {
@@ -261,7 +263,8 @@ tl::expected<std::shared_ptr<Store>, StoreError> Store::open(const QString& path
 {
     StoreConnection::configureSqlite(); // before the version read below is SQLite's first use
     const int known = static_cast<int>(model.migrations.size());
-    if (const std::optional<int> version = storedVersion(path); version && *version > known)
+    const std::optional<int> version = storedVersion(path);
+    if (version && *version > known)
         return failure(
             StoreError::Kind::newerSchema,
             u"it was written by a newer version of this program (schema %1; this one knows up to %2)"_s.arg(*version)
@@ -280,6 +283,8 @@ tl::expected<std::shared_ptr<Store>, StoreError> Store::open(const QString& path
         store->fillSearchIndexSoon();
     if (pairless)
         store->indexPairsSoon();
+    // A merge the program left unfinished is carried on, and one a schema step may call for is made.
+    store->mergeSearchIndexSoon(version.value_or(0) < known);
     return store;
 }
 
@@ -386,6 +391,7 @@ void Store::fillSearchIndexStep()
     }
     m_searchConnection.reset(); // its page cache is no use until the next bulk write
     m_searchFillScheduled = false;
+    mergeSearchIndexSoon(true);
     if (m_searchFillRequested)
         fillSearchIndexSoon();
 }
@@ -489,7 +495,9 @@ void Store::indexPairsStep()
         return;
     }
     const quint64 requests = m_pairRequests;
-    const SearchFill fill = indexPairsChunk();
+    SearchFill fill = indexPairsChunk();
+    if (fill == SearchFill::done)
+        fill = mergeSearchIndexChunk();
     if (fill == SearchFill::more) {
         // A task of its own for each chunk, so checkpoints and search entries asked for meanwhile come in between.
         m_checkpointQueue->async([this] { indexPairsStep(); });
@@ -583,6 +591,70 @@ Store::SearchFill Store::indexPairsChunk()
         return failed(QString::fromUtf8(exception.what()));
     }
     return more ? SearchFill::more : SearchFill::done;
+}
+
+void Store::mergeSearchIndexSoon(bool whole)
+{
+    if (whole)
+        m_mergeWhole = true;
+    m_mergeRequested = true;
+    indexPairsSoon();
+}
+
+Store::SearchFill Store::mergeSearchIndexChunk()
+{
+    if (!m_mergeRequested.exchange(false))
+        return SearchFill::done;
+    const bool whole = m_mergeWhole.exchange(false);
+    const auto again = [this, whole] {
+        if (whole)
+            m_mergeWhole = true;
+        m_mergeRequested = true;
+    };
+    const auto failed = [this, &again](const QString& message) {
+        again();
+        // Tried again every few seconds, said once: searches stay right meanwhile, only slower.
+        if (!std::exchange(m_mergeFailed, true))
+            qCWarning(Log::store).noquote()
+                << u"The search index of %1 could not be merged, trying again later: %2"_s.arg(m_path, message);
+        return SearchFill::failed;
+    };
+    const auto opened = searchConnection();
+    if (!opened)
+        return failed(opened.error().message);
+    StoreConnection& connection = **opened;
+    sqlite3* handle = connection.database().getHandle();
+    // Whole: every segment of the index is merged into one, so the small segments of later writes never sit on
+    // a level beside the large ones of a bulk write, whose merge would fall to a capture that fills that level.
+    // The first step starts that merge; the following ones carry on whatever merge is under way.
+    const StoreSql::SqlValue pages{StoreSql::SqlValue::Type::integer, whole ? -mergePages : mergePages, 0, {}};
+    bool merged = false;
+    try {
+        SQLite::Transaction transaction(connection.database(), SQLite::TransactionBehavior::IMMEDIATE);
+        for (const EntityDescription* entity : m_model.entities) {
+            if (!StoreSql::isSearchable(*entity))
+                continue;
+            const QString table = StoreSql::quoted(StoreSql::searchTableName(entity->name));
+            const sqlite3_int64 before = sqlite3_total_changes64(handle);
+            StoreConnection::Prepared(
+                connection.prepare(u"INSERT INTO "_s + table + u" ("_s + table + u", rank) VALUES ('merge', ?)"_s,
+                                   {pages}))
+                ->exec();
+            // The command counts one change when it found nothing to merge, and more when it merged.
+            merged = merged || sqlite3_total_changes64(handle) - before >= 2;
+        }
+        transaction.commit();
+    } catch (const SQLite::Exception& exception) {
+        if ((exception.getErrorCode() & 0xff) == SQLITE_BUSY) {
+            again();
+            return SearchFill::busy;
+        }
+        return failed(QString::fromUtf8(exception.what()));
+    }
+    if (!merged)
+        return SearchFill::done;
+    m_mergeRequested = true;
+    return SearchFill::more;
 }
 
 void Store::waitForSearchIndex()

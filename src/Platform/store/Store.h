@@ -72,8 +72,8 @@ public:
     /// A new context with its own connection and a serial queue named `label`.
     [[nodiscard]] tl::expected<std::shared_ptr<Context>, StoreError> newContext(const QString& label);
 
-    /// Waits until the search entries of rows stored without one, and the pair entries of every row, are written
-    /// (benchmarks and tests).
+    /// Waits until the search entries of rows stored without one, and the pair entries of every row, are written,
+    /// and the search indexes merged (benchmarks and tests).
     void waitForSearchIndex();
     /// Keeps the writing of those entries from going on while the token lives; for tests of what searches see
     /// before it ran.
@@ -103,6 +103,13 @@ private:
     void indexPairsStep();
     /// Writes the pair entries of the next rows after a mark.
     [[nodiscard]] SearchFill indexPairsChunk();
+    /// Has the store's queue merge the search tables' indexes, in small steps of their own, once no context has
+    /// written for a while (after the pair entries), until no merge is left: writers add segments to the
+    /// indexes without merging them, and leave only a level grown very long to the writer that fills it.
+    /// `whole` merges every segment into one, as after a bulk write.
+    void mergeSearchIndexSoon(bool whole);
+    /// Makes one step of the merge; `more` while some merge is under way or due.
+    [[nodiscard]] SearchFill mergeSearchIndexChunk();
     /// The connection of the search entries' and pair entries' writing, opened when first needed.
     [[nodiscard]] tl::expected<StoreConnection*, StoreError> searchConnection();
     void forget(const Context* context);
@@ -132,6 +139,10 @@ private:
     bool m_pairsFailed = false;
     /// Whether pair entries were written since the writer last finished; used on the queue only.
     bool m_pairsWritten = false;
+    std::atomic_bool m_mergeRequested = false;
+    std::atomic_bool m_mergeWhole = false;
+    /// Whether merging failed once; used on the queue only.
+    bool m_mergeFailed = false;
     std::atomic_bool m_closing = false;
 };
 

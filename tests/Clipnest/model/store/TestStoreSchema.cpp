@@ -61,6 +61,43 @@ Platform::FetchRequest newestFirst(std::optional<Predicate> predicate)
     return request;
 }
 
+/// Whether a merge of the search index, of at most `pages` pages (all of it into one segment when negative), found
+/// work to do.
+bool mergeFindsWork(int pages)
+{
+    auto connection = Platform::StoreConnection::open(storeFile());
+    if (!connection)
+        return true;
+    SQLite::Database& database = (*connection)->database();
+    const int before = database.getTotalChanges();
+    database.exec(
+        QString(uR"(INSERT INTO "CDClipboardItem_search" ("CDClipboardItem_search", rank) VALUES ('merge', %1))"_s)
+            .arg(pages)
+            .toStdString());
+    // One change when there was nothing to merge.
+    return database.getTotalChanges() - before >= 2;
+}
+
+/// Writes the fixture's clips into a new file that `model` makes; what the file then holds, newest first.
+std::optional<std::vector<Platform::ManagedObject>> writeFixture(const Platform::StoreModel& model)
+{
+    auto store = Platform::Store::open(storeFile(), model);
+    if (!store)
+        return std::nullopt;
+    auto context = *(*store)->newContext(u"Test.Older"_s);
+    std::optional<std::vector<Platform::ManagedObject>> written;
+    context->performAndWait([&] {
+        for (const StoredClip& clip : fixtureClips())
+            if (!context->insert(StoredClip::entityName, clip.values()))
+                return;
+        if (!context->save())
+            return;
+        if (auto fetched = context->fetch(newestFirst(std::nullopt)))
+            written = std::move(*fetched);
+    });
+    return written;
+}
+
 QStringList texts(Platform::Context& context, const Platform::FetchRequest& request)
 {
     QStringList result;
@@ -89,6 +126,8 @@ private slots:
     void pageStripCountIsWhatTheListHolds_data();
     void pageStripCountIsWhatTheListHolds();
     void bulkInsertKeepsTheLeftOutRowsOutOfTheCount();
+    void upgradeLeavesMergingToTheStore();
+    void backgroundMergeKeepsSearchesAndEnds();
 
 private:
     std::unique_ptr<TestDataFolder> m_folder;
@@ -124,18 +163,8 @@ void TestStoreSchema::olderFileKeepsItsClipsAndSearches()
     Platform::StoreModel older = StoreSchema::model();
     QVERIFY(older.migrations.size() > 2);
     older.migrations.resize(2);
-    std::vector<Platform::ManagedObject> before;
-    {
-        auto store = Platform::Store::open(storeFile(), older);
-        QVERIFY(store);
-        auto context = *(*store)->newContext(u"Test.Older"_s);
-        context->performAndWait([&] {
-            for (const StoredClip& clip : fixtureClips())
-                QVERIFY(context->insert(StoredClip::entityName, clip.values()));
-            QVERIFY(context->save());
-            before = *context->fetch(newestFirst(std::nullopt));
-        });
-    }
+    const auto before = writeFixture(older);
+    QVERIFY(before);
 
     auto store = Platform::Store::open(storeFile(), StoreSchema::model());
     QVERIFY2(store, qPrintable(store ? QString() : store.error().message));
@@ -143,7 +172,7 @@ void TestStoreSchema::olderFileKeepsItsClipsAndSearches()
     context->performAndWait([&] {
         const auto after = context->fetch(newestFirst(std::nullopt));
         QVERIFY(after);
-        QVERIFY(*after == before);
+        QVERIFY(*after == *before);
         QCOMPARE(texts(*context, newestFirst(contains(key, text))), found);
         QCOMPARE(*context->count(newestFirst(contains(key, text))), static_cast<int>(found.size()));
         // A count beside another condition goes another way through the store than the fetch does.
@@ -438,6 +467,92 @@ void TestStoreSchema::bulkInsertKeepsTheLeftOutRowsOutOfTheCount()
         QCOMPARE(context->fetch(request)->size(), size_t{rows - 1});
         QCOMPARE(*context->count(request), rows - 1);
     });
+}
+
+// The writers leave the search index's merges to the store; an older build refuses the file.
+void TestStoreSchema::upgradeLeavesMergingToTheStore()
+{
+    Platform::StoreModel older = StoreSchema::model();
+    QCOMPARE(older.migrations.size(), size_t{8});
+    older.migrations.resize(7);
+    QVERIFY(writeFixture(older));
+    {
+        auto store = Platform::Store::open(storeFile(), StoreSchema::model());
+        QVERIFY2(store, qPrintable(store ? QString() : store.error().message));
+        auto context = *(*store)->newContext(u"Test.Current"_s);
+        context->performAndWait([&] {
+            QCOMPARE(texts(*context, newestFirst(contains(u"string"_s, u"VOICE"_s))), QStringList{u"Invoice 2024"_s});
+        });
+        auto connection = Platform::StoreConnection::open(storeFile());
+        QVERIFY(connection);
+        SQLite::Statement option((*connection)->database(),
+                                 R"(SELECT "k", "v" FROM "CDClipboardItem_search_config" WHERE "k" LIKE '%merge')");
+        QMap<QString, int> options;
+        while (option.executeStep())
+            options.insert(QString::fromStdString(option.getColumn(0).getString()), option.getColumn(1).getInt());
+        QCOMPARE(options, (QMap<QString, int>{{u"automerge"_s, 0}, {u"crisismerge"_s, 64}, {u"usermerge"_s, 16}}));
+    }
+    const auto refused = Platform::Store::open(storeFile(), older);
+    QVERIFY(!refused);
+    QCOMPARE(refused.error().kind, Platform::StoreError::Kind::newerSchema);
+}
+
+// Bulk writes, small ones, changes and deletions leave segments the writers do not merge; the store merges them
+// once it may, into one segment after a bulk write, and stops when nothing is left to merge. The searches find
+// the same before and after. (A merge that never ends leaves the wait, and the test, to its time limit.)
+void TestStoreSchema::backgroundMergeKeepsSearchesAndEnds()
+{
+    auto store = *Platform::Store::open(storeFile(), StoreSchema::model());
+    auto context = *store->newContext(u"Test.Context"_s);
+    const QStringList words{u"alpha"_s, u"Straße"_s, u"gamma"_s, u"δέλτα"_s, u"echo"_s};
+    const QStringList searches{u"alpha"_s, u"STRAẞE 1"_s, u"ße 2"_s, u"ΔΈΛ"_s, u"mm"_s, u"o 7"_s, u"small"_s};
+    const auto answers = [&] {
+        QStringList found;
+        context->performAndWait([&] {
+            for (const QString& text : searches) {
+                const Platform::FetchRequest request = newestFirst(ListQuery::searchPredicate(text, false));
+                found.append(text + u": "_s + texts(*context, request).join(u", "_s) + u" ("_s +
+                             QString::number(*context->count(request)) + u')');
+            }
+        });
+        return found;
+    };
+    QStringList before;
+    {
+        const auto hold = store->holdSearchIndex();
+        context->performAndWait([&] {
+            int n = 0;
+            const auto insert = [&](const QString& string) {
+                StoredClip item;
+                item.id = QUuid::createUuid();
+                item.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + 1000LL * n++, Qt::UTC);
+                item.itemType = u"Text"_s;
+                item.string = string;
+                return *context->insert(StoredClip::entityName, item.values());
+            };
+            for (int bulk = 0; bulk < 2; ++bulk) {
+                for (int i = 0; i < 500; ++i)
+                    insert(u"%1 %2 %3"_s.arg(words[i % words.size()]).arg(i).arg(bulk));
+                QVERIFY(context->save());
+            }
+            for (int i = 0; i < 20; ++i) {
+                const Platform::ObjectId id = insert(u"small %1 %2"_s.arg(words[i % words.size()]).arg(i));
+                if (i % 5 == 1)
+                    QVERIFY(context->update(id, {{u"string"_s, u"changed %1"_s.arg(i)}}));
+                if (i % 5 == 3)
+                    QVERIFY(context->remove(id));
+                QVERIFY(context->save());
+            }
+        });
+        QVERIFY(mergeFindsWork(-1));
+        before = answers();
+    }
+    store->waitForSearchIndex();
+    QVERIFY(!mergeFindsWork(-1));
+    QVERIFY(!mergeFindsWork(1));
+    QCOMPARE(answers(), before);
+    const QStringList unfound = before.filter(QRegularExpression(u"\\(0\\)$"_s));
+    QVERIFY2(unfound.isEmpty(), qPrintable(unfound.join(u"; "_s)));
 }
 
 QTEST_GUILESS_MAIN(TestStoreSchema)

@@ -287,7 +287,7 @@ ImportService::import(const std::vector<Importation::App>& apps, const std::vect
     const std::vector<Importation::Folder> selected = selectedFolders(folders, selection);
     // Every source's clips obey capture's cap, whatever their file allowed.
     for (const Importation::Item& item : items)
-        if (Importation::utf8Size(item.string) > Importation::maximumClipBytes)
+        if (Importation::isOversized(item.string))
             return tl::unexpected(ExchangeError{ExchangeError::Kind::tooLarge, Importation::oversizedClipMessage()});
 
     tl::expected<Summary, ExchangeError> result;

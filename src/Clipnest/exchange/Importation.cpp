@@ -37,6 +37,12 @@ qint64 Importation::utf8Size(QStringView text)
     return size;
 }
 
+bool Importation::isOversized(QStringView text)
+{
+    // No UTF-16 unit takes more than three bytes in UTF-8, so only a long text needs its bytes counted.
+    return text.size() > maximumClipBytes / 3 && utf8Size(text) > maximumClipBytes;
+}
+
 QString Importation::oversizedClipMessage()
 {
     return QStringLiteral("A clip of the file is larger than %1 MB, more than a copy keeps. Nothing was imported.")

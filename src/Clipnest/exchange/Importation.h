@@ -90,6 +90,8 @@ struct Importation
     static constexpr qint64 maximumClipBytes = 32 * 1024 * 1024;
     /// The bytes of `text` in UTF-8, counted without making them.
     static qint64 utf8Size(QStringView text);
+    /// Whether `text` is over `maximumClipBytes` in UTF-8.
+    static bool isOversized(QStringView text);
     /// What the user is told of a file with a clip over the cap.
     static QString oversizedClipMessage();
 

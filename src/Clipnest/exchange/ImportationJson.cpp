@@ -531,7 +531,7 @@ private:
             m_color = m_in.wideText().toString();
             return true;
         case Field::string:
-            if (Importation::utf8Size(m_in.wideText()) > Importation::maximumClipBytes)
+            if (Importation::isOversized(m_in.wideText()))
                 return fail(Importation::oversizedClipMessage());
             m_string = m_in.wideText().toString();
             return true;

@@ -292,7 +292,8 @@ tl::expected<void, StoreError> Context::insertUnindexed(const InsertColumns& col
     }
     for (size_t first = 0; first < values.size(); first += width) {
         try {
-            m_connection->write(statement, std::span(values).subspan(first, width));
+            m_connection->write(statement, std::span(values).subspan(first, width),
+                                StoreConnection::TextBinding::counted);
         } catch (const SQLite::Exception& exception) {
             error = toStoreError(exception);
             break;
@@ -406,7 +407,7 @@ tl::expected<ObjectId, StoreError> Context::insert(const PreparedValues& values)
         // Bound by position straight from the values: these run once or twice for every stored row.
         if (!plan->insertStatement)
             plan->insertStatement = m_connection->writeStatement(plan->sql);
-        m_connection->write(plan->insertStatement, bindings);
+        m_connection->write(plan->insertStatement, bindings, StoreConnection::TextBinding::counted);
         row = m_connection->database().getLastInsertRowid();
         const StoreSql::SqlValue rowid{StoreSql::SqlValue::Type::integer, row, 0, {}};
         const auto search = [&] {

@@ -395,7 +395,7 @@ sqlite3_stmt* StoreConnection::writeStatement(const QString& sql)
     return found->second.get();
 }
 
-bool StoreConnection::write(sqlite3_stmt* statement, std::span<const StoreSql::SqlValue> bindings)
+bool StoreConnection::write(sqlite3_stmt* statement, std::span<const StoreSql::SqlValue> bindings, TextBinding texts)
 {
     using Type = StoreSql::SqlValue::Type;
     int result = SQLITE_OK;
@@ -417,7 +417,7 @@ bool StoreConnection::write(sqlite3_stmt* statement, std::span<const StoreSql::S
         case Type::text:
             // Bound with its length, SQLite takes a text for unterminated: a function or the tokenizer reading
             // it would copy it whole to add a NUL. A text without NUL ends in the one its array keeps.
-            result = value.bytes.contains('\0')
+            result = texts == TextBinding::counted || value.bytes.contains('\0')
                          ? sqlite3_bind_text64(statement, index, bytes, static_cast<sqlite3_uint64>(value.bytes.size()),
                                                SQLITE_STATIC, SQLITE_UTF8)
                          : sqlite3_bind_text(statement, index, bytes, -1, SQLITE_STATIC);

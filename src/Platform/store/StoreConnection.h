@@ -75,9 +75,18 @@ public:
     Cached& statement(const QString& sql);
     /// The statement `sql` for `write`, prepared once. Throws SQLite::Exception.
     sqlite3_stmt* writeStatement(const QString& sql);
+    /// How `write` binds texts.
+    enum class TextBinding
+    {
+        /// As C strings, so a function reading one takes it as it is.
+        terminated,
+        /// By their length alone, for a statement that only stores them: no pass over a text to find its end.
+        counted,
+    };
     /// Runs `statement` with `bindings` bound without copies, to its first row; for writers of many rows. Answers
     /// whether there was a row. Throws SQLite::Exception.
-    bool write(sqlite3_stmt* statement, std::span<const StoreSql::SqlValue> bindings);
+    bool write(sqlite3_stmt* statement, std::span<const StoreSql::SqlValue> bindings,
+               TextBinding texts = TextBinding::terminated);
     void execute(const char* sql);
     /// Copies the write-ahead log into the file as far as no reader still needs it, without waiting.
     void checkpoint();

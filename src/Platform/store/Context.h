@@ -14,7 +14,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <tl/expected.hpp>
 #include <vector>
 

@@ -254,8 +254,11 @@ Store::Store(QString path, StoreModel model, QUuid identifier)
 
 Store::~Store()
 {
-    // A chunk of search entries under way ends; the rest waits for the next time the file is opened.
+    // A chunk of search entries under way ends; the rest waits for the next time the file is opened. The queue
+    // stays in place until it has: the chunk's last act may be to queue the next, which then finds the store
+    // closing and does nothing.
     m_closing = true;
+    m_checkpointQueue->sync([] {});
     m_checkpointQueue.reset();
 }
 
